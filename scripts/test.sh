@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds, starts the test peers (a session D-Bus
+# with an unlocked GNOME Keyring, Xvfb, a PulseAudio null sink) and runs every test with CTest;
+# then builds the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+scripts/deps.sh
+
+jobs="$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build --parallel "$jobs"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
+  -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-sanitize --parallel "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+exec dbus-run-session -- "$root/tests/support/test-session.sh" "$root"

@@ -1,0 +1,32 @@
+#include "app/LyraboxApp.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QUrl>
+
+#include <cstdio>
+
+LyraboxApp::LyraboxApp(QObject *parent)
+    : QObject(parent)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Lyrabox"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+}
+
+LyraboxApp::~LyraboxApp() = default;
+
+int LyraboxApp::run()
+{
+    m_engine = new QQmlApplicationEngine(this);
+    bool loaded = false;
+    connect(m_engine, &QQmlApplicationEngine::objectCreated, this,
+            [&loaded](QObject *object, const QUrl &) { loaded = object != nullptr; });
+    m_engine->load(QUrl(QStringLiteral("qrc:/Lyrabox/qml/Main.qml")));
+    if (!loaded) {
+        std::fputs("Lyrabox 无法加载主窗口。\n", stderr);
+        return 1;
+    }
+    return QGuiApplication::exec();
+}

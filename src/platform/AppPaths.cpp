@@ -1,0 +1,65 @@
+#include "platform/AppPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const char kApplicationFolder[] = "Lyrabox";
+
+QString homeOverride()
+{
+    return qEnvironmentVariable("LYRABOX_HOME");
+}
+
+QString underHomeOr(const char *subfolder, QStandardPaths::StandardLocation location)
+{
+    const QString home = homeOverride();
+    if (!home.isEmpty())
+        return QDir(home).filePath(QString::fromLatin1(subfolder));
+    return QDir(QStandardPaths::writableLocation(location)).filePath(QString::fromLatin1(kApplicationFolder));
+}
+
+} // namespace
+
+QString AppPaths::dataDirectory()
+{
+    return underHomeOr("data", QStandardPaths::GenericDataLocation);
+}
+
+QString AppPaths::documentsDirectory()
+{
+    return QDir(dataDirectory()).filePath(QStringLiteral("Documents"));
+}
+
+QString AppPaths::applicationSupportDirectory()
+{
+    return dataDirectory();
+}
+
+QString AppPaths::cachesDirectory()
+{
+    return underHomeOr("cache", QStandardPaths::GenericCacheLocation);
+}
+
+QString AppPaths::configDirectory()
+{
+    return underHomeOr("config", QStandardPaths::GenericConfigLocation);
+}
+
+QString AppPaths::musicDirectory()
+{
+    const QString overridden = qEnvironmentVariable("LYRABOX_MUSIC_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+bool AppPaths::ensureDirectory(const QString &path)
+{
+    if (QDir().mkpath(path))
+        return true;
+    qWarning().noquote() << "⚠️ 无法创建文件夹:" << path;
+    return false;
+}

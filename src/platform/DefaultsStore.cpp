@@ -1,0 +1,210 @@
+#include "platform/DefaultsStore.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("LYRABOX-DEFAULTS");
+constexpr qint32 kFormatVersion = 1;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
+
+// Integers of every width become qint64 and floats double, so a value reads back as the same
+// type whichever C++ type the caller happened to write it with.
+QVariant normalised(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QVariant::fromValue<qint64>(value.toLongLong());
+    case QMetaType::Float:
+        return QVariant::fromValue<double>(value.toDouble());
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant &item : value.toList())
+            list.append(normalised(item));
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = normalised(it.value());
+        return map;
+    }
+    default:
+        return value;
+    }
+}
+
+template <typename T>
+std::optional<T> typed(const QVariantMap &values, const QString &key, QMetaType::Type type)
+{
+    const auto it = values.constFind(key);
+    if (it == values.cend() || it->typeId() != type)
+        return std::nullopt;
+    return it->value<T>();
+}
+
+} // namespace
+
+DefaultsStore::DefaultsStore(QString filePath, QObject *parent)
+    : QObject(parent)
+    , m_filePath(std::move(filePath))
+{
+    load();
+}
+
+DefaultsStore &DefaultsStore::shared()
+{
+    static DefaultsStore store(defaultFilePath());
+    return store;
+}
+
+QString DefaultsStore::defaultFilePath()
+{
+    return QDir(AppPaths::configDirectory()).filePath(QStringLiteral("defaults.dat"));
+}
+
+bool DefaultsStore::contains(const QString &key) const
+{
+    return m_values.contains(key);
+}
+
+QStringList DefaultsStore::keys() const
+{
+    return m_values.keys();
+}
+
+QVariant DefaultsStore::value(const QString &key) const
+{
+    return m_values.value(key);
+}
+
+void DefaultsStore::setValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    m_values.insert(key, normalised(value));
+    write();
+    emit valueChanged(key);
+}
+
+void DefaultsStore::remove(const QString &key)
+{
+    if (m_values.remove(key) > 0)
+        write();
+    emit valueChanged(key);
+}
+
+std::optional<bool> DefaultsStore::boolValue(const QString &key) const
+{
+    return typed<bool>(m_values, key, QMetaType::Bool);
+}
+
+std::optional<qint64> DefaultsStore::integerValue(const QString &key) const
+{
+    return typed<qint64>(m_values, key, QMetaType::LongLong);
+}
+
+std::optional<double> DefaultsStore::doubleValue(const QString &key) const
+{
+    if (const auto integer = integerValue(key))
+        return static_cast<double>(*integer);
+    return typed<double>(m_values, key, QMetaType::Double);
+}
+
+std::optional<QString> DefaultsStore::stringValue(const QString &key) const
+{
+    return typed<QString>(m_values, key, QMetaType::QString);
+}
+
+std::optional<QByteArray> DefaultsStore::dataValue(const QString &key) const
+{
+    return typed<QByteArray>(m_values, key, QMetaType::QByteArray);
+}
+
+std::optional<QStringList> DefaultsStore::stringListValue(const QString &key) const
+{
+    return typed<QStringList>(m_values, key, QMetaType::QStringList);
+}
+
+std::optional<QVariantList> DefaultsStore::arrayValue(const QString &key) const
+{
+    return typed<QVariantList>(m_values, key, QMetaType::QVariantList);
+}
+
+std::optional<QVariantMap> DefaultsStore::mapValue(const QString &key) const
+{
+    return typed<QVariantMap>(m_values, key, QMetaType::QVariantMap);
+}
+
+void DefaultsStore::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "⚠️ 无法读取设置文件:" << m_filePath << file.errorString();
+        keepUnreadableFileAside();
+        return;
+    }
+    QDataStream in(&file);
+    in.setVersion(kStreamVersion);
+    QByteArray magic;
+    qint32 version = 0;
+    QVariantMap values;
+    in >> magic >> version;
+    if (magic == kMagic && version == kFormatVersion)
+        in >> values;
+    if (magic != kMagic || version != kFormatVersion || in.status() != QDataStream::Ok || !in.atEnd()) {
+        file.close();
+        keepUnreadableFileAside();
+        return;
+    }
+    m_values = values;
+}
+
+void DefaultsStore::keepUnreadableFileAside()
+{
+    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    if (QFile::rename(m_filePath, aside))
+        qWarning().noquote() << "⚠️ 设置文件无法读取，已另存为:" << aside;
+    else
+        qWarning().noquote() << "⚠️ 设置文件无法读取，也无法另存:" << m_filePath;
+}
+
+void DefaultsStore::write()
+{
+    m_lastWriteSucceeded = false;
+    if (!AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath()))
+        return;
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath << file.errorString();
+        return;
+    }
+    QDataStream out(&file);
+    out.setVersion(kStreamVersion);
+    out << kMagic << kFormatVersion << m_values;
+    if (out.status() != QDataStream::Ok || !file.commit()) {
+        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath << file.errorString();
+        return;
+    }
+    m_lastWriteSucceeded = true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The key-value settings store: typed values (bool, integer, double, string, bytes, string list,
+// arrays and maps of these) under any string key, slashes included. Each value reads back with the
+// type it was written with; a typed getter returns nothing for an absent key or a value of another
+// type, so callers fall back to their own default with value_or().
+//
+// Every change rewrites the whole file atomically (temporary file, then rename), so a crash never
+// leaves a half-written store. A file that cannot be read is kept aside under a new name before
+// anything is written over it. A failed write is logged and the value stays in memory.
+//
+// Main thread only.
+class DefaultsStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DefaultsStore(QString filePath, QObject *parent = nullptr);
+
+    // The process-wide store in the config folder of AppPaths.
+    static DefaultsStore &shared();
+    static QString defaultFilePath();
+
+    QString filePath() const { return m_filePath; }
+
+    bool contains(const QString &key) const;
+    QStringList keys() const;
+    // The stored value as written, or an invalid QVariant.
+    QVariant value(const QString &key) const;
+
+    // Stores the value and writes the file. An invalid QVariant removes the key. Integers of any
+    // width are stored as 64-bit integers and floats as doubles.
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    std::optional<bool> boolValue(const QString &key) const;
+    std::optional<qint64> integerValue(const QString &key) const;
+    // Integers read as doubles too, as a number typed by hand would.
+    std::optional<double> doubleValue(const QString &key) const;
+    std::optional<QString> stringValue(const QString &key) const;
+    std::optional<QByteArray> dataValue(const QString &key) const;
+    std::optional<QStringList> stringListValue(const QString &key) const;
+    std::optional<QVariantList> arrayValue(const QString &key) const;
+    std::optional<QVariantMap> mapValue(const QString &key) const;
+
+    // False when the last write of the file failed (read-only folder, full disk).
+    bool lastWriteSucceeded() const { return m_lastWriteSucceeded; }
+
+signals:
+    void valueChanged(const QString &key);
+
+private:
+    void load();
+    void keepUnreadableFileAside();
+    void write();
+
+    QString m_filePath;
+    QVariantMap m_values;
+    bool m_lastWriteSucceeded = true;
+};

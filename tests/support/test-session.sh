@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs inside dbus-run-session: starts the peers the tests talk to, runs both test builds and
+# stops the peers again. Everything lives in a temporary folder.
+set -euo pipefail
+root="$1"
+work="$(mktemp -d /tmp/lyrabox-test.XXXXXX)"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  pulseaudio --kill 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Secret Service: a login keyring unlocked with an empty password.
+eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets)"
+gnome-keyring-daemon --start --components=secrets >/dev/null
+
+# A display for everything that renders.
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+
+# Sound goes to a null sink whose monitor the end-to-end tests record with parec.
+pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
+  --load="module-native-protocol-unix" \
+  --load="module-null-sink sink_name=lyrabox_null rate=44100 channels=2" \
+  --load="module-always-sink" >"$work/pulse.log" 2>&1 || echo "test-session: PulseAudio did not start"
+pactl set-default-sink lyrabox_null >/dev/null 2>&1 || true
+export LYRABOX_TEST_PULSE_SINK=lyrabox_null
+
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+status=0
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)") || status=$?
+(cd "$root/build-sanitize" && ctest --output-on-failure --parallel "$(nproc)" -L unit) || status=$?
+exit $status

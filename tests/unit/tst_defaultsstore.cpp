@@ -1,0 +1,144 @@
+#include "platform/DefaultsStore.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+class TestDefaultsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesReadBackWithTheirTypesAfterRestart_data();
+    void valuesReadBackWithTheirTypesAfterRestart();
+    void typedGettersRefuseOtherTypes();
+    void removingAndInvalidValuesDeleteTheKey();
+    void everyAssignmentNotifies();
+    void unreadableFileIsKeptAsideNotOverwritten();
+    void readOnlyFolderKeepsValuesInMemory();
+};
+
+void TestDefaultsStore::valuesReadBackWithTheirTypesAfterRestart_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::addRow("bool") << QVariant(true) << QVariant(true);
+    QTest::addRow("int widens to 64 bits") << QVariant(42) << QVariant::fromValue<qint64>(42);
+    QTest::addRow("large integer") << QVariant::fromValue<qint64>(1LL << 40) << QVariant::fromValue<qint64>(1LL << 40);
+    QTest::addRow("double") << QVariant(-3.25) << QVariant(-3.25);
+    QTest::addRow("float widens") << QVariant(0.5f) << QVariant(0.5);
+    QTest::addRow("chinese string") << QVariant(QStringLiteral("未知歌曲 🎵")) << QVariant(QStringLiteral("未知歌曲 🎵"));
+    QTest::addRow("bytes") << QVariant(QByteArray("\x00\xff\x10", 3)) << QVariant(QByteArray("\x00\xff\x10", 3));
+    QTest::addRow("string list") << QVariant(QStringList{QStringLiteral("a"), QString()})
+                                 << QVariant(QStringList{QStringLiteral("a"), QString()});
+    const QVariantMap nested{{QStringLiteral("gain"), 3}, {QStringLiteral("on"), true}};
+    const QVariantMap nestedExpected{{QStringLiteral("gain"), QVariant::fromValue<qint64>(3)},
+                                     {QStringLiteral("on"), true}};
+    QTest::addRow("array of maps") << QVariant(QVariantList{nested, 1.5})
+                                   << QVariant(QVariantList{nestedExpected, 1.5});
+}
+
+void TestDefaultsStore::valuesReadBackWithTheirTypesAfterRestart()
+{
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, expected);
+    TestHome home;
+    const QString key = QStringLiteral("section/with/slashes");
+    home.openDefaults()->setValue(key, written);
+
+    const QVariant read = home.openDefaults()->value(key);
+    QCOMPARE(read.typeId(), expected.typeId());
+    QCOMPARE(read, expected);
+}
+
+void TestDefaultsStore::typedGettersRefuseOtherTypes()
+{
+    TestHome home;
+    auto store = home.openDefaults();
+    store->setValue(QStringLiteral("flag"), QStringLiteral("true"));
+    store->setValue(QStringLiteral("count"), 7);
+    store->setValue(QStringLiteral("nan"), std::nan(""));
+
+    QVERIFY(!store->boolValue(QStringLiteral("flag")).has_value());
+    QCOMPARE(store->stringValue(QStringLiteral("flag")), QStringLiteral("true"));
+    QCOMPARE(store->integerValue(QStringLiteral("count")), 7);
+    QCOMPARE(store->doubleValue(QStringLiteral("count")), 7.0);
+    QVERIFY(!store->stringValue(QStringLiteral("count")).has_value());
+    QVERIFY(!store->integerValue(QStringLiteral("missing")).has_value());
+    QVERIFY(std::isnan(home.openDefaults()->doubleValue(QStringLiteral("nan")).value()));
+}
+
+void TestDefaultsStore::removingAndInvalidValuesDeleteTheKey()
+{
+    TestHome home;
+    auto store = home.openDefaults();
+    store->setValue(QStringLiteral("a"), 1);
+    store->setValue(QStringLiteral("b"), 2);
+    store->remove(QStringLiteral("a"));
+    store->setValue(QStringLiteral("b"), QVariant());
+
+    auto reopened = home.openDefaults();
+    QVERIFY(!reopened->contains(QStringLiteral("a")));
+    QVERIFY(!reopened->contains(QStringLiteral("b")));
+}
+
+void TestDefaultsStore::everyAssignmentNotifies()
+{
+    TestHome home;
+    auto store = home.openDefaults();
+    QSignalSpy spy(store.get(), &DefaultsStore::valueChanged);
+    store->setValue(QStringLiteral("k"), 1);
+    store->setValue(QStringLiteral("k"), 1);
+    store->remove(QStringLiteral("k"));
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(2).at(0).toString(), QStringLiteral("k"));
+}
+
+void TestDefaultsStore::unreadableFileIsKeptAsideNotOverwritten()
+{
+    TestHome home;
+    const QString path = DefaultsStore::defaultFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a defaults file");
+    file.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("设置文件无法读取，已另存为")));
+    auto store = home.openDefaults();
+    QVERIFY(store->keys().isEmpty());
+    store->setValue(QStringLiteral("k"), true);
+
+    const QStringList aside = QFileInfo(path).dir().entryList({QStringLiteral("defaults.dat.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(QFileInfo(path).dir().filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("not a defaults file"));
+}
+
+void TestDefaultsStore::readOnlyFolderKeepsValuesInMemory()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    TestHome home;
+    auto store = home.openDefaults();
+    store->setValue(QStringLiteral("k"), 1);
+    const QString folder = QFileInfo(store->filePath()).absolutePath();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法保存设置")));
+    store->setValue(QStringLiteral("k"), 2);
+    QVERIFY(!store->lastWriteSucceeded());
+    QCOMPARE(store->integerValue(QStringLiteral("k")), 2);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(home.openDefaults()->integerValue(QStringLiteral("k")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDefaultsStore)
+#include "tst_defaultsstore.moc"
