@@ -1,8 +1,9 @@
 #include "models/OnlineSong.h"
 
+#include "models/JsonObjectReader.h"
 #include "services/online/APIConfigService.h"
 
-#include <array>
+using namespace Qt::Literals::StringLiterals;
 
 OnlineSong::OnlineSong(QString id, QString name, QString artist, QString album, MusicPlatform platform,
                        QString picUrl, QString lrcUrl)
@@ -16,43 +17,33 @@ OnlineSong::OnlineSong(QString id, QString name, QString artist, QString album, 
 {
 }
 
-std::optional<OnlineSong> OnlineSong::fromJson(const QJsonValue &json, QString *error)
+JsonResult<OnlineSong> OnlineSong::fromJson(const QJsonValue &json)
 {
-    const auto fail = [error](const QString &fault) {
-        if (error)
-            *error = fault;
-        return std::nullopt;
-    };
     if (!json.isObject())
-        return fail(QStringLiteral("online song: not an object"));
-    const QJsonObject object = json.toObject();
-
-    const std::array<QString, 7> keys{QStringLiteral("id"),       QStringLiteral("name"),
-                                      QStringLiteral("artist"),   QStringLiteral("album"),
-                                      QStringLiteral("platform"), QStringLiteral("picUrl"),
-                                      QStringLiteral("lrcUrl")};
-    std::array<QString, 7> values;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const QJsonValue value = object.value(keys[i]);
-        if (!value.isString())
-            return fail(QStringLiteral("online song: \"%1\" is missing or not a string").arg(keys[i]));
-        values[i] = value.toString();
-    }
-    const std::optional<MusicPlatform> platform = MusicPlatform::fromRawValue(values[4]);
+        return JsonResult<OnlineSong>::failure(u"an online song is not a JSON object"_s);
+    JsonObjectReader reader(json.toObject(), JsonDateForm::SecondsSinceReferenceDate);
+    // Braces read the keys left to right, so the fault reported is the first one in key order.
+    struct Fields {
+        QString id, name, artist, album, platform, picUrl, lrcUrl;
+    } fields{reader.requiredString(u"id"_s),     reader.requiredString(u"name"_s),
+             reader.requiredString(u"artist"_s), reader.requiredString(u"album"_s),
+             reader.requiredString(u"platform"_s), reader.requiredString(u"picUrl"_s),
+             reader.requiredString(u"lrcUrl"_s)};
+    if (reader.failed())
+        return JsonResult<OnlineSong>::failure(reader.error());
+    const std::optional<MusicPlatform> platform = MusicPlatform::fromRawValue(fields.platform);
     if (!platform)
-        return fail(QStringLiteral("online song: unknown platform \"%1\"").arg(values[4]));
-    return OnlineSong(values[0], values[1], values[2], values[3], *platform, values[5], values[6]);
+        return JsonResult<OnlineSong>::failure(u"key \"platform\" holds the unknown platform \"%1\""_s.arg(fields.platform));
+    return JsonResult<OnlineSong>::success(OnlineSong(fields.id, fields.name, fields.artist, fields.album, *platform,
+                                                      fields.picUrl, fields.lrcUrl));
 }
 
 QJsonObject OnlineSong::toJson() const
 {
-    return QJsonObject{{QStringLiteral("id"), m_id},
-                       {QStringLiteral("name"), m_name},
-                       {QStringLiteral("artist"), m_artist},
-                       {QStringLiteral("album"), m_album},
-                       {QStringLiteral("platform"), m_platform.rawValue()},
-                       {QStringLiteral("picUrl"), m_picUrl},
-                       {QStringLiteral("lrcUrl"), m_lrcUrl}};
+    return QJsonObject{{u"id"_s, m_id},         {u"name"_s, m_name},
+                       {u"artist"_s, m_artist}, {u"album"_s, m_album},
+                       {u"platform"_s, m_platform.rawValue()},
+                       {u"picUrl"_s, m_picUrl}, {u"lrcUrl"_s, m_lrcUrl}};
 }
 
 std::optional<QUrl> OnlineSong::getPlayUrl(const QString &quality) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/JsonResult.h"
 #include "models/MusicPlatform.h"
 
 #include <QJsonObject>
@@ -40,9 +41,10 @@ public:
     OnlineSong(QString id, QString name, QString artist, QString album, MusicPlatform platform,
                QString picUrl = {}, QString lrcUrl = {});
 
-    // Nothing, with the fault in *error when given, for a value that is not an object, a key that
-    // is missing or not a string, or a platform name that is not one of the raw values.
-    static std::optional<OnlineSong> fromJson(const QJsonValue &json, QString *error = nullptr);
+    // Fails for a value that is not an object, a key that is missing or not a string, or a
+    // platform name that is not one of the raw values.
+    static JsonResult<OnlineSong> fromJson(const QJsonValue &json);
+    // Cannot fail: every value is a string.
     QJsonObject toJson() const;
 
     const QString &id() const { return m_id; }

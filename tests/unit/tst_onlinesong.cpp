@@ -141,15 +141,16 @@ void TestOnlineSong::jsonRoundTripKeepsEveryField()
                     MusicPlatform::kuwo);
     full.setPicUrl(QStringLiteral("https://img/1.jpg"));
     full.setLrcUrl(QStringLiteral("https://lrc/1"));
-    const std::optional<OnlineSong> read = OnlineSong::fromJson(full.toJson());
-    QVERIFY(read.has_value());
-    QCOMPARE(read->id(), full.id());
-    QCOMPARE(read->name(), full.name());
-    QCOMPARE(read->artist(), full.artist());
-    QCOMPARE(read->album(), full.album());
-    QCOMPARE(read->platform(), MusicPlatform::kuwo);
-    QCOMPARE(read->picUrl(), full.picUrl());
-    QCOMPARE(read->lrcUrl(), full.lrcUrl());
+    const JsonResult<OnlineSong> result = OnlineSong::fromJson(full.toJson());
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    const OnlineSong &read = result.value();
+    QCOMPARE(read.id(), full.id());
+    QCOMPARE(read.name(), full.name());
+    QCOMPARE(read.artist(), full.artist());
+    QCOMPARE(read.album(), full.album());
+    QCOMPARE(read.platform(), MusicPlatform::kuwo);
+    QCOMPARE(read.picUrl(), full.picUrl());
+    QCOMPARE(read.lrcUrl(), full.lrcUrl());
 }
 
 void TestOnlineSong::jsonWithAMissingOrMistypedKeyFails_data()
@@ -181,9 +182,9 @@ void TestOnlineSong::jsonWithAMissingOrMistypedKeyFails()
     QFETCH(QJsonValue, json);
     QFETCH(QString, fault);
 
-    QString error;
-    QVERIFY(!OnlineSong::fromJson(json, &error).has_value());
-    QVERIFY2(error.contains(fault), qPrintable(error));
+    const JsonResult<OnlineSong> result = OnlineSong::fromJson(json);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(fault), qPrintable(result.error()));
 }
 
 QTEST_GUILESS_MAIN(TestOnlineSong)
