@@ -1,7 +1,6 @@
 #include "services/import/TagExtractor.h"
 
 #include "models/FallbackNames.h"
-#include "platform/MetadataReader.h"
 #include "services/import/ImportedFileNames.h"
 
 #include <QDir>
@@ -183,11 +182,15 @@ TagExtractor::TagExtractor(QString metadataDirectory)
 
 Song TagExtractor::extractMetadata(const QString &path, const QString &originalName) const
 {
+    return songFromMetadata(MetadataReader::read(path), path, originalName);
+}
+
+Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &path, const QString &originalName) const
+{
     ExtractedTags tags;
     tags.fileNameTitle = ImportedFileNames::cleanFileName(originalName);
     tags.title = tags.fileNameTitle;
 
-    const AssetMetadata asset = MetadataReader::read(path);
     if (asset.duration)
         tags.duration = std::isfinite(*asset.duration) ? *asset.duration : 0.0;
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Song.h"
+#include "platform/MetadataReader.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ public:
     // path: the audio file in the documents folder, whose name makes the song id;
     // originalName: the name the title is made from.
     Song extractMetadata(const QString &path, const QString &originalName) const;
+    // The same from metadata read before.
+    Song songFromMetadata(const AssetMetadata &asset, const QString &path, const QString &originalName) const;
 
 private:
     QString m_metadataDirectory;
