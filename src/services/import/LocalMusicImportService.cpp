@@ -15,7 +15,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace {
 
@@ -224,7 +223,12 @@ void LocalMusicImportService::runNextOperation()
 template <typename Work, typename Then>
 void LocalMusicImportService::inBackground(Work work, Then then)
 {
-    QtConcurrent::run(m_pool, std::move(work)).then(this, std::move(then));
+    m_pool->start([this, work = std::move(work), then = std::move(then)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            this, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
+            Qt::QueuedConnection);
+    });
 }
 
 // ---- folder import
