@@ -1,8 +1,11 @@
 #include "models/LyricLine.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -161,10 +164,22 @@ bool holdsMetadataTag(QStringView line)
     return opening.hasMatch() && line.indexOf(u']', opening.capturedEnd() + 1) >= 0;
 }
 
+// A version 4 UUID from the process's seeded generator. QUuid::createUuid() asks the kernel for
+// every id, which made the ids cost more than parsing the lines; these ids only tell rows apart.
+QUuid randomUuid()
+{
+    std::array<quint32, 4> words;
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char *>(words.data()), sizeof(words));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes);
+}
+
 } // namespace
 
 LyricLine::LyricLine(qint64 timeMs, QString text, bool isPlainText)
-    : m_id(QUuid::createUuid())
+    : m_id(randomUuid())
     , m_timeMs(timeMs)
     , m_text(std::move(text))
     , m_isPlainText(isPlainText)
@@ -179,7 +194,7 @@ QList<LyricLine> LyricLine::parse(const QString &text)
         const QRegularExpressionMatch first = timeRegex().match(line, 0, QRegularExpression::NormalMatch, kRepairedText);
         if (!first.hasMatch())
             continue;
-        QList<qint64> times{timeOfTag(first)};
+        QVarLengthArray<qint64, 4> times{timeOfTag(first)};
         qsizetype textStart = first.capturedStart(kTextGroup);
         for (;;) {
             const QRegularExpressionMatch next = followingTimeTagRegex().match(

@@ -205,6 +205,8 @@ void TestLyricLine::everyLineIsANewLineAndCopiesAreEqual()
 
     const LyricLine made(1500, u"  kept as given "_s);
     QVERIFY(!made.id().isNull());
+    QCOMPARE(made.id().version(), QUuid::Random);
+    QCOMPARE(made.id().variant(), QUuid::DCE);
     QCOMPARE(made.text(), u"  kept as given "_s);
     QVERIFY(!made.isPlainText());
     QVERIFY(made != LyricLine(1500, u"  kept as given "_s));
