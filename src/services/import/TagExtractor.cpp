@@ -78,69 +78,54 @@ std::optional<QByteArray> nonEmptyBytes(const MetadataItem &item)
     return std::nullopt;
 }
 
+// Takes a non-empty text of the item into the field and says so.
+void takeText(const MetadataItem &item, QString &field, const QString &line)
+{
+    if (auto value = nonEmptyText(item)) {
+        field = *value;
+        say(line + *value);
+    }
+}
+
+void takeBytes(const MetadataItem &item, std::optional<QByteArray> &field, const QString &line)
+{
+    if (auto value = nonEmptyBytes(item)) {
+        field = *value;
+        say(line.arg(value->size()));
+    }
+}
+
 void applyCommonItem(const MetadataItem &item, ExtractedTags &tags)
 {
     if (item.commonKey.isEmpty())
         return;
     say(QStringLiteral("Common key: ") + item.commonKey);
     if (item.commonKey == QLatin1String("title")) {
-        if (auto value = nonEmptyText(item)) {
-            tags.title = *value;
-            say(QStringLiteral("✓ Title from common: ") + *value);
-        }
+        takeText(item, tags.title, QStringLiteral("✓ Title from common: "));
     } else if (item.commonKey == QLatin1String("artist")) {
-        if (auto value = nonEmptyText(item)) {
-            tags.artist = *value;
-            say(QStringLiteral("✓ Artist from common: ") + *value);
-        }
+        takeText(item, tags.artist, QStringLiteral("✓ Artist from common: "));
     } else if (item.commonKey == QLatin1String("creator")) {
         if (tags.artist != FallbackNames::artist())
             return;
-        if (auto value = nonEmptyText(item)) {
-            tags.artist = *value;
-            say(QStringLiteral("✓ Artist (creator) from common: ") + *value);
-        }
+        takeText(item, tags.artist, QStringLiteral("✓ Artist (creator) from common: "));
     } else if (item.commonKey == QLatin1String("albumName")) {
-        if (auto value = nonEmptyText(item)) {
-            tags.album = *value;
-            say(QStringLiteral("✓ Album from common: ") + *value);
-        }
-    } else if (item.commonKey == QLatin1String("artwork")) {
-        if (auto value = nonEmptyBytes(item)) {
-            tags.artwork = *value;
-            say(QStringLiteral("✓ Artwork from common: %1 bytes").arg(value->size()));
-        }
-    }
+        takeText(item, tags.album, QStringLiteral("✓ Album from common: "));
+    } else if (item.commonKey == QLatin1String("artwork"))
+        takeBytes(item, tags.artwork, QStringLiteral("✓ Artwork from common: %1 bytes"));
 }
 
 // The six independent tests of one tag item; each sees what the tests before it left.
 void applyTagItem(const MetadataItem &item, ExtractedTags &tags)
 {
     const QString key = item.identifier.toLower();
-    if (tags.title == tags.fileNameTitle && keyContainsAny(key, {"tit2", "nam"})) {
-        if (auto value = nonEmptyText(item)) {
-            tags.title = *value;
-            say(QStringLiteral("✓ Title from ID3: ") + *value);
-        }
-    }
-    if (tags.artist == FallbackNames::artist() && keyContainsAny(key, {"tpe1", "tpe2", "art"})) {
-        if (auto value = nonEmptyText(item)) {
-            tags.artist = *value;
-            say(QStringLiteral("✓ Artist from ID3: ") + *value);
-        }
-    }
-    if (tags.album == FallbackNames::album() && keyContainsAny(key, {"talb", "alb"})) {
-        if (auto value = nonEmptyText(item)) {
-            tags.album = *value;
-            say(QStringLiteral("✓ Album from ID3: ") + *value);
-        }
-    }
-    if (!tags.artwork && keyContainsAny(key, {"apic", "pic", "covr", "artwork"})) {
-        if (auto value = nonEmptyBytes(item)) {
-            tags.artwork = *value;
-            say(QStringLiteral("✓ Artwork from ID3: %1 bytes").arg(value->size()));
-        }
-    }
+    if (tags.title == tags.fileNameTitle && keyContainsAny(key, {"tit2", "nam"}))
+        takeText(item, tags.title, QStringLiteral("✓ Title from ID3: "));
+    if (tags.artist == FallbackNames::artist() && keyContainsAny(key, {"tpe1", "tpe2", "art"}))
+        takeText(item, tags.artist, QStringLiteral("✓ Artist from ID3: "));
+    if (tags.album == FallbackNames::album() && keyContainsAny(key, {"talb", "alb"}))
+        takeText(item, tags.album, QStringLiteral("✓ Album from ID3: "));
+    if (!tags.artwork && keyContainsAny(key, {"apic", "pic", "covr", "artwork"}))
+        takeBytes(item, tags.artwork, QStringLiteral("✓ Artwork from ID3: %1 bytes"));
     if (!tags.lyrics && keyContainsAny(key, {"uslt", "sylt", "lyr"})) {
         if (auto value = nonEmptyText(item)) {
             tags.lyrics = *value;
