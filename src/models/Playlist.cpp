@@ -1,7 +1,7 @@
 #include "models/Playlist.h"
 
-#include "models/JsonArrayCoding.h"
 #include "models/EncodedImage.h"
+#include "models/JsonArrayCoding.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
 
@@ -11,15 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-JsonResult<OnlineSong> decodeOnlineSong(const QJsonValue &json)
-{
-    QString error;
-    std::optional<OnlineSong> song = OnlineSong::fromJson(json, &error);
-    if (!song)
-        return JsonResult<OnlineSong>::failure(error);
-    return JsonResult<OnlineSong>::success(*std::move(song));
-}
 
 std::optional<QStringList> stringsOf(const QJsonArray &array)
 {
@@ -88,7 +79,7 @@ JsonResult<Playlist> Playlist::fromJson(const QJsonValue &json, JsonDateForm dat
     const QJsonArray onlineSongsJson = reader.requiredArray(u"onlineSongs"_s);
     if (reader.failed())
         return JsonResult<Playlist>::failure(reader.error());
-    auto onlineSongs = decodeJsonArray(onlineSongsJson, decodeOnlineSong);
+    auto onlineSongs = decodeJsonArray(onlineSongsJson, &OnlineSong::fromJson);
     if (!onlineSongs.ok())
         return JsonResult<Playlist>::failure(u"key \"onlineSongs\", "_s + onlineSongs.error());
     return JsonResult<Playlist>::success(Playlist(id, name, description, *type, std::move(coverURL),

@@ -24,6 +24,10 @@ public:
 QList<Song> resolveSongIds(const QStringList &ids, const QList<const QList<Song> *> &sourcesInOrder)
 {
     QHash<QString, const Song *> firstById;
+    qsizetype candidates = 0;
+    for (const QList<Song> *source : sourcesInOrder)
+        candidates += source->size();
+    firstById.reserve(candidates);
     // Walking everything backwards and overwriting leaves the first occurrence in the index.
     for (auto source = sourcesInOrder.crbegin(); source != sourcesInOrder.crend(); ++source) {
         for (auto song = (*source)->crbegin(); song != (*source)->crend(); ++song)
@@ -168,7 +172,7 @@ void PlaylistService::addSong(const Song &song, const Playlist &playlist)
     const qsizetype index = indexOf(playlist.id());
     if (playlist.type() != PlaylistType::local || index < 0 || m_playlists.at(index).songIds().contains(song.id()))
         return;
-    changeEntry(index, [&](Playlist &entry) { entry.setSongIds(entry.songIds() << song.id()); });
+    changeEntry(index, [&](Playlist &entry) { entry.setSongIds(QStringList(entry.songIds()) << song.id()); });
     finishChange(index);
 
     qInfo().noquote() << u"✅ 添加歌曲到歌单:"_s;
@@ -226,7 +230,7 @@ void PlaylistService::addOnlineSong(const OnlineSong &song, const Playlist &play
     const qsizetype index = indexOf(playlist.id());
     if (playlist.type() != PlaylistType::online || index < 0 || m_playlists.at(index).onlineSongs().contains(song))
         return;
-    changeEntry(index, [&](Playlist &entry) { entry.setOnlineSongs(entry.onlineSongs() << song); });
+    changeEntry(index, [&](Playlist &entry) { entry.setOnlineSongs(QList<OnlineSong>(entry.onlineSongs()) << song); });
     finishChange(index);
 }
 
