@@ -1,5 +1,7 @@
 #include "app/LyraboxApp.h"
 
+#include "services/theme/ThemeService.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -13,6 +15,8 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    // The appearance settings, and with them the theme switcher, exist before any window does.
+    ThemeService::shared();
 }
 
 LyraboxApp::~LyraboxApp() = default;
