@@ -1,0 +1,127 @@
+#include "models/Song.h"
+
+#include "models/FallbackNames.h"
+#include "models/JsonObjectReader.h"
+#include "models/JsonObjectWriter.h"
+
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// User-perceived characters: "é" written as e plus a combining accent, or a flag, counts once.
+qsizetype graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+Song::Song(QString id, QString title, QString artist, QString album, QString albumId, double duration,
+           qint64 trackNumber, QDateTime dateAdded, std::optional<QUrl> artworkURL,
+           std::optional<QUrl> assetURL, std::optional<QString> embeddedLyrics,
+           std::optional<QByteArray> artworkData)
+    : m_id(std::move(id))
+    , m_title(std::move(title))
+    , m_artist(std::move(artist))
+    , m_album(std::move(album))
+    , m_albumId(std::move(albumId))
+    , m_duration(duration)
+    , m_trackNumber(trackNumber)
+    , m_dateAdded(std::move(dateAdded))
+    , m_artworkURL(std::move(artworkURL))
+    , m_assetURL(std::move(assetURL))
+    , m_embeddedLyrics(std::move(embeddedLyrics))
+    , m_artworkData(std::move(artworkData))
+{
+}
+
+Song Song::fromMediaItem(const MediaItem &item)
+{
+    return Song(QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
+                item.artist.value_or(FallbackNames::artist()), item.albumTitle.value_or(FallbackNames::album()),
+                QString::number(item.albumPersistentID), item.playbackDuration, item.albumTrackNumber,
+                item.dateAdded, std::nullopt, item.assetURL);
+}
+
+JsonResult<Song> Song::fromJson(const QJsonValue &json, JsonDateForm dateForm)
+{
+    if (!json.isObject())
+        return JsonResult<Song>::failure(u"a song is not a JSON object"_s);
+    JsonObjectReader reader(json.toObject(), dateForm);
+    // Braces read the keys left to right, so the fault reported is the first one in key order.
+    Song song{reader.requiredString(u"id"_s), reader.requiredString(u"title"_s),
+              reader.requiredString(u"artist"_s), reader.requiredString(u"album"_s),
+              reader.requiredString(u"albumId"_s), reader.requiredNumber(u"duration"_s),
+              reader.requiredInteger(u"trackNumber"_s), reader.requiredDate(u"dateAdded"_s), std::nullopt,
+              std::nullopt, reader.optionalString(u"embeddedLyrics"_s), reader.optionalBytes(u"artworkData"_s)};
+    if (reader.failed())
+        return JsonResult<Song>::failure(reader.error());
+    return JsonResult<Song>::success(std::move(song));
+}
+
+JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
+{
+    JsonObjectWriter writer(dateForm);
+    writer.writeString(u"id"_s, m_id);
+    writer.writeString(u"title"_s, m_title);
+    writer.writeString(u"artist"_s, m_artist);
+    writer.writeString(u"album"_s, m_album);
+    writer.writeString(u"albumId"_s, m_albumId);
+    writer.writeNumber(u"duration"_s, m_duration);
+    writer.writeInteger(u"trackNumber"_s, m_trackNumber);
+    writer.writeDate(u"dateAdded"_s, m_dateAdded);
+    writer.writeOptionalString(u"embeddedLyrics"_s, m_embeddedLyrics);
+    writer.writeOptionalBytes(u"artworkData"_s, m_artworkData);
+    if (writer.failed())
+        return JsonResult<QJsonObject>::failure(writer.error());
+    return JsonResult<QJsonObject>::success(writer.object());
+}
+
+bool Song::isImported() const
+{
+    return m_albumId.startsWith(u"imported_"_s) || m_albumId.startsWith(u"album_"_s);
+}
+
+bool Song::isWebDAV() const
+{
+    return m_id.startsWith(u"webdav_"_s);
+}
+
+std::optional<QImage> Song::embeddedArtwork() const
+{
+    if (!m_artworkData)
+        return std::nullopt;
+    QImage image = QImage::fromData(*m_artworkData);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+QString Song::formattedDuration() const
+{
+    // Whole seconds must fit 64 bits and the minutes 32 bits; 2^63 is exactly representable.
+    constexpr double kSecondsLimit = 9223372036854775808.0;
+    if (!std::isfinite(m_duration) || std::abs(m_duration) >= kSecondsLimit)
+        return u"--:--"_s;
+    const auto wholeSeconds = static_cast<qint64>(std::trunc(m_duration));
+    const qint64 minutes = wholeSeconds / 60;
+    if (minutes > std::numeric_limits<int>::max() || minutes < std::numeric_limits<int>::min())
+        return u"--:--"_s;
+    return QString::asprintf("%d:%02d", static_cast<int>(minutes), static_cast<int>(wholeSeconds % 60));
+}
+
+QString Song::uiIdentity() const
+{
+    const qsizetype coverBytes = m_artworkData ? m_artworkData->size() : 0;
+    const qsizetype lyricsCharacters = m_embeddedLyrics ? graphemeCount(*m_embeddedLyrics) : 0;
+    return m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/JsonDateForm.h"
+#include "models/JsonResult.h"
+#include "models/MediaItem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// One playable track outside the online catalogue: a song of the music folder, an imported file,
+// a WebDAV file or a Navidrome song. A plain value, copied freely and read on any thread.
+//
+// Songs are equal, and hash alike, when their ids are equal, whatever else differs: a song whose
+// tags, cover or lyrics were filled in later is still the same song.
+//
+// The JSON form has eight required keys (id, title, artist, album, albumId, duration,
+// trackNumber, dateAdded) and two optional ones (embeddedLyrics, artworkData). The two addresses
+// are never written: an address is only meaningful on the machine and in the run that made it.
+class Song
+{
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString artist READ artist CONSTANT)
+    Q_PROPERTY(QString album READ album CONSTANT)
+    Q_PROPERTY(QString albumId READ albumId CONSTANT)
+    Q_PROPERTY(double duration READ duration CONSTANT) // seconds
+    Q_PROPERTY(qint64 trackNumber READ trackNumber CONSTANT)
+    Q_PROPERTY(QDateTime dateAdded READ dateAdded CONSTANT)
+    Q_PROPERTY(QUrl artworkURL READ artworkURLOrEmpty CONSTANT) // empty when there is none
+    Q_PROPERTY(bool isImported READ isImported CONSTANT)
+    Q_PROPERTY(bool isWebDAV READ isWebDAV CONSTANT)
+    Q_PROPERTY(QString formattedDuration READ formattedDuration CONSTANT)
+    Q_PROPERTY(QString uiIdentity READ uiIdentity CONSTANT)
+
+public:
+    // An empty song, for containers and QML; real songs come from the full constructor.
+    Song() = default;
+    Song(QString id, QString title, QString artist, QString album, QString albumId, double duration,
+         qint64 trackNumber = 0, QDateTime dateAdded = QDateTime::currentDateTimeUtc(),
+         std::optional<QUrl> artworkURL = std::nullopt, std::optional<QUrl> assetURL = std::nullopt,
+         std::optional<QString> embeddedLyrics = std::nullopt,
+         std::optional<QByteArray> artworkData = std::nullopt);
+
+    // A song of the system music library: ids in decimal, the fallback texts for missing names.
+    static Song fromMediaItem(const MediaItem &item);
+
+    static JsonResult<Song> fromJson(const QJsonValue &json,
+                                     JsonDateForm dateForm = JsonDateForm::SecondsSinceReferenceDate);
+    // Fails for a value JSON cannot hold, such as a duration that is not finite.
+    JsonResult<QJsonObject> toJson(JsonDateForm dateForm = JsonDateForm::SecondsSinceReferenceDate) const;
+
+    const QString &id() const { return m_id; }
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    const QString &artist() const { return m_artist; }
+    void setArtist(const QString &artist) { m_artist = artist; }
+    const QString &album() const { return m_album; }
+    void setAlbum(const QString &album) { m_album = album; }
+    const QString &albumId() const { return m_albumId; }
+    double duration() const { return m_duration; }
+    void setDuration(double seconds) { m_duration = seconds; }
+    qint64 trackNumber() const { return m_trackNumber; }
+    const QDateTime &dateAdded() const { return m_dateAdded; }
+    const std::optional<QUrl> &artworkURL() const { return m_artworkURL; }
+    void setArtworkURL(std::optional<QUrl> url) { m_artworkURL = std::move(url); }
+    const std::optional<QUrl> &assetURL() const { return m_assetURL; }
+    void setAssetURL(std::optional<QUrl> url) { m_assetURL = std::move(url); }
+    const std::optional<QString> &embeddedLyrics() const { return m_embeddedLyrics; }
+    void setEmbeddedLyrics(std::optional<QString> lyrics) { m_embeddedLyrics = std::move(lyrics); }
+    const std::optional<QByteArray> &artworkData() const { return m_artworkData; }
+    void setArtworkData(std::optional<QByteArray> data) { m_artworkData = std::move(data); }
+
+    // Imported into the application's storage: the album key starts with "album_" or "imported_".
+    bool isImported() const;
+    // A file on a WebDAV server: the id starts with "webdav_".
+    bool isWebDAV() const;
+    // The cover decoded from artworkData, anew on each call; nothing when the bytes are no image.
+    std::optional<QImage> embeddedArtwork() const;
+    // "m:ss", minutes going on past 59; "--:--" for a duration no clock can show.
+    QString formattedDuration() const;
+    // Changes when the cover bytes or the lyrics change, so rows showing the song are drawn anew.
+    QString uiIdentity() const;
+
+    friend bool operator==(const Song &a, const Song &b) { return a.m_id == b.m_id; }
+
+private:
+    QUrl artworkURLOrEmpty() const { return m_artworkURL.value_or(QUrl()); }
+
+    QString m_id;
+    QString m_title;
+    QString m_artist;
+    QString m_album;
+    QString m_albumId;
+    double m_duration = 0;
+    qint64 m_trackNumber = 0;
+    QDateTime m_dateAdded;
+    std::optional<QUrl> m_artworkURL;
+    std::optional<QUrl> m_assetURL;
+    std::optional<QString> m_embeddedLyrics;
+    std::optional<QByteArray> m_artworkData;
+};
+
+inline size_t qHash(const Song &song, size_t seed = 0)
+{
+    return qHash(song.id(), seed);
+}
+
+Q_DECLARE_METATYPE(Song)

@@ -1,0 +1,341 @@
+#include "platform/audio/AudioDecoder.h"
+
+#include "platform/audio/FileByteSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOutputChannels = 2;
+constexpr int kIoBufferSize = 64 * 1024;
+constexpr int kMaxConsecutiveBadPackets = 64;
+// Demuxers of audio containers; video-only and playlist formats (hls, concat) never get a chance
+// to open anything by name.
+constexpr const char *kAudioFormats =
+    "mp3,flac,wav,ogg,aac,aiff,ape,wv,tta,dsf,asf,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,caf,amr,ac3,eac3,mpc,mpc8,au,w64";
+
+int readPacket(void *opaque, uint8_t *buffer, int size)
+{
+    auto *source = static_cast<ByteSource *>(opaque);
+    const qint64 count = source->read(reinterpret_cast<char *>(buffer), size);
+    if (count == 0)
+        return AVERROR_EOF;
+    return count < 0 ? AVERROR(EIO) : int(count);
+}
+
+int64_t seekSource(void *opaque, int64_t offset, int whence)
+{
+    auto *source = static_cast<ByteSource *>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return source->size() >= 0 ? source->size() : AVERROR(ENOSYS);
+    whence &= ~AVSEEK_FORCE;
+    qint64 target = offset;
+    if (whence == SEEK_END) {
+        if (source->size() < 0)
+            return AVERROR(ENOSYS);
+        target = source->size() + offset;
+    } else if (whence != SEEK_SET) {
+        return AVERROR(EINVAL);
+    }
+    return source->seek(target) ? target : AVERROR(EIO);
+}
+
+} // namespace
+
+struct AudioDecoder::State
+{
+    std::shared_ptr<ByteSource> source;
+    AVIOContext *io = nullptr;
+    AVFormatContext *formatContext = nullptr;
+    AVCodecContext *codecContext = nullptr;
+    SwrContext *resampler = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    int streamIndex = -1;
+    AVRational timeBase{0, 1};
+    AudioFormat format;
+    std::optional<qint64> durationFrames;
+    qint64 nextFrame = 0;
+    qint64 dropUntilFrame = 0;
+    bool draining = false;
+    QString errorText;
+
+    ~State()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&resampler);
+        avcodec_free_context(&codecContext);
+        avformat_close_input(&formatContext);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    qint64 toFrames(int64_t timestamp) const
+    {
+        return av_rescale_q(timestamp, timeBase, AVRational{1, format.sampleRate});
+    }
+
+    bool openInput()
+    {
+        auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
+        io = avio_alloc_context(buffer, kIoBufferSize, 0, source.get(), readPacket, nullptr, seekSource);
+        formatContext = avformat_alloc_context();
+        if (!io || !formatContext)
+            return false;
+        formatContext->pb = io;
+        formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "none", 0);
+        av_dict_set(&options, "format_whitelist", kAudioFormats, 0);
+        const int result = avformat_open_input(&formatContext, nullptr, nullptr, &options);
+        av_dict_free(&options);
+        return result == 0;
+    }
+
+    bool openStream()
+    {
+        if (avformat_find_stream_info(formatContext, nullptr) < 0)
+            return false;
+        const AVCodec *codec = nullptr;
+        streamIndex = av_find_best_stream(formatContext, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (streamIndex < 0) {
+            errorText = streamIndex == AVERROR_DECODER_NOT_FOUND ? QStringLiteral("不支持这种音频编码")
+                                                                  : QStringLiteral("文件中没有音频");
+            return false;
+        }
+        for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
+            if (int(i) != streamIndex)
+                formatContext->streams[i]->discard = AVDISCARD_ALL;
+        }
+        AVStream *stream = formatContext->streams[streamIndex];
+        timeBase = stream->time_base;
+        codecContext = avcodec_alloc_context3(codec);
+        if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) < 0
+            || avcodec_open2(codecContext, codec, nullptr) < 0 || codecContext->sample_rate <= 0) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        format = AudioFormat{codecContext->sample_rate, kOutputChannels};
+        return openResampler();
+    }
+
+    bool openResampler()
+    {
+        AVChannelLayout outputLayout;
+        av_channel_layout_default(&outputLayout, kOutputChannels);
+        AVChannelLayout inputLayout;
+        if (codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&inputLayout, codecContext->ch_layout.nb_channels);
+        else
+            av_channel_layout_copy(&inputLayout, &codecContext->ch_layout);
+        const int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate,
+                                               &inputLayout, codecContext->sample_fmt, codecContext->sample_rate, 0,
+                                               nullptr);
+        av_channel_layout_uninit(&inputLayout);
+        av_channel_layout_uninit(&outputLayout);
+        if (result < 0 || swr_init(resampler) < 0) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        return true;
+    }
+
+    void measureDuration()
+    {
+        const AVStream *stream = formatContext->streams[streamIndex];
+        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        if (source->isLocalFile() && (estimated || stream->duration == AV_NOPTS_VALUE)) {
+            countPacketDurations();
+            return;
+        }
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            durationFrames = toFrames(stream->duration);
+        else if (formatContext->duration != AV_NOPTS_VALUE && formatContext->duration > 0)
+            durationFrames = av_rescale(formatContext->duration, format.sampleRate, AV_TIME_BASE);
+    }
+
+    // A container without a trustworthy length (an MP3 without a Xing header): walk every packet
+    // once, which costs a demux pass and no decoding, then return to the start.
+    void countPacketDurations()
+    {
+        int64_t end = 0;
+        int64_t first = AV_NOPTS_VALUE;
+        while (av_read_frame(formatContext, packet) >= 0) {
+            if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
+                if (first == AV_NOPTS_VALUE)
+                    first = packet->pts;
+                end = std::max<int64_t>(end, packet->pts + packet->duration);
+            }
+            av_packet_unref(packet);
+        }
+        if (first != AV_NOPTS_VALUE && end > first)
+            durationFrames = toFrames(end - first);
+        av_seek_frame(formatContext, streamIndex, first == AV_NOPTS_VALUE ? 0 : first, AVSEEK_FLAG_BACKWARD);
+    }
+
+    // Converts the decoded frame into the block; false when the whole frame lies before a seek
+    // target and was dropped.
+    bool convertFrame(AudioBlock &block)
+    {
+        const int64_t timestamp = frame->best_effort_timestamp;
+        if (timestamp != AV_NOPTS_VALUE)
+            nextFrame = toFrames(timestamp - (formatContext->streams[streamIndex]->start_time == AV_NOPTS_VALUE
+                                                  ? 0
+                                                  : formatContext->streams[streamIndex]->start_time));
+        const qint64 first = nextFrame;
+        nextFrame += frame->nb_samples;
+        block.format = format;
+        block.samples.resize(size_t(frame->nb_samples) * kOutputChannels);
+        auto *output = reinterpret_cast<uint8_t *>(block.samples.data());
+        const int converted = swr_convert(resampler, &output, frame->nb_samples,
+                                          const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        block.samples.resize(size_t(std::max(converted, 0)) * kOutputChannels);
+        block.firstFrame = first;
+        if (first + block.frameCount() <= dropUntilFrame)
+            return false;
+        if (first < dropUntilFrame) {
+            const qint64 skip = dropUntilFrame - first;
+            block.samples.erase(block.samples.begin(), block.samples.begin() + skip * kOutputChannels);
+            block.firstFrame = dropUntilFrame;
+        }
+        dropUntilFrame = 0;
+        return block.frameCount() > 0;
+    }
+};
+
+AudioDecoder::AudioDecoder(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+AudioDecoder::~AudioDecoder() = default;
+
+std::unique_ptr<AudioDecoder> AudioDecoder::openFile(const QString &path, QString *errorText)
+{
+    auto source = std::make_shared<FileByteSource>(path);
+    if (!source->isOpen()) {
+        if (errorText)
+            *errorText = QStringLiteral("无法打开音频文件");
+        return nullptr;
+    }
+    return open(std::move(source), errorText);
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> source, QString *errorText)
+{
+    auto state = std::make_unique<State>();
+    state->source = std::move(source);
+    state->packet = av_packet_alloc();
+    state->frame = av_frame_alloc();
+    if (!state->packet || !state->frame || !state->openInput()) {
+        if (errorText)
+            *errorText = QStringLiteral("无法识别的音频格式");
+        return nullptr;
+    }
+    if (!state->openStream()) {
+        if (errorText)
+            *errorText = state->errorText.isEmpty() ? QStringLiteral("无法识别的音频格式") : state->errorText;
+        return nullptr;
+    }
+    state->measureDuration();
+    return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
+}
+
+AudioFormat AudioDecoder::format() const
+{
+    return m_state->format;
+}
+
+std::optional<qint64> AudioDecoder::durationFrames() const
+{
+    return m_state->durationFrames;
+}
+
+std::optional<double> AudioDecoder::durationSeconds() const
+{
+    if (!m_state->durationFrames)
+        return std::nullopt;
+    return double(*m_state->durationFrames) / m_state->format.sampleRate;
+}
+
+QString AudioDecoder::errorText() const
+{
+    return m_state->errorText;
+}
+
+AudioDecoder::ReadResult AudioDecoder::read(AudioBlock &block)
+{
+    State &s = *m_state;
+    int badPackets = 0;
+    for (;;) {
+        const int received = avcodec_receive_frame(s.codecContext, s.frame);
+        if (received == 0) {
+            const bool kept = s.convertFrame(block);
+            av_frame_unref(s.frame);
+            if (kept)
+                return ReadResult::Block;
+            continue;
+        }
+        if (received == AVERROR_EOF)
+            return ReadResult::EndOfStream;
+        if (received != AVERROR(EAGAIN))
+            break;
+        if (s.draining) {
+            avcodec_send_packet(s.codecContext, nullptr);
+            continue;
+        }
+        const int demuxed = av_read_frame(s.formatContext, s.packet);
+        if (demuxed == AVERROR_EOF) {
+            s.draining = true;
+            avcodec_send_packet(s.codecContext, nullptr);
+            continue;
+        }
+        if (demuxed < 0) {
+            s.errorText = QStringLiteral("读取音频数据失败");
+            return ReadResult::Failed;
+        }
+        if (s.packet->stream_index != s.streamIndex) {
+            av_packet_unref(s.packet);
+            continue;
+        }
+        const int sent = avcodec_send_packet(s.codecContext, s.packet);
+        av_packet_unref(s.packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            if (++badPackets > kMaxConsecutiveBadPackets)
+                break;
+        } else {
+            badPackets = 0;
+        }
+    }
+    s.errorText = QStringLiteral("音频数据已损坏，无法解码");
+    return ReadResult::Failed;
+}
+
+bool AudioDecoder::seek(qint64 frame)
+{
+    State &s = *m_state;
+    frame = std::max<qint64>(frame, 0);
+    const AVStream *stream = s.formatContext->streams[s.streamIndex];
+    int64_t timestamp = av_rescale_q(frame, AVRational{1, s.format.sampleRate}, s.timeBase);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timestamp += stream->start_time;
+    if (av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0
+        && av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        return false;
+    avcodec_flush_buffers(s.codecContext);
+    swr_init(s.resampler);
+    s.draining = false;
+    s.nextFrame = frame;
+    s.dropUntilFrame = frame;
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/SampleRing.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+// Where decoded samples go. A producer (one decode thread at a time) writes frames into the sink's
+// single-producer/single-consumer ring; the sink's own output thread takes them out at the pace of
+// its device. The output never waits: when the ring runs dry it plays silence and raises the
+// underrun flag. Pause and volume are atomics the output thread reads once per period.
+//
+// The implementations are picked at run time by create(): QtAudioSink (the desktop's sound
+// server through QAudioSink), NullSink (no device: consumes in real time) and WavSink (writes a
+// WAV file as fast as the disk takes it, for tests).
+//
+// open() and close() are called by one thread at a time and never while another thread writes.
+class AudioSink
+{
+public:
+    virtual ~AudioSink();
+    AudioSink(const AudioSink &) = delete;
+    AudioSink &operator=(const AudioSink &) = delete;
+
+    // LYRABOX_AUDIO_SINK=default|null|wav:PATH; the default falls back to the null sink, with one
+    // console line, when the machine has no output device. Main thread.
+    static std::unique_ptr<AudioSink> create();
+
+    // Starts (or keeps) the output for the format and drops whatever was queued. Stays paused
+    // until setPaused(false).
+    bool open(const AudioFormat &format, QString *errorText);
+    void close();
+    bool isOpen() const { return m_ring != nullptr; }
+    AudioFormat format() const { return m_format; }
+
+    // Producer side.
+    qsizetype write(const float *frames, qsizetype count);
+    qsizetype freeFrames() const;
+    quint64 writePosition() const;
+    void discardQueued();
+
+    // Any thread.
+    void setPaused(bool paused) { m_paused.store(paused, std::memory_order_relaxed); }
+    bool isPaused() const { return m_paused.load(std::memory_order_relaxed); }
+    void setVolume(float volume) { m_volume.store(volume, std::memory_order_relaxed); }
+    // Ring position of the next frame the output will play; frames before it have been played.
+    quint64 playedPosition() const;
+    // True once after the output found the ring empty while playing.
+    bool takeUnderrun() { return m_underrun.exchange(false, std::memory_order_relaxed); }
+
+protected:
+    AudioSink() = default;
+
+    virtual bool startOutput(const AudioFormat &format, QString *errorText) = 0;
+    virtual void stopOutput() = 0;
+
+    // Output thread: fills all frames, with silence where the ring has nothing (an underrun while
+    // playing) or while paused.
+    void pullPadded(float *out, qsizetype frames);
+    // Output thread: only what the ring holds, nothing while paused.
+    qsizetype pullAvailable(float *out, qsizetype maxFrames);
+
+private:
+    void applyVolume(float *samples, qsizetype frames) const;
+
+    // Written by open()/close() while the output is stopped; read by the output thread.
+    std::unique_ptr<SampleRing> m_ring;
+    AudioFormat m_format;
+    // Atomic: written by the controlling threads, read by the output thread.
+    std::atomic<bool> m_paused{true};
+    std::atomic<float> m_volume{1.0f};
+    // Atomic: raised by the output thread, taken by the controlling thread.
+    std::atomic<bool> m_underrun{false};
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The bytes an AudioDecoder reads through its own I/O context. FFmpeg never opens a file or an
+// address itself: a local file is read through FileByteSource, network bytes through
+// StreamByteBuffer, which our own HTTP code fills.
+//
+// read(), seek() and size() are called on the decode thread only; abort() may come from any thread
+// and makes a blocked read() return at once.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+
+    // Up to maxSize bytes; may block until some arrive. 0 at the end, -1 on failure.
+    virtual qint64 read(char *data, qint64 maxSize) = 0;
+    virtual bool seek(qint64 position) = 0;
+    // The whole length in bytes, or -1 while it is not known.
+    virtual qint64 size() const = 0;
+    // True for a file on this machine, whose duration is worth measuring exactly.
+    virtual bool isLocalFile() const = 0;
+    virtual void abort() {}
+};

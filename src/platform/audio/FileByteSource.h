@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/audio/ByteSource.h"
+
+#include <QFile>
+#include <QString>
+
+// A local file as decoder input. Opened by the constructor; check isOpen().
+class FileByteSource : public ByteSource
+{
+public:
+    explicit FileByteSource(const QString &path);
+
+    bool isOpen() const { return m_file.isOpen(); }
+    QString errorString() const { return m_file.errorString(); }
+
+    qint64 read(char *data, qint64 maxSize) override;
+    bool seek(qint64 position) override;
+    qint64 size() const override;
+    bool isLocalFile() const override { return true; }
+
+private:
+    QFile m_file;
+};

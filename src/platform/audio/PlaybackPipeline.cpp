@@ -1,0 +1,149 @@
+#include "platform/audio/PlaybackPipeline.h"
+
+#include "platform/audio/AudioBlock.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioProcessor.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/ByteSource.h"
+
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds kRingFullWait(5);
+constexpr std::chrono::milliseconds kDrainPoll(5);
+} // namespace
+
+PlaybackPipeline::PlaybackPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioSink> sink,
+                                   std::shared_ptr<AudioProcessor> processor, QObject *parent)
+    : QObject(parent)
+    , m_source(std::move(source))
+    , m_sink(std::move(sink))
+    , m_processor(std::move(processor))
+{
+}
+
+PlaybackPipeline::~PlaybackPipeline()
+{
+    m_stop.store(true);
+    m_source->abort();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PlaybackPipeline::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+quint64 PlaybackPipeline::seek(qint64 frame)
+{
+    m_endReached = false;
+    m_seekTarget.store(frame, std::memory_order_relaxed);
+    return m_seekSerial.fetch_add(1, std::memory_order_release) + 1;
+}
+
+qint64 PlaybackPipeline::playingFrame() const
+{
+    const quint64 played = m_sink->playedPosition();
+    const qint64 frame = m_segmentFrame + (played > m_segmentRingStart ? qint64(played - m_segmentRingStart) : 0);
+    return m_durationFrames >= 0 ? std::min(frame, m_durationFrames) : frame;
+}
+
+void PlaybackPipeline::startSegment(quint64 ringPosition, qint64 frame)
+{
+    m_segmentRingStart = ringPosition;
+    m_segmentFrame = frame;
+}
+
+void PlaybackPipeline::post(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
+void PlaybackPipeline::run()
+{
+    QString errorText;
+    auto decoder = AudioDecoder::open(m_source, &errorText);
+    if (!decoder) {
+        post([this, errorText] { emit failed(errorText); });
+        return;
+    }
+    const AudioFormat format = decoder->format();
+    if (!m_sink->open(format, &errorText)) {
+        post([this, errorText] { emit failed(errorText); });
+        return;
+    }
+    if (m_processor)
+        m_processor->prepare(format);
+    const qint64 durationFrames = decoder->durationFrames().value_or(-1);
+    const quint64 ringStart = m_sink->writePosition();
+    post([this, format, durationFrames, ringStart] {
+        m_format = format;
+        m_durationFrames = durationFrames;
+        startSegment(ringStart, 0);
+        emit opened(durationFrames >= 0 ? double(durationFrames) / format.sampleRate : -1.0);
+    });
+
+    AudioBlock block;
+    qsizetype written = 0;
+    bool pending = false;
+    bool decoderEnded = false;
+    bool endReported = false;
+    quint64 endPosition = 0;
+    quint64 seenSerial = 0;
+    while (!m_stop.load(std::memory_order_relaxed)) {
+        const quint64 serial = m_seekSerial.load(std::memory_order_acquire);
+        if (serial != seenSerial) {
+            seenSerial = serial;
+            qint64 target = m_seekTarget.load(std::memory_order_relaxed);
+            if (durationFrames >= 0)
+                target = std::min(target, durationFrames);
+            decoder->seek(target);
+            m_sink->discardQueued();
+            if (m_processor)
+                m_processor->reset();
+            pending = decoderEnded = endReported = false;
+            const quint64 ringPosition = m_sink->writePosition();
+            post([this, serial, ringPosition, target] {
+                startSegment(ringPosition, target);
+                emit seekFinished(serial, target);
+            });
+            continue;
+        }
+        if (pending) {
+            written += m_sink->write(block.frameData(written), block.frameCount() - written);
+            if (written < block.frameCount())
+                std::this_thread::sleep_for(kRingFullWait);
+            else
+                pending = false;
+            continue;
+        }
+        if (!decoderEnded) {
+            switch (decoder->read(block)) {
+            case AudioDecoder::ReadResult::Block:
+                if (m_processor)
+                    m_processor->process(block);
+                pending = true;
+                written = 0;
+                break;
+            case AudioDecoder::ReadResult::EndOfStream:
+                decoderEnded = true;
+                endPosition = m_sink->writePosition();
+                break;
+            case AudioDecoder::ReadResult::Failed:
+                post([this, text = decoder->errorText()] { emit failed(text); });
+                decoderEnded = endReported = true;
+                break;
+            }
+            continue;
+        }
+        if (!endReported && m_sink->playedPosition() >= endPosition) {
+            endReported = true;
+            post([this] {
+                m_endReached = true;
+                emit reachedEnd();
+            });
+        }
+        std::this_thread::sleep_for(kDrainPoll);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/audio/ByteSource.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <mutex>
+
+// Network bytes as decoder input. The code that downloads (on the main thread) appends what
+// arrives and finally calls finish() or fail(); the decoder reads on its own thread and waits
+// while the bytes it wants have not arrived yet. The whole download is kept in memory so the
+// decoder can seek back; seeking ahead waits for the bytes as a read does.
+//
+// The lock here guards the download buffer between the network and the decode thread; it is
+// never taken on the output thread.
+class StreamByteBuffer : public ByteSource
+{
+public:
+    // expectedSize: the announced length, or -1.
+    explicit StreamByteBuffer(qint64 expectedSize = -1);
+
+    void append(const QByteArray &bytes);
+    void finish();
+    void fail();
+
+    qint64 read(char *data, qint64 maxSize) override;
+    bool seek(qint64 position) override;
+    qint64 size() const override;
+    bool isLocalFile() const override { return false; }
+    void abort() override;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    QByteArray m_bytes;
+    qint64 m_expectedSize;
+    qint64 m_readPosition = 0;
+    bool m_finished = false;
+    bool m_failed = false;
+    bool m_aborted = false;
+};

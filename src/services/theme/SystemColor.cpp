@@ -1,0 +1,30 @@
+#include "services/theme/SystemColor.h"
+
+namespace SystemColor {
+
+QColor systemBackground(bool dark)
+{
+    return dark ? QColor(0, 0, 0) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+QColor secondarySystemBackground(bool dark)
+{
+    return dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(0xF2, 0xF2, 0xF7);
+}
+
+QColor label(bool dark)
+{
+    return dark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0, 0, 0);
+}
+
+QColor secondaryLabel(bool dark)
+{
+    return dark ? QColor(0xEB, 0xEB, 0xF5, 153) : QColor(0x3C, 0x3C, 0x43, 153);
+}
+
+QColor systemPink(bool dark)
+{
+    return dark ? QColor(0xFF, 0x37, 0x5F) : QColor(0xFF, 0x2D, 0x55);
+}
+
+} // namespace SystemColor

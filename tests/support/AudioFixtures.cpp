@@ -1,0 +1,67 @@
+#include "support/AudioFixtures.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <cmath>
+
+AudioFixtures::AudioFixtures() = default;
+
+QString AudioFixtures::tone(const QString &fileName, double frequency, double seconds, int sampleRate,
+                            const QStringList &extraArguments)
+{
+    const QString target = m_directory.filePath(fileName);
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=%3")
+                              .arg(frequency)
+                              .arg(seconds)
+                              .arg(sampleRate),
+                          QStringLiteral("-ac"), QStringLiteral("2")};
+    arguments << extraArguments << target;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    return target;
+}
+
+QString AudioFixtures::file(const QString &fileName, const QByteArray &bytes)
+{
+    QFile out(m_directory.filePath(fileName));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return out.fileName();
+}
+
+
+double estimatePitch(const std::vector<float> &interleaved, int channelCount, int sampleRate)
+{
+    const size_t frames = interleaved.size() / size_t(channelCount);
+    if (frames < 2)
+        return 0.0;
+    // Hysteresis keeps the coding noise of lossy formats around zero from counting twice.
+    const float threshold = 0.25f * float(rootMeanSquare(interleaved));
+    int crossings = 0;
+    bool high = false;
+    for (size_t i = 0; i < frames; ++i) {
+        const float sample = interleaved[i * size_t(channelCount)];
+        if (!high && sample > threshold) {
+            high = true;
+            ++crossings;
+        } else if (high && sample < -threshold) {
+            high = false;
+        }
+    }
+    return double(crossings) * sampleRate / double(frames);
+}
+
+double rootMeanSquare(const std::vector<float> &samples)
+{
+    if (samples.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (float sample : samples)
+        sum += double(sample) * double(sample);
+    return std::sqrt(sum / double(samples.size()));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// Audio files made at test time with ffmpeg: sine tones of a given pitch and length, in any
+// container ffmpeg writes, kept in a temporary folder that goes with the object.
+class AudioFixtures
+{
+public:
+    AudioFixtures();
+
+    // A stereo tone; extraArguments go to the encoder (e.g. {"-write_xing", "0"}). Empty on failure.
+    QString tone(const QString &fileName, double frequency, double seconds, int sampleRate = 44100,
+                 const QStringList &extraArguments = {});
+    // A file holding these bytes.
+    QString file(const QString &fileName, const QByteArray &bytes);
+    QString path(const QString &fileName) const { return m_directory.filePath(fileName); }
+
+private:
+    QTemporaryDir m_directory;
+};
+
+// The pitch of a run of interleaved samples, from its zero crossings (first channel), in Hz.
+double estimatePitch(const std::vector<float> &interleaved, int channelCount, int sampleRate);
+// Root mean square of the samples.
+double rootMeanSquare(const std::vector<float> &samples);

@@ -1,0 +1,194 @@
+#include "support/AudioFixtures.h"
+
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/StreamByteBuffer.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+struct Decoded
+{
+    AudioDecoder::ReadResult last = AudioDecoder::ReadResult::EndOfStream;
+    std::vector<float> samples;
+    qint64 firstFrame = -1;
+};
+
+Decoded decodeAll(AudioDecoder &decoder, qint64 maxFrames = std::numeric_limits<qint64>::max())
+{
+    Decoded result;
+    AudioBlock block;
+    while ((result.last = decoder.read(block)) == AudioDecoder::ReadResult::Block) {
+        if (result.firstFrame < 0)
+            result.firstFrame = block.firstFrame;
+        result.samples.insert(result.samples.end(), block.samples.begin(), block.samples.end());
+        if (qint64(result.samples.size()) / 2 >= maxFrames)
+            break;
+    }
+    return result;
+}
+
+} // namespace
+
+class AudioDecoderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodesCommonFormats_data();
+    void decodesCommonFormats();
+    void seeksExactly_data();
+    void seeksExactly();
+    void rejectsBadInput_data();
+    void rejectsBadInput();
+    void truncatedFileEndsEarly();
+    void decodesNetworkBytesArrivingInPieces();
+
+private:
+    AudioFixtures m_fixtures;
+};
+
+void AudioDecoderTest::decodesCommonFormats_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<QStringList>("encoderArguments");
+    QTest::addColumn<double>("durationTolerance");
+
+    QTest::addRow("flac 44.1 kHz") << "tone.flac" << 44100 << QStringList{} << 0.0;
+    QTest::addRow("wav 48 kHz") << "tone.wav" << 48000 << QStringList{} << 0.0;
+    // Without a Xing header the container only guesses the length from the bit rate; the decoder
+    // measures it instead. The encoder's padding is the remaining difference.
+    QTest::addRow("mp3 without length header") << "tone.mp3" << 44100 << QStringList{"-write_xing", "0"} << 0.06;
+    QTest::addRow("ogg vorbis") << "tone.ogg" << 44100 << QStringList{"-c:a", "libvorbis"} << 0.03;
+    QTest::addRow("m4a aac") << "tone.m4a" << 44100 << QStringList{} << 0.05;
+}
+
+void AudioDecoderTest::decodesCommonFormats()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, sampleRate);
+    QFETCH(QStringList, encoderArguments);
+    QFETCH(double, durationTolerance);
+    const double seconds = 3.0;
+    const QString path = m_fixtures.tone(fileName, 440, seconds, sampleRate, encoderArguments);
+    QVERIFY2(!path.isEmpty(), "ffmpeg could not make the fixture");
+
+    QString error;
+    auto decoder = AudioDecoder::openFile(path, &error);
+    QVERIFY2(decoder, qPrintable(error));
+    QCOMPARE(decoder->format().sampleRate, sampleRate);
+    QCOMPARE(decoder->format().channelCount, 2);
+    QVERIFY(decoder->durationSeconds().has_value());
+    QVERIFY2(std::abs(*decoder->durationSeconds() - seconds) <= durationTolerance + 1e-9,
+             qPrintable(QString::number(*decoder->durationSeconds())));
+
+    const Decoded decoded = decodeAll(*decoder);
+    QCOMPARE(decoded.last, AudioDecoder::ReadResult::EndOfStream);
+    QCOMPARE(decoded.firstFrame, 0);
+    QVERIFY(std::abs(double(decoded.samples.size()) / 2 / sampleRate - seconds) < 0.06);
+    // The middle second: lossy encoders pad the ends with silence.
+    const auto middle = decoded.samples.begin() + qsizetype(sampleRate) * 2;
+    const double pitch = estimatePitch(std::vector<float>(middle, middle + qsizetype(sampleRate) * 2), 2, sampleRate);
+    QVERIFY2(std::abs(pitch - 440.0) < 3.0, qPrintable(QString::number(pitch)));
+}
+
+void AudioDecoderTest::seeksExactly_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<qint64>("targetFrame");
+
+    QTest::addRow("flac into the middle") << "seek.flac" << qint64(44100 + 123);
+    QTest::addRow("wav near the end") << "seek.wav" << qint64(44100 * 2 - 500);
+    QTest::addRow("flac before the start") << "seek.flac" << qint64(-50);
+}
+
+void AudioDecoderTest::seeksExactly()
+{
+    QFETCH(QString, fileName);
+    QFETCH(qint64, targetFrame);
+    const QString path = m_fixtures.tone(fileName, 523.25, 2.0);
+    QVERIFY(!path.isEmpty());
+    auto reference = AudioDecoder::openFile(path, nullptr);
+    auto decoder = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(reference && decoder);
+    const Decoded whole = decodeAll(*reference);
+
+    QVERIFY(decoder->seek(targetFrame));
+    const Decoded tail = decodeAll(*decoder, 4096);
+    const qint64 expectedStart = std::max<qint64>(targetFrame, 0);
+    QCOMPARE(tail.firstFrame, expectedStart);
+    // Lossless input: the samples after the seek are the very samples at that position.
+    for (size_t i = 0; i < std::min<size_t>(tail.samples.size(), 2048); ++i)
+        QCOMPARE(tail.samples[i], whole.samples[size_t(expectedStart) * 2 + i]);
+}
+
+void AudioDecoderTest::rejectsBadInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expectedError");
+
+    QTest::addRow("zero-length file") << QByteArray() << QStringLiteral("无法识别的音频格式");
+    QTest::addRow("text with an audio name") << QByteArray("这不是音乐，只是一段文字。\n").repeated(50)
+                                             << QStringLiteral("无法识别的音频格式");
+    QTest::addRow("playlist that points elsewhere")
+        << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n")
+        << QStringLiteral("无法识别的音频格式");
+}
+
+void AudioDecoderTest::rejectsBadInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expectedError);
+    const QString path = m_fixtures.file(QStringLiteral("bad.mp3"), bytes);
+    QString error;
+    QVERIFY(!AudioDecoder::openFile(path, &error));
+    QCOMPARE(error, expectedError);
+
+    QVERIFY(!AudioDecoder::openFile(m_fixtures.path(QStringLiteral("missing.flac")), &error));
+    QCOMPARE(error, QStringLiteral("无法打开音频文件"));
+}
+
+void AudioDecoderTest::truncatedFileEndsEarly()
+{
+    const QString path = m_fixtures.tone(QStringLiteral("whole.flac"), 440, 4.0);
+    QFile whole(path);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QString cut = m_fixtures.file(QStringLiteral("cut.flac"), whole.readAll().left(int(whole.size() / 2)));
+
+    auto decoder = AudioDecoder::openFile(cut, nullptr);
+    QVERIFY(decoder);
+    const Decoded decoded = decodeAll(*decoder);
+    QVERIFY(decoded.last != AudioDecoder::ReadResult::Block);
+    const double decodedSeconds = double(decoded.samples.size()) / 2 / 44100;
+    QVERIFY2(decodedSeconds > 1.0 && decodedSeconds < 3.0, qPrintable(QString::number(decodedSeconds)));
+}
+
+void AudioDecoderTest::decodesNetworkBytesArrivingInPieces()
+{
+    const QString path = m_fixtures.tone(QStringLiteral("stream.mp3"), 440, 2.0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
+    std::thread network([buffer, bytes] {
+        for (qsizetype offset = 0; offset < bytes.size(); offset += 1500) {
+            buffer->append(bytes.mid(offset, 1500));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        buffer->finish();
+    });
+    QString error;
+    auto decoder = AudioDecoder::open(buffer, &error);
+    QVERIFY2(decoder, qPrintable(error));
+    const Decoded decoded = decodeAll(*decoder);
+    network.join();
+    QCOMPARE(decoded.last, AudioDecoder::ReadResult::EndOfStream);
+    QVERIFY(std::abs(double(decoded.samples.size()) / 2 / 44100 - 2.0) < 0.06);
+}
+
+QTEST_GUILESS_MAIN(AudioDecoderTest)
+#include "tst_audiodecoder.moc"

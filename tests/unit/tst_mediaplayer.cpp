@@ -1,0 +1,169 @@
+#include "support/AudioFixtures.h"
+
+#include "platform/audio/MediaPlayer.h"
+#include "platform/audio/NullSink.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Ten times real time, so a few seconds of audio play in a fraction of that.
+std::unique_ptr<MediaPlayer> fastPlayer()
+{
+    auto player = std::make_unique<MediaPlayer>([] { return std::make_unique<NullSink>(PacingClock(10.0)); });
+    player->setPeriodicInterval(std::chrono::milliseconds(25));
+    return player;
+}
+
+} // namespace
+
+class MediaPlayerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void playsItemToItsEnd();
+    void reportsTimeWhilePlayingOnly();
+    void seekCompletesAtTheTarget_data();
+    void seekCompletesAtTheTarget();
+    void laterSeekSupersedesEarlierOne();
+    void failedItemsSayWhy_data();
+    void failedItemsSayWhy();
+    void replacingTheItemKeepsTheRate();
+
+private:
+    AudioFixtures m_fixtures;
+    QString m_tone;
+};
+
+void MediaPlayerTest::initTestCase()
+{
+    m_tone = m_fixtures.tone(QStringLiteral("tone.flac"), 440, 2.0);
+    QVERIFY(!m_tone.isEmpty());
+}
+
+void MediaPlayerTest::playsItemToItsEnd()
+{
+    auto player = fastPlayer();
+    QSignalSpy status(player.get(), &MediaPlayer::itemStatusChanged);
+    QSignalSpy duration(player.get(), &MediaPlayer::itemDurationLoaded);
+    QSignalSpy ended(player.get(), &MediaPlayer::itemDidPlayToEndTime);
+    QSignalSpy rate(player.get(), &MediaPlayer::rateChanged);
+    player->replaceCurrentItem(m_tone);
+    player->play();
+    QVERIFY(duration.wait());
+    QCOMPARE(duration.first().first().toDouble(), 2.0);
+    QCOMPARE(status.first().first().value<MediaPlayer::ItemStatus>(), MediaPlayer::ItemStatus::ReadyToPlay);
+    QCOMPARE(player->timeControlStatus(), MediaPlayer::TimeControlStatus::Playing);
+    QVERIFY(ended.wait(3000));
+    // The end comes once the output has played the last sample, not when decoding finished.
+    QVERIFY(player->currentTime() > 1.99);
+    QCOMPARE(player->rate(), 0.0f);
+    QCOMPARE(player->timeControlStatus(), MediaPlayer::TimeControlStatus::Paused);
+    QCOMPARE(rate.count(), 2);
+    QCOMPARE(ended.count(), 1);
+}
+
+void MediaPlayerTest::reportsTimeWhilePlayingOnly()
+{
+    auto player = fastPlayer();
+    QSignalSpy ticks(player.get(), &MediaPlayer::periodicTimeObserved);
+    player->replaceCurrentItem(m_tone);
+    player->play();
+    QVERIFY(ticks.wait());
+    QVERIFY(ticks.wait());
+    const double before = ticks.last().first().toDouble();
+    QVERIFY(ticks.wait());
+    QVERIFY(ticks.last().first().toDouble() > before);
+    player->pause();
+    const double paused = player->currentTime();
+    ticks.clear();
+    QVERIFY(!ticks.wait(150));
+    QCOMPARE(player->currentTime(), paused);
+}
+
+void MediaPlayerTest::seekCompletesAtTheTarget_data()
+{
+    QTest::addColumn<double>("target");
+    QTest::addColumn<double>("expected");
+    QTest::addRow("inside the item") << 1.25 << 1.25;
+    QTest::addRow("before the start") << -3.0 << 0.0;
+    QTest::addRow("past the end") << 9.0 << 2.0;
+}
+
+void MediaPlayerTest::seekCompletesAtTheTarget()
+{
+    QFETCH(double, target);
+    QFETCH(double, expected);
+    auto player = fastPlayer();
+    QSignalSpy duration(player.get(), &MediaPlayer::itemDurationLoaded);
+    player->replaceCurrentItem(m_tone);
+    QVERIFY(duration.wait());
+    std::optional<bool> finished;
+    player->seek(target, 0.5, 0.5, [&finished](bool done) { finished = done; });
+    QCOMPARE(player->currentTime(), expected);
+    QTRY_VERIFY(finished.has_value());
+    QVERIFY(*finished);
+    QCOMPARE(player->currentTime(), expected);
+}
+
+void MediaPlayerTest::laterSeekSupersedesEarlierOne()
+{
+    auto player = fastPlayer();
+    QSignalSpy duration(player.get(), &MediaPlayer::itemDurationLoaded);
+    player->replaceCurrentItem(m_tone);
+    QVERIFY(duration.wait());
+    QList<bool> results;
+    player->seek(0.5, 0, 0, [&results](bool done) { results << done; });
+    player->seek(1.5, 0, 0, [&results](bool done) { results << done; });
+    QTRY_COMPARE(results.size(), 2);
+    QCOMPARE(results, (QList<bool>{false, true}));
+    QCOMPARE(player->currentTime(), 1.5);
+}
+
+void MediaPlayerTest::failedItemsSayWhy_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expectedError");
+    QTest::addRow("zero-length") << "empty.flac" << QByteArray() << QStringLiteral("无法识别的音频格式");
+    QTest::addRow("not audio") << "notes.mp3" << QByteArray("<html>404</html>").repeated(40)
+                               << QStringLiteral("无法识别的音频格式");
+    QTest::addRow("missing file") << "" << QByteArray() << QStringLiteral("无法打开音频文件");
+}
+
+void MediaPlayerTest::failedItemsSayWhy()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expectedError);
+    const QString path = fileName.isEmpty() ? m_fixtures.path(QStringLiteral("gone.flac")) : m_fixtures.file(fileName, bytes);
+    auto player = fastPlayer();
+    QSignalSpy status(player.get(), &MediaPlayer::itemStatusChanged);
+    player->replaceCurrentItem(path);
+    player->play();
+    QTRY_COMPARE(player->itemStatus(), MediaPlayer::ItemStatus::Failed);
+    QVERIFY(player->itemErrorText().startsWith(expectedError));
+    QCOMPARE(player->rate(), 0.0f);
+    // The player stays usable.
+    player->replaceCurrentItem(m_tone);
+    QTRY_COMPARE(player->itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay);
+}
+
+void MediaPlayerTest::replacingTheItemKeepsTheRate()
+{
+    auto player = fastPlayer();
+    player->replaceCurrentItem(m_tone);
+    player->play();
+    QSignalSpy rate(player.get(), &MediaPlayer::rateChanged);
+    player->replaceCurrentItem(m_tone);
+    QCOMPARE(player->rate(), 1.0f);
+    QSignalSpy ended(player.get(), &MediaPlayer::itemDidPlayToEndTime);
+    QVERIFY(ended.wait(3000));
+    QCOMPARE(rate.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(MediaPlayerTest)
+#include "tst_mediaplayer.moc"

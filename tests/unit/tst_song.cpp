@@ -1,0 +1,385 @@
+#include "models/JsonArrayCoding.h"
+#include "models/Song.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDateTime kOneAndAHalfSecondsAfterReference = QDateTime::fromString(u"2001-01-01T00:00:01.500Z"_s, Qt::ISODateWithMs);
+
+Song songWithId(const QString &id, const QString &albumId = u"7"_s)
+{
+    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, albumId, 269.5, 3, kOneAndAHalfSecondsAfterReference);
+}
+
+QByteArray pngBytes()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject minimalSongJson()
+{
+    return QJsonObject{{u"id"_s, u"123"_s},      {u"title"_s, u"晴天"_s},  {u"artist"_s, u"周杰伦"_s},
+                       {u"album"_s, u"叶惠美"_s}, {u"albumId"_s, u"7"_s},   {u"duration"_s, 269.5},
+                       {u"trackNumber"_s, 3},     {u"dateAdded"_s, 1.5}};
+}
+
+} // namespace
+
+class TestSong : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void equalityAndHashFollowTheIdAlone();
+    void sourceMarkers_data();
+    void sourceMarkers();
+    void formattedDuration_data();
+    void formattedDuration();
+    void uiIdentityCountsCoverBytesAndUserPerceivedCharacters_data();
+    void uiIdentityCountsCoverBytesAndUserPerceivedCharacters();
+    void shortConstructorTakesDefaults();
+    void embeddedArtworkDecodesOnlyImages();
+    void musicLibraryTrackBecomesSong();
+    void jsonLeavesOutAddressesAndAbsentValues_data();
+    void jsonLeavesOutAddressesAndAbsentValues();
+    void jsonRoundTripInEveryDateForm_data();
+    void jsonRoundTripInEveryDateForm();
+    void jsonDateFormsWriteTheirOwnShape_data();
+    void jsonDateFormsWriteTheirOwnShape();
+    void jsonRefusesMissingOrMistypedValues_data();
+    void jsonRefusesMissingOrMistypedValues();
+    void jsonReadsNullOptionalsAsAbsentAndIgnoresOtherKeys();
+    void jsonWriteRefusesDurationsThatAreNotFinite_data();
+    void jsonWriteRefusesDurationsThatAreNotFinite();
+    void storedArrayFailsAsAWholeNamingTheElement();
+};
+
+void TestSong::equalityAndHashFollowTheIdAlone()
+{
+    Song first = songWithId(u"42"_s);
+    Song renamed = songWithId(u"42"_s);
+    renamed.setTitle(u"七里香"_s);
+    renamed.setArtworkData(QByteArray("cover"));
+
+    QVERIFY(first == renamed);
+    QCOMPARE(qHash(first), qHash(renamed));
+    QCOMPARE((QSet<Song>{first, renamed}).size(), 1);
+    QVERIFY(!(first == songWithId(u"43"_s)));
+}
+
+void TestSong::sourceMarkers_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("albumId");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<bool>("webDAV");
+
+    QTest::addRow("music library") << u"123456"_s << u"987"_s << false << false;
+    QTest::addRow("imported album key") << u"BA7816BF8F01CFEA"_s << u"album_0123"_s << true << false;
+    QTest::addRow("older imported album key") << u"x"_s << u"imported_x"_s << true << false;
+    QTest::addRow("bare prefix counts") << u"x"_s << u"album_"_s << true << false;
+    QTest::addRow("prefix differs in case") << u"x"_s << u"Album_1"_s << false << false;
+    QTest::addRow("webdav id") << u"webdav_srv_%2Fa.mp3"_s << u"1"_s << false << true;
+    QTest::addRow("webdav marker only counts in the id") << u"1"_s << u"webdav_1"_s << false << false;
+    QTest::addRow("webdav prefix differs in case") << u"WebDAV_1"_s << u"1"_s << false << false;
+}
+
+void TestSong::sourceMarkers()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, albumId);
+    const Song song = songWithId(id, albumId);
+    QTEST(song.isImported(), "imported");
+    QTEST(song.isWebDAV(), "webDAV");
+}
+
+void TestSong::formattedDuration_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("zero") << 0.0 << u"0:00"_s;
+    QTest::addRow("fraction is cut, not rounded") << 59.9 << u"0:59"_s;
+    QTest::addRow("one minute") << 60.0 << u"1:00"_s;
+    QTest::addRow("typical song") << 754.9 << u"12:34"_s;
+    QTest::addRow("no hour field") << 3600.0 << u"60:00"_s;
+    QTest::addRow("negative keeps the sign of the truncated seconds") << -5.5 << u"0:-5"_s;
+    QTest::addRow("not a number") << std::nan("") << u"--:--"_s;
+    QTest::addRow("infinite") << std::numeric_limits<double>::infinity() << u"--:--"_s;
+    QTest::addRow("beyond 64-bit seconds") << 1e300 << u"--:--"_s;
+    QTest::addRow("minutes beyond 32 bits") << 1e12 << u"--:--"_s;
+}
+
+void TestSong::formattedDuration()
+{
+    QFETCH(double, seconds);
+    Song song = songWithId(u"1"_s);
+    song.setDuration(seconds);
+    QTEST(song.formattedDuration(), "text");
+}
+
+void TestSong::uiIdentityCountsCoverBytesAndUserPerceivedCharacters_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("cover");
+    QTest::addColumn<std::optional<QString>>("lyrics");
+    QTest::addColumn<QString>("identity");
+
+    const std::optional<QByteArray> noCover;
+    const std::optional<QString> noLyrics;
+    QTest::addRow("cover and ascii lyrics") << std::optional(QByteArray(512, 'x')) << std::optional(u"abc"_s)
+                                            << u"42|ad:512|ly:3"_s;
+    QTest::addRow("neither") << noCover << noLyrics << u"42|ad:0|ly:0"_s;
+    QTest::addRow("empty values count zero") << std::optional(QByteArray()) << std::optional(QString()) << u"42|ad:0|ly:0"_s;
+    QTest::addRow("chinese") << noCover << std::optional(u"[00:01.00]你好"_s) << u"42|ad:0|ly:12"_s;
+    QTest::addRow("combining accent is one character") << noCover << std::optional(u"e\u0301"_s) << u"42|ad:0|ly:1"_s;
+    QTest::addRow("flag is one character") << noCover << std::optional(u"🇨🇳"_s) << u"42|ad:0|ly:1"_s;
+    QTest::addRow("skin tone is one character") << noCover << std::optional(u"👍🏽"_s) << u"42|ad:0|ly:1"_s;
+    QTest::addRow("CR LF is one character") << noCover << std::optional(u"a\r\nb"_s) << u"42|ad:0|ly:3"_s;
+}
+
+void TestSong::uiIdentityCountsCoverBytesAndUserPerceivedCharacters()
+{
+    QFETCH(std::optional<QByteArray>, cover);
+    QFETCH(std::optional<QString>, lyrics);
+    Song song = songWithId(u"42"_s);
+    song.setArtworkData(cover);
+    song.setEmbeddedLyrics(lyrics);
+    QTEST(song.uiIdentity(), "identity");
+}
+
+void TestSong::shortConstructorTakesDefaults()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const Song song(u"1"_s, u"t"_s, u"a"_s, u"al"_s, u"9"_s, 1.0);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+
+    QCOMPARE(song.trackNumber(), 0);
+    QVERIFY(song.dateAdded() >= before && song.dateAdded() <= after);
+    QVERIFY(!song.artworkURL() && !song.assetURL() && !song.embeddedLyrics() && !song.artworkData());
+}
+
+void TestSong::embeddedArtworkDecodesOnlyImages()
+{
+    Song song = songWithId(u"1"_s);
+    QVERIFY(!song.embeddedArtwork());
+    song.setArtworkData(pngBytes());
+    QCOMPARE(song.embeddedArtwork()->size(), QSize(4, 2));
+    song.setArtworkData(QByteArray("not an image"));
+    QVERIFY(!song.embeddedArtwork());
+}
+
+void TestSong::musicLibraryTrackBecomesSong()
+{
+    MediaItem item;
+    item.persistentID = std::numeric_limits<quint64>::max();
+    item.albumPersistentID = 1ULL << 63;
+    item.title = QString(); // an empty tag is a value, not a missing one
+    item.playbackDuration = 201.25;
+    item.albumTrackNumber = 4;
+    item.dateAdded = kOneAndAHalfSecondsAfterReference;
+    item.assetURL = QUrl::fromLocalFile(u"/music/a.flac"_s);
+
+    const Song song = Song::fromMediaItem(item);
+    QCOMPARE(song.id(), u"18446744073709551615"_s);
+    QCOMPARE(song.albumId(), u"9223372036854775808"_s);
+    QCOMPARE(song.title(), QString());
+    QCOMPARE(song.artist(), u"未知艺术家"_s);
+    QCOMPARE(song.album(), u"未知专辑"_s);
+    QCOMPARE(song.duration(), 201.25);
+    QCOMPARE(song.trackNumber(), 4);
+    QCOMPARE(song.dateAdded(), kOneAndAHalfSecondsAfterReference);
+    QCOMPARE(song.assetURL(), item.assetURL);
+    QVERIFY(!song.artworkURL() && !song.embeddedLyrics() && !song.artworkData());
+
+    item.title.reset();
+    QCOMPARE(Song::fromMediaItem(item).title(), u"未知歌曲"_s);
+}
+
+void TestSong::jsonLeavesOutAddressesAndAbsentValues_data()
+{
+    QTest::addColumn<Song>("song");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList required{u"album"_s,   u"albumId"_s, u"artist"_s,      u"dateAdded"_s,
+                               u"duration"_s, u"id"_s,     u"title"_s, u"trackNumber"_s};
+    Song bare = songWithId(u"1"_s);
+    bare.setArtworkURL(QUrl(u"https://example.org/c.jpg"_s));
+    bare.setAssetURL(QUrl(u"https://u:p@example.org/a.mp3"_s));
+    QTest::addRow("without lyrics and cover") << bare << required;
+
+    Song full = bare;
+    full.setEmbeddedLyrics(u"[00:01.00]你好"_s);
+    full.setArtworkData(QByteArray("\x00\xff", 2));
+    QStringList all = required;
+    all << u"artworkData"_s << u"embeddedLyrics"_s;
+    all.sort();
+    QTest::addRow("with lyrics and cover") << full << all;
+}
+
+void TestSong::jsonLeavesOutAddressesAndAbsentValues()
+{
+    QFETCH(Song, song);
+    const auto json = song.toJson();
+    QVERIFY2(json.ok(), qPrintable(json.error()));
+    QTEST(json.value().keys(), "keys");
+}
+
+void TestSong::jsonRoundTripInEveryDateForm_data()
+{
+    QTest::addColumn<JsonDateForm>("form");
+    QTest::addRow("seconds since 2001") << JsonDateForm::SecondsSinceReferenceDate;
+    QTest::addRow("seconds since 1970") << JsonDateForm::SecondsSince1970;
+    QTest::addRow("ISO 8601") << JsonDateForm::Iso8601;
+}
+
+void TestSong::jsonRoundTripInEveryDateForm()
+{
+    QFETCH(JsonDateForm, form);
+    Song song(u"webdav_1_%2F歌.flac"_s, u"晴天 🎵"_s, u"周杰伦"_s, QString(), u"album_X"_s, 269.123, -2,
+              QDateTime::fromString(u"2024-02-29T23:59:59Z"_s, Qt::ISODate), QUrl(u"file:///c.jpg"_s),
+              QUrl(u"file:///a.mp3"_s), u"[00:01.00]你好\r\n"_s, QByteArray("\x00\x01\xfe\xff", 4));
+
+    const auto written = song.toJson(form);
+    QVERIFY(written.ok());
+    const QByteArray text = QJsonDocument(written.value()).toJson(QJsonDocument::Compact);
+    const auto read = Song::fromJson(QJsonDocument::fromJson(text).object(), form);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const Song &back = read.value();
+
+    QCOMPARE(back.id(), song.id());
+    QCOMPARE(back.title(), song.title());
+    QCOMPARE(back.artist(), song.artist());
+    QCOMPARE(back.album(), song.album());
+    QCOMPARE(back.albumId(), song.albumId());
+    QCOMPARE(back.duration(), song.duration());
+    QCOMPARE(back.trackNumber(), song.trackNumber());
+    QCOMPARE(back.dateAdded(), song.dateAdded());
+    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
+    QCOMPARE(back.artworkData(), song.artworkData());
+    QVERIFY(!back.artworkURL() && !back.assetURL());
+}
+
+void TestSong::jsonDateFormsWriteTheirOwnShape_data()
+{
+    QTest::addColumn<JsonDateForm>("form");
+    QTest::addColumn<QJsonValue>("stored");
+
+    QTest::addRow("seconds since 2001 keep their fraction") << JsonDateForm::SecondsSinceReferenceDate << QJsonValue(1.5);
+    QTest::addRow("seconds since 1970") << JsonDateForm::SecondsSince1970 << QJsonValue(978307201.5);
+    QTest::addRow("ISO 8601") << JsonDateForm::Iso8601 << QJsonValue(u"2001-01-01T00:00:01Z"_s);
+}
+
+void TestSong::jsonDateFormsWriteTheirOwnShape()
+{
+    QFETCH(JsonDateForm, form);
+    QFETCH(QJsonValue, stored);
+    QTEST(songWithId(u"1"_s).toJson(form).value().value(u"dateAdded"_s), "stored");
+
+    QJsonObject object = minimalSongJson();
+    object.insert(u"dateAdded"_s, stored);
+    const auto read = Song::fromJson(object, form);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const qint64 expectedMSecs = form == JsonDateForm::Iso8601 ? 978307201000 : 978307201500;
+    QCOMPARE(read.value().dateAdded().toMSecsSinceEpoch(), expectedMSecs);
+}
+
+void TestSong::jsonRefusesMissingOrMistypedValues_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value"); // undefined removes the key
+
+    for (const QString &key : minimalSongJson().keys()) {
+        QTest::addRow("missing %s", qPrintable(key)) << key << QJsonValue(QJsonValue::Undefined);
+        QTest::addRow("null %s", qPrintable(key)) << key << QJsonValue(QJsonValue::Null);
+    }
+    QTest::addRow("id as number") << u"id"_s << QJsonValue(123);
+    QTest::addRow("duration as text") << u"duration"_s << QJsonValue(u"269"_s);
+    QTest::addRow("track number with fraction") << u"trackNumber"_s << QJsonValue(3.5);
+    QTest::addRow("track number beyond 64 bits") << u"trackNumber"_s << QJsonValue(1e30);
+    QTest::addRow("track number as text") << u"trackNumber"_s << QJsonValue(u"3"_s);
+    QTest::addRow("date as text") << u"dateAdded"_s << QJsonValue(u"2001-01-01"_s);
+    QTest::addRow("date beyond any calendar") << u"dateAdded"_s << QJsonValue(1e300);
+    QTest::addRow("lyrics as array") << u"embeddedLyrics"_s << QJsonValue(QJsonArray{u"a"_s});
+    QTest::addRow("cover bytes not Base64") << u"artworkData"_s << QJsonValue(u"@@not base64@@"_s);
+}
+
+void TestSong::jsonRefusesMissingOrMistypedValues()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QJsonObject object = minimalSongJson();
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+
+    const auto read = Song::fromJson(object);
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().contains(key), qPrintable(read.error()));
+}
+
+void TestSong::jsonReadsNullOptionalsAsAbsentAndIgnoresOtherKeys()
+{
+    QJsonObject object = minimalSongJson();
+    object.insert(u"embeddedLyrics"_s, QJsonValue::Null);
+    object.insert(u"artworkData"_s, QJsonValue::Null);
+    object.insert(u"assetURL"_s, u"file:///a.mp3"_s);
+    object.insert(u"artworkURL"_s, u"file:///c.jpg"_s);
+    object.insert(u"rating"_s, 5);
+
+    const auto read = Song::fromJson(object);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY(!read.value().embeddedLyrics() && !read.value().artworkData());
+    QVERIFY(!read.value().assetURL() && !read.value().artworkURL());
+    QVERIFY(!Song::fromJson(QJsonValue(u"a song"_s)).ok());
+}
+
+void TestSong::jsonWriteRefusesDurationsThatAreNotFinite_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addRow("NaN") << std::nan("");
+    QTest::addRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::addRow("negative infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestSong::jsonWriteRefusesDurationsThatAreNotFinite()
+{
+    QFETCH(double, duration);
+    Song song = songWithId(u"1"_s);
+    song.setDuration(duration);
+    const auto written = song.toJson();
+    QVERIFY(!written.ok());
+    QVERIFY(written.error().contains(u"duration"_s));
+}
+
+void TestSong::storedArrayFailsAsAWholeNamingTheElement()
+{
+    QJsonObject broken = minimalSongJson();
+    broken.remove(u"trackNumber"_s);
+    const QJsonArray array{minimalSongJson(), broken};
+    const auto decode = [](const QJsonValue &value) { return Song::fromJson(value); };
+
+    const auto read = decodeJsonArray(array, decode);
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error().startsWith(u"element 1: "_s), qPrintable(read.error()));
+    QCOMPARE(decodeJsonArray(QJsonArray{minimalSongJson(), minimalSongJson()}, decode).value().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestSong)
+#include "tst_song.moc"
