@@ -68,7 +68,7 @@ void BM_ParametricEqualizer(benchmark::State &state)
     std::vector<float> block(kBlockFrames * kChannels);
     ParametricEqualizer equalizer;
     equalizer.setParameters(allBandsActive());
-    equalizer.configure(kSampleRate, kChannels);
+    equalizer.prepare(AudioFormat{kSampleRate, kChannels});
 
     for (auto _ : state) {
         // The block is filled from the source as a decoder would hand it over.

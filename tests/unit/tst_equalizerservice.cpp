@@ -35,7 +35,7 @@ QVariantList stored(const Gains &gains)
 std::vector<float> heard(EqualizerService &service, std::vector<float> samples, int channels = 1)
 {
     ParametricEqualizer &unit = *service.equalizer();
-    unit.configure(kRate, channels);
+    unit.prepare(AudioFormat{static_cast<int>(kRate), channels});
     unit.process(samples.data(), samples.size() / static_cast<std::size_t>(channels));
     return samples;
 }

@@ -35,7 +35,7 @@ std::vector<float> processed(const ParametricEqualizer::Parameters &parameters, 
 {
     ParametricEqualizer equalizer;
     equalizer.setParameters(parameters);
-    equalizer.configure(rate, channels);
+    equalizer.prepare(AudioFormat{static_cast<int>(rate), channels});
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     for (std::size_t first = 0; first < frames; first += blockFrames)
         equalizer.process(samples.data() + first * static_cast<std::size_t>(channels),
@@ -166,7 +166,7 @@ void TestParametricEqualizer::offBandsLeaveSamplesBitExact_data()
     QTest::addRow("every gain 0 dB") << flatParameters() << kRate;
     // 16 kHz is above 0.45 × 32 kHz: as a filter it would be unstable, so it is left out.
     QTest::addRow("16 kHz band in a 32 kHz stream") << withBand(9, 12.0f) << 32000.0;
-    QTest::addRow("16 kHz band at exactly 0.45 of the rate") << withBand(9, 12.0f) << 16000.0 / 0.45;
+    QTest::addRow("16 kHz band just above 0.45 of the rate") << withBand(9, 12.0f) << 35555.0;
 }
 
 void TestParametricEqualizer::offBandsLeaveSamplesBitExact()
@@ -262,7 +262,7 @@ void TestParametricEqualizer::changingGainsWhilePlayingDoesNotClick()
     std::vector<float> tone = TestSignal::sine(1000, 0.2, kRate, block * 40);
     ParametricEqualizer equalizer;
     equalizer.setParameters(before);
-    equalizer.configure(kRate, 1);
+    equalizer.prepare(AudioFormat{static_cast<int>(kRate), 1});
     for (std::size_t first = 0; first < tone.size(); first += block) {
         if (first == block * 20)
             equalizer.setParameters(after);
@@ -284,7 +284,7 @@ void TestParametricEqualizer::bandReturningFromZeroJoinsSmoothly()
     std::vector<float> tone = TestSignal::sine(1000, 0.2, kRate, block * 60);
     ParametricEqualizer equalizer;
     equalizer.setParameters(withBand(5, 12.0f));
-    equalizer.configure(kRate, 1);
+    equalizer.prepare(AudioFormat{static_cast<int>(kRate), 1});
     for (std::size_t first = 0; first < tone.size(); first += block) {
         if (first == block * 10)
             equalizer.setParameters(flatParameters());
@@ -310,7 +310,7 @@ void TestParametricEqualizer::switchingOffEndsInBitExactPassThrough()
 
     ParametricEqualizer equalizer;
     equalizer.setParameters(on);
-    equalizer.configure(kRate, 2);
+    equalizer.prepare(AudioFormat{static_cast<int>(kRate), 2});
     for (std::size_t first = 0; first < block * 100; first += block) {
         if (first == block * 10)
             equalizer.setParameters(off);

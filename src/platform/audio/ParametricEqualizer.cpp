@@ -152,6 +152,8 @@ static void runPassOf(int count, float *data, std::size_t frameCount, std::size_
 
 ParametricEqualizer::ParametricEqualizer() = default;
 
+ParametricEqualizer::~ParametricEqualizer() = default;
+
 void ParametricEqualizer::setParameters(const Parameters &parameters)
 {
     m_slots[m_writeSlot] = parameters;
@@ -160,10 +162,10 @@ void ParametricEqualizer::setParameters(const Parameters &parameters)
     m_writeSlot = previous & kSlotMask;
 }
 
-void ParametricEqualizer::configure(double sampleRate, int channelCount)
+void ParametricEqualizer::prepare(const AudioFormat &format)
 {
-    m_sampleRate = sampleRate > 0 ? sampleRate : 44100.0;
-    m_channelCount = std::max(1, channelCount);
+    m_sampleRate = format.sampleRate > 0 ? format.sampleRate : 44100.0;
+    m_channelCount = std::max(1, format.channelCount);
     m_coefficientsStale = true;
     reset();
 }
@@ -175,6 +177,13 @@ void ParametricEqualizer::reset()
     m_settling.fill(false);
     m_snapGlobalGain = true;
     m_coefficientsStale = true;
+}
+
+void ParametricEqualizer::process(AudioBlock &block)
+{
+    if (!(block.format == AudioFormat{static_cast<int>(m_sampleRate), m_channelCount}))
+        prepare(block.format);
+    process(block.samples.data(), static_cast<std::size_t>(block.frameCount()));
 }
 
 void ParametricEqualizer::process(float *interleaved, std::size_t frameCount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/AudioProcessor.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -8,7 +10,7 @@
 // Ten peaking filters in series (RBJ cookbook biquads, bandwidth in octaves) followed by a global
 // gain, working in place on interleaved float frames.
 //
-// Threads: setParameters() is called by one controlling thread (the main thread). configure(),
+// Threads: setParameters() is called by one controlling thread (the main thread). prepare(),
 // reset() and process() belong to the audio thread, or to whoever drives the audio while no
 // audio thread runs. A parameter set travels through three preallocated slots: the writer fills
 // the slot it owns and swaps it in with one atomic exchange; process() looks at the shared index
@@ -22,7 +24,7 @@
 // A band switched off while it sounds is first run as a 0 dB filter until its ringing has died
 // away (a fraction of a second), so switching off does not click either.
 // Filters run in double precision; samples stay float and are never clipped here.
-class ParametricEqualizer
+class ParametricEqualizer : public AudioProcessor
 {
 public:
     static constexpr int kBandCount = 10;
@@ -44,6 +46,7 @@ public:
     };
 
     ParametricEqualizer();
+    ~ParametricEqualizer() override;
     ParametricEqualizer(const ParametricEqualizer &) = delete;
     ParametricEqualizer &operator=(const ParametricEqualizer &) = delete;
 
@@ -51,10 +54,12 @@ public:
     void setParameters(const Parameters &parameters);
 
     // Audio side. Sets the stream format and clears the filter history.
-    void configure(double sampleRate, int channelCount);
+    void prepare(const AudioFormat &format) override;
     // Audio side. Clears the filter history (a jump in the stream: seek, new file).
-    void reset();
-    // Audio side. Filters frameCount interleaved frames in place.
+    void reset() override;
+    // Audio side. Filters the block in place.
+    void process(AudioBlock &block) override;
+    // Audio side. Filters frameCount interleaved frames of the prepared format in place.
     void process(float *interleaved, std::size_t frameCount);
 
     // Audio side: the number of bands the last processed block computed.
