@@ -1,5 +1,8 @@
 #include "support/TestSignal.h"
 
+#include <QDataStream>
+#include <QFile>
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -52,4 +55,25 @@ std::vector<double> TestSignal::channel(const std::vector<float> &interleaved, i
     for (std::size_t i = static_cast<std::size_t>(channel); i < interleaved.size(); i += static_cast<std::size_t>(channelCount))
         values.push_back(interleaved[i]);
     return values;
+}
+
+bool TestSignal::writeWav(const QString &path, const std::vector<float> &interleaved, int sampleRate, int channelCount)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto dataBytes = static_cast<quint32>(interleaved.size() * sizeof(float));
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(3) << quint16(channelCount) << quint32(sampleRate)
+        << quint32(sampleRate * channelCount * 4) << quint16(channelCount * 4) << quint16(32);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (float sample : interleaved)
+        out << sample;
+    return out.status() == QDataStream::Ok;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioSink.h"
 #include "services/equalizer/EqualizerPresetTable.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -45,10 +47,11 @@ QStringList EqualizerService::frequencyLabels()
             QStringLiteral("8K"), QStringLiteral("16K")};
 }
 
-EqualizerService::EqualizerService(DefaultsStore &defaults, QObject *parent)
+EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFactory sinkFactory, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_equalizer(std::make_shared<ParametricEqualizer>())
+    , m_engine(m_equalizer, sinkFactory ? std::move(sinkFactory) : MediaPlayer::SinkFactory(&AudioSink::create))
 {
     qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
     loadSettings();
@@ -99,6 +102,43 @@ void EqualizerService::setPreampGain(float gainDb)
     emit preampGainChanged(m_preampGain);
     updateEqualizerBands();
     saveSettings();
+}
+
+bool EqualizerService::prepareToPlay(const QUrl &fileUrl, QString *errorText)
+{
+    const bool wasRunning = m_engine.isEngineRunning();
+    if (!m_engine.prepareToPlay(fileUrl, errorText))
+        return false;
+    updateEqualizerBands();
+    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(fileUrl.path()).fileName();
+    if (!wasRunning)
+        emit isEngineRunningChanged(true);
+    return true;
+}
+
+void EqualizerService::play()
+{
+    m_engine.play();
+}
+
+void EqualizerService::pause()
+{
+    m_engine.pause();
+}
+
+void EqualizerService::stop()
+{
+    m_engine.stop();
+}
+
+void EqualizerService::seek(double seconds)
+{
+    m_engine.seek(seconds);
+}
+
+void EqualizerService::setVolume(float volume)
+{
+    m_engine.setVolume(volume);
 }
 
 void EqualizerService::setBand(int index, float gainDb)

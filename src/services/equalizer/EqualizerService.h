@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/ParametricEqualizer.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 #include <array>
@@ -21,6 +23,10 @@ class DefaultsStore;
 //   - assigning the gains from outside (a slider) makes the preset `custom`;
 //   - the switch off leaves the unit passing the sound through unchanged.
 //
+// It also owns the equalizer's playback (AudioEngine) and offers the player its transport:
+// prepare a local file, play, pause, stop, seek, volume, and the position, length, playing flag
+// and end of file the player polls.
+//
 // Main thread only. The unit itself is handed to the audio side, which reads its parameters
 // without locks.
 class EqualizerService : public QObject
@@ -33,6 +39,7 @@ class EqualizerService : public QObject
     // dB.
     Q_PROPERTY(float preampGain READ preampGain WRITE setPreampGain NOTIFY preampGainChanged)
     Q_PROPERTY(QStringList frequencyLabels READ frequencyLabels CONSTANT)
+    Q_PROPERTY(bool isEngineRunning READ isEngineRunning NOTIFY isEngineRunningChanged)
 
 public:
     enum class EqualizerPreset {
@@ -58,8 +65,10 @@ public:
     static constexpr std::array<float, kBandCount> frequencies{32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
     static QStringList frequencyLabels();
 
-    // Builds the equalizer unit, then reads the stored settings (and writes them back).
-    explicit EqualizerService(DefaultsStore &defaults, QObject *parent = nullptr);
+    // Builds the equalizer unit and the engine (whose output comes from the factory when it first
+    // plays), then reads the stored settings (and writes them back).
+    explicit EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFactory sinkFactory = {},
+                              QObject *parent = nullptr);
     ~EqualizerService() override;
 
     static EqualizerService &shared();
@@ -87,6 +96,22 @@ public:
     Q_INVOKABLE QString presetIcon(EqualizerService::EqualizerPreset preset) const;
     Q_INVOKABLE QString presetDescription(EqualizerService::EqualizerPreset preset) const;
 
+    // The engine's transport. prepareToPlay() opens a local file and schedules it whole, not
+    // playing; on failure it returns false with a Chinese reason and the previous file stays.
+    bool prepareToPlay(const QUrl &fileUrl, QString *errorText);
+    void play();
+    void pause();
+    void stop();
+    // Seconds; a target at or past the end stops the engine.
+    void seek(double seconds);
+    void setVolume(float volume);
+    double currentTime() const { return m_engine.currentTime(); }
+    double duration() const { return m_engine.duration(); }
+    bool isPlaying() const { return m_engine.isPlaying(); }
+    bool isEngineRunning() const { return m_engine.isEngineRunning(); }
+    // The output has played the last sample of the file.
+    bool hasReachedEnd() const { return m_engine.hasReachedEnd(); }
+
     // The unit the audio side runs; its parameters follow the settings.
     std::shared_ptr<ParametricEqualizer> equalizer() const { return m_equalizer; }
     // What the unit gets for these settings: every band bypassed and no global gain when off.
@@ -97,6 +122,7 @@ signals:
     void currentPresetChanged(EqualizerService::EqualizerPreset currentPreset);
     void bandsChanged(const QList<float> &bands);
     void preampGainChanged(float preampGain);
+    void isEngineRunningChanged(bool isEngineRunning);
 
 private:
     void updateEqualizerBands();
@@ -105,6 +131,7 @@ private:
 
     DefaultsStore &m_defaults;
     const std::shared_ptr<ParametricEqualizer> m_equalizer;
+    AudioEngine m_engine;
 
     // Main thread only.
     bool m_isEnabled = false;
