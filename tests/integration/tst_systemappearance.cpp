@@ -71,7 +71,10 @@ private slots:
     void portalWithoutPreferenceLeavesItToThePalette();
 
 private:
-    std::unique_ptr<FakeSettingsPortal> publishPortal();
+    // Empty when the stand-in portal is on the bus, else why it cannot be.
+    QString publishPortal();
+
+    std::unique_ptr<FakeSettingsPortal> m_portal;
 };
 
 void TestSystemAppearance::init()
@@ -87,15 +90,18 @@ void TestSystemAppearance::cleanup()
         bus.unregisterObject(kPortalPath);
         bus.unregisterService(kPortalService);
     }
+    m_portal.reset();
 }
 
-std::unique_ptr<FakeSettingsPortal> TestSystemAppearance::publishPortal()
+QString TestSystemAppearance::publishPortal()
 {
-    auto portal = std::make_unique<FakeSettingsPortal>();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerService(kPortalService) || !bus.registerObject(kPortalPath, portal.get(), QDBusConnection::ExportAllSlots))
-        return nullptr;
-    return portal;
+    if (!bus.isConnected())
+        return QStringLiteral("needs a session D-Bus (scripts/test.sh starts one)");
+    m_portal = std::make_unique<FakeSettingsPortal>();
+    if (!bus.registerService(kPortalService) || !bus.registerObject(kPortalPath, m_portal.get(), QDBusConnection::ExportAllSlots))
+        return QStringLiteral("the portal name is taken on this bus");
+    return {};
 }
 
 void TestSystemAppearance::portalValues_data()
@@ -159,11 +165,9 @@ void TestSystemAppearance::followsThePortal_data()
 void TestSystemAppearance::followsThePortal()
 {
     QFETCH(bool, wrapTwice);
-    if (!QDBusConnection::sessionBus().isConnected())
-        QSKIP("needs a session D-Bus (scripts/test.sh starts one)");
-    auto portal = publishPortal();
-    if (!portal)
-        QSKIP("the portal name is taken on this bus");
+    if (const QString missing = publishPortal(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FakeSettingsPortal *portal = m_portal.get();
     portal->colorScheme = 1;
     portal->wrapTwice = wrapTwice;
 
@@ -187,11 +191,9 @@ void TestSystemAppearance::followsThePortal()
 
 void TestSystemAppearance::portalWithoutPreferenceLeavesItToThePalette()
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        QSKIP("needs a session D-Bus (scripts/test.sh starts one)");
-    auto portal = publishPortal();
-    if (!portal)
-        QSKIP("the portal name is taken on this bus");
+    if (const QString missing = publishPortal(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FakeSettingsPortal *portal = m_portal.get();
     portal->colorScheme = 1;
 
     SystemAppearance appearance;
