@@ -82,10 +82,11 @@ void TestEqualizerRoad::takingOverAtTheVeryEndStaysInsideTheFile()
     QTRY_VERIFY_WITH_TIMEOUT(m_road->currentTime() >= 3.9, 2000);
     QVERIFY(m_road->currentTime() <= m_road->duration());
 
-    // Past the end as the engine counts the file: nothing is left to play, nothing runs past it.
+    // Past the end as the engine counts the file: the song is over, and says so.
+    QSignalSpy ends(m_road.get(), &EqualizerRoad::reachedEnd);
     QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 9.0, true, 1.0f, &error));
     QVERIFY(m_road->isInUse());
-    QVERIFY(!m_road->isPlaying());
+    QVERIFY(ends.wait(2000));
     QVERIFY(m_road->currentTime() <= m_road->duration());
 }
 

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr double kLastMoment = 0.001;
+}
+
 EqualizerRoad::EqualizerRoad(EqualizerService &engine, std::chrono::milliseconds positionInterval, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -104,5 +108,7 @@ double EqualizerRoad::clamped(double seconds) const
 {
     if (!std::isfinite(seconds))
         return 0.0;
-    return std::clamp(seconds, 0.0, m_engine.duration());
+    // At the very end the engine would have nothing left to play and so never report the end;
+    // a millisecond before it, the end comes as it does for any file that plays out.
+    return std::clamp(seconds, 0.0, std::max(0.0, m_engine.duration() - kLastMoment));
 }

@@ -37,7 +37,8 @@ public:
 
     void play();
     void pause();
-    // Seconds, kept inside the file.
+    // Seconds, kept inside the file (a millisecond before its end at the latest, so that the end
+    // is still reported).
     void seek(double seconds);
     void setVolume(float volume);
 
