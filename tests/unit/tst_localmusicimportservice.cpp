@@ -99,6 +99,7 @@ private slots:
     void rescanRequestedTwiceRunsOnce();
     void extractMetadataAndSaveAddsOnce();
     void songsSurviveARestart();
+    void failedIndexWriteIsNotReportedAsSuccess();
     void indexEntriesReadWithTheirDefaults_data();
     void indexEntriesReadWithTheirDefaults();
     void unreadableIndexIsKeptAside_data();
@@ -566,6 +567,47 @@ void TestLocalMusicImportService::songsSurviveARestart()
     QCOMPARE(entry.value("hasArtwork").toBool(), true);
     QCOMPARE(entry.value("hasLyrics").toBool(), true);
     QVERIFY(!entry.contains("artworkData"));
+}
+
+namespace {
+
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_messages.append(message);
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TestLocalMusicImportService::failedIndexWriteIsNotReportedAsSuccess()
+{
+    auto service = makeService();
+    // A folder where the index file should be: every write of the index fails.
+    const QString index = QDir(service->metadataDirectory()).filePath("index.json");
+    QVERIFY(QDir().mkpath(index + "/blocked"));
+    const QString picked = m_picked.filePath("unwritable");
+    TaggedAudioFixtures::place("tagged.mp3", picked, "a.mp3");
+    TaggedAudioFixtures::place("plain.wav", picked, "b.wav");
+
+    g_messages.clear();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("歌曲索引写入失败"));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("歌曲索引写入失败"));
+    QVERIFY(awaitFuture(service->extractMetadataAndSave(
+        QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.flac", service->documentsDirectory(), "c.flac")),
+        "c.flac")));
+    qInstallMessageHandler(g_previousHandler);
+
+    // The songs are imported and kept in memory; no line claims they were saved.
+    QCOMPARE(service->importedSongs().size(), 3);
+    QVERIFY(g_messages.filter(QStringLiteral("✅ 导入完成")).isEmpty());
+    QVERIFY(g_messages.filter(QStringLiteral("✅ 歌曲已保存")).isEmpty());
+    QCOMPARE(service->importProgress(), 1.0);
+    QVERIFY(!service->isImporting());
 }
 
 void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults_data()
