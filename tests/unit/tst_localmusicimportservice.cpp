@@ -176,6 +176,13 @@ void TestLocalMusicImportService::importFileReadsEachFormat_data()
                                                << QByteArray("\x89PNG") << true;
     QTest::addRow("m4a with ilst") << "tagged.m4a" << QStringLiteral("海风 Sea Breeze") << QStringLiteral("电子乐手")
                                    << QStringLiteral("海岸") << qint64(7) << QByteArray("\x89PNG") << true;
+    // The ID3v1 copy holds "?" for every Chinese character and cuts the title at 30 bytes.
+    QTest::addRow("mp3 with id3v2 and an id3v1 copy")
+        << "id3v2-and-id3v1.mp3" << QStringLiteral("晚风 Evening Breeze, a title longer than thirty bytes")
+        << QStringLiteral("夜行者") << QStringLiteral("城市之光") << qint64(0) << QByteArray() << false;
+    QTest::addRow("mp3 with only id3v1") << "id3v1-only.mp3" << QStringLiteral("Old Tape Song")
+                                         << QStringLiteral("Cassette Band") << QStringLiteral("Side A") << qint64(0)
+                                         << QByteArray() << false;
     QTest::addRow("wav without tags") << "plain.wav" << QStringLiteral("Tagless Tone") << QStringLiteral("未知艺术家")
                                       << QStringLiteral("未知专辑") << qint64(0) << QByteArray() << false;
 }
