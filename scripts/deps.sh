@@ -15,6 +15,8 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   qml6-module-qt-labs-platform
+  # symbols (icons) of the interface, embedded at build time
+  bootstrap-icons
   # decoding, tags, secrets
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev
   libtag1-dev libsecret-1-dev

@@ -1,5 +1,8 @@
 #include "app/LyraboxApp.h"
 
+#include "platform/images/SymbolCatalogue.h"
+#include "platform/images/SymbolImageProvider.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -20,6 +23,8 @@ LyraboxApp::~LyraboxApp() = default;
 int LyraboxApp::run()
 {
     m_engine = new QQmlApplicationEngine(this);
+    m_engine->addImageProvider(QLatin1String(SymbolImageProvider::providerId),
+                               new SymbolImageProvider(SymbolCatalogue::shared()));
     bool loaded = false;
     connect(m_engine, &QQmlApplicationEngine::objectCreated, this,
             [&loaded](QObject *object, const QUrl &) { loaded = object != nullptr; });
