@@ -2,6 +2,8 @@
 
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "platform/mpris/MprisService.h"
+#include "services/player/AudioPlayerService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -22,6 +24,11 @@ LyraboxApp::~LyraboxApp() = default;
 
 int LyraboxApp::run()
 {
+    AudioPlayerService &player = AudioPlayerService::shared();
+    new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
+    // The resume point is saved when the application quits, as it is when the window goes away.
+    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+
     m_engine = new QQmlApplicationEngine(this);
     m_engine->addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                                new SymbolImageProvider(SymbolCatalogue::shared()));

@@ -10,17 +10,41 @@ AudioFixtures::AudioFixtures() = default;
 QString AudioFixtures::tone(const QString &fileName, double frequency, double seconds, int sampleRate,
                             const QStringList &extraArguments)
 {
-    const QString target = m_directory.filePath(fileName);
-    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                          QStringLiteral("lavfi"), QStringLiteral("-i"),
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                           QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=%3")
                               .arg(frequency)
                               .arg(seconds)
                               .arg(sampleRate),
                           QStringLiteral("-ac"), QStringLiteral("2")};
-    arguments << extraArguments << target;
+    return runFfmpeg(arguments + extraArguments, fileName);
+}
+
+QString AudioFixtures::toneSequence(const QString &fileName, const QList<double> &frequencies, double secondsEach,
+                                    int sampleRate)
+{
+    QStringList arguments;
+    QString inputs;
+    for (qsizetype i = 0; i < frequencies.size(); ++i) {
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=%3")
+                         .arg(frequencies[i])
+                         .arg(secondsEach)
+                         .arg(sampleRate);
+        inputs += QStringLiteral("[%1:a]").arg(i);
+    }
+    arguments << QStringLiteral("-filter_complex")
+              << QStringLiteral("%1concat=n=%2:v=0:a=1").arg(inputs).arg(frequencies.size()) << QStringLiteral("-ac")
+              << QStringLiteral("2");
+    return runFfmpeg(arguments, fileName);
+}
+
+QString AudioFixtures::runFfmpeg(const QStringList &arguments, const QString &fileName)
+{
+    const QString target = m_directory.filePath(fileName);
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments
+                     + QStringList{target});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return {};
     return target;

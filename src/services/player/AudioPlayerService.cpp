@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/audio/StreamByteBuffer.h"
+#include "services/import/LocalMusicImportService.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
@@ -76,10 +77,16 @@ AudioPlayerService::~AudioPlayerService() = default;
 AudioPlayerService &AudioPlayerService::shared()
 {
     static QNetworkAccessManager *network = new QNetworkAccessManager();
+    // Taking the import store here creates it (and reads its index) before the resume needs it.
+    static LocalMusicImportService &importStore = LocalMusicImportService::shared();
     static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
         &DefaultsStore::shared(),
         network,
-        {},
+        ImportedSongLookup{
+            [] { return importStore.importedSongs(); },
+            [](const QUrl &url, const QString &songId) { return importStore.findImportedSong(url, songId); },
+            [](const QString &songId) { return importStore.artworkFileURL(songId); },
+        },
         &AudioSink::create,
         QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
         [] { return QDateTime::currentDateTimeUtc(); },
