@@ -11,19 +11,15 @@ QueueNavigator::QueueNavigator(RandomIndex randomIndex)
 
 int QueueNavigator::nextIndex(PlayMode mode, int current, int count) const
 {
-    switch (mode) {
-    case PlayMode::Shuffle:
-        return m_randomIndex(count);
-    case PlayMode::RepeatOne:
-        return current;
-    case PlayMode::Sequential:
-    case PlayMode::RepeatAll:
-        break;
-    }
-    return (current + 1) % count;
+    return pick(mode, current, count, (current + 1) % count);
 }
 
 int QueueNavigator::previousIndex(PlayMode mode, int current, int count) const
+{
+    return pick(mode, current, count, current > 0 ? current - 1 : count - 1);
+}
+
+int QueueNavigator::pick(PlayMode mode, int current, int count, int stepped) const
 {
     switch (mode) {
     case PlayMode::Shuffle:
@@ -34,7 +30,7 @@ int QueueNavigator::previousIndex(PlayMode mode, int current, int count) const
     case PlayMode::RepeatAll:
         break;
     }
-    return current > 0 ? current - 1 : count - 1;
+    return stepped;
 }
 
 bool QueueNavigator::previousRestartsTrack(double currentTimeSeconds)

@@ -31,5 +31,8 @@ public:
     static TrackEndAction trackEndAction(PlayMode mode, int current, int activeCount);
 
 private:
+    // The entry a mode picks, given the neighbour that sequential order would take.
+    int pick(PlayMode mode, int current, int count, int stepped) const;
+
     RandomIndex m_randomIndex;
 };
