@@ -4,6 +4,7 @@
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -18,6 +19,8 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    // The appearance settings, and with them the theme switcher, exist before any window does.
+    ThemeService::shared();
 }
 
 LyraboxApp::~LyraboxApp() = default;

@@ -11,12 +11,15 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   pulseaudio --kill 2>/dev/null || true
-  rm -rf "$work"
+  # PulseAudio may still be writing its runtime files while it exits.
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 
-# Secret Service: a login keyring unlocked with an empty password.
-eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets)"
+# Secret Service: a login keyring, made and unlocked with a throwaway password. (An empty password
+# makes no login keyring at all: there is then no default collection, and every store asks for a
+# prompt that cannot be shown.)
+eval "$(printf 'lyrabox-test' | gnome-keyring-daemon --unlock --components=secrets)"
 gnome-keyring-daemon --start --components=secrets >/dev/null
 
 # A display for everything that renders.

@@ -5,10 +5,12 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/audio/StreamByteBuffer.h"
+#include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -47,7 +49,8 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     , m_snapshots(*m_dependencies.defaults, m_dependencies.clock)
     , m_levels(m_dependencies.levelNoise)
     , m_nowPlayingCenter(new NowPlayingCenter(this))
-    , m_artwork(new NowPlayingArtworkLoader(*m_dependencies.network, m_dependencies.artworkCacheDirectory, {}, this))
+    , m_artwork(new NowPlayingArtworkLoader(*m_dependencies.network, m_dependencies.artworkCacheDirectory,
+                                            m_dependencies.libraryArtwork, this))
 {
     m_player = new MediaPlayer(m_dependencies.sinkFactory ? m_dependencies.sinkFactory : &AudioSink::create, this);
     m_player->setPeriodicInterval(m_dependencies.timeObserverInterval);
@@ -89,6 +92,19 @@ AudioPlayerService &AudioPlayerService::shared()
         },
         &AudioSink::create,
         QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
+        // A music-folder song's cover: the picture in its file, else the cover image beside it.
+        [](const Song &song) -> std::optional<QByteArray> {
+            if (!song.assetURL() || !song.assetURL()->isLocalFile())
+                return std::nullopt;
+            const std::optional<QImage> image = MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
+            if (!image)
+                return std::nullopt;
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image->save(&buffer, "PNG");
+            return png;
+        },
         [] { return QDateTime::currentDateTimeUtc(); },
         {},
         {},

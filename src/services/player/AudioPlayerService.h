@@ -65,6 +65,8 @@ public:
         MediaPlayer::SinkFactory sinkFactory;
         // Where the covers for the media controls are kept.
         QString artworkCacheDirectory;
+        // The cover the music library holds for one of its songs.
+        std::function<std::optional<QByteArray>(const Song &song)> libraryArtwork;
         std::function<QDateTime()> clock;
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
