@@ -512,9 +512,11 @@ void AudioPlayerServiceTest::lostOutputDevicePauses()
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
+    // Whatever this machine has, the headphones are the device in use from here on.
+    p.audioSession().updateOutputs({"headphones"}, "headphones");
     p.playSong(songAt("a", m_long));
     QTRY_VERIFY(p.currentTime() > 0.3);
-    p.audioSession().updateOutputs({"headphones"}, "headphones");
+    p.audioSession().updateOutputs({"headphones", "hdmi"}, "headphones");
     QVERIFY(p.isPlaying());
     p.audioSession().updateOutputs({"speakers"}, "speakers");
     QVERIFY(!p.isPlaying());
