@@ -2,12 +2,17 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/QtAudioSink.h"
 #include "services/player/AudioPlayerService.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,7 +28,7 @@ public:
         m_parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
                                                 QStringLiteral("--format=float32le"),
                                                 QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=2"),
-                                                QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+                                                QStringLiteral("--latency-msec=100"), QStringLiteral("--raw")});
         QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { m_bytes += m_parec.readAllStandardOutput(); });
     }
     ~MonitorRecording()
@@ -51,6 +56,21 @@ private:
     QByteArray m_bytes;
 };
 
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool hasOutput(const QByteArray &id)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    return std::any_of(outputs.begin(), outputs.end(), [&id](const QAudioDevice &device) { return device.id() == id; });
+}
+
 } // namespace
 
 // The real output path end to end: decoder, pipeline, QAudioSink, the PulseAudio server of the test
@@ -65,8 +85,7 @@ private slots:
 
 void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
 {
-    const QString sink = qEnvironmentVariable("LYRABOX_TEST_PULSE_SINK");
-    if (sink.isEmpty())
+    if (qEnvironmentVariableIsEmpty("LYRABOX_TEST_PULSE_SINK"))
         QSKIP("no PulseAudio null sink (scripts/test.sh starts one)");
     AudioFixtures fixtures;
     // Four seconds at 440 Hz, then four at 1320 Hz.
@@ -81,20 +100,28 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     dependencies.network = &network;
     dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
     dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    qputenv("LYRABOX_AUDIO_SINK", "default");
+    // A null sink of this test's own, so sound other tests play meanwhile is not recorded.
+    const QString ownSink = QStringLiteral("lyrabox_e2e_%1").arg(QCoreApplication::applicationPid());
+    const QString module = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                          QStringLiteral("sink_name=") + ownSink,
+                                                          QStringLiteral("rate=%1").arg(kRate), QStringLiteral("channels=2")});
+    QVERIFY2(!module.isEmpty(), "pactl could not add a null sink");
+    const auto unload = qScopeGuard([module] { run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}); });
+    QTRY_VERIFY(hasOutput(ownSink.toUtf8()));
+    dependencies.sinkFactory = [&ownSink] { return std::make_unique<QtAudioSink>(ownSink.toUtf8()); };
     AudioPlayerService player(dependencies);
 
-    MonitorRecording recording(sink);
+    MonitorRecording recording(ownSink);
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
 
     player.playSong(Song(QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_t"), 8.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                          QUrl::fromLocalFile(file)));
-    QTRY_VERIFY(player.currentTime() > 1.5);
+    QTRY_VERIFY(player.currentTime() > 2.0);
     const std::vector<float> playing = recording.last(0.5);
     QVERIFY2(rootMeanSquare(playing) > 0.02, qPrintable(QString::number(rootMeanSquare(playing))));
-    const double firstPitch = estimatePitch(playing, 2, kRate);
+    const double firstPitch = medianPitch(playing, 2, kRate);
     QVERIFY2(std::abs(firstPitch - 440) < 10, qPrintable(QString::number(firstPitch)));
 
     player.pause();
@@ -105,9 +132,9 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
 
     player.seek(5.0);
     player.play();
-    QTRY_VERIFY(player.currentTime() > 5.7);
+    QTRY_VERIFY(player.currentTime() > 6.2);
     const std::vector<float> moved = recording.last(0.4);
-    const double secondPitch = estimatePitch(moved, 2, kRate);
+    const double secondPitch = medianPitch(moved, 2, kRate);
     QVERIFY2(std::abs(secondPitch - 1320) < 25, qPrintable(QString::number(secondPitch)));
 }
 

@@ -30,5 +30,8 @@ private:
 
 // The pitch of a run of interleaved samples, from its zero crossings (first channel), in Hz.
 double estimatePitch(const std::vector<float> &interleaved, int channelCount, int sampleRate);
+// The median of the pitches of 50 ms windows: a recording with a few dropped fragments (a busy
+// machine) still gives the pitch it carries.
+double medianPitch(const std::vector<float> &interleaved, int channelCount, int sampleRate);
 // Root mean square of the samples.
 double rootMeanSquare(const std::vector<float> &samples);
