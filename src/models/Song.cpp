@@ -1,6 +1,7 @@
 #include "models/Song.h"
 
 #include "models/FallbackNames.h"
+#include "models/EncodedImage.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
 
@@ -98,12 +99,7 @@ bool Song::isWebDAV() const
 
 std::optional<QImage> Song::embeddedArtwork() const
 {
-    if (!m_artworkData)
-        return std::nullopt;
-    QImage image = QImage::fromData(*m_artworkData);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return EncodedImage::decode(m_artworkData);
 }
 
 QString Song::formattedDuration() const

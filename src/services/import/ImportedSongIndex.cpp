@@ -1,0 +1,209 @@
+#include "services/import/ImportedSongIndex.h"
+
+#include "services/import/ImportedFileNames.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+QString pathOf(const std::optional<QUrl> &url)
+{
+    return url ? url->toLocalFile() : QString();
+}
+
+QJsonObject entryFromSong(const Song &song)
+{
+    QJsonObject entry{
+        {QStringLiteral("id"), song.id()},
+        {QStringLiteral("title"), song.title()},
+        {QStringLiteral("artist"), song.artist()},
+        {QStringLiteral("album"), song.album()},
+        {QStringLiteral("albumId"), song.albumId()},
+        {QStringLiteral("duration"), finiteOrZero(song.duration())},
+        {QStringLiteral("trackNumber"), song.trackNumber()},
+        {QStringLiteral("dateAdded"), static_cast<double>(song.dateAdded().toMSecsSinceEpoch()) / 1000.0},
+        {QStringLiteral("assetURL"), pathOf(song.assetURL())},
+        {QStringLiteral("artworkURL"), pathOf(song.artworkURL())},
+        // A cover kept only in its file counts as a cover too.
+        {QStringLiteral("hasArtwork"), song.artworkData().has_value() || song.artworkURL().has_value()},
+        {QStringLiteral("hasLyrics"), song.embeddedLyrics().has_value() && !song.embeddedLyrics()->isEmpty()},
+    };
+    if (song.embeddedLyrics())
+        entry.insert(QStringLiteral("embeddedLyrics"), *song.embeddedLyrics());
+    return entry;
+}
+
+bool isWholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    return std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.2e18;
+}
+
+} // namespace
+
+ImportedSongIndex::ImportedSongIndex(QString metadataDirectory)
+    : m_metadataDirectory(std::move(metadataDirectory))
+{
+}
+
+QString ImportedSongIndex::filePath() const
+{
+    return QDir(m_metadataDirectory).filePath(QStringLiteral("index.json"));
+}
+
+QString ImportedSongIndex::coverFilePath(const QString &songId) const
+{
+    return QDir(m_metadataDirectory).filePath(songId + QStringLiteral("_artwork.jpg"));
+}
+
+QString ImportedSongIndex::lyricsFilePath(const QString &songId) const
+{
+    return QDir(m_metadataDirectory).filePath(songId + QStringLiteral("_lyrics.lrc"));
+}
+
+bool ImportedSongIndex::save(const QList<Song> &songs)
+{
+    if (!m_writable) {
+        qWarning().noquote() << "⚠️ 歌曲索引未写入: 无法读取的旧索引未能另存";
+        return false;
+    }
+    QJsonArray entries;
+    for (const Song &song : songs)
+        entries.append(entryFromSong(song));
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact)) < 0
+        || !file.commit()) {
+        qWarning().noquote() << "⚠️ 歌曲索引写入失败:" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Keeps a stored index the program cannot use under a new name: renamed when it is unreadable
+// as a whole, copied when only some entries were unreadable (the rest is still in use).
+void ImportedSongIndex::keepAside(bool keepOriginal)
+{
+    const QString aside = filePath() + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    const bool kept = keepOriginal ? QFile::copy(filePath(), aside) : QFile::rename(filePath(), aside);
+    if (kept) {
+        qWarning().noquote() << "⚠️ 无法读取的歌曲索引已另存为" << aside;
+    } else {
+        m_writable = false;
+        qWarning().noquote() << "⚠️ 无法另存无法读取的歌曲索引，本次运行不再写入索引:" << filePath();
+    }
+}
+
+ImportedSongIndex::LoadResult ImportedSongIndex::load()
+{
+    LoadResult result;
+    QFile file(filePath());
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepAside(false);
+        return result;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    const bool allObjects = document.isArray()
+        && std::all_of(document.array().begin(), document.array().end(),
+                       [](const QJsonValue &value) { return value.isObject(); });
+    if (!allObjects) {
+        keepAside(false);
+        return result;
+    }
+
+    QList<Song> songs;
+    songs.reserve(document.array().size());
+    bool someUnreadable = false;
+    for (const QJsonValue &value : document.array()) {
+        EntryOutcome outcome;
+        if (std::optional<Song> song = songFromEntry(value.toObject(), &outcome)) {
+            songs.append(*song);
+            result.idsMigrated = result.idsMigrated || outcome.idMigrated;
+        }
+        // An entry whose audio file is gone simply leaves with the next write.
+        someUnreadable = someUnreadable || outcome.malformed;
+    }
+    if (someUnreadable) {
+        qWarning().noquote() << "⚠️ 歌曲索引中有缺少字段的条目，已跳过";
+        keepAside(true);
+    }
+    result.songs = songs;
+    return result;
+}
+
+std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, EntryOutcome *outcome) const
+{
+    const QJsonValue title = entry.value(QStringLiteral("title"));
+    const QJsonValue artist = entry.value(QStringLiteral("artist"));
+    const QJsonValue album = entry.value(QStringLiteral("album"));
+    const QJsonValue duration = entry.value(QStringLiteral("duration"));
+    const QJsonValue assetPath = entry.value(QStringLiteral("assetURL"));
+    if (!title.isString() || !artist.isString() || !album.isString() || !duration.isDouble() || !assetPath.isString()) {
+        outcome->malformed = true;
+        return std::nullopt;
+    }
+
+    const QJsonValue trackValue = entry.value(QStringLiteral("trackNumber"));
+    const qint64 trackNumber = isWholeNumber(trackValue) ? static_cast<qint64>(trackValue.toDouble()) : 0;
+    const QJsonValue dateValue = entry.value(QStringLiteral("dateAdded"));
+    const QDateTime dateAdded = dateValue.isDouble() && std::isfinite(dateValue.toDouble())
+        ? QDateTime::fromMSecsSinceEpoch(std::llround(dateValue.toDouble() * 1000.0), Qt::UTC)
+        : QDateTime::currentDateTimeUtc();
+
+    std::optional<QUrl> assetURL;
+    if (!assetPath.toString().isEmpty()) {
+        if (!QFileInfo::exists(assetPath.toString()))
+            return std::nullopt;
+        assetURL = QUrl::fromLocalFile(assetPath.toString());
+    }
+    const QString newId = ImportedFileNames::stableHash(QFileInfo(assetPath.toString()).fileName());
+    const QString albumId = QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString());
+    const QJsonValue storedId = entry.value(QStringLiteral("id"));
+    const QString oldId = storedId.isString() ? storedId.toString() : QString();
+    if (oldId != newId) {
+        outcome->idMigrated = true;
+        qInfo().noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
+        qInfo().noquote() << QStringLiteral("  - 旧ID: ") + oldId;
+        qInfo().noquote() << QStringLiteral("  - 新ID: ") + newId;
+    }
+
+    // The cover stays in its file; only its address is kept. The stored address wins, then a
+    // cover file under the new id, then one under the old id.
+    std::optional<QUrl> artworkURL;
+    const QJsonValue storedCover = entry.value(QStringLiteral("artworkURL"));
+    if (storedCover.isString() && !storedCover.toString().isEmpty())
+        artworkURL = QUrl::fromLocalFile(storedCover.toString());
+    if (!artworkURL || !QFileInfo(artworkURL->toLocalFile()).isFile()) {
+        for (const QString &id : {newId, oldId}) {
+            if (!id.isEmpty() && QFileInfo(coverFilePath(id)).isFile()) {
+                artworkURL = QUrl::fromLocalFile(coverFilePath(id));
+                break;
+            }
+        }
+    }
+
+    const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
+    return Song(newId, title.toString(), artist.toString(), album.toString(), albumId,
+                finiteOrZero(duration.toDouble()), trackNumber, dateAdded, artworkURL, assetURL,
+                lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);
+}

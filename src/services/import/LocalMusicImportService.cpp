@@ -1,0 +1,684 @@
+#include "services/import/LocalMusicImportService.h"
+
+#include "platform/AppPaths.h"
+#include "services/import/AudioFileSearch.h"
+#include "services/import/ImportedFileNames.h"
+#include "services/import/LegacyImportMigration.h"
+#include "services/import/SupportedAudioFormats.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QThreadPool>
+
+namespace {
+
+void say(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+QString absoluteClean(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+// Copies through a temporary file that is renamed into place, so a failed or interrupted copy
+// (full disk, read-only folder) leaves no half file behind. Empty on success, else the reason.
+QString copyFile(const QString &source, const QString &destination)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return input.errorString();
+    QSaveFile output(destination);
+    if (!output.open(QIODevice::WriteOnly))
+        return output.errorString();
+    QByteArray chunk;
+    while (!(chunk = input.read(1 << 20)).isEmpty()) {
+        if (output.write(chunk) != chunk.size()) {
+            const QString error = output.errorString();
+            output.cancelWriting();
+            return error;
+        }
+    }
+    if (input.error() != QFileDevice::NoError) {
+        output.cancelWriting();
+        return input.errorString();
+    }
+    return output.commit() ? QString() : output.errorString();
+}
+
+template <typename T>
+std::shared_ptr<QPromise<T>> startedPromise()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
+template <typename T>
+void fulfil(QPromise<T> &promise, T value)
+{
+    promise.addResult(std::move(value));
+    promise.finish();
+}
+
+} // namespace
+
+// What the pool reports back about one picked file.
+struct LocalMusicImportService::FileImportOutcome
+{
+    enum class Kind { SourceMissing, CopyExisted, CopyFailed, Copied };
+    Kind kind = Kind::Copied;
+    QString error;
+    std::optional<Song> song;
+};
+
+LocalMusicImportService::LocalMusicImportService(const QString &documentsDirectory,
+                                                 const QString &applicationSupportDirectory, QThreadPool *pool,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_documentsDirectory(absoluteClean(documentsDirectory))
+    , m_metadataDirectory(absoluteClean(QDir(applicationSupportDirectory).filePath(QStringLiteral("LocalMusic"))))
+    , m_pool(pool ? pool : QThreadPool::globalInstance())
+    , m_index(m_metadataDirectory)
+    , m_extractor(m_metadataDirectory)
+{
+    // The documents folder is ours on the desktop, so it is made here too.
+    QDir().mkpath(m_documentsDirectory);
+    QDir().mkpath(m_metadataDirectory);
+    LegacyImportMigration::migrateLegacyImportedMusicIfNeeded(m_documentsDirectory, m_metadataDirectory);
+    loadImportedSongs();
+    say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
+}
+
+LocalMusicImportService::~LocalMusicImportService() = default;
+
+LocalMusicImportService &LocalMusicImportService::shared()
+{
+    static auto *instance =
+        new LocalMusicImportService(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
+    return *instance;
+}
+
+const QStringList &LocalMusicImportService::supportedExtensions()
+{
+    return SupportedAudioFormats::extensions();
+}
+
+const QStringList &LocalMusicImportService::supportedTypes()
+{
+    return SupportedAudioFormats::mimeTypes();
+}
+
+// ---- published state
+
+void LocalMusicImportService::setImportedSongs(const QList<Song> &songs)
+{
+    m_importedSongs = songs;
+    m_songIds.clear();
+    for (const Song &song : m_importedSongs)
+        m_songIds.insert(song.id());
+    emit importedSongsChanged();
+}
+
+void LocalMusicImportService::setIsImporting(bool value)
+{
+    m_isImporting = value;
+    emit isImportingChanged();
+}
+
+void LocalMusicImportService::setIsScanning(bool value)
+{
+    m_isScanning = value;
+    emit isScanningChanged();
+}
+
+void LocalMusicImportService::setImportError(const QString &value)
+{
+    m_importError = value;
+    emit importErrorChanged();
+}
+
+void LocalMusicImportService::setLastScanDate(const QDateTime &value)
+{
+    m_lastScanDate = value;
+    emit lastScanDateChanged();
+}
+
+void LocalMusicImportService::setNewSongsFound(qint64 value)
+{
+    m_newSongsFound = value;
+    emit newSongsFoundChanged();
+}
+
+void LocalMusicImportService::setImportProgress(double value)
+{
+    m_importProgress = value;
+    emit importProgressChanged();
+}
+
+void LocalMusicImportService::setImportProgressText(const QString &value)
+{
+    m_importProgressText = value;
+    emit importProgressTextChanged();
+}
+
+bool LocalMusicImportService::appendSong(const Song &song)
+{
+    if (containsSongId(song.id()))
+        return false;
+    m_importedSongs.append(song);
+    m_songIds.insert(song.id());
+    emit importedSongsChanged();
+    return true;
+}
+
+// ---- index
+
+void LocalMusicImportService::loadImportedSongs()
+{
+    const ImportedSongIndex::LoadResult loaded = m_index.load();
+    if (!loaded.songs)
+        return;
+    setImportedSongs(*loaded.songs);
+    if (loaded.idsMigrated && saveImportedSongsIndex())
+        say(QStringLiteral("💾 已保存迁移后的歌曲索引"));
+}
+
+bool LocalMusicImportService::saveImportedSongsIndex()
+{
+    return m_index.save(m_importedSongs);
+}
+
+// ---- the operation queue
+
+void LocalMusicImportService::enqueue(Operation operation)
+{
+    m_pendingOperations.push_back(std::move(operation));
+    if (!m_operationRunning)
+        runNextOperation();
+}
+
+void LocalMusicImportService::runNextOperation()
+{
+    if (m_pendingOperations.empty()) {
+        m_operationRunning = false;
+        setIsImporting(false);
+        return;
+    }
+    m_operationRunning = true;
+    if (!m_isImporting)
+        setIsImporting(true);
+    Operation operation = std::move(m_pendingOperations.front());
+    m_pendingOperations.pop_front();
+    operation([this] { runNextOperation(); });
+}
+
+template <typename Work, typename Then>
+void LocalMusicImportService::inBackground(Work work, Then then)
+{
+    m_pool->start([this, work = std::move(work), then = std::move(then)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            this, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
+            Qt::QueuedConnection);
+    });
+}
+
+// ---- folder import
+
+QFuture<void> LocalMusicImportService::importFromFolder(const QUrl &folder)
+{
+    auto promise = startedPromise<void>();
+    if (m_folderImportsQueued > 0) {
+        promise->finish();
+        return promise->future();
+    }
+    ++m_folderImportsQueued;
+    const QString folderPath = folder.toLocalFile();
+    enqueue([this, folderPath, promise](std::function<void()> done) {
+        setNewSongsFound(0);
+        setImportProgress(0);
+        setImportProgressText(QStringLiteral("正在扫描..."));
+        say(QStringLiteral("📂 开始从文件夹导入: ") + QFileInfo(folderPath).fileName());
+        const auto finish = [this, promise, done] {
+            --m_folderImportsQueued;
+            setLastScanDate(QDateTime::currentDateTimeUtc());
+            setImportProgress(1);
+            setImportProgressText(QString());
+            promise->finish();
+            done();
+        };
+        inBackground([folderPath] { return AudioFileSearch::findAudioFiles(folderPath); },
+                     [this, finish](const QStringList &files) {
+                         say(QStringLiteral("📁 找到 %1 个音频文件").arg(files.size()));
+                         if (files.isEmpty()) {
+                             setImportProgressText(QStringLiteral("未找到音频文件"));
+                             finish();
+                             return;
+                         }
+                         importFolderFiles(files, 0, 0, 0, finish);
+                     });
+    });
+    return promise->future();
+}
+
+void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizetype index, qint64 added,
+                                                qint64 skipped, std::function<void()> finish)
+{
+    if (index == files.size()) {
+        const bool saved = added == 0 || saveImportedSongsIndex();
+        if (saved)
+            say(QStringLiteral("✅ 导入完成: 新增 %1 首，跳过 %2 首").arg(added).arg(skipped));
+        setImportProgressText(QStringLiteral("导入完成: 新增 %1 首").arg(added));
+        finish();
+        return;
+    }
+    const QString source = files.at(index);
+    const QString pickedName = QFileInfo(source).fileName();
+    const QString copyName = ImportedFileNames::copyName(pickedName);
+    const QString copyPath = QDir(m_documentsDirectory).filePath(copyName);
+    setImportProgress(static_cast<double>(index + 1) / static_cast<double>(files.size()));
+    setImportProgressText(QStringLiteral("正在导入 %1/%2: %3").arg(index + 1).arg(files.size()).arg(pickedName));
+
+    const TagExtractor extractor = m_extractor;
+    inBackground(
+        [source, copyPath, pickedName, extractor] {
+            FileImportOutcome outcome;
+            if (QFileInfo::exists(copyPath)) {
+                outcome.kind = FileImportOutcome::Kind::CopyExisted;
+                return outcome;
+            }
+            outcome.error = copyFile(source, copyPath);
+            if (!outcome.error.isEmpty()) {
+                outcome.kind = FileImportOutcome::Kind::CopyFailed;
+                return outcome;
+            }
+            say(QStringLiteral("📥 复制: ") + pickedName);
+            outcome.song = extractor.extractMetadata(copyPath, pickedName);
+            return outcome;
+        },
+        [this, files, index, added, skipped, finish, copyName, pickedName](const FileImportOutcome &outcome) {
+            qint64 nowAdded = added;
+            qint64 nowSkipped = skipped;
+            switch (outcome.kind) {
+            case FileImportOutcome::Kind::CopyExisted:
+                say(QStringLiteral("⏭️ 文件已存在: ") + copyName);
+                ++nowSkipped;
+                break;
+            case FileImportOutcome::Kind::CopyFailed:
+                say(QStringLiteral("❌ 复制失败: %1 - %2").arg(pickedName, outcome.error));
+                break;
+            case FileImportOutcome::Kind::Copied:
+                if (outcome.song && appendSong(*outcome.song)) {
+                    if (outcome.song->artworkURL())
+                        m_covers.forget(outcome.song->artworkURL()->toLocalFile());
+                    ++nowAdded;
+                    setNewSongsFound(m_newSongsFound + 1);
+                }
+                break;
+            case FileImportOutcome::Kind::SourceMissing:
+                break;
+            }
+            importFolderFiles(files, index + 1, nowAdded, nowSkipped, finish);
+        });
+}
+
+// ---- single files
+
+QFuture<std::optional<Song>> LocalMusicImportService::importFile(const QUrl &file)
+{
+    auto promise = startedPromise<std::optional<Song>>();
+    enqueue([this, file, promise](std::function<void()> done) {
+        importOneFile(file, true, [promise, done](std::optional<Song> song) {
+            fulfil(*promise, std::move(song));
+            done();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<QList<Song>> LocalMusicImportService::importFiles(const QList<QUrl> &files)
+{
+    auto promise = startedPromise<QList<Song>>();
+    enqueue([this, files, promise](std::function<void()> done) {
+        say(QStringLiteral("📥 批量导入 %1 个文件").arg(files.size()));
+        setImportProgress(0);
+        setImportProgressText(QStringLiteral("正在导入..."));
+        importFileList(files, 0, {}, [this, promise, done](QList<Song> imported) {
+            setNewSongsFound(imported.size());
+            // One index write for the whole list, however long it is.
+            if (imported.isEmpty() || saveImportedSongsIndex())
+                say(QStringLiteral("✅ 批量导入完成: %1 首").arg(imported.size()));
+            setImportProgress(1);
+            setImportProgressText(QStringLiteral("导入完成: %1 首").arg(imported.size()));
+            fulfil(*promise, std::move(imported));
+            done();
+        });
+    });
+    return promise->future();
+}
+
+void LocalMusicImportService::importFileList(const QList<QUrl> &files, qsizetype index, QList<Song> imported,
+                                             std::function<void(QList<Song>)> then)
+{
+    if (index == files.size()) {
+        then(std::move(imported));
+        return;
+    }
+    setImportProgress(static_cast<double>(index + 1) / static_cast<double>(files.size()));
+    setImportProgressText(QStringLiteral("正在导入 %1/%2").arg(index + 1).arg(files.size()));
+    importOneFile(files.at(index), false,
+                  [this, files, index, imported, then](std::optional<Song> song) mutable {
+                      if (song)
+                          imported.append(*song);
+                      importFileList(files, index + 1, std::move(imported), std::move(then));
+                  });
+}
+
+void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
+                                            std::function<void(std::optional<Song>)> then)
+{
+    const QString source = file.toLocalFile();
+    const QString pickedName = QFileInfo(source).fileName();
+    const QString copyPath = QDir(m_documentsDirectory).filePath(ImportedFileNames::copyName(pickedName));
+    say(QStringLiteral("📥 开始导入文件: ") + pickedName);
+    say(QStringLiteral("📍 源路径: ") + source);
+
+    const TagExtractor extractor = m_extractor;
+    inBackground(
+        [source, copyPath, pickedName, extractor] {
+            FileImportOutcome outcome;
+            if (!QFileInfo(source).isFile()) {
+                outcome.kind = FileImportOutcome::Kind::SourceMissing;
+                return outcome;
+            }
+            say(QStringLiteral("📍 目标路径: ") + copyPath);
+            if (QFileInfo::exists(copyPath)) {
+                say(QStringLiteral("⏭️ 文件已存在，跳过"));
+                outcome.kind = FileImportOutcome::Kind::CopyExisted;
+            } else {
+                outcome.error = copyFile(source, copyPath);
+                if (!outcome.error.isEmpty()) {
+                    outcome.kind = FileImportOutcome::Kind::CopyFailed;
+                    return outcome;
+                }
+                say(QStringLiteral("✅ 文件已复制到沙盒"));
+            }
+            outcome.song = extractor.extractMetadata(copyPath, pickedName);
+            return outcome;
+        },
+        [this, saveIndex, then](const FileImportOutcome &outcome) {
+            switch (outcome.kind) {
+            case FileImportOutcome::Kind::SourceMissing:
+                say(QStringLiteral("❌ 源文件不存在"));
+                setImportError(QStringLiteral("文件不存在"));
+                then(std::nullopt);
+                return;
+            case FileImportOutcome::Kind::CopyFailed:
+                setImportError(QStringLiteral("导入失败: ") + outcome.error);
+                say(QStringLiteral("❌ 导入失败: ") + outcome.error);
+                then(std::nullopt);
+                return;
+            case FileImportOutcome::Kind::CopyExisted:
+            case FileImportOutcome::Kind::Copied:
+                break;
+            }
+            if (!outcome.song || !appendSong(*outcome.song)) {
+                then(std::nullopt);
+                return;
+            }
+            if (outcome.song->artworkURL())
+                m_covers.forget(outcome.song->artworkURL()->toLocalFile());
+            if (saveIndex)
+                saveImportedSongsIndex();
+            if (outcome.kind == FileImportOutcome::Kind::Copied)
+                say(QStringLiteral("✅ 歌曲导入成功: ") + outcome.song->title());
+            then(outcome.song);
+        });
+}
+
+QFuture<std::optional<Song>> LocalMusicImportService::extractMetadataAndSave(const QUrl &file,
+                                                                             const QString &originalName)
+{
+    auto promise = startedPromise<std::optional<Song>>();
+    const QString path = file.toLocalFile();
+    enqueue([this, path, originalName, promise](std::function<void()> done) {
+        say(QStringLiteral("📝 提取元数据: ") + originalName);
+        if (!QFileInfo::exists(path)) {
+            say(QStringLiteral("❌ 文件不存在: ") + path);
+            fulfil(*promise, std::optional<Song>());
+            done();
+            return;
+        }
+        const TagExtractor extractor = m_extractor;
+        inBackground([extractor, path, originalName] { return extractor.extractMetadata(path, originalName); },
+                     [this, promise, done](const Song &song) {
+                         if (!appendSong(song)) {
+                             say(QStringLiteral("⏭️ 歌曲已存在: ") + song.title());
+                             fulfil(*promise, std::optional<Song>());
+                             done();
+                             return;
+                         }
+                         if (song.artworkURL())
+                             m_covers.forget(song.artworkURL()->toLocalFile());
+                         const bool saved = saveImportedSongsIndex();
+                         setNewSongsFound(m_newSongsFound + 1);
+                         if (saved)
+                             say(QStringLiteral("✅ 歌曲已保存: ") + song.title());
+                         fulfil(*promise, std::optional<Song>(song));
+                         done();
+                     });
+    });
+    return promise->future();
+}
+
+// ---- rescan
+
+void LocalMusicImportService::rescan()
+{
+    if (m_isScanning || m_rescanQueued)
+        return;
+    m_rescanQueued = true;
+    enqueue([this](std::function<void()> done) {
+        m_rescanQueued = false;
+        scanSandbox(std::move(done));
+    });
+}
+
+void LocalMusicImportService::scanSandbox(std::function<void()> done)
+{
+    setIsScanning(true);
+    setNewSongsFound(0);
+    say(QStringLiteral("🔍 扫描沙盒目录..."));
+
+    struct Listing
+    {
+        QStringList found;
+        QSet<QString> existingSongPaths;
+    };
+    QSet<QString> knownPaths;
+    QStringList songPaths;
+    for (const Song &song : std::as_const(m_importedSongs)) {
+        if (song.assetURL()) {
+            knownPaths.insert(song.assetURL()->toLocalFile());
+            songPaths.append(song.assetURL()->toLocalFile());
+        }
+    }
+    const QString folder = m_documentsDirectory;
+    inBackground(
+        [folder, songPaths] {
+            Listing listing;
+            listing.found = AudioFileSearch::findAudioFiles(folder);
+            for (const QString &path : songPaths) {
+                if (QFileInfo::exists(path))
+                    listing.existingSongPaths.insert(path);
+            }
+            return listing;
+        },
+        [this, knownPaths, done](const Listing &listing) {
+            say(QStringLiteral("📁 沙盒中有 %1 个音频文件").arg(listing.found.size()));
+            QStringList newFiles;
+            for (const QString &path : listing.found) {
+                if (!knownPaths.contains(path))
+                    newFiles.append(path);
+            }
+            say(QStringLiteral("🆕 发现 %1 个新文件").arg(newFiles.size()));
+
+            QList<Song> surviving;
+            for (const Song &song : std::as_const(m_importedSongs)) {
+                if (song.assetURL() && listing.existingSongPaths.contains(song.assetURL()->toLocalFile()))
+                    surviving.append(song);
+            }
+            const qint64 dropped = m_importedSongs.size() - surviving.size();
+            if (dropped > 0) {
+                setImportedSongs(surviving);
+                say(QStringLiteral("🗑️ 清理了 %1 首已删除的歌曲").arg(dropped));
+            }
+            addScannedFiles(newFiles, 0, dropped, [this, done] {
+                setIsScanning(false);
+                setLastScanDate(QDateTime::currentDateTimeUtc());
+                done();
+            });
+        });
+}
+
+void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetype index, qint64 dropped,
+                                              std::function<void()> finish)
+{
+    if (index == files.size()) {
+        if ((m_newSongsFound > 0 || dropped > 0) && saveImportedSongsIndex())
+            say(QStringLiteral("💾 已更新歌曲索引"));
+        finish();
+        return;
+    }
+    const QString path = files.at(index);
+    const QString originalName = ImportedFileNames::originalName(QFileInfo(path).fileName());
+    const TagExtractor extractor = m_extractor;
+    inBackground([extractor, path, originalName] { return extractor.extractMetadata(path, originalName); },
+                 [this, files, index, dropped, finish](const Song &song) {
+                     if (appendSong(song)) {
+                         if (song.artworkURL())
+                             m_covers.forget(song.artworkURL()->toLocalFile());
+                         setNewSongsFound(m_newSongsFound + 1);
+                         say(QStringLiteral("✅ 添加: ") + song.title());
+                     } else {
+                         say(QStringLiteral("⏭️ 歌曲已存在: ") + song.title());
+                     }
+                     addScannedFiles(files, index + 1, dropped, finish);
+                 });
+}
+
+// ---- lookups and maintenance
+
+std::optional<QByteArray> LocalMusicImportService::artworkData(const Song &song)
+{
+    if (song.artworkData())
+        return song.artworkData();
+    if (song.artworkURL() && song.artworkURL()->isLocalFile())
+        return m_covers.bytes(song.artworkURL()->toLocalFile());
+    return std::nullopt;
+}
+
+std::optional<QImage> LocalMusicImportService::getArtwork(const Song &song)
+{
+    const std::optional<QByteArray> bytes = artworkData(song);
+    if (!bytes)
+        return std::nullopt;
+    QImage image = QImage::fromData(*bytes);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QString> LocalMusicImportService::getLyrics(const Song &song) const
+{
+    if (song.embeddedLyrics() && !song.embeddedLyrics()->isEmpty())
+        return song.embeddedLyrics();
+    QFile file(m_index.lyricsFilePath(song.id()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void LocalMusicImportService::deleteSong(const Song &song)
+{
+    if (!song.assetURL())
+        return;
+    QFile file(song.assetURL()->toLocalFile());
+    if (!file.remove()) {
+        say(QStringLiteral("Failed to delete song: ") + file.errorString());
+        return;
+    }
+    QList<Song> remaining;
+    for (const Song &listed : std::as_const(m_importedSongs)) {
+        if (listed.id() != song.id())
+            remaining.append(listed);
+    }
+    setImportedSongs(remaining);
+    saveImportedSongsIndex();
+}
+
+QString LocalMusicImportService::getImportedMusicSize() const
+{
+    qint64 total = 0;
+    QDirIterator entries(m_documentsDirectory, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        entries.next();
+        if (SupportedAudioFormats::isAudioFileName(entries.fileName()))
+            total += entries.fileInfo().size();
+    }
+    return QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
+}
+
+void LocalMusicImportService::clearAllImportedMusic()
+{
+    for (const QString &path : AudioFileSearch::findAudioFiles(m_documentsDirectory))
+        QFile::remove(path);
+    m_covers.clear();
+    QDir metadata(m_metadataDirectory);
+    if (metadata.exists()) {
+        if (!metadata.removeRecursively() || !QDir().mkpath(m_metadataDirectory)) {
+            say(QStringLiteral("Failed to clear imported music: 无法重建文件夹 ") + m_metadataDirectory);
+            return;
+        }
+    }
+    setImportedSongs({});
+}
+
+std::optional<Song> LocalMusicImportService::findImportedSong(const QUrl &url,
+                                                              const std::optional<QString> &songId) const
+{
+    const QString path = url.toLocalFile();
+    for (const Song &song : m_importedSongs) {
+        if (song.assetURL() && song.assetURL()->toLocalFile() == path)
+            return song;
+    }
+    if (songId) {
+        for (const Song &song : m_importedSongs) {
+            if (song.id() == *songId)
+                return song;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> LocalMusicImportService::artworkFileURL(const QString &songId) const
+{
+    const QString path = m_index.coverFilePath(songId);
+    if (QFileInfo(path).isFile())
+        return QUrl::fromLocalFile(path);
+    return std::nullopt;
+}

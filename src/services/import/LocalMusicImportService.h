@@ -1,0 +1,178 @@
+#pragma once
+
+#include "models/Song.h"
+#include "services/import/CoverFileCache.h"
+#include "services/import/ImportedSongIndex.h"
+#include "services/import/TagExtractor.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QThreadPool;
+
+// The import store: the songs the user brought into the application's own storage.
+//
+// Files are copied into the documents folder under the digest of their name, "_" and the name;
+// their tags, cover and lyrics are read (TagExtractor) and the songs are kept in "index.json" with
+// per-song cover and lyrics files in the metadata folder "LocalMusic" of the application-support
+// folder (ImportedSongIndex). A rescan brings the list in line with the documents folder, where
+// the user may also drop audio files by hand.
+//
+// Threads: every published property and the song list belong to the main thread. Copies and tag
+// reading run on the thread pool and hand their results back to the main thread, so an import of
+// large files never freezes the window; the index is written on the main thread, at most once per
+// import or rescan. Imports, single-file additions and rescans form one queue: one runs at a time
+// and the next waits for it, and a song id already in the list is never appended twice.
+// `isImporting` is true while any of them runs. A folder import asked for while another folder
+// import is running or waiting, and a rescan asked for while another rescan is running or
+// waiting, do nothing.
+//
+// Covers: a song read from the index, or imported, carries the address of its cover file and no
+// bytes; artworkData() and getArtwork() read the file when first asked (bounded cache).
+class LocalMusicImportService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Song> importedSongs READ importedSongs NOTIFY importedSongsChanged)
+    Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    // The last failure of a single-file import, for the user; empty when there was none.
+    Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
+    // When the last folder import or rescan ended; invalid when none has.
+    Q_PROPERTY(QDateTime lastScanDate READ lastScanDate NOTIFY lastScanDateChanged)
+    Q_PROPERTY(qint64 newSongsFound READ newSongsFound NOTIFY newSongsFoundChanged)
+    // 0 to 1.
+    Q_PROPERTY(double importProgress READ importProgress NOTIFY importProgressChanged)
+    Q_PROPERTY(QString importProgressText READ importProgressText NOTIFY importProgressTextChanged)
+
+public:
+    // Creates the folders it needs, takes over a legacy store, reads the index. The pool runs
+    // copies and tag reading; tests may pass their own.
+    LocalMusicImportService(const QString &documentsDirectory, const QString &applicationSupportDirectory,
+                            QThreadPool *pool = nullptr, QObject *parent = nullptr);
+    ~LocalMusicImportService() override;
+
+    // The process-wide store in the folders of AppPaths; made on first use, on the main thread.
+    static LocalMusicImportService &shared();
+
+    // Lower-case extensions of audio files, in their fixed order.
+    static const QStringList &supportedExtensions();
+    // MIME types for the file pickers.
+    static const QStringList &supportedTypes();
+
+    const QString &documentsDirectory() const { return m_documentsDirectory; }
+    // Where the audio copies lie: the documents folder itself.
+    const QString &musicDirectory() const { return m_documentsDirectory; }
+    const QString &metadataDirectory() const { return m_metadataDirectory; }
+
+    const QList<Song> &importedSongs() const { return m_importedSongs; }
+    bool isImporting() const { return m_isImporting; }
+    bool isScanning() const { return m_isScanning; }
+    const QString &importError() const { return m_importError; }
+    const QDateTime &lastScanDate() const { return m_lastScanDate; }
+    qint64 newSongsFound() const { return m_newSongsFound; }
+    double importProgress() const { return m_importProgress; }
+    const QString &importProgressText() const { return m_importProgressText; }
+
+    // Imports every audio file under the folder, at any depth.
+    QFuture<void> importFromFolder(const QUrl &folder);
+    // The file's song, or nothing when it vanished, its copy failed or its song is listed already.
+    QFuture<std::optional<Song>> importFile(const QUrl &file);
+    // The songs the files gave, in order; the index is written once, at the end.
+    QFuture<QList<Song>> importFiles(const QList<QUrl> &files);
+    // Starts a rescan of the documents folder and returns at once.
+    void rescan();
+    // Adds one file that already lies in the store, its title made from originalName.
+    QFuture<std::optional<Song>> extractMetadataAndSave(const QUrl &file, const QString &originalName);
+
+    // The song's cover bytes: its own, else those of its cover file.
+    std::optional<QByteArray> artworkData(const Song &song);
+    std::optional<QImage> getArtwork(const Song &song);
+    // Embedded lyrics when not empty, else the song's lyrics file.
+    std::optional<QString> getLyrics(const Song &song) const;
+    // Deletes the audio file and drops the song; its cover and lyrics files stay.
+    void deleteSong(const Song &song);
+    // Total size of the audio files in the documents folder, as display text.
+    QString getImportedMusicSize() const;
+    // Deletes every audio file of the documents folder and the metadata folder, and empties the list.
+    void clearAllImportedMusic();
+    // The song whose file is at the URL's path, else the song with the id.
+    std::optional<Song> findImportedSong(const QUrl &url, const std::optional<QString> &songId) const;
+    std::optional<QUrl> artworkFileURL(const QString &songId) const;
+
+signals:
+    void importedSongsChanged();
+    void isImportingChanged();
+    void isScanningChanged();
+    void importErrorChanged();
+    void lastScanDateChanged();
+    void newSongsFoundChanged();
+    void importProgressChanged();
+    void importProgressTextChanged();
+
+private:
+    using Operation = std::function<void(std::function<void()> done)>;
+    struct FileImportOutcome;
+
+    void setImportedSongs(const QList<Song> &songs);
+    void setIsImporting(bool value);
+    void setIsScanning(bool value);
+    void setImportError(const QString &value);
+    void setLastScanDate(const QDateTime &value);
+    void setNewSongsFound(qint64 value);
+    void setImportProgress(double value);
+    void setImportProgressText(const QString &value);
+
+    void loadImportedSongs();
+    bool saveImportedSongsIndex();
+    // Appends unless the id is listed already; false then.
+    bool appendSong(const Song &song);
+    bool containsSongId(const QString &id) const { return m_songIds.contains(id); }
+
+    void enqueue(Operation operation);
+    void runNextOperation();
+    // Runs work on the pool and then, on the main thread, hands its result on.
+    template <typename Work, typename Then>
+    void inBackground(Work work, Then then);
+
+    void importFolderFiles(const QStringList &files, qsizetype index, qint64 added, qint64 skipped,
+                           std::function<void()> finish);
+    void importOneFile(const QUrl &file, bool saveIndex, std::function<void(std::optional<Song>)> then);
+    void importFileList(const QList<QUrl> &files, qsizetype index, QList<Song> imported,
+                        std::function<void(QList<Song>)> then);
+    void scanSandbox(std::function<void()> done);
+    void addScannedFiles(const QStringList &files, qsizetype index, qint64 dropped, std::function<void()> finish);
+
+    QString m_documentsDirectory;
+    QString m_metadataDirectory;
+    QThreadPool *m_pool;
+    ImportedSongIndex m_index;
+    TagExtractor m_extractor;
+    CoverFileCache m_covers;
+
+    // Main thread only.
+    QList<Song> m_importedSongs;
+    QSet<QString> m_songIds;
+    bool m_isImporting = false;
+    bool m_isScanning = false;
+    QString m_importError;
+    QDateTime m_lastScanDate;
+    qint64 m_newSongsFound = 0;
+    double m_importProgress = 0;
+    QString m_importProgressText;
+
+    std::deque<Operation> m_pendingOperations;
+    bool m_operationRunning = false;
+    int m_folderImportsQueued = 0;
+    bool m_rescanQueued = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which files the import store takes as audio: a fixed list of lower-case extensions (callers
+// lower-case a name's extension before they look it up) and the MIME types the file pickers offer.
+class SupportedAudioFormats
+{
+public:
+    // The 20 extensions, in their fixed order, starting "mp3", "m4a", "wav".
+    static const QStringList &extensions();
+
+    // MIME type names for the pickers: MP3, MPEG-4 audio, WAV, AIFF and any audio first, then the
+    // type the MIME database gives for each further extension it knows (doubles kept, in order).
+    static const QStringList &mimeTypes();
+
+    // Whether the name's last extension, lower-cased, is one of extensions().
+    static bool isAudioFileName(const QString &fileName);
+};

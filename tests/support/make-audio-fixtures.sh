@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Writes the audio fixtures of the tests into the folder given as $1: short tones made by sox and
+# ffmpeg, tagged by real tools (ffmpeg, mutagen), a few KB each. Run by the build; nothing here is
+# committed as a binary.
+set -euo pipefail
+out="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Debian's python3 carries mutagen; a python3 of another installation earlier on PATH may not.
+python="/usr/bin/python3"
+[ -x "$python" ] || python="python3"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+quiet() { "$@" >/dev/null 2>&1; }
+
+# One second of a quiet tone, mono, 8 kHz: small files that every decoder opens.
+quiet sox -n -r 8000 -c 1 -b 16 "$work/tone.wav" synth 1 sine 440 vol 0.3
+# Two small covers, one JPEG and one PNG.
+quiet ffmpeg -y -f lavfi -i "color=c=red:s=16x16" -frames:v 1 "$work/cover.jpg"
+quiet ffmpeg -y -f lavfi -i "color=c=blue:s=16x16" -frames:v 1 "$work/cover.png"
+
+cp "$work/tone.wav" "$out/plain.wav"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libmp3lame -b:a 32k -write_xing 1 -id3v2_version 0 "$out/tagged.mp3"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a flac "$out/tagged.flac"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a aac -b:a 32k "$out/tagged.m4a"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libmp3lame -b:a 32k -id3v2_version 0 "$out/untagged.mp3"
+
+"$python" "$here/tag-audio-fixtures.py" "$out" "$work/cover.jpg" "$work/cover.png"
+
+# Files cut in their audio and in their tag, and one that is no audio at all.
+head -c 2500 "$out/untagged.mp3" > "$out/truncated.mp3"
+head -c 1500 "$out/tagged.mp3" > "$out/cut-in-tag.mp3"
+head -c 3000 /dev/urandom > "$out/noise.flac"

@@ -1,0 +1,795 @@
+#include "platform/AppPaths.h"
+#include "services/import/ImportedFileNames.h"
+#include "services/import/LocalMusicImportService.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + name;
+}
+
+template <typename T>
+T await(const QFuture<T> &future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
+        qFatal("operation did not finish");
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+// Copies a fixture under another name into a folder, making the folders on the way.
+QString place(const QString &fixtureName, const QString &folder, const QString &name)
+{
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(fixture(fixtureName), target))
+        qFatal("cannot place fixture");
+    return target;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write file");
+}
+
+QJsonArray readIndex(const LocalMusicImportService &service)
+{
+    return QJsonDocument::fromJson(readFile(QDir(service.metadataDirectory()).filePath("index.json"))).array();
+}
+
+QStringList titles(const QList<Song> &songs)
+{
+    QStringList list;
+    for (const Song &song : songs)
+        list.append(song.title());
+    return list;
+}
+
+// An MP3 whose ID3v2.3 tag holds one picture frame of the given size, in front of real audio.
+void writeMp3WithCover(const QString &path, qsizetype coverSize)
+{
+    QByteArray picture("\xff\xd8\xff\xe0", 4);
+    picture.append(QByteArray(coverSize - picture.size(), '\x11'));
+    QByteArray frameBody;
+    frameBody.append('\0');
+    frameBody.append("image/jpeg");
+    frameBody.append('\0');
+    frameBody.append('\x03');
+    frameBody.append('\0');
+    frameBody.append(picture);
+    QByteArray frame("APIC");
+    const quint32 size = static_cast<quint32>(frameBody.size());
+    for (int shift : {24, 16, 8, 0})
+        frame.append(static_cast<char>((size >> shift) & 0xff));
+    frame.append(2, '\0');
+    frame.append(frameBody);
+    QByteArray header("ID3\x03\x00\x00", 6);
+    const quint32 tagSize = static_cast<quint32>(frame.size());
+    for (int shift : {21, 14, 7, 0})
+        header.append(static_cast<char>((tagSize >> shift) & 0x7f));
+    writeFile(path, header + frame + readFile(fixture("untagged.mp3")));
+}
+
+} // namespace
+
+class TestLocalMusicImportService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartMakesTheFoldersAndLoadsNothing();
+    void supportedExtensionsAreFixed();
+    void importFileReadsEachFormat_data();
+    void importFileReadsEachFormat();
+    void badFilesImportWithFallbacks_data();
+    void badFilesImportWithFallbacks();
+    void largeCoverStaysOnDisk();
+    void importFileFailuresAreReported();
+    void failedCopyLeavesNoHalfFile();
+    void importFileTwiceAddsOnce();
+    void folderImportTakesNestedVisibleAudio();
+    void folderImportTwiceSkipsEverything();
+    void emptyFolderImport();
+    void fileListProgressAndCaptions();
+    void operationsRunOneAfterAnother();
+    void rescanFollowsTheDocumentsFolder();
+    void rescanRequestedTwiceRunsOnce();
+    void extractMetadataAndSaveAddsOnce();
+    void songsSurviveARestart();
+    void indexEntriesReadWithTheirDefaults_data();
+    void indexEntriesReadWithTheirDefaults();
+    void unreadableIndexIsKeptAside_data();
+    void unreadableIndexIsKeptAside();
+    void legacyFolderIsTakenOver();
+    void legacyFolderIsLeftWhenAnIndexExists();
+    void maintenanceOperations();
+    void clearAllRemovesAudioAndMetadata();
+
+private:
+    std::unique_ptr<LocalMusicImportService> makeService();
+
+    std::unique_ptr<TestHome> m_home;
+    QTemporaryDir m_picked;
+};
+
+void TestLocalMusicImportService::init()
+{
+    m_home = std::make_unique<TestHome>();
+}
+
+void TestLocalMusicImportService::cleanup()
+{
+    m_home.reset();
+}
+
+std::unique_ptr<LocalMusicImportService> TestLocalMusicImportService::makeService()
+{
+    return std::make_unique<LocalMusicImportService>(AppPaths::documentsDirectory(),
+                                                     AppPaths::applicationSupportDirectory());
+}
+
+void TestLocalMusicImportService::firstStartMakesTheFoldersAndLoadsNothing()
+{
+    QTest::ignoreMessage(QtInfoMsg, "📂 本地音乐: 从缓存加载 0 首歌曲");
+    auto service = makeService();
+    QVERIFY(QFileInfo(service->metadataDirectory()).isDir());
+    QCOMPARE(QFileInfo(service->metadataDirectory()).fileName(), QStringLiteral("LocalMusic"));
+    QVERIFY(!service->metadataDirectory().startsWith(service->documentsDirectory() + '/'));
+    QCOMPARE(service->musicDirectory(), service->documentsDirectory());
+    QVERIFY(service->importedSongs().isEmpty());
+    QVERIFY(!service->isImporting() && !service->isScanning());
+    QVERIFY(service->importError().isEmpty() && !service->lastScanDate().isValid());
+    QCOMPARE(service->newSongsFound(), qint64(0));
+    QCOMPARE(service->importProgress(), 0.0);
+    QVERIFY(service->importProgressText().isEmpty());
+}
+
+void TestLocalMusicImportService::supportedExtensionsAreFixed()
+{
+    const QStringList expected{"mp3", "m4a", "wav", "aiff", "aac", "flac", "ogg", "wma", "ape", "dff",
+                               "dsf", "wv", "tta", "tak", "mka", "opus", "spx", "ra", "rm", "rmvb"};
+    QCOMPARE(LocalMusicImportService::supportedExtensions(), expected);
+    const QStringList types = LocalMusicImportService::supportedTypes();
+    QCOMPARE(types.mid(0, 5), (QStringList{"audio/mpeg", "audio/mp4", "audio/x-wav", "audio/x-aiff", "audio/*"}));
+    QVERIFY(types.contains("audio/flac"));
+}
+
+void TestLocalMusicImportService::importFileReadsEachFormat_data()
+{
+    QTest::addColumn<QString>("fixtureName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<qint64>("track");
+    QTest::addColumn<QByteArray>("coverSignature");
+    QTest::addColumn<bool>("hasLyrics");
+
+    QTest::addRow("mp3 with id3v2") << "tagged.mp3" << QStringLiteral("夜航 Night Drive") << QStringLiteral("测试歌手")
+                                    << QStringLiteral("测试专辑") << qint64(3) << QByteArray("\xff\xd8\xff") << true;
+    // Vorbis track numbers have no frame id the tag rules know.
+    QTest::addRow("flac with vorbis comments") << "tagged.flac" << QStringLiteral("春日 Spring")
+                                               << QStringLiteral("弦乐组") << QStringLiteral("四季") << qint64(0)
+                                               << QByteArray("\x89PNG") << true;
+    QTest::addRow("m4a with ilst") << "tagged.m4a" << QStringLiteral("海风 Sea Breeze") << QStringLiteral("电子乐手")
+                                   << QStringLiteral("海岸") << qint64(7) << QByteArray("\x89PNG") << true;
+    QTest::addRow("wav without tags") << "plain.wav" << QStringLiteral("Tagless Tone") << QStringLiteral("未知艺术家")
+                                      << QStringLiteral("未知专辑") << qint64(0) << QByteArray() << false;
+}
+
+void TestLocalMusicImportService::importFileReadsEachFormat()
+{
+    QFETCH(QString, fixtureName);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    QFETCH(QString, album);
+    QFETCH(qint64, track);
+    QFETCH(QByteArray, coverSignature);
+    QFETCH(bool, hasLyrics);
+
+    auto service = makeService();
+    const QString pickedName = QStringLiteral("01 - Tagless Tone.") + QFileInfo(fixtureName).suffix();
+    const QString source = place(fixtureName, m_picked.path(), pickedName);
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("✅ 歌曲导入成功: ") + title));
+
+    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(source)));
+    QVERIFY(song);
+    const QString copyName = ImportedFileNames::stableHash(pickedName) + '_' + pickedName;
+    const QString copyPath = QDir(service->documentsDirectory()).filePath(copyName);
+    QCOMPARE(readFile(copyPath), readFile(source));
+    QCOMPARE(song->id(), ImportedFileNames::stableHash(copyName));
+    QCOMPARE(song->assetURL(), std::optional<QUrl>(QUrl::fromLocalFile(copyPath)));
+    QCOMPARE(song->title(), title);
+    QCOMPARE(song->artist(), artist);
+    QCOMPARE(song->album(), album);
+    QCOMPARE(song->albumId(), "album_" + ImportedFileNames::stableHash(album));
+    QCOMPARE(song->trackNumber(), track);
+    QVERIFY(qAbs(song->duration() - 1.0) < 0.2);
+    QVERIFY(song->isImported());
+
+    const std::optional<QByteArray> cover = service->artworkData(*song);
+    QCOMPARE(cover.has_value(), !coverSignature.isEmpty());
+    if (cover) {
+        QVERIFY(cover->startsWith(coverSignature));
+        QCOMPARE(song->artworkURL(), service->artworkFileURL(song->id()));
+        QVERIFY(service->getArtwork(*song).has_value());
+    }
+    QCOMPARE(service->getLyrics(*song).has_value(), hasLyrics);
+    QCOMPARE(QFile::exists(QDir(service->metadataDirectory()).filePath(song->id() + "_lyrics.lrc")), hasLyrics);
+    QCOMPARE(service->importedSongs(), QList<Song>{*song});
+    QCOMPARE(readIndex(*service).size(), 1);
+}
+
+void TestLocalMusicImportService::badFilesImportWithFallbacks_data()
+{
+    QTest::addColumn<QString>("fixtureName");
+    QTest::addColumn<QString>("pickedName");
+    QTest::addColumn<QString>("title");
+
+    QTest::addRow("random bytes") << "noise.flac" << QStringLiteral("噪音 #1 100%.flac") << QStringLiteral("噪音 #1 100%");
+    QTest::addRow("cut in its audio") << "truncated.mp3" << QStringLiteral("🎵 emoji song.mp3")
+                                      << QStringLiteral("🎵 emoji song");
+    // The tag ends before the cut, so it is still read.
+    QTest::addRow("cut after its tag") << "cut-in-tag.mp3" << QStringLiteral(".leading dot.mp3")
+                                       << QStringLiteral("夜航 Night Drive");
+    QTest::addRow("broken tag header") << "broken-tags.mp3" << QStringLiteral("02 broken.mp3")
+                                       << QStringLiteral("broken");
+    QTest::addRow("wrong encoding") << "wrong-encoding.mp3" << QStringLiteral("乱码.mp3")
+                                    << QString::fromLatin1(QByteArray("\xc4\xe3\xba\xc3"));
+}
+
+void TestLocalMusicImportService::badFilesImportWithFallbacks()
+{
+    QFETCH(QString, fixtureName);
+    QFETCH(QString, pickedName);
+    QFETCH(QString, title);
+
+    auto service = makeService();
+    const std::optional<Song> good = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "good.mp3"))));
+    QVERIFY(good);
+    const std::optional<Song> bad = await(service->importFile(QUrl::fromLocalFile(place(fixtureName, m_picked.path(), pickedName))));
+    QVERIFY(bad);
+    QCOMPARE(bad->title(), title);
+    QCOMPARE(titles(service->importedSongs()), (QStringList{good->title(), title}));
+    QCOMPARE(readIndex(*service).size(), 2);
+}
+
+void TestLocalMusicImportService::largeCoverStaysOnDisk()
+{
+    auto service = makeService();
+    const QString source = QDir(m_picked.path()).filePath("big cover.mp3");
+    const qsizetype coverSize = 50 * 1024 * 1024;
+    writeMp3WithCover(source, coverSize);
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("✓ Artwork from common: %1 bytes").arg(coverSize)));
+    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(source)));
+    QFile::remove(source);
+    QVERIFY(song);
+    QVERIFY(!song->artworkData());
+    QVERIFY(song->artworkURL());
+    QCOMPARE(QFileInfo(song->artworkURL()->toLocalFile()).size(), coverSize);
+    QCOMPARE(service->artworkData(*song)->size(), coverSize);
+}
+
+void TestLocalMusicImportService::importFileFailuresAreReported()
+{
+    auto service = makeService();
+    QSignalSpy errors(service.get(), &LocalMusicImportService::importErrorChanged);
+    QTest::ignoreMessage(QtInfoMsg, "❌ 源文件不存在");
+    QVERIFY(!await(service->importFile(QUrl::fromLocalFile(m_picked.filePath("gone.mp3")))));
+    QCOMPARE(service->importError(), QStringLiteral("文件不存在"));
+    QCOMPARE(errors.count(), 1);
+
+    // A later success does not clear the error.
+    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "ok.wav")))));
+    QCOMPARE(service->importError(), QStringLiteral("文件不存在"));
+}
+
+void TestLocalMusicImportService::failedCopyLeavesNoHalfFile()
+{
+    auto service = makeService();
+    const std::optional<Song> existing = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "keep.mp3"))));
+    QVERIFY(existing);
+    const QString documents = service->documentsDirectory();
+    const QStringList before = QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // A name the file system takes, whose copy name (17 characters longer) it refuses.
+    const QString longName = QString(245, QLatin1Char('a')) + QStringLiteral(".wav");
+    const QUrl source = QUrl::fromLocalFile(place("plain.wav", m_picked.path(), longName));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^❌ 导入失败: "));
+    QVERIFY(!await(service->importFile(source)));
+    QVERIFY(service->importError().startsWith(QStringLiteral("导入失败: ")));
+    QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+    QVERIFY(await(service->importFiles({source})).isEmpty());
+    QCOMPARE(service->importedSongs(), QList<Song>{*existing});
+    QCOMPARE(readIndex(*service).size(), 1);
+    QFile::remove(source.toLocalFile());
+}
+
+void TestLocalMusicImportService::importFileTwiceAddsOnce()
+{
+    auto service = makeService();
+    const QUrl source = QUrl::fromLocalFile(place("tagged.m4a", m_picked.path(), "twice.m4a"));
+    const std::optional<Song> first = await(service->importFile(source));
+    QVERIFY(first);
+    QTest::ignoreMessage(QtInfoMsg, "⏭️ 文件已存在，跳过");
+    QVERIFY(!await(service->importFile(source)));
+    QCOMPARE(service->importedSongs().size(), 1);
+
+    // The copy is there but its song was lost: importing again reads the copy and adds it back.
+    service.reset();
+    QFile::remove(QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json"));
+    service = makeService();
+    QVERIFY(service->importedSongs().isEmpty());
+    const std::optional<Song> again = await(service->importFile(source));
+    QVERIFY(again);
+    QCOMPARE(again->id(), first->id());
+    QCOMPARE(service->importedSongs().size(), 1);
+}
+
+void TestLocalMusicImportService::folderImportTakesNestedVisibleAudio()
+{
+    auto service = makeService();
+    const QString picked = m_picked.filePath("folder");
+    place("tagged.mp3", picked, "top.mp3");
+    place("tagged.flac", picked + "/sub/deeper", "deep.FLAC");
+    place("plain.wav", picked + "/other", "top.mp3"); // same name as the first: skipped
+    place("plain.wav", picked, ".hidden.wav");
+    place("plain.wav", picked + "/.hidden folder", "inside.wav");
+    place("plain.wav", picked + "/album.mp3", "in a folder named like audio.wav");
+    writeFile(picked + "/notes.txt", "not audio");
+
+    QStringList captions;
+    connect(service.get(), &LocalMusicImportService::importProgressTextChanged, this,
+            [&] { captions.append(service->importProgressText()); });
+    QTest::ignoreMessage(QtInfoMsg, "📁 找到 4 个音频文件");
+    QTest::ignoreMessage(QtInfoMsg, "✅ 导入完成: 新增 3 首，跳过 1 首");
+    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+
+    QCOMPARE(service->importedSongs().size(), 3);
+    QCOMPARE(service->newSongsFound(), qint64(3));
+    QVERIFY(service->lastScanDate().isValid());
+    QCOMPARE(service->importProgress(), 1.0);
+    QVERIFY(service->importProgressText().isEmpty());
+    QVERIFY(!service->isImporting());
+    QVERIFY(QFile::exists(QDir(service->documentsDirectory()).filePath(ImportedFileNames::copyName("deep.FLAC"))));
+    QCOMPARE(readIndex(*service).size(), 3);
+
+    QCOMPARE(captions.size(), 7);
+    QCOMPARE(captions.first(), QStringLiteral("正在扫描..."));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY2(captions[i].startsWith(QStringLiteral("正在导入 %1/4: ").arg(i)), qPrintable(captions[i]));
+    QCOMPARE(captions.mid(5), (QStringList{"导入完成: 新增 3 首", ""}));
+}
+
+void TestLocalMusicImportService::folderImportTwiceSkipsEverything()
+{
+    auto service = makeService();
+    const QString picked = m_picked.filePath("again");
+    place("tagged.mp3", picked, "a.mp3");
+    place("plain.wav", picked, "b.wav");
+    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    const QString index = QDir(service->metadataDirectory()).filePath("index.json");
+    QVERIFY(QFile::remove(index));
+
+    QTest::ignoreMessage(QtInfoMsg, "✅ 导入完成: 新增 0 首，跳过 2 首");
+    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    QCOMPARE(service->newSongsFound(), qint64(0));
+    QCOMPARE(service->importedSongs().size(), 2);
+    QVERIFY(!QFile::exists(index));
+}
+
+void TestLocalMusicImportService::emptyFolderImport()
+{
+    auto service = makeService();
+    QDir().mkpath(m_picked.filePath("empty"));
+    QSignalSpy texts(service.get(), &LocalMusicImportService::importProgressTextChanged);
+    QTest::ignoreMessage(QtInfoMsg, "📂 开始从文件夹导入: empty");
+    QTest::ignoreMessage(QtInfoMsg, "📁 找到 0 个音频文件");
+    await(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty"))));
+    QCOMPARE(service->newSongsFound(), qint64(0));
+    QVERIFY(service->lastScanDate().isValid());
+    QCOMPARE(service->importProgress(), 1.0);
+    QCOMPARE(texts.count(), 3);
+    QVERIFY(service->importProgressText().isEmpty());
+    QVERIFY(!QFile::exists(QDir(service->metadataDirectory()).filePath("index.json")));
+}
+
+void TestLocalMusicImportService::fileListProgressAndCaptions()
+{
+    auto service = makeService();
+    const QList<QUrl> files{QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "one.mp3")),
+                            QUrl::fromLocalFile(m_picked.filePath("vanished.mp3")),
+                            QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "three.wav")),
+                            QUrl::fromLocalFile(place("tagged.flac", m_picked.path(), "four.flac"))};
+    QList<double> progress;
+    QStringList captions;
+    connect(service.get(), &LocalMusicImportService::importProgressChanged, this,
+            [&] { progress.append(service->importProgress()); });
+    connect(service.get(), &LocalMusicImportService::importProgressTextChanged, this,
+            [&] { captions.append(service->importProgressText()); });
+    QTest::ignoreMessage(QtInfoMsg, "📥 批量导入 4 个文件");
+    QTest::ignoreMessage(QtInfoMsg, "✅ 批量导入完成: 3 首");
+
+    const QList<Song> imported = await(service->importFiles(files));
+    QCOMPARE(imported.size(), 3);
+    QCOMPARE(progress, (QList<double>{0, 0.25, 0.5, 0.75, 1, 1}));
+    QCOMPARE(captions, (QStringList{"正在导入...", "正在导入 1/4", "正在导入 2/4", "正在导入 3/4", "正在导入 4/4",
+                                    "导入完成: 3 首"}));
+    QCOMPARE(service->newSongsFound(), qint64(3));
+    QCOMPARE(service->importError(), QStringLiteral("文件不存在"));
+    QCOMPARE(readIndex(*service).size(), 3);
+
+    QTest::ignoreMessage(QtInfoMsg, "📥 批量导入 0 个文件");
+    QTest::ignoreMessage(QtInfoMsg, "✅ 批量导入完成: 0 首");
+    QVERIFY(await(service->importFiles({})).isEmpty());
+    QCOMPARE(service->importProgressText(), QStringLiteral("导入完成: 0 首"));
+    QCOMPARE(service->newSongsFound(), qint64(0));
+}
+
+void TestLocalMusicImportService::operationsRunOneAfterAnother()
+{
+    auto service = makeService();
+    const QString picked = m_picked.filePath("batch");
+    for (int i = 0; i < 4; ++i)
+        place("tagged.mp3", picked, QStringLiteral("song %1.mp3").arg(i));
+    // The same file dropped by hand under its copy name: the rescan would index it a second time.
+    place("tagged.mp3", service->documentsDirectory(), ImportedFileNames::copyName("song 0.mp3") + ".part.mp3");
+
+    QList<bool> importing;
+    connect(service.get(), &LocalMusicImportService::isImportingChanged, this,
+            [&] { importing.append(service->isImporting()); });
+    QFuture<void> folder = service->importFromFolder(QUrl::fromLocalFile(picked));
+    QFuture<void> refused = service->importFromFolder(QUrl::fromLocalFile(picked));
+    QVERIFY(refused.isFinished());
+    service->rescan();
+    QFuture<QList<Song>> list = service->importFiles({QUrl::fromLocalFile(picked + "/song 1.mp3")});
+    QVERIFY(service->isImporting());
+
+    await(folder);
+    QVERIFY(service->isImporting());
+    QCOMPARE(await(list).size(), 0);
+    QTRY_VERIFY(!service->isImporting());
+    QCOMPARE(importing.first(), true);
+    QCOMPARE(importing.count(false), 1);
+
+    QSet<QString> ids;
+    for (const Song &song : service->importedSongs())
+        ids.insert(song.id());
+    QCOMPARE(ids.size(), service->importedSongs().size());
+    QCOMPARE(service->importedSongs().size(), 5);
+}
+
+void TestLocalMusicImportService::rescanFollowsTheDocumentsFolder()
+{
+    auto service = makeService();
+    const std::optional<Song> imported = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "kept.mp3"))));
+    const std::optional<Song> doomed = await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "doomed.wav"))));
+    QVERIFY(imported && doomed);
+    const QString documents = service->documentsDirectory();
+    QVERIFY(QFile::remove(doomed->assetURL()->toLocalFile()));
+    place("plain.wav", documents + "/dropped/deeper", "04 - Dropped In.WAV");
+    place("plain.wav", documents, "0123456789abcdef_Prefixed Name.wav");
+    place("plain.wav", documents, ".hidden.wav");
+    place("plain.wav", documents + "/.secret", "inside.wav");
+    writeFile(documents + "/readme.txt", "x");
+
+    QSignalSpy finished(service.get(), &LocalMusicImportService::lastScanDateChanged);
+    QTest::ignoreMessage(QtInfoMsg, "🔍 扫描沙盒目录...");
+    QTest::ignoreMessage(QtInfoMsg, "📁 沙盒中有 3 个音频文件");
+    QTest::ignoreMessage(QtInfoMsg, "🆕 发现 2 个新文件");
+    QTest::ignoreMessage(QtInfoMsg, "🗑️ 清理了 1 首已删除的歌曲");
+    QTest::ignoreMessage(QtInfoMsg, "💾 已更新歌曲索引");
+    service->rescan();
+    QVERIFY(service->isScanning());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!service->isScanning());
+    QCOMPARE(service->newSongsFound(), qint64(2));
+    QStringList found = titles(service->importedSongs());
+    QCOMPARE(found.first(), imported->title());
+    found.removeFirst();
+    found.sort();
+    QCOMPARE(found, (QStringList{"Dropped In", "Prefixed Name"}));
+    QCOMPARE(readIndex(*service).size(), 3);
+    QVERIFY(QFile::exists(QDir(service->metadataDirectory()).filePath(imported->id() + "_artwork.jpg")));
+
+    // Nothing changed since: the index is not written again.
+    QVERIFY(QFile::remove(QDir(service->metadataDirectory()).filePath("index.json")));
+    QTest::ignoreMessage(QtInfoMsg, "🆕 发现 0 个新文件");
+    service->rescan();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(service->newSongsFound(), qint64(0));
+    QVERIFY(!QFile::exists(QDir(service->metadataDirectory()).filePath("index.json")));
+}
+
+void TestLocalMusicImportService::rescanRequestedTwiceRunsOnce()
+{
+    auto service = makeService();
+    place("plain.wav", service->documentsDirectory(), "one.wav");
+    QSignalSpy finished(service.get(), &LocalMusicImportService::lastScanDateChanged);
+    QSignalSpy scanning(service.get(), &LocalMusicImportService::isScanningChanged);
+    service->rescan();
+    service->rescan();
+    QVERIFY(finished.wait(20000));
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(scanning.count(), 2);
+    QCOMPARE(service->importedSongs().size(), 1);
+}
+
+void TestLocalMusicImportService::extractMetadataAndSaveAddsOnce()
+{
+    auto service = makeService();
+    const QString path = place("tagged.flac", service->documentsDirectory(), "by hand.flac");
+    QTest::ignoreMessage(QtInfoMsg, "📝 提取元数据: by hand.flac");
+    QTest::ignoreMessage(QtInfoMsg, "✅ 歌曲已保存: 春日 Spring");
+    QVERIFY(await(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
+    QCOMPARE(service->newSongsFound(), qint64(1));
+    QTest::ignoreMessage(QtInfoMsg, "⏭️ 歌曲已存在: 春日 Spring");
+    QVERIFY(!await(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
+    const QString missing = service->documentsDirectory() + "/missing.mp3";
+    QTest::ignoreMessage(QtInfoMsg, qPrintable("❌ 文件不存在: " + missing));
+    QVERIFY(!await(service->extractMetadataAndSave(QUrl::fromLocalFile(missing), "missing.mp3")));
+    QCOMPARE(service->importedSongs().size(), 1);
+    QCOMPARE(readIndex(*service).size(), 1);
+}
+
+void TestLocalMusicImportService::songsSurviveARestart()
+{
+    auto service = makeService();
+    const QList<Song> imported = await(service->importFiles(
+        {QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "a.mp3")),
+         QUrl::fromLocalFile(place("tagged.m4a", m_picked.path(), "b.m4a"))}));
+    QCOMPARE(imported.size(), 2);
+    const QByteArray cover = *service->artworkData(imported.first());
+    service.reset();
+
+    QTest::ignoreMessage(QtInfoMsg, "📂 本地音乐: 从缓存加载 2 首歌曲");
+    service = makeService();
+    const QList<Song> loaded = service->importedSongs();
+    QCOMPARE(loaded, imported);
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        QCOMPARE(loaded[i].title(), imported[i].title());
+        QCOMPARE(loaded[i].albumId(), imported[i].albumId());
+        QCOMPARE(loaded[i].trackNumber(), imported[i].trackNumber());
+        QCOMPARE(loaded[i].duration(), imported[i].duration());
+        QCOMPARE(loaded[i].dateAdded(), imported[i].dateAdded());
+        QCOMPARE(loaded[i].assetURL(), imported[i].assetURL());
+        QCOMPARE(loaded[i].artworkURL(), imported[i].artworkURL());
+        QCOMPARE(loaded[i].embeddedLyrics(), imported[i].embeddedLyrics());
+        QVERIFY(!loaded[i].artworkData());
+    }
+    QCOMPARE(*service->artworkData(loaded.first()), cover);
+    const QJsonObject entry = readIndex(*service).first().toObject();
+    QCOMPARE(entry.value("hasArtwork").toBool(), true);
+    QCOMPARE(entry.value("hasLyrics").toBool(), true);
+    QVERIFY(!entry.contains("artworkData"));
+}
+
+void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults_data()
+{
+    QTest::addColumn<QJsonObject>("entry");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<qint64>("track");
+    QTest::addColumn<bool>("migrated");
+
+    const QJsonObject base{{"title", "T"}, {"artist", "A"}, {"album", "B"}, {"duration", 61.5},
+                           {"trackNumber", 4}, {"dateAdded", 1.7e9}, {"assetURL", "@AUDIO@"}};
+    QJsonObject withId = base;
+    withId.insert("id", ImportedFileNames::stableHash("song.mp3"));
+    QTest::addRow("complete") << withId << true << qint64(4) << false;
+    QTest::addRow("without id") << base << true << qint64(4) << true;
+    QJsonObject wrongId = withId;
+    wrongId.insert("id", "OLD");
+    QTest::addRow("stale id") << wrongId << true << qint64(4) << true;
+    QJsonObject noTrack = withId;
+    noTrack.remove("trackNumber");
+    QTest::addRow("without track") << noTrack << true << qint64(0) << false;
+    QJsonObject fractionTrack = withId;
+    fractionTrack.insert("trackNumber", 2.5);
+    QTest::addRow("fractional track") << fractionTrack << true << qint64(0) << false;
+    QJsonObject noTitle = withId;
+    noTitle.remove("title");
+    QTest::addRow("without title") << noTitle << false << qint64(0) << false;
+    QJsonObject nullDuration = withId;
+    nullDuration.insert("duration", QJsonValue::Null);
+    QTest::addRow("null duration") << nullDuration << false << qint64(0) << false;
+    QJsonObject gone = withId;
+    gone.insert("assetURL", "/nowhere/song.mp3");
+    QTest::addRow("audio file gone") << gone << false << qint64(0) << false;
+}
+
+void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults()
+{
+    QFETCH(QJsonObject, entry);
+    QFETCH(bool, kept);
+    QFETCH(qint64, track);
+    QFETCH(bool, migrated);
+
+    const QString audio = place("plain.wav", AppPaths::documentsDirectory(), "song.mp3");
+    if (entry.value("assetURL").toString() == "@AUDIO@")
+        entry.insert("assetURL", audio);
+    const QString index = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json");
+    writeFile(index, QJsonDocument(QJsonArray{entry}).toJson());
+    if (migrated) {
+        QTest::ignoreMessage(QtInfoMsg, "🔄 迁移歌曲ID: T");
+        QTest::ignoreMessage(QtInfoMsg, "💾 已保存迁移后的歌曲索引");
+    }
+    auto service = makeService();
+    QCOMPARE(service->importedSongs().size(), kept ? 1 : 0);
+    if (!kept)
+        return;
+    const Song song = service->importedSongs().first();
+    QCOMPARE(song.id(), ImportedFileNames::stableHash("song.mp3"));
+    QCOMPARE(song.albumId(), "album_" + ImportedFileNames::stableHash("B"));
+    QCOMPARE(song.trackNumber(), track);
+    QCOMPARE(song.duration(), 61.5);
+    QCOMPARE(song.dateAdded().toSecsSinceEpoch(), qint64(1700000000));
+    QCOMPARE(readIndex(*service).first().toObject().value("id").toString(), song.id());
+}
+
+void TestLocalMusicImportService::unreadableIndexIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("loaded");
+    QTest::addRow("torn file") << QByteArray("[{\"title\": \"T\", \"art") << 0;
+    QTest::addRow("an element that is no object") << QByteArray("[{\"title\": \"T\"}, 3]") << 0;
+    QTest::addRow("an entry with a missing key")
+        << QByteArray("[{\"artist\": \"A\", \"album\": \"B\", \"duration\": 1, \"assetURL\": \"@AUDIO@\"},"
+                      " {\"title\": \"T\", \"artist\": \"A\", \"album\": \"B\", \"duration\": 1, \"assetURL\": \"@AUDIO@\"}]")
+        << 1;
+}
+
+void TestLocalMusicImportService::unreadableIndexIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, loaded);
+    const QString audio = place("plain.wav", AppPaths::documentsDirectory(), "song.wav");
+    content.replace("@AUDIO@", audio.toUtf8());
+    const QString metadata = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic");
+    writeFile(metadata + "/index.json", content);
+
+    auto service = makeService();
+    QCOMPARE(service->importedSongs().size(), loaded);
+    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "new.mp3")))));
+
+    const QStringList aside = QDir(metadata).entryList({"index.json.unreadable-*"});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(metadata + '/' + aside.first()), content);
+    QCOMPARE(readIndex(*service).size(), loaded + 1);
+}
+
+void TestLocalMusicImportService::legacyFolderIsTakenOver()
+{
+    const QString documents = AppPaths::documentsDirectory();
+    const QString legacy = documents + "/ImportedMusic";
+    const QString metadata = AppPaths::applicationSupportDirectory() + "/LocalMusic";
+    const QString audio = place("tagged.mp3", legacy, "OLD.MP3");
+    place("plain.wav", legacy + "/nested", "nested.wav");
+    writeFile(legacy + "/OLDID_artwork.jpg", "cover");
+    writeFile(legacy + "/.hidden.mp3", "hidden");
+    writeFile(legacy + "/index.json",
+              QJsonDocument(QJsonArray{QJsonObject{{"id", "OLDID"}, {"title", "Old"}, {"artist", "A"}, {"album", "B"},
+                                                   {"duration", 1}, {"assetURL", documents + "/OLD.MP3"}}})
+                  .toJson());
+
+    QTest::ignoreMessage(QtInfoMsg, "🔄 迁移歌曲ID: Old");
+    auto service = makeService();
+    QVERIFY(QFile::exists(documents + "/OLD.MP3"));
+    QVERIFY(QFile::exists(documents + "/nested.wav"));
+    QCOMPARE(service->importedSongs().size(), 1);
+    const Song song = service->importedSongs().first();
+    QCOMPARE(song.id(), ImportedFileNames::stableHash("OLD.MP3"));
+    // The cover saved under the old id is still found.
+    QCOMPARE(song.artworkURL(), std::optional<QUrl>(QUrl::fromLocalFile(metadata + "/OLDID_artwork.jpg")));
+    QCOMPARE(*service->artworkData(song), QByteArray("cover"));
+    // The hidden file was not moved, so the old folder stays with it.
+    QVERIFY(QFile::exists(legacy + "/.hidden.mp3"));
+    QVERIFY(!QFile::exists(legacy + "/nested"));
+    Q_UNUSED(audio);
+
+    // Without anything left behind, the old folder goes.
+    service.reset();
+    QFile::remove(legacy + "/.hidden.mp3");
+    QFile::remove(metadata + "/index.json");
+    writeFile(legacy + "/late.mp3", "late");
+    makeService();
+    QVERIFY(!QFileInfo::exists(legacy));
+}
+
+void TestLocalMusicImportService::legacyFolderIsLeftWhenAnIndexExists()
+{
+    const QString documents = AppPaths::documentsDirectory();
+    writeFile(documents + "/ImportedMusic/a.mp3", "a");
+    writeFile(AppPaths::applicationSupportDirectory() + "/LocalMusic/index.json", "[]");
+    place("plain.wav", documents, "a.mp3");
+    auto service = makeService();
+    QCOMPARE(readFile(documents + "/ImportedMusic/a.mp3"), QByteArray("a"));
+    QVERIFY(readFile(documents + "/a.mp3") != QByteArray("a"));
+}
+
+void TestLocalMusicImportService::maintenanceOperations()
+{
+    auto service = makeService();
+    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "m.mp3"))));
+    const std::optional<Song> plain = await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "p.wav"))));
+    QVERIFY(song && plain);
+
+    // Lyrics: empty embedded lyrics fall back to the file.
+    Song withEmptyLyrics = *song;
+    withEmptyLyrics.setEmbeddedLyrics(QString());
+    QCOMPARE(service->getLyrics(withEmptyLyrics), service->getLyrics(*song));
+    QVERIFY(!service->getLyrics(*plain));
+
+    // Lookups: the path wins over the id.
+    QCOMPARE(service->findImportedSong(*plain->assetURL(), song->id())->id(), plain->id());
+    QCOMPARE(service->findImportedSong(QUrl::fromLocalFile("/elsewhere/x.mp3"), song->id())->id(), song->id());
+    QVERIFY(!service->findImportedSong(QUrl::fromLocalFile("/elsewhere/x.mp3"), std::nullopt));
+    QVERIFY(service->artworkFileURL(song->id()));
+    QVERIFY(!service->artworkFileURL(plain->id()));
+
+    const qint64 audioBytes = QFileInfo(song->assetURL()->toLocalFile()).size()
+        + QFileInfo(plain->assetURL()->toLocalFile()).size();
+    QCOMPARE(service->getImportedMusicSize(), QLocale().formattedDataSize(audioBytes, 1, QLocale::DataSizeSIFormat));
+
+    // Deleting: a song without an address is ignored; a missing file keeps the song.
+    Song addressless = *song;
+    addressless.setAssetURL(std::nullopt);
+    service->deleteSong(addressless);
+    QCOMPARE(service->importedSongs().size(), 2);
+    QVERIFY(QFile::remove(plain->assetURL()->toLocalFile()));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^Failed to delete song: "));
+    service->deleteSong(*plain);
+    QCOMPARE(service->importedSongs().size(), 2);
+
+    service->deleteSong(*song);
+    QCOMPARE(service->importedSongs(), QList<Song>{*plain});
+    QVERIFY(!QFile::exists(song->assetURL()->toLocalFile()));
+    QVERIFY(service->artworkFileURL(song->id()));
+    QCOMPARE(readIndex(*service).size(), 1);
+}
+
+void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
+{
+    auto service = makeService();
+    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "c.mp3")))));
+    const QString documents = service->documentsDirectory();
+    writeFile(documents + "/keep.txt", "x");
+    place("plain.wav", documents, ".hidden.wav");
+    service->clearAllImportedMusic();
+    QVERIFY(service->importedSongs().isEmpty());
+    QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), (QStringList{".hidden.wav", "keep.txt"}));
+    QVERIFY(QFileInfo(service->metadataDirectory()).isDir());
+    QVERIFY(QDir(service->metadataDirectory()).isEmpty());
+    QCOMPARE(service->getImportedMusicSize(),
+             QLocale().formattedDataSize(QFileInfo(documents + "/.hidden.wav").size(), 1, QLocale::DataSizeSIFormat));
+}
+
+QTEST_GUILESS_MAIN(TestLocalMusicImportService)
+#include "tst_localmusicimportservice.moc"

@@ -1,0 +1,200 @@
+#include "platform/MetadataReader.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + QLatin1String(name);
+}
+
+const MetadataItem *findItem(const QList<MetadataItem> &items, const QString &identifier)
+{
+    for (const MetadataItem &item : items) {
+        if (item.identifier == identifier)
+            return &item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMetadataReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tagItemsCarryTheirFormatKeys_data();
+    void tagItemsCarryTheirFormatKeys();
+    void picturesComeAsBytes_data();
+    void picturesComeAsBytes();
+    void commonMetadataIsTheSubsetWithCommonKeys_data();
+    void commonMetadataIsTheSubsetWithCommonKeys();
+    void durationComesFromTheContainer_data();
+    void durationComesFromTheContainer();
+    void unreadableFilesFailWithAReason_data();
+    void unreadableFilesFailWithAReason();
+    void damagedTagsStillGiveTheAudio_data();
+    void damagedTagsStillGiveTheAudio();
+    void fileCutInItsTagHasNoDuration();
+};
+
+void TestMetadataReader::tagItemsCarryTheirFormatKeys_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("value");
+
+    const QString lyrics = QStringLiteral("[00:00.50]第一行歌词\n[00:01.00]Second line");
+    QTest::addRow("id3 title") << fixture("tagged.mp3") << "id3/TIT2" << QStringLiteral("夜航 Night Drive");
+    QTest::addRow("id3 artist") << fixture("tagged.mp3") << "id3/TPE1" << QStringLiteral("测试歌手");
+    QTest::addRow("id3 album") << fixture("tagged.mp3") << "id3/TALB" << QStringLiteral("测试专辑");
+    QTest::addRow("id3 track") << fixture("tagged.mp3") << "id3/TRCK" << QStringLiteral("3/12");
+    QTest::addRow("id3 lyrics") << fixture("tagged.mp3") << "id3/USLT" << lyrics;
+    QTest::addRow("mp4 title") << fixture("tagged.m4a") << "itsk/%A9nam" << QStringLiteral("海风 Sea Breeze");
+    QTest::addRow("mp4 artist") << fixture("tagged.m4a") << "itsk/%A9ART" << QStringLiteral("电子乐手");
+    QTest::addRow("mp4 album") << fixture("tagged.m4a") << "itsk/%A9alb" << QStringLiteral("海岸");
+    QTest::addRow("mp4 track pair") << fixture("tagged.m4a") << "itsk/trkn" << QStringLiteral("7/10");
+    QTest::addRow("mp4 lyrics") << fixture("tagged.m4a") << "itsk/%A9lyr" << lyrics;
+    QTest::addRow("vorbis title") << fixture("tagged.flac") << "xiph/TITLE" << QStringLiteral("春日 Spring");
+    QTest::addRow("vorbis album") << fixture("tagged.flac") << "xiph/ALBUM" << QStringLiteral("四季");
+    QTest::addRow("vorbis track") << fixture("tagged.flac") << "xiph/TRACKNUMBER" << QStringLiteral("5");
+    QTest::addRow("vorbis lyrics") << fixture("tagged.flac") << "xiph/LYRICS" << lyrics;
+    // GBK bytes declared as Latin-1 come through as the Latin-1 text they claim to be.
+    QTest::addRow("wrong encoding") << fixture("wrong-encoding.mp3") << "id3/TIT2"
+                                    << QString::fromLatin1(QByteArray("\xc4\xe3\xba\xc3"));
+}
+
+void TestMetadataReader::tagItemsCarryTheirFormatKeys()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, identifier);
+    QFETCH(QString, value);
+
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY(metadata.metadata.has_value());
+    const MetadataItem *item = findItem(*metadata.metadata, identifier);
+    QVERIFY2(item, qPrintable(identifier));
+    QCOMPARE(item->stringValue.value_or(QString()), value);
+}
+
+void TestMetadataReader::picturesComeAsBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QByteArray>("signature");
+
+    QTest::addRow("id3 APIC jpeg") << fixture("tagged.mp3") << "id3/APIC" << QByteArray("\xff\xd8\xff");
+    QTest::addRow("mp4 covr png") << fixture("tagged.m4a") << "itsk/covr" << QByteArray("\x89PNG");
+    QTest::addRow("flac picture block") << fixture("tagged.flac") << "xiph/METADATA_BLOCK_PICTURE"
+                                        << QByteArray("\x89PNG");
+}
+
+void TestMetadataReader::picturesComeAsBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, identifier);
+    QFETCH(QByteArray, signature);
+
+    const AssetMetadata metadata = MetadataReader::read(file);
+    const MetadataItem *item = findItem(metadata.metadata.value_or(QList<MetadataItem>()), identifier);
+    QVERIFY2(item, qPrintable(identifier));
+    QVERIFY(item->dataValue.has_value());
+    QVERIFY(item->dataValue->startsWith(signature));
+    QVERIFY(!item->stringValue.has_value());
+    QCOMPARE(item->commonKey, QStringLiteral("artwork"));
+}
+
+void TestMetadataReader::commonMetadataIsTheSubsetWithCommonKeys_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("commonKeys");
+
+    const QStringList all{"title", "artist", "albumName", "artwork"};
+    QTest::addRow("mp3") << fixture("tagged.mp3") << all;
+    QTest::addRow("m4a") << fixture("tagged.m4a") << all;
+    QTest::addRow("flac") << fixture("tagged.flac") << all;
+    QTest::addRow("wav without tags") << fixture("plain.wav") << QStringList();
+}
+
+void TestMetadataReader::commonMetadataIsTheSubsetWithCommonKeys()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, commonKeys);
+
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY(metadata.commonMetadata.has_value());
+    QStringList found;
+    for (const MetadataItem &item : *metadata.commonMetadata) {
+        QVERIFY(!item.commonKey.isEmpty());
+        QVERIFY(findItem(*metadata.metadata, item.identifier));
+        found.append(item.commonKey);
+    }
+    found.sort();
+    commonKeys.sort();
+    QCOMPARE(found, commonKeys);
+}
+
+void TestMetadataReader::durationComesFromTheContainer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("mp3") << fixture("tagged.mp3");
+    QTest::addRow("flac") << fixture("tagged.flac");
+    QTest::addRow("m4a") << fixture("tagged.m4a");
+    QTest::addRow("wav") << fixture("plain.wav");
+}
+
+void TestMetadataReader::durationComesFromTheContainer()
+{
+    QFETCH(QString, file);
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY2(metadata.duration.has_value(), qPrintable(metadata.durationError));
+    // MP3 rounds up to whole frames (72 ms at this rate) and carries the encoder's padding.
+    QVERIFY2(qAbs(*metadata.duration - 1.0) < 0.2, qPrintable(QString::number(*metadata.duration)));
+}
+
+void TestMetadataReader::unreadableFilesFailWithAReason_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("missing file") << fixture("does-not-exist.mp3");
+    QTest::addRow("random bytes") << fixture("noise.flac");
+    QTest::addRow("a folder named like audio") << QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio");
+}
+
+void TestMetadataReader::unreadableFilesFailWithAReason()
+{
+    QFETCH(QString, file);
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY(!metadata.duration.has_value());
+    QVERIFY(!metadata.durationError.isEmpty());
+    QVERIFY(!metadata.metadata.has_value());
+    QVERIFY(!metadata.commonMetadata.has_value());
+    QVERIFY(!metadata.metadataError.isEmpty());
+}
+
+void TestMetadataReader::damagedTagsStillGiveTheAudio_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("tag header larger than its frames") << fixture("broken-tags.mp3");
+    QTest::addRow("file cut in its audio") << fixture("truncated.mp3");
+}
+
+void TestMetadataReader::fileCutInItsTagHasNoDuration()
+{
+    const AssetMetadata metadata = MetadataReader::read(fixture("cut-in-tag.mp3"));
+    QVERIFY(!metadata.duration.has_value());
+    QVERIFY(!metadata.durationError.isEmpty());
+}
+
+void TestMetadataReader::damagedTagsStillGiveTheAudio()
+{
+    QFETCH(QString, file);
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY2(metadata.duration.has_value(), qPrintable(metadata.durationError));
+    QVERIFY(metadata.metadata.has_value());
+}
+
+QTEST_GUILESS_MAIN(TestMetadataReader)
+#include "tst_metadatareader.moc"
