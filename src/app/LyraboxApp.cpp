@@ -2,6 +2,7 @@
 
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -16,6 +17,8 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    // The appearance settings, and with them the theme switcher, exist before any window does.
+    ThemeService::shared();
 }
 
 LyraboxApp::~LyraboxApp() = default;

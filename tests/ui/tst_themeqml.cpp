@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
+#include "services/theme/ThemeService.h"
 #include "support/TestHome.h"
 
 #include <QQmlComponent>
@@ -21,6 +22,8 @@ class TestThemeQml : public QObject
 private slots:
     void initTestCase();
     void bindingsFollowThemeSwitch();
+    void bindingsFollowAppearanceSettings();
+    void picturesReachQmlThroughTheImageProvider();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray &qml);
@@ -78,6 +81,82 @@ void TestThemeQml::bindingsFollowThemeSwitch()
     QCOMPARE(probe->property("primary").value<QColor>(), NamedColor::pink());
     QCOMPARE(probe->property("coverRadius").toDouble(), 28.0);
     QCOMPARE(DefaultsStore::shared().stringValue(QStringLiteral("selectedTheme")), QStringLiteral("kawaiiPink"));
+}
+
+void TestThemeQml::bindingsFollowAppearanceSettings()
+{
+    auto probe = create(R"(
+        import QtQuick
+        import Lyrabox
+        QtObject {
+            property real fontSize: ThemeService.lyricsFontSize
+            property bool left: ThemeService.lyricsAlignment === LyricsAlignment.Left
+            property int textAlignment: ThemeService.lyricsTextAlignment
+            property bool hasPosition: ThemeService.miniPlayerPosition !== undefined
+            property real positionX: hasPosition ? ThemeService.miniPlayerPosition.x : -1
+            property real coverScale: ThemeService.currentCassetteConfig.scale
+            property string thirdPreset: ThemeService.presetColors[3].name
+            property int emojiCount: ThemeService.emojiOptions.length
+            property string typewriterLabel: ThemeService.lyricAnimationStyleChoices[4].displayName
+            property string pinkCassette: ThemeService.cassetteStyleChoices[1].imageName
+            function change() {
+                ThemeService.setLyricsFontSize(40)
+                ThemeService.setLyricsAlignment(LyricsAlignment.Left)
+                ThemeService.setMiniPlayerPosition(Qt.point(120, 300))
+                ThemeService.setCassetteStyle(CassetteStyle.Style1)
+            }
+        }
+    )");
+    QVERIFY(probe);
+    QCOMPARE(probe->property("fontSize").toDouble(), 18.0);
+    QCOMPARE(probe->property("hasPosition").toBool(), false);
+    QCOMPARE(probe->property("coverScale").toDouble(), 0.18);
+    QCOMPARE(probe->property("thirdPreset").toString(), QStringLiteral("黄色"));
+    QCOMPARE(probe->property("emojiCount").toInt(), 25);
+    QCOMPARE(probe->property("typewriterLabel").toString(), QStringLiteral("下落"));
+    QCOMPARE(probe->property("pinkCassette").toString(), QStringLiteral("Cassette1"));
+
+    QMetaObject::invokeMethod(probe.get(), "change");
+    QCOMPARE(probe->property("fontSize").toDouble(), 28.0);
+    QVERIFY(probe->property("left").toBool());
+    QCOMPARE(probe->property("textAlignment").toInt(), int(Qt::AlignLeft));
+    QCOMPARE(probe->property("positionX").toDouble(), 120.0);
+    QCOMPARE(probe->property("coverScale").toDouble(), 0.25);
+    QCOMPARE(DefaultsStore::shared().doubleValue(QStringLiteral("lyricsFontSize")), 28.0);
+}
+
+void TestThemeQml::picturesReachQmlThroughTheImageProvider()
+{
+    auto probe = create(R"(
+        import QtQuick
+        import Lyrabox
+        Item {
+            property alias status: picture.status
+            property alias loadedWidth: picture.sourceSize.width
+            property alias loadedHeight: picture.sourceSize.height
+            property url source: ThemeService.customBackgroundImageSource
+            Image { id: picture; source: ThemeService.customBackgroundImageSource }
+        }
+    )");
+    QVERIFY(probe);
+    QVERIFY(probe->property("source").toUrl().isEmpty());
+
+    QImage wide(1600, 800, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ThemeService::shared().setCustomBackgroundImage(wide);
+    QVERIFY(!probe->property("source").toUrl().isEmpty());
+    QTRY_COMPARE(probe->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(probe->property("loadedWidth").toInt(), 800);
+    QCOMPARE(probe->property("loadedHeight").toInt(), 400);
+
+    // A newer picture gets a new address, so no cache can show the old one.
+    const QUrl first = probe->property("source").toUrl();
+    ThemeService::shared().setCustomBackgroundImage(wide.scaled(400, 400));
+    QVERIFY(probe->property("source").toUrl() != first);
+    QTRY_COMPARE(probe->property("loadedWidth").toInt(), 400);
+
+    ThemeService::shared().clearCustomBackgroundImage();
+    QVERIFY(probe->property("source").toUrl().isEmpty());
 }
 
 QTEST_MAIN(TestThemeQml)

@@ -1,6 +1,6 @@
 #include "services/import/LegacyImportMigration.h"
 
-#include "services/import/SupportedAudioFormats.h"
+#include "platform/SupportedAudioFormats.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
 #include "services/import/LocalMusicImportService.h"
 
 #include "platform/AppPaths.h"
-#include "services/import/AudioFileSearch.h"
+#include "platform/AudioFileSearch.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LegacyImportMigration.h"
-#include "services/import/SupportedAudioFormats.h"
+#include "platform/SupportedAudioFormats.h"
 
 #include <QDir>
 #include <QDirIterator>

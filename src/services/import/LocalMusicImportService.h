@@ -4,6 +4,7 @@
 #include "services/import/CoverFileCache.h"
 #include "services/import/ImportedSongIndex.h"
 #include "services/import/TagExtractor.h"
+#include "services/library/SongSource.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -40,7 +41,7 @@ class QThreadPool;
 //
 // Covers: a song read from the index, or imported, carries the address of its cover file and no
 // bytes; artworkData() and getArtwork() read the file when first asked (bounded cache).
-class LocalMusicImportService : public QObject
+class LocalMusicImportService : public QObject, public SongSource
 {
     Q_OBJECT
     Q_PROPERTY(QList<Song> importedSongs READ importedSongs NOTIFY importedSongsChanged)
@@ -76,6 +77,7 @@ public:
     const QString &metadataDirectory() const { return m_metadataDirectory; }
 
     const QList<Song> &importedSongs() const { return m_importedSongs; }
+    QList<Song> songs() const override { return m_importedSongs; }
     bool isImporting() const { return m_isImporting; }
     bool isScanning() const { return m_isScanning; }
     const QString &importError() const { return m_importError; }

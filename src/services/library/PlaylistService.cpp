@@ -2,6 +2,7 @@
 
 #include "models/JsonArrayCoding.h"
 #include "platform/DefaultsStore.h"
+#include "services/import/LocalMusicImportService.h"
 #include "services/library/PlaylistCover.h"
 
 #include <QDebug>
@@ -11,13 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Stands in for the import store in the shared instance until that store is wired here.
-class NoImportedSongs : public SongSource
-{
-public:
-    QList<Song> songs() const override { return {}; }
-};
 
 // For each id, the first song with that id in the first source that has one. Each source is read
 // once into an index, so the work grows with the sizes of the lists, not with their product.
@@ -57,8 +51,7 @@ PlaylistService::PlaylistService(DefaultsStore &defaults, const SongSource &impo
 
 PlaylistService &PlaylistService::shared()
 {
-    static const NoImportedSongs noImportedSongs;
-    static PlaylistService service(DefaultsStore::shared(), noImportedSongs);
+    static PlaylistService service(DefaultsStore::shared(), LocalMusicImportService::shared());
     return service;
 }
 

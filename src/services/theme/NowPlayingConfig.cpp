@@ -1,31 +1,24 @@
 #include "services/theme/NowPlayingConfig.h"
 
+#include "services/theme/AppearanceCases.h"
+
+namespace {
+
+constexpr AppearanceCases<NowPlayingConfig::NowPlayingBackgroundStyle, 4> kStyles({{
+    {NowPlayingConfig::Blur, "blur", "封面模糊"},
+    {NowPlayingConfig::Solid, "solid", "纯色"},
+    {NowPlayingConfig::Gradient, "gradient", "渐变"},
+    {NowPlayingConfig::Clear, "clear", "跟随系统"},
+}});
+
+} // namespace
+
 QString NowPlayingConfig::rawValue(NowPlayingBackgroundStyle style)
 {
-    switch (style) {
-    case Blur:
-        return QStringLiteral("blur");
-    case Solid:
-        return QStringLiteral("solid");
-    case Gradient:
-        return QStringLiteral("gradient");
-    case Clear:
-        return QStringLiteral("clear");
-    }
-    Q_UNREACHABLE();
+    return kStyles.rawValue(style);
 }
 
 QString NowPlayingConfig::displayName(NowPlayingBackgroundStyle style)
 {
-    switch (style) {
-    case Blur:
-        return QStringLiteral("封面模糊");
-    case Solid:
-        return QStringLiteral("纯色");
-    case Gradient:
-        return QStringLiteral("渐变");
-    case Clear:
-        return QStringLiteral("跟随系统");
-    }
-    Q_UNREACHABLE();
+    return kStyles.displayName(style);
 }

@@ -83,10 +83,7 @@ AppTheme ThemeManager::themeFor(ThemeType::Value type) const
 
 QList<AppearanceChoice> ThemeManager::themeChoices()
 {
-    QList<AppearanceChoice> choices;
-    for (const ThemeType::Value type : ThemeType::allCases())
-        choices.append({type, ThemeType::rawValue(type), ThemeType::displayName(type), ThemeType::icon(type), {}});
-    return choices;
+    return ThemeType::choices();
 }
 
 void ThemeManager::setAccentColor(const QColor &color)

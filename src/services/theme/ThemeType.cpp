@@ -1,58 +1,24 @@
 #include "services/theme/ThemeType.h"
 
+#include "services/theme/AppearanceCases.h"
+
 namespace ThemeType {
 
-QList<Value> allCases()
-{
-    return {Classic, Neumorphism, KawaiiPink};
-}
+namespace {
 
-QString rawValue(Value type)
-{
-    switch (type) {
-    case Classic:
-        return QStringLiteral("classic");
-    case Neumorphism:
-        return QStringLiteral("neumorphism");
-    case KawaiiPink:
-        return QStringLiteral("kawaiiPink");
-    }
-    Q_UNREACHABLE();
-}
+constexpr AppearanceCases<Value, 3> kCases({{
+    {Classic, "classic", "经典", "music.note"},
+    {Neumorphism, "neumorphism", "拟态风格", "cube.fill"},
+    {KawaiiPink, "kawaiiPink", "可爱粉粉", "heart.fill"},
+}});
 
-std::optional<Value> fromRawValue(const QString &raw)
-{
-    for (const Value type : allCases()) {
-        if (rawValue(type) == raw)
-            return type;
-    }
-    return std::nullopt;
-}
+} // namespace
 
-QString displayName(Value type)
-{
-    switch (type) {
-    case Classic:
-        return QStringLiteral("经典");
-    case Neumorphism:
-        return QStringLiteral("拟态风格");
-    case KawaiiPink:
-        return QStringLiteral("可爱粉粉");
-    }
-    Q_UNREACHABLE();
-}
-
-QString icon(Value type)
-{
-    switch (type) {
-    case Classic:
-        return QStringLiteral("music.note");
-    case Neumorphism:
-        return QStringLiteral("cube.fill");
-    case KawaiiPink:
-        return QStringLiteral("heart.fill");
-    }
-    Q_UNREACHABLE();
-}
+QList<Value> allCases() { return kCases.allCases(); }
+QString rawValue(Value type) { return kCases.rawValue(type); }
+std::optional<Value> fromRawValue(const QString &raw) { return kCases.fromRawValue(raw); }
+QString displayName(Value type) { return kCases.displayName(type); }
+QString icon(Value type) { return kCases.icon(type); }
+QList<AppearanceChoice> choices() { return kCases.choices(); }
 
 } // namespace ThemeType

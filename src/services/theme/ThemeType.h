@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/theme/AppearanceChoice.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,5 +30,6 @@ std::optional<Value> fromRawValue(const QString &raw);
 QString displayName(Value type);
 // Symbol name of the theme's icon.
 QString icon(Value type);
+QList<AppearanceChoice> choices();
 
 } // namespace ThemeType

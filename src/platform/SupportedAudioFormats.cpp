@@ -1,4 +1,4 @@
-#include "services/import/SupportedAudioFormats.h"
+#include "platform/SupportedAudioFormats.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Which files the import store takes as audio: a fixed list of lower-case extensions (callers
+// Which files count as audio, for the import store and the music folder alike: a fixed list of lower-case extensions (callers
 // lower-case a name's extension before they look it up) and the MIME types the file pickers offer.
 class SupportedAudioFormats
 {

@@ -1,6 +1,6 @@
-#include "services/import/AudioFileSearch.h"
+#include "platform/AudioFileSearch.h"
 
-#include "services/import/SupportedAudioFormats.h"
+#include "platform/SupportedAudioFormats.h"
 
 #include <QDirIterator>
 

@@ -1,0 +1,69 @@
+#include "platform/medialibrary/SystemMusicLibrary.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AudioFileSearch.h"
+#include "platform/medialibrary/MusicFolderItemReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+SystemMusicLibrary::AuthorizationStatus statusOf(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const bool readable = info.isDir() && info.isReadable() && info.isExecutable();
+    return readable ? SystemMusicLibrary::AuthorizationStatus::authorized
+                    : SystemMusicLibrary::AuthorizationStatus::denied;
+}
+
+} // namespace
+
+SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, QThreadPool *pool, QObject *parent)
+    : QObject(parent)
+    , m_musicFolder(QDir::cleanPath(QDir(musicFolder).absolutePath()))
+    , m_pool(pool ? pool : QThreadPool::globalInstance())
+{
+}
+
+SystemMusicLibrary &SystemMusicLibrary::shared()
+{
+    static auto *library = new SystemMusicLibrary(AppPaths::musicDirectory());
+    return *library;
+}
+
+SystemMusicLibrary::AuthorizationStatus SystemMusicLibrary::authorizationStatus() const
+{
+    return statusOf(m_musicFolder);
+}
+
+void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> reply)
+{
+    const QString folder = m_musicFolder;
+    m_pool->start([this, folder, reply = std::move(reply)] {
+        const AuthorizationStatus status = statusOf(folder);
+        QMetaObject::invokeMethod(this, [reply, status] { reply(status); }, Qt::QueuedConnection);
+    });
+}
+
+void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> done)
+{
+    const QString folder = m_musicFolder;
+    QThreadPool *pool = m_pool;
+    auto *listing = new QFutureWatcher<QStringList>(this);
+    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done] {
+        const QStringList files = listing->result();
+        listing->deleteLater();
+        auto *reading = new QFutureWatcher<MediaItem>(this);
+        connect(reading, &QFutureWatcherBase::finished, this, [reading, done] {
+            const QList<MediaItem> items = reading->future().results();
+            reading->deleteLater();
+            done(MusicLibraryContents(items));
+        });
+        reading->setFuture(QtConcurrent::mapped(pool, files, &MusicFolderItemReader::read));
+    });
+    listing->setFuture(QtConcurrent::run(pool, [folder] { return AudioFileSearch::findAudioFiles(folder); }));
+}

@@ -1,0 +1,181 @@
+#include "services/library/MediaLibraryService.h"
+
+#include <QPromise>
+
+#include <algorithm>
+
+namespace {
+
+// Keeps the entries for which one of the texts, lower-cased, contains the lower-cased query.
+template <typename T, typename Texts>
+QList<T> search(const QList<T> &list, const QString &query, Texts textsOf)
+{
+    if (query.isEmpty())
+        return list;
+    const QString needle = query.toLower();
+    QList<T> found;
+    for (const T &entry : list) {
+        const QStringList texts = textsOf(entry);
+        if (std::any_of(texts.begin(), texts.end(),
+                        [&needle](const QString &text) { return text.toLower().contains(needle); }))
+            found.append(entry);
+    }
+    return found;
+}
+
+} // namespace
+
+MediaLibraryService::MediaLibraryService(SystemMusicLibrary &library, QObject *parent)
+    : QObject(parent)
+    , m_library(library)
+{
+    checkAuthorizationStatus();
+}
+
+MediaLibraryService &MediaLibraryService::shared()
+{
+    static auto *service = new MediaLibraryService(SystemMusicLibrary::shared());
+    return *service;
+}
+
+void MediaLibraryService::setSongs(const QList<Song> &songs)
+{
+    m_songs = songs;
+    emit songsChanged();
+}
+
+void MediaLibraryService::setAlbums(const QList<Album> &albums)
+{
+    m_albums = albums;
+    emit albumsChanged();
+}
+
+void MediaLibraryService::setArtists(const QList<Artist> &artists)
+{
+    m_artists = artists;
+    emit artistsChanged();
+}
+
+void MediaLibraryService::setIsLoading(bool value)
+{
+    m_isLoading = value;
+    emit isLoadingChanged();
+}
+
+void MediaLibraryService::setAuthorizationStatus(AuthorizationStatus value)
+{
+    m_authorizationStatus = value;
+    emit authorizationStatusChanged();
+}
+
+void MediaLibraryService::checkAuthorizationStatus()
+{
+    setAuthorizationStatus(m_library.authorizationStatus());
+}
+
+QFuture<bool> MediaLibraryService::requestAuthorization()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    m_library.requestAuthorization([this, promise](AuthorizationStatus status) {
+        setAuthorizationStatus(status);
+        promise->addResult(status == AuthorizationStatus::authorized);
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QFuture<void> MediaLibraryService::loadLibrary()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    if (m_authorizationStatus == AuthorizationStatus::authorized) {
+        readLibrary(promise);
+        return promise->future();
+    }
+    m_library.requestAuthorization([this, promise](AuthorizationStatus status) {
+        setAuthorizationStatus(status);
+        if (status == AuthorizationStatus::authorized)
+            readLibrary(promise);
+        else
+            promise->finish();
+    });
+    return promise->future();
+}
+
+void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
+{
+    setIsLoading(true);
+    m_library.scan([this, promise](const MusicLibraryContents &contents) {
+        QList<Song> songs;
+        songs.reserve(contents.songs().size());
+        for (const MediaItem &item : contents.songs())
+            songs.append(Song::fromMediaItem(item));
+        setSongs(songs);
+
+        QList<Album> albums;
+        for (const MediaItemCollection &collection : contents.albums())
+            albums.append(Album::fromCollection(collection));
+        setAlbums(albums);
+
+        QList<Artist> artists;
+        for (const MediaItemCollection &collection : contents.artists()) {
+            const QString name = collection.representativeItem && collection.representativeItem->artist
+                ? *collection.representativeItem->artist
+                : QString();
+            artists.append(Artist::fromCollection(collection, contents.albumCountForArtist(name)));
+        }
+        setArtists(artists);
+
+        setIsLoading(false);
+        promise->finish();
+    });
+}
+
+QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const
+{
+    QList<Song> songs;
+    for (const Song &song : m_songs) {
+        if (song.albumId() == album.id())
+            songs.append(song);
+    }
+    std::stable_sort(songs.begin(), songs.end(),
+                     [](const Song &a, const Song &b) { return a.trackNumber() < b.trackNumber(); });
+    return songs;
+}
+
+QList<Song> MediaLibraryService::getSongsForArtist(const Artist &artist) const
+{
+    QList<Song> songs;
+    for (const Song &song : m_songs) {
+        if (song.artist() == artist.name())
+            songs.append(song);
+    }
+    return songs;
+}
+
+QList<Album> MediaLibraryService::getAlbumsForArtist(const Artist &artist) const
+{
+    QList<Album> albums;
+    for (const Album &album : m_albums) {
+        if (album.artist() == artist.name())
+            albums.append(album);
+    }
+    return albums;
+}
+
+QList<Song> MediaLibraryService::searchSongs(const QString &query) const
+{
+    return search(m_songs, query,
+                  [](const Song &song) { return QStringList{song.title(), song.artist(), song.album()}; });
+}
+
+QList<Album> MediaLibraryService::searchAlbums(const QString &query) const
+{
+    return search(m_albums, query, [](const Album &album) { return QStringList{album.name(), album.artist()}; });
+}
+
+QList<Artist> MediaLibraryService::searchArtists(const QString &query) const
+{
+    return search(m_artists, query, [](const Artist &artist) { return QStringList{artist.name()}; });
+}

@@ -1,0 +1,261 @@
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "platform/medialibrary/MusicFolderItemReader.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
+#include "services/library/PlaylistService.h"
+#include "support/TestHome.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + name;
+}
+
+QString place(const QString &fixtureName, const QString &folder, const QString &name)
+{
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(name);
+    if (!QFile::copy(fixture(fixtureName), target))
+        qFatal("cannot place fixture");
+    return target;
+}
+
+template <typename T>
+void await(const QFuture<T> &future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
+        qFatal("operation did not finish");
+}
+
+QStringList songTitles(const QList<Song> &songs)
+{
+    QStringList titles;
+    for (const Song &song : songs)
+        titles.append(song.title());
+    titles.sort();
+    return titles;
+}
+
+} // namespace
+
+class TestMediaLibraryService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadReadsTheMusicFolderInTheBackground();
+    void persistentIdsComeFromThePath();
+    void albumsAndArtistsGroupTheSongs();
+    void artworkComesFromTheFileOrItsFolder();
+    void unreadableFolderIsDenied();
+    void lookupsAndSearch_data();
+    void lookupsAndSearch();
+    void playlistsResolveIdsFromBothSources();
+
+private:
+    std::unique_ptr<MediaLibraryService> loadedService();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_music;
+    std::unique_ptr<SystemMusicLibrary> m_library;
+};
+
+void TestMediaLibraryService::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_music = std::make_unique<QTemporaryDir>();
+    qputenv("LYRABOX_MUSIC_DIR", m_music->path().toUtf8());
+    const QString music = AppPaths::musicDirectory();
+    place("tagged.mp3", music, "night.mp3");
+    place("tagged.flac", music + "/古典/四季", "spring.flac");
+    place("tagged.m4a", music + "/海岸", "sea.m4a");
+    place("plain.wav", music + "/loose", "Loose Tone.wav");
+    place("plain.wav", music + "/.hidden", "hidden.wav");
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(Qt::green);
+    cover.save(music + "/loose/Cover.PNG", "PNG");
+    m_library = std::make_unique<SystemMusicLibrary>(AppPaths::musicDirectory());
+}
+
+void TestMediaLibraryService::cleanup()
+{
+    m_library.reset();
+    qunsetenv("LYRABOX_MUSIC_DIR");
+    m_music.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<MediaLibraryService> TestMediaLibraryService::loadedService()
+{
+    auto service = std::make_unique<MediaLibraryService>(*m_library);
+    await(service->loadLibrary());
+    return service;
+}
+
+void TestMediaLibraryService::loadReadsTheMusicFolderInTheBackground()
+{
+    MediaLibraryService service(*m_library);
+    QCOMPARE(service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QStringList order;
+    connect(&service, &MediaLibraryService::songsChanged, this, [&] { order.append("songs"); });
+    connect(&service, &MediaLibraryService::albumsChanged, this, [&] { order.append("albums"); });
+    connect(&service, &MediaLibraryService::artistsChanged, this, [&] { order.append("artists"); });
+    connect(&service, &MediaLibraryService::isLoadingChanged, this,
+            [&] { order.append(service.isLoading() ? "loading" : "loaded"); });
+
+    const QFuture<void> load = service.loadLibrary();
+    // The call returns before the folder is read.
+    QVERIFY(service.isLoading());
+    QVERIFY(service.songs().isEmpty());
+    await(load);
+    QCOMPARE(order, (QStringList{"loading", "songs", "albums", "artists", "loaded"}));
+    QCOMPARE(songTitles(service.songs()),
+             (QStringList{QStringLiteral("Loose Tone"), QStringLiteral("夜航 Night Drive"),
+                          QStringLiteral("春日 Spring"), QStringLiteral("海风 Sea Breeze")}));
+    for (const Song &song : service.songs()) {
+        QVERIFY(!song.isImported());
+        QVERIFY(song.assetURL() && QFile::exists(song.assetURL()->toLocalFile()));
+        QVERIFY(qAbs(song.duration() - 1.0) < 0.2);
+    }
+}
+
+void TestMediaLibraryService::persistentIdsComeFromThePath()
+{
+    auto service = loadedService();
+    for (const Song &song : service->songs()) {
+        const QByteArray digest = QCryptographicHash::hash(song.assetURL()->toLocalFile().toUtf8(),
+                                                           QCryptographicHash::Sha256);
+        QCOMPARE(song.id(), QString::number(qFromBigEndian<quint64>(digest.constData())));
+    }
+    // A second scan gives the same ids.
+    auto again = loadedService();
+    QCOMPARE(again->songs(), service->songs());
+}
+
+void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
+{
+    const QString music = AppPaths::musicDirectory();
+    place("tagged.mp3", music + "/more", "second copy.mp3");
+    place("untagged.mp3", music + "/more", "untagged.mp3");
+    auto service = loadedService();
+    QCOMPARE(service->songs().size(), 6);
+    QCOMPARE(service->albums().size(), 4);
+    const auto album = std::find_if(service->albums().begin(), service->albums().end(),
+                                    [](const Album &a) { return a.name() == QStringLiteral("测试专辑"); });
+    QVERIFY(album != service->albums().end());
+    QCOMPARE(album->songCount(), qint64(2));
+    QCOMPARE(album->artist(), QStringLiteral("测试歌手"));
+    QCOMPARE(service->getSongsForAlbum(*album).size(), 2);
+
+    const auto singer = std::find_if(service->artists().begin(), service->artists().end(),
+                                     [](const Artist &a) { return a.name() == QStringLiteral("测试歌手"); });
+    QVERIFY(singer != service->artists().end());
+    QCOMPARE(singer->songCount(), qint64(2));
+    QCOMPARE(singer->albumCount(), qint64(1));
+    // Tracks without artist and album tags form one artist group under the fallback name, and
+    // one album group.
+    const auto unknown = std::find_if(service->artists().begin(), service->artists().end(),
+                                      [](const Artist &a) { return a.name() == QStringLiteral("未知艺术家"); });
+    QVERIFY(unknown != service->artists().end());
+    QCOMPARE(unknown->songCount(), qint64(2));
+    QCOMPARE(unknown->albumCount(), qint64(1));
+}
+
+void TestMediaLibraryService::artworkComesFromTheFileOrItsFolder()
+{
+    auto service = loadedService();
+    for (const Album &album : service->albums()) {
+        const std::optional<QImage> image = album.getArtworkImage(QSizeF(4, 4));
+        if (album.name() == QStringLiteral("测试专辑") || album.name() == QStringLiteral("四季")
+            || album.name() == QStringLiteral("海岸")) {
+            QVERIFY2(image && !image->isNull(), qPrintable(album.name()));
+        } else {
+            // The loose tone has no tag picture: the Cover.PNG beside it serves.
+            QVERIFY(image);
+            QCOMPARE(image->pixelColor(0, 0), QColor(Qt::green));
+        }
+    }
+}
+
+void TestMediaLibraryService::unreadableFolderIsDenied()
+{
+    SystemMusicLibrary missing(m_music->filePath("does not exist"));
+    MediaLibraryService service(missing);
+    QCOMPARE(service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
+    QSignalSpy loading(&service, &MediaLibraryService::isLoadingChanged);
+    QSignalSpy status(&service, &MediaLibraryService::authorizationStatusChanged);
+    await(service.loadLibrary());
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(loading.count(), 0);
+    QVERIFY(service.songs().isEmpty());
+    const QFuture<bool> asked = service.requestAuthorization();
+    await(asked);
+    QVERIFY(!asked.result());
+}
+
+void TestMediaLibraryService::lookupsAndSearch_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("songs");
+    QTest::addColumn<int>("albums");
+    QTest::addColumn<int>("artists");
+
+    QTest::addRow("empty query gives everything")
+        << QString() << QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring", "海风 Sea Breeze"} << 4 << 4;
+    QTest::addRow("upper case finds lower case") << "NIGHT" << QStringList{"夜航 Night Drive"} << 0 << 0;
+    QTest::addRow("album name finds its song") << "四季" << QStringList{"春日 Spring"} << 1 << 0;
+    QTest::addRow("artist name") << "弦乐" << QStringList{"春日 Spring"} << 1 << 1;
+    QTest::addRow("spaces are searched as typed") << "  " << QStringList{} << 0 << 0;
+}
+
+void TestMediaLibraryService::lookupsAndSearch()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, songs);
+    QFETCH(int, albums);
+    QFETCH(int, artists);
+    auto service = loadedService();
+    songs.sort();
+    QCOMPARE(songTitles(service->searchSongs(query)), songs);
+    QCOMPARE(service->searchAlbums(query).size(), albums);
+    QCOMPARE(service->searchArtists(query).size(), artists);
+}
+
+void TestMediaLibraryService::playlistsResolveIdsFromBothSources()
+{
+    auto library = loadedService();
+    LocalMusicImportService imports(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
+    QTemporaryDir picked;
+    const QFuture<std::optional<Song>> imported =
+        imports.importFile(QUrl::fromLocalFile(place("tagged.m4a", picked.path(), "imported.m4a")));
+    await(imported);
+    QVERIFY(imported.result());
+
+    const auto defaults = m_home->openDefaults();
+    PlaylistService playlists(*defaults, imports);
+    const Playlist playlist = playlists.createPlaylist(QStringLiteral("混合"));
+    const Song fromLibrary = library->songs().first();
+    playlists.addSongs({*imported.result(), fromLibrary}, playlist);
+    const Playlist stored = *std::find_if(playlists.playlists().begin(), playlists.playlists().end(),
+                                          [&](const Playlist &p) { return p.id() == playlist.id(); });
+    const QList<Song> resolved = playlists.getSongs(stored, *library);
+    QCOMPARE(resolved, (QList<Song>{*imported.result(), fromLibrary}));
+    QCOMPARE(resolved.first().title(), QStringLiteral("海风 Sea Breeze"));
+}
+
+QTEST_GUILESS_MAIN(TestMediaLibraryService)
+#include "tst_medialibraryservice.moc"
