@@ -11,7 +11,8 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   pulseaudio --kill 2>/dev/null || true
-  rm -rf "$work"
+  # PulseAudio may still be writing its runtime files while it exits.
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 

@@ -36,6 +36,28 @@ QList<Song> resolveSongIds(const QStringList &ids, const QList<const QList<Song>
     return songs;
 }
 
+template <typename T>
+QSet<T> setOf(const QList<T> &list)
+{
+    return QSet<T>(list.cbegin(), list.cend());
+}
+
+// Appends, in order, each addition that is neither in the list nor earlier among the additions.
+// True when anything was appended.
+template <typename T>
+bool appendMissing(QList<T> &list, const QList<T> &additions)
+{
+    QSet<T> present = setOf(list);
+    const qsizetype sizeBefore = list.size();
+    for (const T &item : additions) {
+        if (!present.contains(item)) {
+            present.insert(item);
+            list.append(item);
+        }
+    }
+    return list.size() != sizeBefore;
+}
+
 } // namespace
 
 PlaylistService::PlaylistService(DefaultsStore &defaults, const SongSource &importedSongs, Clock clock,
@@ -69,21 +91,15 @@ std::optional<Playlist> PlaylistService::favoritesOnlinePlaylist() const
 
 bool PlaylistService::isFavorite(const Song &song) const
 {
-    if (!m_favoriteSongIds) {
-        const qsizetype index = indexOf(favoritesPlaylistId);
-        const QStringList ids = index < 0 ? QStringList() : m_playlists.at(index).songIds();
-        m_favoriteSongIds = QSet<QString>(ids.cbegin(), ids.cend());
-    }
+    if (!m_favoriteSongIds)
+        m_favoriteSongIds = setOf(favoritesPlaylist().value_or(Playlist()).songIds());
     return m_favoriteSongIds->contains(song.id());
 }
 
 bool PlaylistService::isFavorite(const OnlineSong &song) const
 {
-    if (!m_favoriteOnlineSongs) {
-        const qsizetype index = indexOf(favoritesOnlinePlaylistId);
-        const QList<OnlineSong> songs = index < 0 ? QList<OnlineSong>() : m_playlists.at(index).onlineSongs();
-        m_favoriteOnlineSongs = QSet<OnlineSong>(songs.cbegin(), songs.cend());
-    }
+    if (!m_favoriteOnlineSongs)
+        m_favoriteOnlineSongs = setOf(favoritesOnlinePlaylist().value_or(Playlist()).onlineSongs());
     return m_favoriteOnlineSongs->contains(song);
 }
 
@@ -180,17 +196,13 @@ void PlaylistService::addSongs(const QList<Song> &songs, const Playlist &playlis
     const qsizetype index = indexOf(playlist.id());
     if (playlist.type() != PlaylistType::local || index < 0)
         return;
+    QStringList additions;
+    for (const Song &song : songs)
+        additions.append(song.id());
     QStringList ids = m_playlists.at(index).songIds();
-    QSet<QString> present(ids.cbegin(), ids.cend());
-    for (const Song &song : songs) {
-        if (!present.contains(song.id())) {
-            present.insert(song.id());
-            ids.append(song.id());
-        }
-    }
     // All new ids arrive in one change: a signal per song would re-run every binding on the list
     // once per song while the window waits.
-    if (ids.size() != m_playlists.at(index).songIds().size())
+    if (appendMissing(ids, additions))
         changeEntry(index, [&](Playlist &entry) { entry.setSongIds(ids); });
     finishChange(index);
 }
@@ -233,14 +245,7 @@ void PlaylistService::addOnlineSongs(const QList<OnlineSong> &songs, const Playl
     if (playlist.type() != PlaylistType::online || index < 0)
         return;
     QList<OnlineSong> entries = m_playlists.at(index).onlineSongs();
-    QSet<OnlineSong> present(entries.cbegin(), entries.cend());
-    for (const OnlineSong &song : songs) {
-        if (!present.contains(song)) {
-            present.insert(song);
-            entries.append(song);
-        }
-    }
-    if (entries.size() != m_playlists.at(index).onlineSongs().size())
+    if (appendMissing(entries, songs))
         changeEntry(index, [&](Playlist &entry) { entry.setOnlineSongs(entries); });
     finishChange(index);
 }

@@ -1,0 +1,253 @@
+#include "services/equalizer/EqualizerService.h"
+
+#include "platform/DecimalText.h"
+#include "platform/DefaultsStore.h"
+#include "platform/audio/AudioSink.h"
+#include "services/equalizer/EqualizerPresetTable.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+const QString kEnabledKey = QStringLiteral("equalizer_enabled");
+const QString kPresetKey = QStringLiteral("equalizer_preset");
+const QString kBandsKey = QStringLiteral("equalizer_bands");
+const QString kPreampKey = QStringLiteral("equalizer_preamp");
+constexpr float kBandwidthOctaves = 1.0f;
+
+// A stored gain list counts only as ten numbers; anything else is ignored as a whole.
+std::optional<QList<float>> storedGains(const std::optional<QVariantList> &stored)
+{
+    if (!stored || stored->size() != EqualizerService::kBandCount)
+        return std::nullopt;
+    QList<float> gains;
+    for (const QVariant &value : *stored) {
+        const int type = value.typeId();
+        if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
+            return std::nullopt;
+        gains.append(value.toFloat());
+    }
+    return gains;
+}
+
+QList<float> toList(const std::array<float, EqualizerService::kBandCount> &gains)
+{
+    return QList<float>(gains.begin(), gains.end());
+}
+
+} // namespace
+
+QStringList EqualizerService::frequencyLabels()
+{
+    return {QStringLiteral("32"), QStringLiteral("64"), QStringLiteral("125"), QStringLiteral("250"),
+            QStringLiteral("500"), QStringLiteral("1K"), QStringLiteral("2K"), QStringLiteral("4K"),
+            QStringLiteral("8K"), QStringLiteral("16K")};
+}
+
+EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFactory sinkFactory, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_equalizer(std::make_shared<ParametricEqualizer>())
+    , m_engine(m_equalizer, sinkFactory ? std::move(sinkFactory) : MediaPlayer::SinkFactory(&AudioSink::create))
+{
+    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
+    loadSettings();
+}
+
+EqualizerService::~EqualizerService() = default;
+
+EqualizerService &EqualizerService::shared()
+{
+    static EqualizerService service(DefaultsStore::shared());
+    return service;
+}
+
+void EqualizerService::setIsEnabled(bool enabled)
+{
+    m_isEnabled = enabled;
+    emit isEnabledChanged(m_isEnabled);
+    saveSettings();
+    updateEqualizerBands();
+}
+
+void EqualizerService::setCurrentPreset(EqualizerPreset preset)
+{
+    m_currentPreset = preset;
+    emit currentPresetChanged(m_currentPreset);
+    if (preset != EqualizerPreset::custom)
+        applyPreset(preset);
+    saveSettings();
+}
+
+void EqualizerService::setBands(const QList<float> &bands)
+{
+    if (bands.size() != kBandCount) {
+        qWarning().noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
+        return;
+    }
+    m_bands = bands;
+    emit bandsChanged(m_bands);
+    updateEqualizerBands();
+    if (!m_isApplyingPreset)
+        setCurrentPreset(EqualizerPreset::custom);
+    saveSettings();
+}
+
+void EqualizerService::setPreampGain(float gainDb)
+{
+    m_preampGain = gainDb;
+    emit preampGainChanged(m_preampGain);
+    updateEqualizerBands();
+    saveSettings();
+}
+
+bool EqualizerService::prepareToPlay(const QUrl &fileUrl, QString *errorText)
+{
+    const bool wasRunning = m_engine.isEngineRunning();
+    if (!m_engine.prepareToPlay(fileUrl, errorText))
+        return false;
+    updateEqualizerBands();
+    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(fileUrl.path()).fileName();
+    if (!wasRunning)
+        emit isEngineRunningChanged(true);
+    return true;
+}
+
+void EqualizerService::play()
+{
+    m_engine.play();
+}
+
+void EqualizerService::pause()
+{
+    m_engine.pause();
+}
+
+void EqualizerService::stop()
+{
+    m_engine.stop();
+}
+
+void EqualizerService::seek(double seconds)
+{
+    m_engine.seek(seconds);
+}
+
+void EqualizerService::setVolume(float volume)
+{
+    m_engine.setVolume(volume);
+}
+
+void EqualizerService::setBand(int index, float gainDb)
+{
+    if (index < 0 || index >= kBandCount)
+        return;
+    QList<float> changed = m_bands;
+    changed[index] = gainDb;
+    setBands(changed);
+}
+
+void EqualizerService::applyPreset(EqualizerPreset preset)
+{
+    if (preset == EqualizerPreset::custom)
+        return;
+    m_isApplyingPreset = true;
+    setBands(toList(EqualizerPresetTable::bandValues(preset)));
+    m_isApplyingPreset = false;
+}
+
+void EqualizerService::reset()
+{
+    setCurrentPreset(EqualizerPreset::flat);
+    setPreampGain(0.0f);
+}
+
+QVariantList EqualizerService::allPresets() const
+{
+    QVariantList presets;
+    for (EqualizerPreset preset : EqualizerPresetTable::allCases())
+        presets.append(QVariant::fromValue(preset));
+    return presets;
+}
+
+QString EqualizerService::presetDisplayName(EqualizerPreset preset) const
+{
+    return EqualizerPresetTable::displayName(preset);
+}
+
+QString EqualizerService::presetIcon(EqualizerPreset preset) const
+{
+    return EqualizerPresetTable::icon(preset);
+}
+
+QString EqualizerService::presetDescription(EqualizerPreset preset) const
+{
+    return EqualizerPresetTable::description(preset);
+}
+
+ParametricEqualizer::Parameters EqualizerService::parametersFor(bool enabled, const QList<float> &bands,
+                                                                 float preampGain)
+{
+    ParametricEqualizer::Parameters parameters;
+    parameters.globalGainDb = enabled ? preampGain : 0.0f;
+    for (int b = 0; b < kBandCount; ++b) {
+        ParametricEqualizer::Band &band = parameters.bands[b];
+        band.frequencyHz = frequencies[b];
+        band.bandwidthOctaves = kBandwidthOctaves;
+        band.gainDb = enabled && b < bands.size() ? bands[b] : 0.0f;
+        band.bypass = !enabled;
+    }
+    return parameters;
+}
+
+void EqualizerService::updateEqualizerBands()
+{
+    m_equalizer->setParameters(parametersFor(m_isEnabled, m_bands, m_preampGain));
+
+    qInfo().noquote() << QStringLiteral("🎛️ 均衡器更新: %1, 预设: %2, 前级: %3dB")
+                             .arg(m_isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"),
+                                  EqualizerPresetTable::displayName(m_currentPreset), DecimalText::of(m_preampGain));
+    if (m_isEnabled) {
+        QStringList gains;
+        for (float gain : m_bands)
+            gains.append(QString::asprintf("%.0f", static_cast<double>(gain)));
+        qInfo().noquote() << QStringLiteral("🎛️ 频段: ") + gains.join(QStringLiteral(", "));
+    }
+}
+
+void EqualizerService::saveSettings()
+{
+    QVariantList gains;
+    for (float gain : m_bands)
+        gains.append(static_cast<double>(gain));
+    m_defaults.setValue(kEnabledKey, m_isEnabled);
+    m_defaults.setValue(kPresetKey, EqualizerPresetTable::rawValue(m_currentPreset));
+    m_defaults.setValue(kBandsKey, gains);
+    m_defaults.setValue(kPreampKey, static_cast<double>(m_preampGain));
+}
+
+void EqualizerService::loadSettings()
+{
+    // Every assignment below writes all four values back, so all are read before any is set.
+    const bool enabled = m_defaults.boolValue(kEnabledKey).value_or(false);
+    const std::optional<QString> presetText = m_defaults.stringValue(kPresetKey);
+    const std::optional<QList<float>> gains = storedGains(m_defaults.arrayValue(kBandsKey));
+    const auto preamp = static_cast<float>(m_defaults.doubleValue(kPreampKey).value_or(0.0));
+
+    setIsEnabled(enabled);
+    if (const std::optional<EqualizerPreset> preset =
+            presetText ? EqualizerPresetTable::fromRawValue(*presetText) : std::nullopt) {
+        m_isApplyingPreset = true;
+        setCurrentPreset(*preset);
+        m_isApplyingPreset = false;
+    }
+    if (gains) {
+        m_isApplyingPreset = true;
+        setBands(*gains);
+        m_isApplyingPreset = false;
+    }
+    setPreampGain(preamp);
+}
