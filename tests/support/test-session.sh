@@ -16,8 +16,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Secret Service: a login keyring unlocked with an empty password.
-eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets)"
+# Secret Service: a login keyring, made and unlocked with a throwaway password. (An empty password
+# makes no login keyring at all: there is then no default collection, and every store asks for a
+# prompt that cannot be shown.)
+eval "$(printf 'lyrabox-test' | gnome-keyring-daemon --unlock --components=secrets)"
 gnome-keyring-daemon --start --components=secrets >/dev/null
 
 # A display for everything that renders.
