@@ -97,6 +97,8 @@ void SystemAppearance::askPortal()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The slot signature is matched by type name, which must be known before the first use.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
@@ -106,8 +108,9 @@ void SystemAppearance::askPortal()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
-        // No portal, or one without the appearance setting: the palette keeps deciding.
-        if (reply.isError() || m_fixed)
+        // No portal, or one without the appearance setting: the palette keeps deciding. A change
+        // announced while the answer was on its way is newer than the answer.
+        if (reply.isError() || m_fixed || m_portalAnnouncedChange)
             return;
         applyPortalValue(reply.argumentAt(0));
     });
@@ -118,6 +121,7 @@ void SystemAppearance::portalSettingChanged(const QString &settingsNamespace, co
 {
     if (m_fixed || settingsNamespace != kAppearanceNamespace || key != kColorSchemeKey)
         return;
+    m_portalAnnouncedChange = true;
     applyPortalValue(QVariant::fromValue(value));
 }
 

@@ -60,4 +60,5 @@ private:
     bool m_dark = false;
     bool m_fixed = false;
     bool m_portalDecides = false;
+    bool m_portalAnnouncedChange = false;
 };

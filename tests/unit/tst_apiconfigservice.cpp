@@ -12,6 +12,20 @@ using Query = QList<std::pair<QString, QString>>;
 using Builder = std::function<std::optional<QUrl>(const APIConfigService &)>;
 Q_DECLARE_METATYPE(Builder)
 
+namespace {
+
+// What the builder gives with the base address "https://m.example.org".
+std::optional<QUrl> builtOnExampleBase(const Builder &build)
+{
+    TestHome home;
+    auto defaults = home.openDefaults();
+    APIConfigService api(*defaults);
+    api.setBaseURL(QStringLiteral("https://m.example.org"));
+    return build(api);
+}
+
+} // namespace
+
 class TestAPIConfigService : public QObject
 {
     Q_OBJECT
@@ -165,12 +179,8 @@ void TestAPIConfigService::buildersJoinEndpointAndQuery()
 {
     QFETCH(Builder, build);
     QFETCH(QString, expected);
-    TestHome home;
-    auto defaults = home.openDefaults();
-    APIConfigService api(*defaults);
-    api.setBaseURL(QStringLiteral("https://m.example.org"));
 
-    const std::optional<QUrl> url = build(api);
+    const std::optional<QUrl> url = builtOnExampleBase(build);
     QVERIFY(url.has_value());
     QCOMPARE(QString::fromLatin1(url->toEncoded()), expected);
 }
@@ -211,12 +221,8 @@ void TestAPIConfigService::queryValuesReachTheServerAsTyped()
 {
     QFETCH(Builder, build);
     QFETCH(Query, expected);
-    TestHome home;
-    auto defaults = home.openDefaults();
-    APIConfigService api(*defaults);
-    api.setBaseURL(QStringLiteral("https://m.example.org"));
 
-    const std::optional<QUrl> url = build(api);
+    const std::optional<QUrl> url = builtOnExampleBase(build);
     QVERIFY(url.has_value());
     QCOMPARE(url->path(), QStringLiteral("/api/"));
     QVERIFY(!url->hasFragment());

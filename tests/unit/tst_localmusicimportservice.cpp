@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
+#include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -16,31 +17,6 @@
 #include <memory>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + name;
-}
-
-template <typename T>
-T await(const QFuture<T> &future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
-        qFatal("operation did not finish");
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
-
-// Copies a fixture under another name into a folder, making the folders on the way.
-QString place(const QString &fixtureName, const QString &folder, const QString &name)
-{
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(name);
-    QFile::remove(target);
-    if (!QFile::copy(fixture(fixtureName), target))
-        qFatal("cannot place fixture");
-    return target;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -91,7 +67,7 @@ void writeMp3WithCover(const QString &path, qsizetype coverSize)
     const quint32 tagSize = static_cast<quint32>(frame.size());
     for (int shift : {21, 14, 7, 0})
         header.append(static_cast<char>((tagSize >> shift) & 0x7f));
-    writeFile(path, header + frame + readFile(fixture("untagged.mp3")));
+    writeFile(path, header + frame + readFile(TaggedAudioFixtures::path("untagged.mp3")));
 }
 
 } // namespace
@@ -123,6 +99,7 @@ private slots:
     void rescanRequestedTwiceRunsOnce();
     void extractMetadataAndSaveAddsOnce();
     void songsSurviveARestart();
+    void failedIndexWriteIsNotReportedAsSuccess();
     void indexEntriesReadWithTheirDefaults_data();
     void indexEntriesReadWithTheirDefaults();
     void unreadableIndexIsKeptAside_data();
@@ -215,10 +192,10 @@ void TestLocalMusicImportService::importFileReadsEachFormat()
 
     auto service = makeService();
     const QString pickedName = QStringLiteral("01 - Tagless Tone.") + QFileInfo(fixtureName).suffix();
-    const QString source = place(fixtureName, m_picked.path(), pickedName);
+    const QString source = TaggedAudioFixtures::place(fixtureName, m_picked.path(), pickedName);
     QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("✅ 歌曲导入成功: ") + title));
 
-    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(source)));
+    const std::optional<Song> song = awaitFuture(service->importFile(QUrl::fromLocalFile(source)));
     QVERIFY(song);
     const QString copyName = ImportedFileNames::stableHash(pickedName) + '_' + pickedName;
     const QString copyPath = QDir(service->documentsDirectory()).filePath(copyName);
@@ -271,9 +248,9 @@ void TestLocalMusicImportService::badFilesImportWithFallbacks()
     QFETCH(QString, title);
 
     auto service = makeService();
-    const std::optional<Song> good = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "good.mp3"))));
+    const std::optional<Song> good = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "good.mp3"))));
     QVERIFY(good);
-    const std::optional<Song> bad = await(service->importFile(QUrl::fromLocalFile(place(fixtureName, m_picked.path(), pickedName))));
+    const std::optional<Song> bad = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place(fixtureName, m_picked.path(), pickedName))));
     QVERIFY(bad);
     QCOMPARE(bad->title(), title);
     QCOMPARE(titles(service->importedSongs()), (QStringList{good->title(), title}));
@@ -287,7 +264,7 @@ void TestLocalMusicImportService::largeCoverStaysOnDisk()
     const qsizetype coverSize = 50 * 1024 * 1024;
     writeMp3WithCover(source, coverSize);
     QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("✓ Artwork from common: %1 bytes").arg(coverSize)));
-    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(source)));
+    const std::optional<Song> song = awaitFuture(service->importFile(QUrl::fromLocalFile(source)));
     QFile::remove(source);
     QVERIFY(song);
     QVERIFY(!song->artworkData());
@@ -301,32 +278,32 @@ void TestLocalMusicImportService::importFileFailuresAreReported()
     auto service = makeService();
     QSignalSpy errors(service.get(), &LocalMusicImportService::importErrorChanged);
     QTest::ignoreMessage(QtInfoMsg, "❌ 源文件不存在");
-    QVERIFY(!await(service->importFile(QUrl::fromLocalFile(m_picked.filePath("gone.mp3")))));
+    QVERIFY(!awaitFuture(service->importFile(QUrl::fromLocalFile(m_picked.filePath("gone.mp3")))));
     QCOMPARE(service->importError(), QStringLiteral("文件不存在"));
     QCOMPARE(errors.count(), 1);
 
     // A later success does not clear the error.
-    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "ok.wav")))));
+    QVERIFY(awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "ok.wav")))));
     QCOMPARE(service->importError(), QStringLiteral("文件不存在"));
 }
 
 void TestLocalMusicImportService::failedCopyLeavesNoHalfFile()
 {
     auto service = makeService();
-    const std::optional<Song> existing = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "keep.mp3"))));
+    const std::optional<Song> existing = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "keep.mp3"))));
     QVERIFY(existing);
     const QString documents = service->documentsDirectory();
     const QStringList before = QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     // A name the file system takes, whose copy name (17 characters longer) it refuses.
     const QString longName = QString(245, QLatin1Char('a')) + QStringLiteral(".wav");
-    const QUrl source = QUrl::fromLocalFile(place("plain.wav", m_picked.path(), longName));
+    const QUrl source = QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), longName));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^❌ 导入失败: "));
-    QVERIFY(!await(service->importFile(source)));
+    QVERIFY(!awaitFuture(service->importFile(source)));
     QVERIFY(service->importError().startsWith(QStringLiteral("导入失败: ")));
     QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 
-    QVERIFY(await(service->importFiles({source})).isEmpty());
+    QVERIFY(awaitFuture(service->importFiles({source})).isEmpty());
     QCOMPARE(service->importedSongs(), QList<Song>{*existing});
     QCOMPARE(readIndex(*service).size(), 1);
     QFile::remove(source.toLocalFile());
@@ -335,11 +312,11 @@ void TestLocalMusicImportService::failedCopyLeavesNoHalfFile()
 void TestLocalMusicImportService::importFileTwiceAddsOnce()
 {
     auto service = makeService();
-    const QUrl source = QUrl::fromLocalFile(place("tagged.m4a", m_picked.path(), "twice.m4a"));
-    const std::optional<Song> first = await(service->importFile(source));
+    const QUrl source = QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.m4a", m_picked.path(), "twice.m4a"));
+    const std::optional<Song> first = awaitFuture(service->importFile(source));
     QVERIFY(first);
     QTest::ignoreMessage(QtInfoMsg, "⏭️ 文件已存在，跳过");
-    QVERIFY(!await(service->importFile(source)));
+    QVERIFY(!awaitFuture(service->importFile(source)));
     QCOMPARE(service->importedSongs().size(), 1);
 
     // The copy is there but its song was lost: importing again reads the copy and adds it back.
@@ -347,7 +324,7 @@ void TestLocalMusicImportService::importFileTwiceAddsOnce()
     QFile::remove(QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json"));
     service = makeService();
     QVERIFY(service->importedSongs().isEmpty());
-    const std::optional<Song> again = await(service->importFile(source));
+    const std::optional<Song> again = awaitFuture(service->importFile(source));
     QVERIFY(again);
     QCOMPARE(again->id(), first->id());
     QCOMPARE(service->importedSongs().size(), 1);
@@ -357,12 +334,12 @@ void TestLocalMusicImportService::folderImportTakesNestedVisibleAudio()
 {
     auto service = makeService();
     const QString picked = m_picked.filePath("folder");
-    place("tagged.mp3", picked, "top.mp3");
-    place("tagged.flac", picked + "/sub/deeper", "deep.FLAC");
-    place("plain.wav", picked + "/other", "top.mp3"); // same name as the first: skipped
-    place("plain.wav", picked, ".hidden.wav");
-    place("plain.wav", picked + "/.hidden folder", "inside.wav");
-    place("plain.wav", picked + "/album.mp3", "in a folder named like audio.wav");
+    TaggedAudioFixtures::place("tagged.mp3", picked, "top.mp3");
+    TaggedAudioFixtures::place("tagged.flac", picked + "/sub/deeper", "deep.FLAC");
+    TaggedAudioFixtures::place("plain.wav", picked + "/other", "top.mp3"); // same name as the first: skipped
+    TaggedAudioFixtures::place("plain.wav", picked, ".hidden.wav");
+    TaggedAudioFixtures::place("plain.wav", picked + "/.hidden folder", "inside.wav");
+    TaggedAudioFixtures::place("plain.wav", picked + "/album.mp3", "in a folder named like audio.wav");
     writeFile(picked + "/notes.txt", "not audio");
 
     QStringList captions;
@@ -370,7 +347,7 @@ void TestLocalMusicImportService::folderImportTakesNestedVisibleAudio()
             [&] { captions.append(service->importProgressText()); });
     QTest::ignoreMessage(QtInfoMsg, "📁 找到 4 个音频文件");
     QTest::ignoreMessage(QtInfoMsg, "✅ 导入完成: 新增 3 首，跳过 1 首");
-    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
 
     QCOMPARE(service->importedSongs().size(), 3);
     QCOMPARE(service->newSongsFound(), qint64(3));
@@ -392,14 +369,14 @@ void TestLocalMusicImportService::folderImportTwiceSkipsEverything()
 {
     auto service = makeService();
     const QString picked = m_picked.filePath("again");
-    place("tagged.mp3", picked, "a.mp3");
-    place("plain.wav", picked, "b.wav");
-    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    TaggedAudioFixtures::place("tagged.mp3", picked, "a.mp3");
+    TaggedAudioFixtures::place("plain.wav", picked, "b.wav");
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
     const QString index = QDir(service->metadataDirectory()).filePath("index.json");
     QVERIFY(QFile::remove(index));
 
     QTest::ignoreMessage(QtInfoMsg, "✅ 导入完成: 新增 0 首，跳过 2 首");
-    await(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
     QCOMPARE(service->newSongsFound(), qint64(0));
     QCOMPARE(service->importedSongs().size(), 2);
     QVERIFY(!QFile::exists(index));
@@ -412,7 +389,7 @@ void TestLocalMusicImportService::emptyFolderImport()
     QSignalSpy texts(service.get(), &LocalMusicImportService::importProgressTextChanged);
     QTest::ignoreMessage(QtInfoMsg, "📂 开始从文件夹导入: empty");
     QTest::ignoreMessage(QtInfoMsg, "📁 找到 0 个音频文件");
-    await(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty"))));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty"))));
     QCOMPARE(service->newSongsFound(), qint64(0));
     QVERIFY(service->lastScanDate().isValid());
     QCOMPARE(service->importProgress(), 1.0);
@@ -424,10 +401,10 @@ void TestLocalMusicImportService::emptyFolderImport()
 void TestLocalMusicImportService::fileListProgressAndCaptions()
 {
     auto service = makeService();
-    const QList<QUrl> files{QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "one.mp3")),
+    const QList<QUrl> files{QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "one.mp3")),
                             QUrl::fromLocalFile(m_picked.filePath("vanished.mp3")),
-                            QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "three.wav")),
-                            QUrl::fromLocalFile(place("tagged.flac", m_picked.path(), "four.flac"))};
+                            QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "three.wav")),
+                            QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.flac", m_picked.path(), "four.flac"))};
     QList<double> progress;
     QStringList captions;
     connect(service.get(), &LocalMusicImportService::importProgressChanged, this,
@@ -437,7 +414,7 @@ void TestLocalMusicImportService::fileListProgressAndCaptions()
     QTest::ignoreMessage(QtInfoMsg, "📥 批量导入 4 个文件");
     QTest::ignoreMessage(QtInfoMsg, "✅ 批量导入完成: 3 首");
 
-    const QList<Song> imported = await(service->importFiles(files));
+    const QList<Song> imported = awaitFuture(service->importFiles(files));
     QCOMPARE(imported.size(), 3);
     QCOMPARE(progress, (QList<double>{0, 0.25, 0.5, 0.75, 1, 1}));
     QCOMPARE(captions, (QStringList{"正在导入...", "正在导入 1/4", "正在导入 2/4", "正在导入 3/4", "正在导入 4/4",
@@ -448,7 +425,7 @@ void TestLocalMusicImportService::fileListProgressAndCaptions()
 
     QTest::ignoreMessage(QtInfoMsg, "📥 批量导入 0 个文件");
     QTest::ignoreMessage(QtInfoMsg, "✅ 批量导入完成: 0 首");
-    QVERIFY(await(service->importFiles({})).isEmpty());
+    QVERIFY(awaitFuture(service->importFiles({})).isEmpty());
     QCOMPARE(service->importProgressText(), QStringLiteral("导入完成: 0 首"));
     QCOMPARE(service->newSongsFound(), qint64(0));
 }
@@ -458,9 +435,9 @@ void TestLocalMusicImportService::operationsRunOneAfterAnother()
     auto service = makeService();
     const QString picked = m_picked.filePath("batch");
     for (int i = 0; i < 4; ++i)
-        place("tagged.mp3", picked, QStringLiteral("song %1.mp3").arg(i));
+        TaggedAudioFixtures::place("tagged.mp3", picked, QStringLiteral("song %1.mp3").arg(i));
     // The same file dropped by hand under its copy name: the rescan would index it a second time.
-    place("tagged.mp3", service->documentsDirectory(), ImportedFileNames::copyName("song 0.mp3") + ".part.mp3");
+    TaggedAudioFixtures::place("tagged.mp3", service->documentsDirectory(), ImportedFileNames::copyName("song 0.mp3") + ".part.mp3");
 
     QList<bool> importing;
     connect(service.get(), &LocalMusicImportService::isImportingChanged, this,
@@ -472,9 +449,9 @@ void TestLocalMusicImportService::operationsRunOneAfterAnother()
     QFuture<QList<Song>> list = service->importFiles({QUrl::fromLocalFile(picked + "/song 1.mp3")});
     QVERIFY(service->isImporting());
 
-    await(folder);
+    awaitFuture(folder);
     QVERIFY(service->isImporting());
-    QCOMPARE(await(list).size(), 0);
+    QCOMPARE(awaitFuture(list).size(), 0);
     QTRY_VERIFY(!service->isImporting());
     QCOMPARE(importing.first(), true);
     QCOMPARE(importing.count(false), 1);
@@ -489,15 +466,15 @@ void TestLocalMusicImportService::operationsRunOneAfterAnother()
 void TestLocalMusicImportService::rescanFollowsTheDocumentsFolder()
 {
     auto service = makeService();
-    const std::optional<Song> imported = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "kept.mp3"))));
-    const std::optional<Song> doomed = await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "doomed.wav"))));
+    const std::optional<Song> imported = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "kept.mp3"))));
+    const std::optional<Song> doomed = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "doomed.wav"))));
     QVERIFY(imported && doomed);
     const QString documents = service->documentsDirectory();
     QVERIFY(QFile::remove(doomed->assetURL()->toLocalFile()));
-    place("plain.wav", documents + "/dropped/deeper", "04 - Dropped In.WAV");
-    place("plain.wav", documents, "0123456789abcdef_Prefixed Name.wav");
-    place("plain.wav", documents, ".hidden.wav");
-    place("plain.wav", documents + "/.secret", "inside.wav");
+    TaggedAudioFixtures::place("plain.wav", documents + "/dropped/deeper", "04 - Dropped In.WAV");
+    TaggedAudioFixtures::place("plain.wav", documents, "0123456789abcdef_Prefixed Name.wav");
+    TaggedAudioFixtures::place("plain.wav", documents, ".hidden.wav");
+    TaggedAudioFixtures::place("plain.wav", documents + "/.secret", "inside.wav");
     writeFile(documents + "/readme.txt", "x");
 
     QSignalSpy finished(service.get(), &LocalMusicImportService::lastScanDateChanged);
@@ -531,7 +508,7 @@ void TestLocalMusicImportService::rescanFollowsTheDocumentsFolder()
 void TestLocalMusicImportService::rescanRequestedTwiceRunsOnce()
 {
     auto service = makeService();
-    place("plain.wav", service->documentsDirectory(), "one.wav");
+    TaggedAudioFixtures::place("plain.wav", service->documentsDirectory(), "one.wav");
     QSignalSpy finished(service.get(), &LocalMusicImportService::lastScanDateChanged);
     QSignalSpy scanning(service.get(), &LocalMusicImportService::isScanningChanged);
     service->rescan();
@@ -546,16 +523,16 @@ void TestLocalMusicImportService::rescanRequestedTwiceRunsOnce()
 void TestLocalMusicImportService::extractMetadataAndSaveAddsOnce()
 {
     auto service = makeService();
-    const QString path = place("tagged.flac", service->documentsDirectory(), "by hand.flac");
+    const QString path = TaggedAudioFixtures::place("tagged.flac", service->documentsDirectory(), "by hand.flac");
     QTest::ignoreMessage(QtInfoMsg, "📝 提取元数据: by hand.flac");
     QTest::ignoreMessage(QtInfoMsg, "✅ 歌曲已保存: 春日 Spring");
-    QVERIFY(await(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
+    QVERIFY(awaitFuture(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
     QCOMPARE(service->newSongsFound(), qint64(1));
     QTest::ignoreMessage(QtInfoMsg, "⏭️ 歌曲已存在: 春日 Spring");
-    QVERIFY(!await(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
+    QVERIFY(!awaitFuture(service->extractMetadataAndSave(QUrl::fromLocalFile(path), "by hand.flac")));
     const QString missing = service->documentsDirectory() + "/missing.mp3";
     QTest::ignoreMessage(QtInfoMsg, qPrintable("❌ 文件不存在: " + missing));
-    QVERIFY(!await(service->extractMetadataAndSave(QUrl::fromLocalFile(missing), "missing.mp3")));
+    QVERIFY(!awaitFuture(service->extractMetadataAndSave(QUrl::fromLocalFile(missing), "missing.mp3")));
     QCOMPARE(service->importedSongs().size(), 1);
     QCOMPARE(readIndex(*service).size(), 1);
 }
@@ -563,9 +540,9 @@ void TestLocalMusicImportService::extractMetadataAndSaveAddsOnce()
 void TestLocalMusicImportService::songsSurviveARestart()
 {
     auto service = makeService();
-    const QList<Song> imported = await(service->importFiles(
-        {QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "a.mp3")),
-         QUrl::fromLocalFile(place("tagged.m4a", m_picked.path(), "b.m4a"))}));
+    const QList<Song> imported = awaitFuture(service->importFiles(
+        {QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "a.mp3")),
+         QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.m4a", m_picked.path(), "b.m4a"))}));
     QCOMPARE(imported.size(), 2);
     const QByteArray cover = *service->artworkData(imported.first());
     service.reset();
@@ -590,6 +567,47 @@ void TestLocalMusicImportService::songsSurviveARestart()
     QCOMPARE(entry.value("hasArtwork").toBool(), true);
     QCOMPARE(entry.value("hasLyrics").toBool(), true);
     QVERIFY(!entry.contains("artworkData"));
+}
+
+namespace {
+
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_messages.append(message);
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TestLocalMusicImportService::failedIndexWriteIsNotReportedAsSuccess()
+{
+    auto service = makeService();
+    // A folder where the index file should be: every write of the index fails.
+    const QString index = QDir(service->metadataDirectory()).filePath("index.json");
+    QVERIFY(QDir().mkpath(index + "/blocked"));
+    const QString picked = m_picked.filePath("unwritable");
+    TaggedAudioFixtures::place("tagged.mp3", picked, "a.mp3");
+    TaggedAudioFixtures::place("plain.wav", picked, "b.wav");
+
+    g_messages.clear();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("歌曲索引写入失败"));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("歌曲索引写入失败"));
+    QVERIFY(awaitFuture(service->extractMetadataAndSave(
+        QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.flac", service->documentsDirectory(), "c.flac")),
+        "c.flac")));
+    qInstallMessageHandler(g_previousHandler);
+
+    // The songs are imported and kept in memory; no line claims they were saved.
+    QCOMPARE(service->importedSongs().size(), 3);
+    QVERIFY(g_messages.filter(QStringLiteral("✅ 导入完成")).isEmpty());
+    QVERIFY(g_messages.filter(QStringLiteral("✅ 歌曲已保存")).isEmpty());
+    QCOMPARE(service->importProgress(), 1.0);
+    QVERIFY(!service->isImporting());
 }
 
 void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults_data()
@@ -632,7 +650,7 @@ void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults()
     QFETCH(qint64, track);
     QFETCH(bool, migrated);
 
-    const QString audio = place("plain.wav", AppPaths::documentsDirectory(), "song.mp3");
+    const QString audio = TaggedAudioFixtures::place("plain.wav", AppPaths::documentsDirectory(), "song.mp3");
     if (entry.value("assetURL").toString() == "@AUDIO@")
         entry.insert("assetURL", audio);
     const QString index = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json");
@@ -670,14 +688,14 @@ void TestLocalMusicImportService::unreadableIndexIsKeptAside()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, loaded);
-    const QString audio = place("plain.wav", AppPaths::documentsDirectory(), "song.wav");
+    const QString audio = TaggedAudioFixtures::place("plain.wav", AppPaths::documentsDirectory(), "song.wav");
     content.replace("@AUDIO@", audio.toUtf8());
     const QString metadata = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic");
     writeFile(metadata + "/index.json", content);
 
     auto service = makeService();
     QCOMPARE(service->importedSongs().size(), loaded);
-    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "new.mp3")))));
+    QVERIFY(awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "new.mp3")))));
 
     const QStringList aside = QDir(metadata).entryList({"index.json.unreadable-*"});
     QCOMPARE(aside.size(), 1);
@@ -690,8 +708,8 @@ void TestLocalMusicImportService::legacyFolderIsTakenOver()
     const QString documents = AppPaths::documentsDirectory();
     const QString legacy = documents + "/ImportedMusic";
     const QString metadata = AppPaths::applicationSupportDirectory() + "/LocalMusic";
-    const QString audio = place("tagged.mp3", legacy, "OLD.MP3");
-    place("plain.wav", legacy + "/nested", "nested.wav");
+    const QString audio = TaggedAudioFixtures::place("tagged.mp3", legacy, "OLD.MP3");
+    TaggedAudioFixtures::place("plain.wav", legacy + "/nested", "nested.wav");
     writeFile(legacy + "/OLDID_artwork.jpg", "cover");
     writeFile(legacy + "/.hidden.mp3", "hidden");
     writeFile(legacy + "/index.json",
@@ -728,7 +746,7 @@ void TestLocalMusicImportService::legacyFolderIsLeftWhenAnIndexExists()
     const QString documents = AppPaths::documentsDirectory();
     writeFile(documents + "/ImportedMusic/a.mp3", "a");
     writeFile(AppPaths::applicationSupportDirectory() + "/LocalMusic/index.json", "[]");
-    place("plain.wav", documents, "a.mp3");
+    TaggedAudioFixtures::place("plain.wav", documents, "a.mp3");
     auto service = makeService();
     QCOMPARE(readFile(documents + "/ImportedMusic/a.mp3"), QByteArray("a"));
     QVERIFY(readFile(documents + "/a.mp3") != QByteArray("a"));
@@ -737,8 +755,8 @@ void TestLocalMusicImportService::legacyFolderIsLeftWhenAnIndexExists()
 void TestLocalMusicImportService::maintenanceOperations()
 {
     auto service = makeService();
-    const std::optional<Song> song = await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "m.mp3"))));
-    const std::optional<Song> plain = await(service->importFile(QUrl::fromLocalFile(place("plain.wav", m_picked.path(), "p.wav"))));
+    const std::optional<Song> song = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "m.mp3"))));
+    const std::optional<Song> plain = awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "p.wav"))));
     QVERIFY(song && plain);
 
     // Lyrics: empty embedded lyrics fall back to the file.
@@ -778,10 +796,10 @@ void TestLocalMusicImportService::maintenanceOperations()
 void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
 {
     auto service = makeService();
-    QVERIFY(await(service->importFile(QUrl::fromLocalFile(place("tagged.mp3", m_picked.path(), "c.mp3")))));
+    QVERIFY(awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "c.mp3")))));
     const QString documents = service->documentsDirectory();
     writeFile(documents + "/keep.txt", "x");
-    place("plain.wav", documents, ".hidden.wav");
+    TaggedAudioFixtures::place("plain.wav", documents, ".hidden.wav");
     service->clearAllImportedMusic();
     QVERIFY(service->importedSongs().isEmpty());
     QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), (QStringList{".hidden.wav", "keep.txt"}));

@@ -5,6 +5,7 @@
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
+#include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 
 #include <QCryptographicHash>
@@ -16,27 +17,6 @@
 #include <QtEndian>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + name;
-}
-
-QString place(const QString &fixtureName, const QString &folder, const QString &name)
-{
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(name);
-    if (!QFile::copy(fixture(fixtureName), target))
-        qFatal("cannot place fixture");
-    return target;
-}
-
-template <typename T>
-void await(const QFuture<T> &future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
-        qFatal("operation did not finish");
-}
 
 QStringList songTitles(const QList<Song> &songs)
 {
@@ -80,11 +60,11 @@ void TestMediaLibraryService::init()
     m_music = std::make_unique<QTemporaryDir>();
     qputenv("LYRABOX_MUSIC_DIR", m_music->path().toUtf8());
     const QString music = AppPaths::musicDirectory();
-    place("tagged.mp3", music, "night.mp3");
-    place("tagged.flac", music + "/古典/四季", "spring.flac");
-    place("tagged.m4a", music + "/海岸", "sea.m4a");
-    place("plain.wav", music + "/loose", "Loose Tone.wav");
-    place("plain.wav", music + "/.hidden", "hidden.wav");
+    TaggedAudioFixtures::place("tagged.mp3", music, "night.mp3");
+    TaggedAudioFixtures::place("tagged.flac", music + "/古典/四季", "spring.flac");
+    TaggedAudioFixtures::place("tagged.m4a", music + "/海岸", "sea.m4a");
+    TaggedAudioFixtures::place("plain.wav", music + "/loose", "Loose Tone.wav");
+    TaggedAudioFixtures::place("plain.wav", music + "/.hidden", "hidden.wav");
     QImage cover(8, 8, QImage::Format_RGB32);
     cover.fill(Qt::green);
     cover.save(music + "/loose/Cover.PNG", "PNG");
@@ -102,7 +82,7 @@ void TestMediaLibraryService::cleanup()
 std::unique_ptr<MediaLibraryService> TestMediaLibraryService::loadedService()
 {
     auto service = std::make_unique<MediaLibraryService>(*m_library);
-    await(service->loadLibrary());
+    awaitFuture(service->loadLibrary());
     return service;
 }
 
@@ -121,7 +101,7 @@ void TestMediaLibraryService::loadReadsTheMusicFolderInTheBackground()
     // The call returns before the folder is read.
     QVERIFY(service.isLoading());
     QVERIFY(service.songs().isEmpty());
-    await(load);
+    awaitFuture(load);
     QCOMPARE(order, (QStringList{"loading", "songs", "albums", "artists", "loaded"}));
     QCOMPARE(songTitles(service.songs()),
              (QStringList{QStringLiteral("Loose Tone"), QStringLiteral("夜航 Night Drive"),
@@ -149,8 +129,8 @@ void TestMediaLibraryService::persistentIdsComeFromThePath()
 void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
 {
     const QString music = AppPaths::musicDirectory();
-    place("tagged.mp3", music + "/more", "second copy.mp3");
-    place("untagged.mp3", music + "/more", "untagged.mp3");
+    TaggedAudioFixtures::place("tagged.mp3", music + "/more", "second copy.mp3");
+    TaggedAudioFixtures::place("untagged.mp3", music + "/more", "untagged.mp3");
     auto service = loadedService();
     QCOMPARE(service->songs().size(), 6);
     QCOMPARE(service->albums().size(), 4);
@@ -198,12 +178,12 @@ void TestMediaLibraryService::unreadableFolderIsDenied()
     QCOMPARE(service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
     QSignalSpy loading(&service, &MediaLibraryService::isLoadingChanged);
     QSignalSpy status(&service, &MediaLibraryService::authorizationStatusChanged);
-    await(service.loadLibrary());
+    awaitFuture(service.loadLibrary());
     QCOMPARE(status.count(), 1);
     QCOMPARE(loading.count(), 0);
     QVERIFY(service.songs().isEmpty());
     const QFuture<bool> asked = service.requestAuthorization();
-    await(asked);
+    awaitFuture(asked);
     QVERIFY(!asked.result());
 }
 
@@ -241,8 +221,8 @@ void TestMediaLibraryService::playlistsResolveIdsFromBothSources()
     LocalMusicImportService imports(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
     QTemporaryDir picked;
     const QFuture<std::optional<Song>> imported =
-        imports.importFile(QUrl::fromLocalFile(place("tagged.m4a", picked.path(), "imported.m4a")));
-    await(imported);
+        imports.importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.m4a", picked.path(), "imported.m4a")));
+    awaitFuture(imported);
     QVERIFY(imported.result());
 
     const auto defaults = m_home->openDefaults();

@@ -4,6 +4,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 #include "support/AppearanceFixture.h"
+#include "support/TestHome.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -42,6 +43,7 @@ private slots:
     void settingsLiveUnderTheCurrentThemeOnly();
     void switchIsFollowedOneTurnLater();
     void switchToFollowedThemeDoesNothing();
+    void reloadOfAServiceThatIsGoneDoesNothing();
     void startInAStoredThemeLoadsItsValuesTwice();
 
     void backgroundPictureIsDownscaledAndStoredAsJpeg_data();
@@ -187,6 +189,19 @@ void TestThemeBackground::switchToFollowedThemeDoesNothing()
     fixture.manager().setCurrentThemeType(ThemeType::Classic);
     fixture.settle();
     QCOMPARE(styleSpy.count(), 0);
+}
+
+void TestThemeBackground::reloadOfAServiceThatIsGoneDoesNothing()
+{
+    TestHome home;
+    auto defaults = home.openDefaults();
+    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
+    ThemeManager manager(*defaults, appearance);
+    auto service = std::make_unique<ThemeService>(*defaults, manager);
+    manager.setCurrentThemeType(ThemeType::KawaiiPink);
+    service.reset();
+    AppearanceFixture::settle();
+    QCOMPARE(manager.currentThemeType(), ThemeType::KawaiiPink);
 }
 
 void TestThemeBackground::startInAStoredThemeLoadsItsValuesTwice()

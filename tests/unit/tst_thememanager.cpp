@@ -30,6 +30,7 @@ private slots:
     void switchIsDeferredAndSaved();
     void switchToActiveTypeDoesNothing();
     void twoSwitchesBeforeTheLoopTurnsBothRun();
+    void switchOfAManagerThatIsGoneDoesNothing();
     void directAssignmentSavesAndPublishesEvenWhenEqual();
     void toggleCyclesThroughAllThemes();
     void themeIndex_data();
@@ -135,6 +136,18 @@ void TestThemeManager::twoSwitchesBeforeTheLoopTurnsBothRun()
     turnEventLoop();
     QCOMPARE(typeSpy.count(), 2);
     QCOMPARE(manager.currentThemeType(), ThemeType::KawaiiPink);
+}
+
+void TestThemeManager::switchOfAManagerThatIsGoneDoesNothing()
+{
+    TestHome home;
+    auto defaults = home.openDefaults();
+    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
+    auto manager = std::make_unique<ThemeManager>(*defaults, appearance);
+    manager->switchTo(ThemeType::KawaiiPink);
+    manager.reset();
+    turnEventLoop();
+    QVERIFY(!defaults->contains(kKey));
 }
 
 void TestThemeManager::directAssignmentSavesAndPublishesEvenWhenEqual()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QString>
+#include <QTest>
+
+// The tagged audio files made at build time by make-audio-fixtures.sh, and small helpers for
+// tests that put them in place and wait for asynchronous work.
+class TaggedAudioFixtures
+{
+public:
+    // The path of a generated fixture, such as "tagged.mp3".
+    static QString path(const QString &name);
+    // Copies the fixture into the folder (made when missing) under the name; returns the copy's path.
+    static QString place(const QString &fixtureName, const QString &folder, const QString &name);
+};
+
+// Runs the event loop until the future has finished (at most 20 s) and gives its result.
+template <typename T>
+T awaitFuture(const QFuture<T> &future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
+        qFatal("operation did not finish");
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
