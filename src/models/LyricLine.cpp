@@ -15,9 +15,17 @@ using namespace Qt::Literals::StringLiterals;
 // out as explicit classes and look-aheads.
 namespace {
 
-const QString kLineBreakClass = uR"(\n\x{0B}\f\r\x{85}\x{2028}\x{2029})"_s;
+// Pattern pieces are made on use, not as globals, so no static initialisation order can matter.
+QString lineBreakClass()
+{
+    return uR"(\n\x{0B}\f\r\x{85}\x{2028}\x{2029})"_s;
+}
+
 // "[m:ss]", "[m:ss.ff]" or "[m:ss.fff]": minutes, seconds and the fraction are groups 1 to 3.
-const QString kTimeTag = uR"(\[(\p{Nd}{1,2}):(\p{Nd}{2})(?:\.(\p{Nd}{2,3}))?\])"_s;
+QString timeTag()
+{
+    return uR"(\[(\p{Nd}{1,2}):(\p{Nd}{2})(?:\.(\p{Nd}{2,3}))?\])"_s;
+}
 constexpr int kMinutesGroup = 1;
 constexpr int kSecondsGroup = 2;
 constexpr int kFractionGroup = 3;
@@ -41,14 +49,14 @@ QRegularExpression compiled(const QString &pattern, QRegularExpression::PatternO
 const QRegularExpression &timeRegex()
 {
     static const QRegularExpression expression = compiled(
-        kTimeTag + u"([^"_s + kLineBreakClass + u"]*+)(?=(?:\\r\\n|["_s + kLineBreakClass + u"])?\\z)"_s);
+        timeTag() + u"([^"_s + lineBreakClass() + u"]*+)(?=(?:\\r\\n|["_s + lineBreakClass() + u"])?\\z)"_s);
     return expression;
 }
 
 // A further time tag right where the previous one ended, white space allowed before it.
 const QRegularExpression &followingTimeTagRegex()
 {
-    static const QRegularExpression expression = compiled(u"[\\t\\p{Zs}]*+"_s + kTimeTag);
+    static const QRegularExpression expression = compiled(u"[\\t\\p{Zs}]*+"_s + timeTag());
     return expression;
 }
 

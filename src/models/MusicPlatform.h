@@ -10,7 +10,7 @@
 // catalogue API takes in its "source" parameter and the form a platform is stored in as JSON.
 //
 // A plain value that converts from its case, so `song.platform() == MusicPlatform::kuwo` reads as
-// it should; it hashes by its case and can key a map.
+// it should; it hashes and orders by its case and can key a map (chart lists per platform).
 class MusicPlatform
 {
     Q_GADGET
@@ -42,6 +42,8 @@ public:
     MusicPlatform nextPlatform() const;
 
     friend constexpr bool operator==(MusicPlatform a, MusicPlatform b) { return a.m_case == b.m_case; }
+    // In the order of allCases(), so a platform can key an ordered map.
+    friend constexpr bool operator<(MusicPlatform a, MusicPlatform b) { return a.m_case < b.m_case; }
 
 private:
     Case m_case;

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestOnlineSong : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,17 @@ void TestOnlineSong::platformsFollowEachOtherInACircle()
     QCOMPARE(MusicPlatform(MusicPlatform::netease).nextPlatform(), MusicPlatform::kuwo);
     QCOMPARE(MusicPlatform(MusicPlatform::kuwo).nextPlatform(), MusicPlatform::qq);
     QCOMPARE(MusicPlatform(MusicPlatform::qq).nextPlatform(), MusicPlatform::netease);
+
+    // Chart lists are kept per platform, in either kind of map.
+    QMap<MusicPlatform, QString> ordered{{MusicPlatform::qq, u"c"_s}, {MusicPlatform::netease, u"a"_s}};
+    ordered.insert(MusicPlatform::kuwo, u"b"_s);
+    ordered.insert(MusicPlatform::qq, u"c2"_s);
+    QCOMPARE(ordered.keys(), all);
+    QCOMPARE(ordered.values(), (QStringList{u"a"_s, u"b"_s, u"c2"_s}));
+    QHash<MusicPlatform, int> hashed{{MusicPlatform::kuwo, 1}};
+    hashed.insert(MusicPlatform::kuwo, 2);
+    QCOMPARE(hashed.size(), 1);
+    QCOMPARE(hashed.value(MusicPlatform::kuwo), 2);
 }
 
 void TestOnlineSong::sameSongMeansSameIdAndPlatform_data()

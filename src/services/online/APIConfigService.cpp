@@ -4,7 +4,10 @@
 
 namespace {
 
-const QString kBaseURLKey = QStringLiteral("api_base_url");
+QString baseURLKey()
+{
+    return QStringLiteral("api_base_url");
+}
 
 QString encoded(const QString &value)
 {
@@ -16,7 +19,7 @@ QString encoded(const QString &value)
 APIConfigService::APIConfigService(DefaultsStore &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_baseURL(defaults.stringValue(kBaseURLKey).value_or(defaultBaseURL()))
+    , m_baseURL(defaults.stringValue(baseURLKey()).value_or(defaultBaseURL()))
 {
 }
 
@@ -43,7 +46,7 @@ void APIConfigService::setBaseURL(const QString &baseURL)
         const QMutexLocker lock(&m_baseURLMutex);
         m_baseURL = baseURL;
     }
-    m_defaults.setValue(kBaseURLKey, baseURL);
+    m_defaults.setValue(baseURLKey(), baseURL);
     emit baseURLChanged();
 }
 

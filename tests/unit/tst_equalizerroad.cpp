@@ -1,0 +1,148 @@
+#include "platform/DefaultsStore.h"
+#include "platform/audio/NullSink.h"
+#include "services/equalizer/EqualizerService.h"
+#include "services/player/EqualizerRoad.h"
+#include "support/AudioFixtures.h"
+#include "support/TestHome.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestEqualizerRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void takingOverKeepsThePositionAndThePause();
+    void takingOverAtTheVeryEndStaysInsideTheFile();
+    void endIsReportedOncePerPlayThrough();
+    void pauseStopsThePositionReportsAndPlayResumesThem();
+    void leavingStopsTheEngine();
+    void anUnreadableFileStaysOffTheRoad();
+
+private:
+    AudioFixtures m_fixtures;
+    QString m_fourSeconds;
+    QString m_halfSecond;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    std::unique_ptr<EqualizerService> m_engine;
+    std::unique_ptr<EqualizerRoad> m_road;
+};
+
+void TestEqualizerRoad::initTestCase()
+{
+    m_fourSeconds = m_fixtures.tone(QStringLiteral("four.flac"), 440, 4.0);
+    m_halfSecond = m_fixtures.tone(QStringLiteral("half.flac"), 440, 0.5);
+    QVERIFY(!m_fourSeconds.isEmpty() && !m_halfSecond.isEmpty());
+}
+
+void TestEqualizerRoad::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_defaults = m_home->openDefaults();
+    // Ten times real time, and position reports every 20 ms.
+    m_engine = std::make_unique<EqualizerService>(*m_defaults, [] { return std::make_unique<NullSink>(PacingClock(10.0)); });
+    m_road = std::make_unique<EqualizerRoad>(*m_engine, 20ms);
+}
+
+void TestEqualizerRoad::cleanup()
+{
+    m_road.reset();
+    m_engine.reset();
+    m_defaults.reset();
+    m_home.reset();
+}
+
+void TestEqualizerRoad::takingOverKeepsThePositionAndThePause()
+{
+    QSignalSpy positions(m_road.get(), &EqualizerRoad::positionObserved);
+    QString error;
+    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 2.5, false, 1.0f, &error));
+    QVERIFY(m_road->isInUse());
+    QVERIFY(!m_road->isPlaying());
+    QVERIFY(positions.wait(1000));
+    QCOMPARE(positions.last().first().toDouble(), 2.5);
+
+    // Resumed later on the engine, from there.
+    m_road->play();
+    QTRY_VERIFY_WITH_TIMEOUT(!positions.isEmpty() && positions.last().first().toDouble() > 2.6, 3000);
+    QVERIFY(positions.last().first().toDouble() < 4.0);
+}
+
+void TestEqualizerRoad::takingOverAtTheVeryEndStaysInsideTheFile()
+{
+    QString error;
+    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 3.9, true, 1.0f, &error));
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->currentTime() >= 3.9, 2000);
+    QVERIFY(m_road->currentTime() <= m_road->duration());
+
+    // Past the end as the engine counts the file: the song is over, and says so.
+    QSignalSpy ends(m_road.get(), &EqualizerRoad::reachedEnd);
+    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 9.0, true, 1.0f, &error));
+    QVERIFY(m_road->isInUse());
+    QVERIFY(ends.wait(2000));
+    QVERIFY(m_road->currentTime() <= m_road->duration());
+}
+
+void TestEqualizerRoad::endIsReportedOncePerPlayThrough()
+{
+    QSignalSpy ends(m_road.get(), &EqualizerRoad::reachedEnd);
+    QString error;
+    QVERIFY(m_road->start(QUrl::fromLocalFile(m_halfSecond), 1.0f, &error));
+    QVERIFY(m_road->isPlaying());
+    QVERIFY(ends.wait(3000));
+    QTest::qWait(100);
+    QCOMPARE(ends.count(), 1);
+
+    // Played again from the start (a repeated song): its end comes again.
+    m_road->seek(0);
+    m_road->play();
+    QVERIFY(ends.wait(3000));
+    QCOMPARE(ends.count(), 2);
+}
+
+void TestEqualizerRoad::pauseStopsThePositionReportsAndPlayResumesThem()
+{
+    QSignalSpy positions(m_road.get(), &EqualizerRoad::positionObserved);
+    QString error;
+    QVERIFY(m_road->start(QUrl::fromLocalFile(m_fourSeconds), 1.0f, &error));
+    QVERIFY(positions.wait(1000));
+    m_road->pause();
+    QVERIFY(!m_road->isPlaying());
+    positions.clear();
+    QVERIFY(!positions.wait(150));
+
+    m_road->play();
+    QVERIFY(positions.wait(1000));
+}
+
+void TestEqualizerRoad::leavingStopsTheEngine()
+{
+    QSignalSpy positions(m_road.get(), &EqualizerRoad::positionObserved);
+    QString error;
+    QVERIFY(m_road->start(QUrl::fromLocalFile(m_fourSeconds), 1.0f, &error));
+    QVERIFY(positions.wait(1000));
+    m_road->leave();
+    QVERIFY(!m_road->isInUse());
+    QVERIFY(!m_road->isPlaying());
+    positions.clear();
+    QVERIFY(!positions.wait(150));
+}
+
+void TestEqualizerRoad::anUnreadableFileStaysOffTheRoad()
+{
+    const QString broken = m_fixtures.file(QStringLiteral("broken.flac"), QByteArray(2048, 'z'));
+    QString error;
+    QVERIFY(!m_road->start(QUrl::fromLocalFile(broken), 1.0f, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!m_road->isInUse());
+}
+
+QTEST_GUILESS_MAIN(TestEqualizerRoad)
+#include "tst_equalizerroad.moc"
