@@ -314,7 +314,10 @@ FormatContext openMedia(const QString &filePath, QString *error)
         return nullptr;
     }
     FormatContext media(context);
-    if (avformat_find_stream_info(context, nullptr) < 0 || !hasDecodableAudio(context)) {
+    // Most containers describe their audio in the header; probing packets is only needed when
+    // they do not, and costs more than the rest of the read.
+    const bool described = hasDecodableAudio(context) && context->duration != AV_NOPTS_VALUE;
+    if (!described && (avformat_find_stream_info(context, nullptr) < 0 || !hasDecodableAudio(context))) {
         *error = QStringLiteral("不是可识别的音频文件");
         return nullptr;
     }

@@ -61,8 +61,10 @@ EqualizerService::~EqualizerService() = default;
 
 EqualizerService &EqualizerService::shared()
 {
-    static EqualizerService service(DefaultsStore::shared());
-    return service;
+    // Kept for the whole process and never destroyed: its engine's threads and output must not be
+    // torn down after the application object is gone.
+    static EqualizerService *service = new EqualizerService(DefaultsStore::shared());
+    return *service;
 }
 
 void EqualizerService::setIsEnabled(bool enabled)
