@@ -26,6 +26,9 @@ LyraboxApp::~LyraboxApp() = default;
 int LyraboxApp::run()
 {
     m_engine = new QQmlApplicationEngine(this);
+    // The module's qmldir lies at qrc:/Lyrabox/qmldir; without this path `import Lyrabox` sees only
+    // its C++ types, not its QML components.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                                new SymbolImageProvider(SymbolCatalogue::shared()));
     bool loaded = false;
