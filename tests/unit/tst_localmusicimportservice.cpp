@@ -107,6 +107,8 @@ private slots:
     void legacyFolderIsTakenOver();
     void legacyFolderIsLeftWhenAnIndexExists();
     void maintenanceOperations();
+    void sideFileLookupsStayInTheMetadataFolder_data();
+    void sideFileLookupsStayInTheMetadataFolder();
     void clearAllRemovesAudioAndMetadata();
 
 private:
@@ -798,6 +800,30 @@ void TestLocalMusicImportService::maintenanceOperations()
     QVERIFY(!QFile::exists(song->assetURL()->toLocalFile()));
     QVERIFY(service->artworkFileURL(song->id()));
     QCOMPARE(readIndex(*service).size(), 1);
+}
+
+void TestLocalMusicImportService::sideFileLookupsStayInTheMetadataFolder_data()
+{
+    // %1: the folder that holds the metadata folder.
+    QTest::addColumn<QString>("songIdPattern");
+    QTest::addRow("parent folder") << QStringLiteral("../outside");
+    QTest::addRow("absolute path") << QStringLiteral("%1/outside");
+}
+
+// The lookups take songs of every source, whose ids come from servers.
+void TestLocalMusicImportService::sideFileLookupsStayInTheMetadataFolder()
+{
+    QFETCH(QString, songIdPattern);
+    auto service = makeService();
+    const QString outside = QFileInfo(service->metadataDirectory()).path();
+    const QString songId = songIdPattern.contains("%1") ? songIdPattern.arg(outside) : songIdPattern;
+    writeFile(outside + "/outside_lyrics.lrc", "[00:01.00]not ours");
+    writeFile(outside + "/outside_artwork.jpg", "\xff\xd8\xff");
+    const Song song(songId, "T", "A", "B", "album_X", 1, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    std::nullopt);
+
+    QVERIFY(!service->getLyrics(song));
+    QVERIFY(!service->artworkFileURL(songId));
 }
 
 void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
