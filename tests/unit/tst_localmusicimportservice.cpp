@@ -92,6 +92,7 @@ private slots:
     void importFileTwiceAddsOnce();
     void folderImportTakesNestedVisibleAudio();
     void folderImportTwiceSkipsEverything();
+    void emptyFolderImport_data();
     void emptyFolderImport();
     void fileListProgressAndCaptions();
     void operationsRunOneAfterAnother();
@@ -391,14 +392,22 @@ void TestLocalMusicImportService::folderImportTwiceSkipsEverything()
     QVERIFY(!QFile::exists(index));
 }
 
+void TestLocalMusicImportService::emptyFolderImport_data()
+{
+    QTest::addColumn<QString>("addressSuffix");
+    QTest::addRow("folder address") << QString();
+    QTest::addRow("address ending in a slash") << QStringLiteral("/");
+}
+
 void TestLocalMusicImportService::emptyFolderImport()
 {
+    QFETCH(QString, addressSuffix);
     auto service = makeService();
     QDir().mkpath(m_picked.filePath("empty"));
     QSignalSpy texts(service.get(), &LocalMusicImportService::importProgressTextChanged);
     QTest::ignoreMessage(QtInfoMsg, "📂 开始从文件夹导入: empty");
     QTest::ignoreMessage(QtInfoMsg, "📁 找到 0 个音频文件");
-    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty"))));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty") + addressSuffix)));
     QCOMPARE(service->newSongsFound(), qint64(0));
     QVERIFY(service->lastScanDate().isValid());
     QCOMPARE(service->importProgress(), 1.0);
