@@ -1,5 +1,4 @@
-#include "platform/images/SymbolCatalogue.h"
-#include "platform/images/SymbolImageProvider.h"
+#include "app/LyraboxApp.h"
 #include "support/TestHome.h"
 
 #include <QQmlComponent>
@@ -45,9 +44,7 @@ void TestComponentInteraction::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
-    m_engine.addImportPath(QStringLiteral("qrc:/"));
-    m_engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
-                              new SymbolImageProvider(SymbolCatalogue::shared()));
+    LyraboxApp::prepareEngine(m_engine);
 }
 
 QQuickItem *TestComponentInteraction::show(const QByteArray &qml)
