@@ -2,6 +2,8 @@
 
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "platform/mpris/MprisService.h"
+#include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
@@ -25,6 +27,11 @@ LyraboxApp::~LyraboxApp() = default;
 
 int LyraboxApp::run()
 {
+    AudioPlayerService &player = AudioPlayerService::shared();
+    new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
+    // The resume point is saved when the application quits, as it is when the window goes away.
+    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+
     m_engine = new QQmlApplicationEngine(this);
     prepareEngine(*m_engine);
     bool loaded = false;
