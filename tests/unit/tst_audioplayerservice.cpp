@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -73,6 +74,8 @@ private slots:
     void previousRestartsAfterThreeSeconds();
     void failedItemsSetAChineseError_data();
     void failedItemsSetAChineseError();
+    void damagedFilesEndAndPlaybackGoesOn_data();
+    void damagedFilesEndAndPlaybackGoesOn();
     void lateDurationOfAReplacedItemIsDropped();
     void seekWhilePausedStaysPaused();
     void seekPastTheEndEndsTheTrack_data();
@@ -334,6 +337,34 @@ void AudioPlayerServiceTest::failedItemsSetAChineseError()
     QCOMPARE(p.currentSong()->id(), QStringLiteral("bad"));
     // The player stays usable.
     p.next();
+    QTRY_VERIFY(p.currentTime() > 0.1);
+    QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn_data()
+{
+    QTest::addColumn<bool>("deleteWhilePlaying");
+    QTest::addRow("file deleted while playing") << true;
+    QTest::addRow("file cut off in the middle") << false;
+}
+
+void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn()
+{
+    QFETCH(bool, deleteWhilePlaying);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QFile whole(m_medium);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString damaged =
+        m_fixtures.file(QStringLiteral("damaged.flac"), deleteWhilePlaying ? bytes : bytes.left(bytes.size() / 2));
+    const QList<Song> queue{songAt("damaged", damaged), songAt("next", m_long)};
+    p.playSong(queue[0], queue);
+    QTRY_VERIFY(p.currentTime() > 0.1);
+    if (deleteWhilePlaying)
+        QVERIFY(QFile::remove(damaged));
+    QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), QStringLiteral("next"), 3000);
     QTRY_VERIFY(p.currentTime() > 0.1);
     QVERIFY(p.isPlaying());
 }
