@@ -2,6 +2,8 @@
 
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "platform/mpris/MprisService.h"
+#include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
@@ -25,7 +27,15 @@ LyraboxApp::~LyraboxApp() = default;
 
 int LyraboxApp::run()
 {
+    AudioPlayerService &player = AudioPlayerService::shared();
+    new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
+    // The resume point is saved when the application quits, as it is when the window goes away.
+    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+
     m_engine = new QQmlApplicationEngine(this);
+    // The module's qmldir lies at qrc:/Lyrabox/qmldir; without this path `import Lyrabox` sees only
+    // its C++ types, not its QML components.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                                new SymbolImageProvider(SymbolCatalogue::shared()));
     bool loaded = false;

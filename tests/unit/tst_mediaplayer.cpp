@@ -29,6 +29,7 @@ private slots:
     void seekCompletesAtTheTarget_data();
     void seekCompletesAtTheTarget();
     void laterSeekSupersedesEarlierOne();
+    void seekBeforeTheItemOpenedLandsOnceItDoes();
     void failedItemsSayWhy_data();
     void failedItemsSayWhy();
     void replacingTheItemKeepsTheRate();
@@ -121,6 +122,21 @@ void MediaPlayerTest::laterSeekSupersedesEarlierOne()
     QTRY_COMPARE(results.size(), 2);
     QCOMPARE(results, (QList<bool>{false, true}));
     QCOMPARE(player->currentTime(), 1.5);
+}
+
+void MediaPlayerTest::seekBeforeTheItemOpenedLandsOnceItDoes()
+{
+    auto player = fastPlayer();
+    player->replaceCurrentItem(m_tone);
+    std::optional<bool> finished;
+    player->seek(1.5, 0, 0, [&finished](bool done) { finished = done; });
+    QTRY_VERIFY(finished.has_value());
+    QVERIFY(*finished);
+    QCOMPARE(player->currentTime(), 1.5);
+    player->play();
+    QSignalSpy ended(player.get(), &MediaPlayer::itemDidPlayToEndTime);
+    // Half a second at ten times real time.
+    QVERIFY(ended.wait(1000));
 }
 
 void MediaPlayerTest::failedItemsSayWhy_data()

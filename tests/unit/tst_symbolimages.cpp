@@ -3,6 +3,7 @@
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ QStringList symbolNamesInQml()
         QStringLiteral("(?:\\bsymbol|systemName|symbolName|icon)\\s*:\\s*\"([^\"]+)\""));
     static const QRegularExpression address(QStringLiteral("image://symbol/([^\"?]+)"));
     QStringList names;
-    QDirIterator files(QStringLiteral(LYRABOX_FIXTURES_DIR "/../../src/qml"), {QStringLiteral("*.qml")},
+    QDirIterator files(QDir::cleanPath(QStringLiteral(LYRABOX_FIXTURES_DIR "/../../src/qml")), {QStringLiteral("*.qml")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
@@ -70,6 +71,7 @@ void TestSymbolImages::everyCatalogueEntryIsADrawableSvg()
 void TestSymbolImages::everySymbolTheInterfaceNamesResolves()
 {
     QStringList used = symbolNamesInQml();
+    QVERIFY2(used.contains(QStringLiteral("magnifyingglass")), "the scan of the QML sources found nothing it should");
     // Names the screens take from the C++ catalogue and the theme choices.
     for (const AppIcons::Entry &entry : AppIcons::all())
         used << entry.symbol.toString();

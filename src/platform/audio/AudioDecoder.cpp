@@ -233,6 +233,12 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openFile(const QString &path, QStrin
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> source, QString *errorText)
 {
+    // FFmpeg's warnings about recoverable oddities of a file are noise on the console; errors stay.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     auto state = std::make_unique<State>();
     state->source = std::move(source);
     state->packet = av_packet_alloc();

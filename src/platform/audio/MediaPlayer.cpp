@@ -106,6 +106,11 @@ void MediaPlayer::onOpened(double durationSeconds)
         m_itemDuration = durationSeconds;
         emit itemDurationLoaded(durationSeconds);
     }
+    if (m_seekBeforeOpen) {
+        auto [target, completion] = std::move(*m_seekBeforeOpen);
+        m_seekBeforeOpen.reset();
+        seek(target, 0, 0, std::move(completion));
+    }
 }
 
 void MediaPlayer::play()
@@ -154,6 +159,11 @@ void MediaPlayer::onTick()
     emit periodicTimeObserved(currentTime());
 }
 
+int MediaPlayer::itemSampleRate() const
+{
+    return m_pipeline ? m_pipeline->format().sampleRate : 0;
+}
+
 double MediaPlayer::currentTime() const
 {
     if (m_seekTarget)
@@ -165,7 +175,7 @@ double MediaPlayer::currentTime() const
 
 void MediaPlayer::seek(double seconds, double, double, SeekCompletion completion)
 {
-    if (!m_pipeline || !m_pipeline->format().isValid() || !std::isfinite(seconds)) {
+    if (!m_pipeline || m_itemStatus == ItemStatus::Failed || !std::isfinite(seconds)) {
         if (completion)
             completion(false);
         return;
@@ -173,11 +183,18 @@ void MediaPlayer::seek(double seconds, double, double, SeekCompletion completion
     double target = std::max(seconds, 0.0);
     if (m_itemDuration)
         target = std::min(target, *m_itemDuration);
+    m_seekTarget = target;
+    if (!m_pipeline->format().isValid()) {
+        // The item is still opening: the seek goes out once its sample rate is known.
+        if (m_seekBeforeOpen && m_seekBeforeOpen->second)
+            m_seekBeforeOpen->second(false);
+        m_seekBeforeOpen = std::make_pair(target, std::move(completion));
+        return;
+    }
     const quint64 serial = m_pipeline->seek(qint64(std::llround(target * m_pipeline->format().sampleRate)));
     // Superseded seeks finish first, unfinished.
     completePendingSeeks(serial - 1, false);
     m_pendingSeeks[serial] = std::move(completion);
-    m_seekTarget = target;
 }
 
 void MediaPlayer::onSeekFinished(quint64 serial)
@@ -191,6 +208,12 @@ void MediaPlayer::onSeekFinished(quint64 serial)
 
 void MediaPlayer::completePendingSeeks(quint64 upToSerial, bool finished)
 {
+    if (m_seekBeforeOpen && upToSerial == ~quint64(0)) {
+        auto completion = std::move(m_seekBeforeOpen->second);
+        m_seekBeforeOpen.reset();
+        if (completion)
+            completion(false);
+    }
     while (!m_pendingSeeks.empty() && m_pendingSeeks.begin()->first <= upToSerial) {
         SeekCompletion completion = std::move(m_pendingSeeks.begin()->second);
         m_pendingSeeks.erase(m_pendingSeeks.begin());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AudioProcessor;
 class AudioSink;
@@ -59,6 +60,8 @@ public:
     QString itemErrorText() const { return m_itemErrorText; }
     // The item's length in seconds once it opened, when known.
     std::optional<double> itemDuration() const { return m_itemDuration; }
+    // Frames per second of the item once it opened; 0 before.
+    int itemSampleRate() const;
 
     void play();
     void pause();
@@ -113,4 +116,5 @@ private:
     std::map<quint64, SeekCompletion> m_pendingSeeks;
     // A seek position shown until the decode thread confirms the seek.
     std::optional<double> m_seekTarget;
+    std::optional<std::pair<double, SeekCompletion>> m_seekBeforeOpen;
 };

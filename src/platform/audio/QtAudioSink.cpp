@@ -39,7 +39,8 @@ private:
     qint64 m_frameBytes;
 };
 
-QtAudioSink::QtAudioSink()
+QtAudioSink::QtAudioSink(QByteArray deviceId)
+    : m_deviceId(std::move(deviceId))
 {
     m_thread.setObjectName(QStringLiteral("audio output"));
     m_threadContext.moveToThread(&m_thread);
@@ -59,7 +60,11 @@ bool QtAudioSink::startOutput(const AudioFormat &format, QString *errorText)
     QMetaObject::invokeMethod(
         &m_threadContext,
         [this, format, &started] {
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            for (const QAudioDevice &output : QMediaDevices::audioOutputs()) {
+                if (!m_deviceId.isEmpty() && output.id() == m_deviceId)
+                    device = output;
+            }
             QAudioFormat qtFormat;
             qtFormat.setSampleRate(format.sampleRate);
             qtFormat.setChannelCount(format.channelCount);

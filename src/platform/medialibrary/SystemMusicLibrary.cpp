@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -29,6 +30,13 @@ SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, QThreadPool *pool, Q
 {
 }
 
+// A question still on the pool would post its answer to a destroyed object: wait for it.
+SystemMusicLibrary::~SystemMusicLibrary()
+{
+    while (m_tasksInFlight.load() > 0)
+        QThread::yieldCurrentThread();
+}
+
 SystemMusicLibrary &SystemMusicLibrary::shared()
 {
     static auto *library = new SystemMusicLibrary(AppPaths::musicDirectory());
@@ -43,9 +51,11 @@ SystemMusicLibrary::AuthorizationStatus SystemMusicLibrary::authorizationStatus(
 void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> reply)
 {
     const QString folder = m_musicFolder;
+    ++m_tasksInFlight;
     m_pool->start([this, folder, reply = std::move(reply)] {
         const AuthorizationStatus status = statusOf(folder);
         QMetaObject::invokeMethod(this, [reply, status] { reply(status); }, Qt::QueuedConnection);
+        --m_tasksInFlight;
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QThreadPool;
@@ -28,6 +29,7 @@ public:
     Q_ENUM(AuthorizationStatus)
 
     explicit SystemMusicLibrary(QString musicFolder, QThreadPool *pool = nullptr, QObject *parent = nullptr);
+    ~SystemMusicLibrary() override;
 
     // The index of AppPaths::musicDirectory() (LYRABOX_MUSIC_DIR overrides it).
     static SystemMusicLibrary &shared();
@@ -43,4 +45,6 @@ public:
 private:
     QString m_musicFolder;
     QThreadPool *m_pool;
+    // Written by the main thread and the pool.
+    std::atomic<int> m_tasksInFlight = 0;
 };

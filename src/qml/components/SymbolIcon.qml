@@ -11,8 +11,8 @@ Image {
     // Edge of the square the symbol is fitted into, in points.
     property real size: 24
 
-    implicitWidth: size
-    implicitHeight: size
+    width: size
+    height: size
     fillMode: Image.PreserveAspectFit
     smooth: true
     source: symbol.length > 0 ? "image://symbol/" + symbol + "?color=" + icon.color.toString().substring(1) : ""

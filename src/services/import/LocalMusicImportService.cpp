@@ -14,6 +14,7 @@
 #include <QPromise>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -97,7 +98,13 @@ LocalMusicImportService::LocalMusicImportService(const QString &documentsDirecto
     say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
 }
 
-LocalMusicImportService::~LocalMusicImportService() = default;
+// A task still running would post its result to a destroyed object: wait for it. Results already
+// posted are dropped with the object's pending events.
+LocalMusicImportService::~LocalMusicImportService()
+{
+    while (m_tasksInFlight.load() > 0)
+        QThread::yieldCurrentThread();
+}
 
 LocalMusicImportService &LocalMusicImportService::shared()
 {
@@ -223,11 +230,13 @@ void LocalMusicImportService::runNextOperation()
 template <typename Work, typename Then>
 void LocalMusicImportService::inBackground(Work work, Then then)
 {
+    ++m_tasksInFlight;
     m_pool->start([this, work = std::move(work), then = std::move(then)]() mutable {
         auto result = work();
         QMetaObject::invokeMethod(
             this, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
             Qt::QueuedConnection);
+        --m_tasksInFlight;
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -172,6 +173,9 @@ private:
     qint64 m_newSongsFound = 0;
     double m_importProgress = 0;
     QString m_importProgressText;
+
+    // Written by the main thread and the pool.
+    std::atomic<int> m_tasksInFlight = 0;
 
     std::deque<Operation> m_pendingOperations;
     bool m_operationRunning = false;

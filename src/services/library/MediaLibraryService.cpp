@@ -1,5 +1,6 @@
 #include "services/library/MediaLibraryService.h"
 
+#include <QPointer>
 #include <QPromise>
 
 #include <algorithm>
@@ -77,8 +78,10 @@ QFuture<bool> MediaLibraryService::requestAuthorization()
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    m_library.requestAuthorization([this, promise](AuthorizationStatus status) {
-        setAuthorizationStatus(status);
+    m_library.requestAuthorization([self = QPointer(this), promise](AuthorizationStatus status) {
+        if (!self)
+            return;
+        self->setAuthorizationStatus(status);
         promise->addResult(status == AuthorizationStatus::authorized);
         promise->finish();
     });
@@ -93,10 +96,12 @@ QFuture<void> MediaLibraryService::loadLibrary()
         readLibrary(promise);
         return promise->future();
     }
-    m_library.requestAuthorization([this, promise](AuthorizationStatus status) {
-        setAuthorizationStatus(status);
+    m_library.requestAuthorization([self = QPointer(this), promise](AuthorizationStatus status) {
+        if (!self)
+            return;
+        self->setAuthorizationStatus(status);
         if (status == AuthorizationStatus::authorized)
-            readLibrary(promise);
+            self->readLibrary(promise);
         else
             promise->finish();
     });
@@ -106,7 +111,10 @@ QFuture<void> MediaLibraryService::loadLibrary()
 void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
 {
     setIsLoading(true);
-    m_library.scan([this, promise](const MusicLibraryContents &contents) {
+    // The library may outlive this service; a scan that ends after it is gone is dropped.
+    m_library.scan([this, self = QPointer(this), promise](const MusicLibraryContents &contents) {
+        if (!self)
+            return;
         QList<Song> songs;
         songs.reserve(contents.songs().size());
         for (const MediaItem &item : contents.songs())

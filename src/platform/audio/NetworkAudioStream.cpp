@@ -1,0 +1,42 @@
+#include "platform/audio/NetworkAudioStream.h"
+
+#include "platform/audio/StreamByteBuffer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+NetworkAudioStream::NetworkAudioStream(QNetworkAccessManager &network, const QUrl &address, QObject *parent)
+    : QObject(parent)
+    , m_buffer(std::make_shared<StreamByteBuffer>())
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = network.get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        // An error page is not audio: only the body of a successful reply reaches the decoder.
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status < 300)
+            m_buffer->append(m_reply->readAll());
+    });
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            m_buffer->append(m_reply->readAll());
+            m_buffer->finish();
+        } else {
+            m_buffer->fail();
+        }
+        m_reply->deleteLater();
+    });
+}
+
+NetworkAudioStream::~NetworkAudioStream()
+{
+    m_buffer->abort();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}

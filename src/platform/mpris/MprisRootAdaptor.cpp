@@ -1,0 +1,6 @@
+#include "platform/mpris/MprisRootAdaptor.h"
+
+MprisRootAdaptor::MprisRootAdaptor(QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+{
+}

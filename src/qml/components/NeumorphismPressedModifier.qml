@@ -1,0 +1,31 @@
+import QtQuick
+import Lyrabox
+
+// A surface-coloured card pressed into the background: two soft hairline edges inside it (dark
+// along the top and left, light along the bottom and right) and two small shadows.
+ShadowedPlate {
+    id: card
+
+    required property appTheme theme
+    property real cornerRadius: 12
+    // Multiplies the opacity of edges and shadows.
+    property real intensity: 1.0
+
+    radius: cornerRadius
+    fillColor: theme.surfaceColor
+    shadowColor: ColorOpacity.scaled(theme.darkShadow, 0.15 * intensity)
+    shadowRadius: 3
+    shadowOffset: Qt.point(2, 2)
+    secondShadowColor: ColorOpacity.scaled(theme.lightShadow, 0.3 * intensity)
+    secondShadowRadius: 3
+    secondShadowOffset: Qt.point(-2, -2)
+
+    InsetEdges {
+        anchors.fill: parent
+        radius: card.cornerRadius
+        darkColor: ColorOpacity.scaled(card.theme.darkShadow, 0.1 * card.intensity)
+        lightColor: ColorOpacity.scaled(card.theme.lightShadow, 0.3 * card.intensity)
+        lineWidth: 1
+        blur: 1
+    }
+}

@@ -1,0 +1,63 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// A rounded plate with an optional outline and up to two soft shadows, each given as colour, blur
+// radius and offset; the shadows lie under the plate in the order given. The common shape of the
+// themed cards, rows, plates and discs.
+Item {
+    id: plate
+
+    property real radius: 12
+    property color fillColor: "white"
+    property color borderColor: "transparent"
+    property real borderWidth: 0
+    property color shadowColor: "transparent"
+    property real shadowRadius: 0
+    property point shadowOffset: Qt.point(0, 0)
+    property color secondShadowColor: "transparent"
+    property real secondShadowRadius: 0
+    property point secondShadowOffset: Qt.point(0, 0)
+
+    component Shadow: RectangularGlow {
+        required property color tint
+        required property real blur
+        required property point offset
+
+        visible: tint.a > 0
+        x: offset.x
+        y: offset.y
+        width: plate.width
+        height: plate.height
+        color: tint
+        glowRadius: Math.max(blur, 0.5)
+        spread: 0.1
+        cornerRadius: Math.min(plate.radius, Math.min(plate.width, plate.height) / 2) + glowRadius
+    }
+
+    Shadow {
+        tint: plate.shadowColor
+        blur: plate.shadowRadius
+        offset: plate.shadowOffset
+    }
+    Shadow {
+        tint: plate.secondShadowColor
+        blur: plate.secondShadowRadius
+        offset: plate.secondShadowOffset
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: plate.radius
+        color: plate.fillColor
+        // An outline is centred on the edge: half of it lies outside the plate.
+        Rectangle {
+            visible: plate.borderWidth > 0
+            anchors.fill: parent
+            anchors.margins: -plate.borderWidth / 2
+            radius: plate.radius + plate.borderWidth / 2
+            color: "transparent"
+            border.width: plate.borderWidth
+            border.color: plate.borderColor
+        }
+    }
+}

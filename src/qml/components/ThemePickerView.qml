@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// "界面主题": a titled card with one segment per theme; choosing one switches the whole application
+// (the switch lands on a later turn of the event loop).
+Item {
+    id: view
+
+    implicitWidth: 360
+    implicitHeight: content.implicitHeight + 32
+
+    ThemedCard {
+        anchors.fill: parent
+        theme: ThemeManager.currentTheme
+    }
+    Column {
+        id: content
+        x: 16
+        y: 16
+        width: view.width - 32
+        spacing: 12
+
+        Text {
+            text: "界面主题"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: ThemeManager.primaryTextColor
+        }
+        TabBar {
+            id: segments
+            width: parent.width
+            currentIndex: ThemeManager.currentThemeIndex
+            onCurrentIndexChanged: {
+                if (currentIndex !== ThemeManager.currentThemeIndex)
+                    ThemeManager.currentThemeIndex = currentIndex
+            }
+
+            Repeater {
+                model: ThemeManager.themeChoices
+
+                delegate: TabButton {
+                    required property var modelData
+
+                    text: modelData.displayName
+                    icon.source: "image://symbol/" + modelData.icon
+                }
+            }
+        }
+    }
+}

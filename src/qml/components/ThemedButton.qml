@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Lyrabox
+
+// A button whose label (contentItem) sits on the theme's plate, 16 points wider on each side and
+// 10 taller above and below, and shrinks to 0.97 while pressed. Neumorphic: a raised plate that
+// sinks while pressed (ease-out, 0.1 s). Otherwise: a primary-tinted plate whose tint deepens while
+// pressed, the whole button casting a tinted shadow (spring).
+T.Button {
+    id: button
+
+    property appTheme theme: ThemeManager.currentTheme
+
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 10
+    bottomPadding: 10
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    scale: down ? 0.97 : 1
+
+    Behavior on scale {
+        NumberAnimation {
+            duration: button.theme.useNeumorphism ? 100 : 300
+            easing.type: button.theme.useNeumorphism ? Easing.OutQuad : Easing.OutBack
+        }
+    }
+
+    contentItem: Text {
+        text: button.text
+        font: button.font
+        color: button.theme.primaryTextColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Item {
+        NeumorphismRaisedButtonPlate {
+            anchors.fill: parent
+            visible: button.theme.useNeumorphism
+            theme: button.theme
+            pressed: button.down
+        }
+        ShadowedPlate {
+            anchors.fill: parent
+            visible: !button.theme.useNeumorphism
+            radius: 12
+            fillColor: ColorOpacity.scaled(button.theme.primaryColor, button.down ? 0.3 : 0.15)
+            borderColor: ColorOpacity.scaled(button.theme.primaryColor, 0.4)
+            borderWidth: 1.5
+            shadowColor: ColorOpacity.scaled(button.theme.primaryColor, button.down ? 0.1 : 0.2)
+            shadowRadius: 4
+            shadowOffset: Qt.point(0, 2)
+        }
+    }
+}

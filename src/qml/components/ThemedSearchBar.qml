@@ -1,0 +1,81 @@
+import QtQuick
+import Lyrabox
+
+// The inline search field: a magnifying glass, the query and, while the query is not empty, a
+// clear button. It only edits: every change of the text is asked for through queryEdited (an
+// empty text for the clear button); the owner keeps `text`.
+Item {
+    id: bar
+
+    property appTheme theme: ThemeManager.currentTheme
+    property string text: ""
+    required property string placeholder
+
+    signal queryEdited(string text)
+
+    implicitWidth: 320
+    implicitHeight: field.implicitHeight + 24
+
+    ShadowedPlate {
+        anchors.fill: parent
+        radius: 10
+        fillColor: bar.theme.useNeumorphism ? bar.theme.backgroundColor : ColorOpacity.scaled(bar.theme.surfaceColor, 0.6)
+        borderColor: ColorOpacity.scaled(bar.theme.primaryColor, 0.2)
+        borderWidth: bar.theme.useNeumorphism ? 0 : 1
+        shadowColor: bar.theme.useNeumorphism ? ColorOpacity.scaled(bar.theme.darkShadow, 0.3) : "transparent"
+        shadowRadius: 3
+        shadowOffset: Qt.point(2, 2)
+        secondShadowColor: bar.theme.useNeumorphism ? ColorOpacity.scaled(bar.theme.lightShadow, 0.7) : "transparent"
+        secondShadowRadius: 3
+        secondShadowOffset: Qt.point(-2, -2)
+    }
+    Row {
+        x: 12
+        y: 12
+        width: bar.width - 24
+        spacing: 8
+
+        SymbolIcon {
+            id: glass
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "magnifyingglass"
+            color: bar.theme.secondaryTextColor
+            size: 17
+        }
+        TextInput {
+            id: field
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - glass.width - (clear.visible ? clear.width + parent.spacing : 0) - parent.spacing
+            text: bar.text
+            color: bar.theme.primaryTextColor
+            font.pixelSize: 17
+            clip: true
+            selectByMouse: true
+            onTextEdited: bar.queryEdited(text)
+
+            Text {
+                anchors.fill: parent
+                visible: field.text.length === 0
+                text: bar.placeholder
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: field.font
+                color: ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.7)
+            }
+        }
+        SymbolIcon {
+            id: clear
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.text.length > 0
+            symbol: "xmark.circle.fill"
+            color: bar.theme.secondaryTextColor
+            size: 17
+
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6
+                onClicked: bar.queryEdited("")
+            }
+        }
+    }
+}

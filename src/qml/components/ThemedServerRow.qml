@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The list row of one saved WebDAV server: a drive badge (green while connected), the name and
+// the address (never with a user name or password), the song count, a green dot while connected
+// and a menu with "扫描", "编辑" and "删除". Every gesture is handed back as one signal.
+Item {
+    id: row
+
+    property appTheme theme: ThemeManager.currentTheme
+    required property string name
+    required property string serverUrl
+    property bool isConnected: false
+    property int songCount: 0
+
+    signal tapped()
+    signal editRequested()
+    signal deleteRequested()
+    signal scanRequested()
+
+    readonly property color badgeColor: isConnected ? "#34c759" : theme.primaryColor
+    readonly property string countText: ServerRowText.songCountText(songCount)
+
+    implicitWidth: 360
+    implicitHeight: Math.max(48, texts.implicitHeight) + 20 + 6
+
+    ThemedRowModifier {
+        theme: row.theme
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.tapped()
+    }
+    Row {
+        id: content
+        x: 4 + 12
+        y: 3 + 10
+        width: row.width - 2 * x
+        height: row.height - 2 * y
+        spacing: 12
+
+        Item {
+            id: badge
+            width: 48
+            height: 48
+            anchors.verticalCenter: parent.verticalCenter
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                gradient: Gradient {
+                    orientation: Gradient.Vertical
+                    GradientStop { position: 0.0; color: row.badgeColor }
+                    GradientStop { position: 1.0; color: ColorOpacity.scaled(row.badgeColor, 0.6) }
+                }
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: "externaldrive.connected.to.line.below"
+                color: "white"
+                size: 22
+            }
+            ThemedArtworkModifier {
+                anchors.fill: parent
+                theme: row.theme
+            }
+        }
+        Column {
+            id: texts
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - badge.width - dot.width - menuButton.width - 3 * content.spacing
+            spacing: 4
+
+            Text {
+                width: parent.width
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 17
+                font.weight: Font.Medium
+                color: row.theme.primaryTextColor
+            }
+            Text {
+                width: parent.width
+                text: ServerRowText.displayAddress(row.serverUrl)
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: row.theme.secondaryTextColor
+            }
+            Text {
+                visible: row.countText.length > 0
+                text: row.countText
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.8)
+            }
+        }
+        Rectangle {
+            id: dot
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.isConnected ? 8 : 0
+            height: 8
+            radius: 4
+            visible: row.isConnected
+            color: "#34c759"
+        }
+        Item {
+            id: menuButton
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28
+            height: 28
+
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: "ellipsis.circle"
+                color: row.theme.secondaryTextColor
+                size: 22
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: actions.popup()
+            }
+            Menu {
+                id: actions
+
+                MenuItem {
+                    text: "扫描"
+                    icon.source: "image://symbol/arrow.clockwise"
+                    onTriggered: row.scanRequested()
+                }
+                MenuItem {
+                    text: "编辑"
+                    icon.source: "image://symbol/pencil"
+                    onTriggered: row.editRequested()
+                }
+                MenuSeparator {}
+                MenuItem {
+                    text: "删除"
+                    icon.source: "image://symbol/trash?color=ff3b30"
+                    icon.color: "#ff3b30"
+                    palette.windowText: "#ff3b30"
+                    onTriggered: row.deleteRequested()
+                }
+            }
+        }
+    }
+}

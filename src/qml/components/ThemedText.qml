@@ -1,0 +1,19 @@
+import QtQuick
+import Lyrabox
+
+// Text in one of the theme's text colours: main text, secondary text, or the accent.
+Text {
+    id: label
+
+    enum Tone {
+        Primary,
+        Secondary,
+        Accent
+    }
+
+    property appTheme theme: ThemeManager.currentTheme
+    property int tone: ThemedText.Tone.Primary
+
+    color: tone === ThemedText.Tone.Secondary ? theme.secondaryTextColor
+         : tone === ThemedText.Tone.Accent ? theme.primaryColor : theme.primaryTextColor
+}

@@ -1,0 +1,686 @@
+#include "services/player/AudioPlayerService.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/NetworkAudioStream.h"
+#include "platform/audio/StreamByteBuffer.h"
+#include "platform/medialibrary/MusicFileArtwork.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/player/NowPlayingArtworkLoader.h"
+#include "services/player/SeekRule.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+// A per-process random seed, so the album id of a song rebuilt from a resume point never matches
+// the stable album ids of imported songs.
+size_t albumHashSeed()
+{
+    static const size_t seed = size_t(QRandomGenerator::global()->generate64());
+    return seed;
+}
+
+} // namespace
+
+AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_navigator(m_dependencies.randomIndex)
+    , m_snapshots(*m_dependencies.defaults, m_dependencies.clock)
+    , m_levels(m_dependencies.levelNoise)
+    , m_nowPlayingCenter(new NowPlayingCenter(this))
+    , m_artwork(new NowPlayingArtworkLoader(*m_dependencies.network, m_dependencies.artworkCacheDirectory,
+                                            m_dependencies.libraryArtwork, this))
+{
+    m_player = new MediaPlayer(m_dependencies.sinkFactory ? m_dependencies.sinkFactory : &AudioSink::create, this);
+    m_player->setPeriodicInterval(m_dependencies.timeObserverInterval);
+    connect(m_player, &MediaPlayer::itemStatusChanged, this, &AudioPlayerService::onItemStatusChanged);
+    connect(m_player, &MediaPlayer::itemDurationLoaded, this, &AudioPlayerService::onDurationLoaded);
+    connect(m_player, &MediaPlayer::periodicTimeObserved, this, &AudioPlayerService::onTimeObserved);
+    connect(m_player, &MediaPlayer::itemDidPlayToEndTime, this, &AudioPlayerService::onItemDidPlayToEnd);
+    connect(m_player, &MediaPlayer::timeControlStatusChanged, this, &AudioPlayerService::syncIsPlayingWithPlayer);
+    connect(m_player, &MediaPlayer::rateChanged, this, &AudioPlayerService::syncIsPlayingWithPlayer);
+    connect(m_artwork, &NowPlayingArtworkLoader::artworkReady, this, [this](const QString &key, const QUrl &file) {
+        const bool current = (m_currentSong && m_currentSong->id() == key)
+            || (!m_currentSong && m_currentOnlineSong && NowPlayingArtworkLoader::keyOf(*m_currentOnlineSong) == key);
+        if (current)
+            m_nowPlayingCenter->setArtworkFile(file);
+    });
+    m_levelTimer.setInterval(m_dependencies.levelInterval);
+    connect(&m_levelTimer, &QTimer::timeout, this, &AudioPlayerService::updateAudioLevels);
+
+    m_audioSession = new AudioSession(this);
+    setupRemoteCommandCenter();
+    setupInterruptionObservers();
+    restoreLastPlaybackState();
+}
+
+AudioPlayerService::~AudioPlayerService() = default;
+
+AudioPlayerService &AudioPlayerService::shared()
+{
+    static QNetworkAccessManager *network = new QNetworkAccessManager();
+    // Taking the import store here creates it (and reads its index) before the resume needs it.
+    static LocalMusicImportService &importStore = LocalMusicImportService::shared();
+    static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
+        &DefaultsStore::shared(),
+        network,
+        ImportedSongLookup{
+            [] { return importStore.importedSongs(); },
+            [](const QUrl &url, const QString &songId) { return importStore.findImportedSong(url, songId); },
+            [](const QString &songId) { return importStore.artworkFileURL(songId); },
+        },
+        &AudioSink::create,
+        QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
+        // A music-folder song's cover: the picture in its file, else the cover image beside it.
+        [](const Song &song) -> std::optional<QByteArray> {
+            if (!song.assetURL() || !song.assetURL()->isLocalFile())
+                return std::nullopt;
+            const std::optional<QImage> image = MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
+            if (!image)
+                return std::nullopt;
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image->save(&buffer, "PNG");
+            return png;
+        },
+        [] { return QDateTime::currentDateTimeUtc(); },
+        {},
+        {},
+    });
+    return *instance;
+}
+
+void AudioPlayerService::setRoads(Roads roads)
+{
+    m_roads = std::move(roads);
+}
+
+QString AudioPlayerService::audioQuality() const
+{
+    return m_dependencies.defaults->stringValue(QStringLiteral("audioQuality")).value_or(QStringLiteral("320k"));
+}
+
+// --- published state ---------------------------------------------------------------------------
+
+void AudioPlayerService::setIsPlaying(bool value)
+{
+    m_isPlaying = value;
+    emit isPlayingChanged();
+}
+
+void AudioPlayerService::setIsLoading(bool value)
+{
+    m_isLoading = value;
+    emit isLoadingChanged();
+}
+
+void AudioPlayerService::setCurrentSong(const std::optional<Song> &song)
+{
+    m_currentSong = song;
+    emit currentSongChanged();
+}
+
+void AudioPlayerService::setCurrentOnlineSong(const std::optional<OnlineSong> &song)
+{
+    m_currentOnlineSong = song;
+    emit currentOnlineSongChanged();
+}
+
+void AudioPlayerService::setCurrentTime(double seconds)
+{
+    m_currentTime = seconds;
+    emit currentTimeChanged();
+}
+
+void AudioPlayerService::setDuration(double seconds)
+{
+    m_duration = seconds;
+    emit durationChanged();
+}
+
+void AudioPlayerService::setPlayMode(PlayMode mode)
+{
+    m_playMode = mode;
+    emit playModeChanged();
+}
+
+void AudioPlayerService::assignVolume(float volume)
+{
+    m_volume = volume;
+    emit volumeChanged();
+    if (m_hasPlayer)
+        m_player->setVolume(volume);
+}
+
+void AudioPlayerService::setPlayError(const std::optional<QString> &error)
+{
+    m_playError = error;
+    emit playErrorChanged();
+}
+
+void AudioPlayerService::setAudioLevels(const QList<double> &levels)
+{
+    m_audioLevels = levels;
+    emit audioLevelsChanged();
+}
+
+void AudioPlayerService::setQueue(const QList<Song> &queue)
+{
+    m_queue = queue;
+    emit queueChanged();
+}
+
+void AudioPlayerService::setOnlineQueue(const QList<OnlineSong> &queue)
+{
+    m_onlineQueue = queue;
+    emit onlineQueueChanged();
+}
+
+void AudioPlayerService::setCurrentIndex(int index)
+{
+    m_currentIndex = index;
+    emit currentIndexChanged();
+}
+
+QVariant AudioPlayerService::currentSongValue() const
+{
+    return m_currentSong ? QVariant::fromValue(*m_currentSong) : QVariant();
+}
+
+QVariant AudioPlayerService::currentOnlineSongValue() const
+{
+    return m_currentOnlineSong ? QVariant::fromValue(*m_currentOnlineSong) : QVariant();
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+void AudioPlayerService::setupRemoteCommandCenter()
+{
+    connect(m_nowPlayingCenter, &NowPlayingCenter::remoteCommand, this, [this](NowPlayingCenter::RemoteCommand command) {
+        switch (command) {
+        case NowPlayingCenter::RemoteCommand::Play:
+            play();
+            break;
+        case NowPlayingCenter::RemoteCommand::Pause:
+            pause();
+            break;
+        case NowPlayingCenter::RemoteCommand::TogglePlayPause:
+            togglePlayPause();
+            break;
+        case NowPlayingCenter::RemoteCommand::NextTrack:
+            next();
+            break;
+        case NowPlayingCenter::RemoteCommand::PreviousTrack:
+            previous();
+            break;
+        }
+    });
+    connect(m_nowPlayingCenter, &NowPlayingCenter::changePlaybackPositionCommand, this, &AudioPlayerService::seek);
+}
+
+void AudioPlayerService::setupInterruptionObservers()
+{
+    connect(m_audioSession, &AudioSession::routeChanged, this, &AudioPlayerService::handleRouteChange);
+}
+
+// --- play entry and the media-player road -----------------------------------------------------
+
+void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
+{
+    setCurrentSong(song);
+    setCurrentOnlineSong(std::nullopt);
+    if (!queue.isEmpty()) {
+        setQueue(queue);
+        setCurrentIndex(std::max<int>(0, int(queue.indexOf(song))));
+    }
+    if (!song.assetURL()) {
+        log(QStringLiteral("No asset URL for song"));
+        return;
+    }
+    const QUrl &address = *song.assetURL();
+    if (!address.userName().isEmpty() && !address.password().isEmpty()) {
+        if (m_roads.playWebDAVURL)
+            m_roads.playWebDAVURL(address);
+        else
+            setPlayError(QStringLiteral("无法创建流式播放资源"));
+        return;
+    }
+    playURL(address);
+}
+
+void AudioPlayerService::playURL(const QUrl &url)
+{
+    const bool equalizerOn = m_roads.equalizerEnabled && m_roads.equalizerEnabled();
+    log(QStringLiteral("🔍 播放检查: isFileURL=%1, EQ启用=%2, URL=%3")
+            .arg(boolText(url.isLocalFile()), boolText(equalizerOn),
+                 url.scheme().isEmpty() ? QStringLiteral("nil") : url.scheme()));
+    m_timeObserverInstalled = false;
+    m_endObserverInstalled = false;
+    log(QStringLiteral("▶️ 播放: ") + url.fileName());
+    startMediaPlayerItem(url);
+    if (!url.isLocalFile() && m_currentSong && m_currentSong->duration() > 0)
+        setDuration(m_currentSong->duration());
+    m_player->play();
+    setIsPlaying(true);
+    startAudioLevelSimulation();
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::startMediaPlayerItem(const QUrl &url)
+{
+    ++m_item;
+    m_announceDuration = true;
+    // The previous download stops before its decoder is joined, so that join never waits on it.
+    m_stream.reset();
+    if (url.isLocalFile()) {
+        m_player->replaceCurrentItem(url.toLocalFile());
+    } else {
+        m_stream = std::make_unique<NetworkAudioStream>(*m_dependencies.network, url);
+        m_player->replaceCurrentItem(m_stream->buffer());
+    }
+    m_hasPlayer = true;
+    setCurrentTime(0);
+    setDuration(0);
+    m_player->setVolume(m_volume);
+    m_timeObserverInstalled = true;
+    m_endObserverInstalled = true;
+}
+
+void AudioPlayerService::onItemStatusChanged(MediaPlayer::ItemStatus status)
+{
+    switch (status) {
+    case MediaPlayer::ItemStatus::Unknown:
+        log(QStringLiteral("⏳ PlayerItem 状态: unknown (加载中...)"));
+        break;
+    case MediaPlayer::ItemStatus::ReadyToPlay:
+        log(QStringLiteral("✅ PlayerItem 状态: readyToPlay"));
+        break;
+    case MediaPlayer::ItemStatus::Failed: {
+        const QString reason = m_player->itemErrorText();
+        log(QStringLiteral("❌ PlayerItem 状态: failed - ") + (reason.isEmpty() ? QStringLiteral("未知错误") : reason));
+        // A failure without a reason still tells the user that playback failed.
+        setPlayError(reason.isEmpty() ? QStringLiteral("播放失败") : reason);
+        setIsPlaying(false);
+        break;
+    }
+    }
+}
+
+void AudioPlayerService::onDurationLoaded(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return;
+    setDuration(seconds);
+    if (m_announceDuration)
+        log(QStringLiteral("📏 Loaded duration: %1s").arg(seconds));
+}
+
+void AudioPlayerService::onTimeObserved(double seconds)
+{
+    if (!m_timeObserverInstalled || m_isSeeking || !std::isfinite(seconds) || seconds < 0)
+        return;
+    setCurrentTime(seconds);
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::onItemDidPlayToEnd()
+{
+    if (m_endObserverInstalled)
+        playerDidFinishPlaying();
+}
+
+void AudioPlayerService::syncIsPlayingWithPlayer()
+{
+    setIsPlaying(m_hasPlayer && m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::Playing
+                 && m_player->rate() > 0);
+    if (!m_isPlaying)
+        stopAudioLevelSimulation();
+    updateNowPlayingInfo();
+    m_snapshots.saveIfDue([this] { return snapshotNow(); });
+}
+
+// --- transport ---------------------------------------------------------------------------------
+
+void AudioPlayerService::play()
+{
+    if (m_hasPlayer)
+        m_player->play();
+    syncIsPlayingWithPlayer();
+    startAudioLevelSimulation();
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::pause()
+{
+    if (m_hasPlayer)
+        m_player->pause();
+    setIsPlaying(false);
+    stopAudioLevelSimulation();
+    updateNowPlayingInfo();
+    persistPlaybackState(true);
+}
+
+void AudioPlayerService::togglePlayPause()
+{
+    if (m_isPlaying)
+        pause();
+    else
+        play();
+}
+
+void AudioPlayerService::seek(double seconds)
+{
+    if (!m_hasPlayer || !m_player->hasItem()) {
+        log(QStringLiteral("⚠️ Seek failed: player is nil"));
+        return;
+    }
+    double bound = m_duration;
+    if (const std::optional<double> itemDuration = m_player->itemDuration()) {
+        bound = *itemDuration;
+        log(QStringLiteral("📊 Seekable range: 0s - %1s (duration: %1s)").arg(*itemDuration));
+    }
+    log(QStringLiteral("🎯 Seek requested to: %1s, duration: %2s").arg(seconds).arg(m_duration));
+    const double target = SeekRule::clampedTarget(seconds, bound);
+    const int timescale = m_player->itemSampleRate() > 0 ? m_player->itemSampleRate() : 44100;
+    log(QStringLiteral("🎯 Target CMTime: %1s, timescale: %2").arg(target).arg(timescale));
+    m_isSeeking = true;
+    setCurrentTime(target);
+    const bool wasPlaying = m_isPlaying;
+    m_player->pause();
+    const quint64 item = m_item;
+    const quint64 serial = ++m_seekSerial;
+    m_player->seek(target, 0.5, 0.5, [this, wasPlaying, item, serial](bool finished) {
+        // The steps run on a later turn of the event loop, as a completion would arrive.
+        QMetaObject::invokeMethod(
+            this, [this, finished, wasPlaying, item, serial] { completeSeek(finished, wasPlaying, item, serial); },
+            Qt::QueuedConnection);
+    });
+}
+
+void AudioPlayerService::completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial)
+{
+    if (seekSerial == m_seekSerial)
+        m_isSeeking = false;
+    // A completion for an item that has since been replaced has nothing left to act on.
+    if (item != m_item || !m_player->hasItem())
+        return;
+    const double position = m_player->currentTime();
+    log(QStringLiteral("✅ Seek finished: %1, actual position: %2s").arg(boolText(finished)).arg(position));
+    if (std::isfinite(position) && position >= 0)
+        setCurrentTime(position);
+    const double duration = m_duration > 0 ? m_duration : m_player->itemDuration().value_or(0.0);
+    if (SeekRule::landedAtEnd(position, duration)) {
+        setCurrentTime(0);
+        setDuration(0);
+        m_timeObserverInstalled = false;
+        m_endObserverInstalled = false;
+        playerDidFinishPlaying();
+        return;
+    }
+    m_nowPlayingCenter->reportSeek(position);
+    if (wasPlaying)
+        m_player->play();
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::setVolume(float volume)
+{
+    assignVolume(volume);
+    if (m_hasPlayer)
+        m_player->setVolume(volume);
+}
+
+// --- queue navigation and track end -----------------------------------------------------------
+
+int AudioPlayerService::activeQueueLength() const
+{
+    return int(!m_queue.isEmpty() ? m_queue.size() : m_onlineQueue.size());
+}
+
+void AudioPlayerService::moveInQueue(bool forward)
+{
+    m_isSeeking = false;
+    setCurrentTime(0);
+    const int count = activeQueueLength();
+    if (count == 0)
+        return;
+    const int index = forward ? m_navigator.nextIndex(m_playMode, m_currentIndex, count)
+                              : m_navigator.previousIndex(m_playMode, m_currentIndex, count);
+    if (index < 0 || index >= count)
+        return;
+    setCurrentIndex(index);
+    if (!m_queue.isEmpty()) {
+        playSong(m_queue.at(index), m_queue);
+    } else if (m_roads.playOnlineSong) {
+        m_roads.playOnlineSong(m_onlineQueue.at(index), m_onlineQueue);
+    }
+}
+
+void AudioPlayerService::next()
+{
+    moveInQueue(true);
+}
+
+void AudioPlayerService::previous()
+{
+    if (QueueNavigator::previousRestartsTrack(m_currentTime)) {
+        seek(0);
+        return;
+    }
+    moveInQueue(false);
+}
+
+void AudioPlayerService::togglePlayMode()
+{
+    setPlayMode(PlayModes::toggled(m_playMode));
+}
+
+void AudioPlayerService::endCurrentTrack()
+{
+    m_timeObserverInstalled = false;
+    m_isSeeking = false;
+    if (m_hasPlayer)
+        m_player->pause();
+    playerDidFinishPlaying();
+}
+
+void AudioPlayerService::playerDidFinishPlaying()
+{
+    m_isSeeking = false;
+    setCurrentTime(0);
+    setDuration(0);
+    switch (QueueNavigator::trackEndAction(m_playMode, m_currentIndex, activeQueueLength())) {
+    case QueueNavigator::TrackEndAction::ReplayCurrent:
+        replayCurrentItem();
+        break;
+    case QueueNavigator::TrackEndAction::PlayNext:
+        next();
+        break;
+    case QueueNavigator::TrackEndAction::Stop:
+        setIsPlaying(false);
+        stopAudioLevelSimulation();
+        updateNowPlayingInfo();
+        break;
+    }
+}
+
+void AudioPlayerService::replayCurrentItem()
+{
+    // The replay is watched like a fresh item: its time is shown, its length published again and
+    // its end noticed, so a repeated song goes on repeating.
+    if (m_hasPlayer && m_player->hasItem()) {
+        m_timeObserverInstalled = true;
+        m_endObserverInstalled = true;
+        if (const std::optional<double> itemDuration = m_player->itemDuration())
+            setDuration(*itemDuration);
+    }
+    seek(0);
+    play();
+}
+
+// --- audio session -----------------------------------------------------------------------------
+
+void AudioPlayerService::handleInterruption(InterruptionType type, bool shouldResume)
+{
+    if (type == InterruptionType::Began) {
+        m_interruptionWasPlaying = m_isPlaying;
+        setIsPlaying(false);
+        stopAudioLevelSimulation();
+        updateNowPlayingInfo();
+        persistPlaybackState(true);
+        return;
+    }
+    if (m_interruptionWasPlaying && shouldResume)
+        play();
+    else
+        syncIsPlayingWithPlayer();
+    m_interruptionWasPlaying = false;
+}
+
+void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reason)
+{
+    if (reason == AudioSession::RouteChangeReason::OldDeviceUnavailable)
+        pause();
+    else
+        syncIsPlayingWithPlayer();
+}
+
+// --- level bars --------------------------------------------------------------------------------
+
+void AudioPlayerService::startAudioLevelSimulation()
+{
+    stopAudioLevelSimulation();
+    m_levelTimer.start();
+}
+
+void AudioPlayerService::stopAudioLevelSimulation()
+{
+    m_levelTimer.stop();
+    setAudioLevels(AudioLevelSimulator::stoppedLevels());
+}
+
+void AudioPlayerService::updateAudioLevels()
+{
+    if (!m_isPlaying) {
+        stopAudioLevelSimulation();
+        return;
+    }
+    const double mediaTime = double(m_dependencies.clock().toMSecsSinceEpoch()) / 1000.0;
+    setAudioLevels(m_levels.nextLevels(mediaTime));
+}
+
+// --- media controls ----------------------------------------------------------------------------
+
+void AudioPlayerService::updateNowPlayingInfo()
+{
+    NowPlayingInfo info;
+    if (m_currentSong) {
+        const Song &song = *m_currentSong;
+        info.trackKey = song.id();
+        info.title = song.title();
+        info.artist = song.artist();
+        info.album = song.album();
+        info.playbackDuration = m_duration > 0 ? m_duration : song.duration();
+        info.artworkFile = m_artwork->artworkFor(song);
+    } else if (m_currentOnlineSong) {
+        const OnlineSong &song = *m_currentOnlineSong;
+        info.trackKey = NowPlayingArtworkLoader::keyOf(song);
+        info.title = song.name();
+        info.artist = song.artist();
+        info.album = song.album();
+        info.playbackDuration = m_duration;
+        info.artworkFile = m_artwork->artworkFor(song, song.getCoverUrl());
+    }
+    info.elapsedPlaybackTime = m_currentTime;
+    info.playbackRate = m_isPlaying ? 1.0 : 0.0;
+    m_nowPlayingCenter->setNowPlayingInfo(info);
+}
+
+// --- snapshot and resume -----------------------------------------------------------------------
+
+std::optional<PlaybackSnapshot> AudioPlayerService::snapshotNow() const
+{
+    return PlaybackSnapshot::of(m_currentSong, m_currentTime, m_duration, m_snapshots.now());
+}
+
+void AudioPlayerService::persistPlaybackSnapshot()
+{
+    persistPlaybackState(true);
+}
+
+void AudioPlayerService::persistPlaybackState(bool force)
+{
+    m_snapshots.save(snapshotNow(), force);
+}
+
+void AudioPlayerService::restoreLastPlaybackState()
+{
+    const std::optional<PlaybackSnapshot> snapshot = m_snapshots.load();
+    if (!snapshot)
+        return;
+    const QUrl fileUrl = QUrl::fromLocalFile(snapshot->filePath);
+    if (!QFileInfo(snapshot->filePath).isFile())
+        return;
+    const ImportedSongLookup &store = m_dependencies.importedSongs;
+    const std::optional<Song> found =
+        store.findImportedSong ? store.findImportedSong(fileUrl, snapshot->songId) : std::nullopt;
+    if (found) {
+        setCurrentSong(found);
+        setCurrentOnlineSong(std::nullopt);
+        const QList<Song> songs = store.importedSongs ? store.importedSongs() : QList<Song>{*found};
+        setQueue(songs);
+        setCurrentIndex(std::max<int>(0, int(songs.indexOf(*found))));
+    } else {
+        Song song(snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
+                  QStringLiteral("album_") + QString::number(qint64(qHash(snapshot->album, albumHashSeed()))),
+                  snapshot->duration, 0, m_snapshots.now(), std::nullopt, fileUrl);
+        if (const std::optional<QUrl> artwork = store.artworkFileURL ? store.artworkFileURL(snapshot->songId)
+                                                                     : std::nullopt) {
+            song.setArtworkURL(artwork);
+            QFile file(artwork->toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                song.setArtworkData(file.readAll());
+        }
+        setCurrentSong(song);
+        setCurrentOnlineSong(std::nullopt);
+        setQueue({song});
+        setOnlineQueue({});
+        setCurrentIndex(0);
+    }
+    preparePlayerForResume(fileUrl, snapshot->position);
+    setIsPlaying(false);
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::preparePlayerForResume(const QUrl &url, double position)
+{
+    startMediaPlayerItem(url);
+    m_announceDuration = false;
+    if (position > 0) {
+        m_player->seek(position, 0, 0);
+        setCurrentTime(position);
+    }
+    setIsPlaying(false);
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "models/OnlineSong.h"
+#include "models/Song.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/mpris/NowPlayingCenter.h"
+#include "services/player/AudioLevelSimulator.h"
+#include "services/player/ImportedSongLookup.h"
+#include "services/player/PlayMode.h"
+#include "services/player/PlaybackSnapshotStore.h"
+#include "services/player/QueueNavigator.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DefaultsStore;
+class NetworkAudioStream;
+class NowPlayingArtworkLoader;
+class QNetworkAccessManager;
+
+// The one player of the application: the queues, the current song, the play mode, the transport
+// and what the screens and the desktop's media controls show.
+//
+// It decides; the media player only plays. Queue order, play modes and the end of a track come
+// from QueueNavigator, seek clamping from SeekRule, the resume point from PlaybackSnapshotStore,
+// the level bars from AudioLevelSimulator. Which road a song takes is decided in playSong() and
+// playURL(): a local file or a plain stream address goes to the media player; the WebDAV, online
+// and equalizer roads are classes of their own that plug in through the hooks below.
+//
+// Main thread only: the media player, the audio session and the media controls deliver their
+// events there. Every published property notifies on every assignment, also of an equal value.
+class AudioPlayerService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
+    Q_PROPERTY(QVariant currentOnlineSong READ currentOnlineSongValue NOTIFY currentOnlineSongChanged)
+    Q_PROPERTY(double currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged) // seconds
+    Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged) // seconds, 0 = unknown
+    Q_PROPERTY(PlayModes::PlayMode playMode READ playMode WRITE setPlayMode NOTIFY playModeChanged)
+    Q_PROPERTY(float volume READ volume WRITE assignVolume NOTIFY volumeChanged) // 0…1
+    Q_PROPERTY(QString playError READ playErrorText NOTIFY playErrorChanged) // empty = no error
+    Q_PROPERTY(QList<double> audioLevels READ audioLevels NOTIFY audioLevelsChanged)
+    Q_PROPERTY(QList<Song> queue READ queue WRITE setQueue NOTIFY queueChanged)
+    Q_PROPERTY(QList<OnlineSong> onlineQueue READ onlineQueue WRITE setOnlineQueue NOTIFY onlineQueueChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
+
+public:
+    struct Dependencies
+    {
+        DefaultsStore *defaults = nullptr;
+        QNetworkAccessManager *network = nullptr;
+        ImportedSongLookup importedSongs;
+        MediaPlayer::SinkFactory sinkFactory;
+        // Where the covers for the media controls are kept.
+        QString artworkCacheDirectory;
+        // The cover the music library holds for one of its songs.
+        std::function<std::optional<QByteArray>(const Song &song)> libraryArtwork;
+        std::function<QDateTime()> clock;
+        QueueNavigator::RandomIndex randomIndex;
+        AudioLevelSimulator::Noise levelNoise;
+        std::chrono::milliseconds timeObserverInterval{250};
+        std::chrono::milliseconds levelInterval{80};
+    };
+
+    // The hooks the other roads plug into. Until one is set, its songs are not played.
+    struct Roads
+    {
+        // Whether the equalizer is switched on (reported in the play check line).
+        std::function<bool()> equalizerEnabled;
+        // Plays a WebDAV address (one that carries a user and a password).
+        std::function<void(const QUrl &address)> playWebDAVURL;
+        // Plays an online song with its queue.
+        std::function<void(const OnlineSong &song, const QList<OnlineSong> &queue)> playOnlineSong;
+    };
+
+    explicit AudioPlayerService(Dependencies dependencies, QObject *parent = nullptr);
+    ~AudioPlayerService() override;
+
+    static AudioPlayerService &shared();
+
+    void setRoads(Roads roads);
+    NowPlayingCenter &nowPlayingCenter() { return *m_nowPlayingCenter; }
+    AudioSession &audioSession() { return *m_audioSession; }
+
+    // The "audioQuality" setting, "320k" when it holds no text.
+    QString audioQuality() const;
+
+    // Published state.
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool value);
+    bool isLoading() const { return m_isLoading; }
+    void setIsLoading(bool value);
+    const std::optional<Song> &currentSong() const { return m_currentSong; }
+    void setCurrentSong(const std::optional<Song> &song);
+    const std::optional<OnlineSong> &currentOnlineSong() const { return m_currentOnlineSong; }
+    void setCurrentOnlineSong(const std::optional<OnlineSong> &song);
+    double currentTime() const { return m_currentTime; }
+    void setCurrentTime(double seconds);
+    double duration() const { return m_duration; }
+    void setDuration(double seconds);
+    PlayMode playMode() const { return m_playMode; }
+    void setPlayMode(PlayMode mode);
+    float volume() const { return m_volume; }
+    // Assigns the published volume and hands it to the road in use.
+    void assignVolume(float volume);
+    const std::optional<QString> &playError() const { return m_playError; }
+    void setPlayError(const std::optional<QString> &error);
+    const QList<double> &audioLevels() const { return m_audioLevels; }
+    const QList<Song> &queue() const { return m_queue; }
+    void setQueue(const QList<Song> &queue);
+    const QList<OnlineSong> &onlineQueue() const { return m_onlineQueue; }
+    void setOnlineQueue(const QList<OnlineSong> &queue);
+    int currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(int index);
+
+    // Play entry: makes the song current, takes a non-empty list as the queue, picks the road.
+    Q_INVOKABLE void playSong(const Song &song, const QList<Song> &queue = {});
+
+    // Transport.
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlayPause();
+    // Seconds; clamped into the item, a target at its end follows the end-of-track rule.
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void setVolume(float volume);
+
+    // Queue navigation.
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void togglePlayMode();
+    Q_INVOKABLE void endCurrentTrack();
+
+    // Level bars.
+    void startAudioLevelSimulation();
+    void stopAudioLevelSimulation();
+
+    // Saves the resume point now: the shell calls it when the window is hidden or minimised and
+    // when the application quits.
+    Q_INVOKABLE void persistPlaybackSnapshot();
+
+    // An interruption of the sound (another program taking the output). The desktop's sound
+    // servers announce none today; a backend that learns of one calls this.
+    enum class InterruptionType { Began, Ended };
+    void handleInterruption(InterruptionType type, bool shouldResume);
+
+signals:
+    void isPlayingChanged();
+    void isLoadingChanged();
+    void currentSongChanged();
+    void currentOnlineSongChanged();
+    void currentTimeChanged();
+    void durationChanged();
+    void playModeChanged();
+    void volumeChanged();
+    void playErrorChanged();
+    void audioLevelsChanged();
+    void queueChanged();
+    void onlineQueueChanged();
+    void currentIndexChanged();
+
+private:
+    QVariant currentSongValue() const;
+    QVariant currentOnlineSongValue() const;
+    QString playErrorText() const { return m_playError.value_or(QString()); }
+    void setAudioLevels(const QList<double> &levels);
+
+    void setupRemoteCommandCenter();
+    void setupInterruptionObservers();
+    void playURL(const QUrl &url);
+    void startMediaPlayerItem(const QUrl &url);
+    void onItemStatusChanged(MediaPlayer::ItemStatus status);
+    void onDurationLoaded(double seconds);
+    void onTimeObserved(double seconds);
+    void onItemDidPlayToEnd();
+    void syncIsPlayingWithPlayer();
+    void handleRouteChange(AudioSession::RouteChangeReason reason);
+    void completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial);
+    void playerDidFinishPlaying();
+    void moveInQueue(bool forward);
+    void replayCurrentItem();
+    int activeQueueLength() const;
+    void updateAudioLevels();
+    void updateNowPlayingInfo();
+    std::optional<QUrl> nowPlayingArtwork();
+    std::optional<PlaybackSnapshot> snapshotNow() const;
+    void persistPlaybackState(bool force);
+    void restoreLastPlaybackState();
+    void preparePlayerForResume(const QUrl &url, double position);
+
+    // Immutable after construction.
+    Dependencies m_dependencies;
+    Roads m_roads;
+    QueueNavigator m_navigator;
+    PlaybackSnapshotStore m_snapshots;
+
+    // Published.
+    bool m_isPlaying = false;
+    bool m_isLoading = false;
+    std::optional<Song> m_currentSong;
+    std::optional<OnlineSong> m_currentOnlineSong;
+    double m_currentTime = 0;
+    double m_duration = 0;
+    PlayMode m_playMode = PlayMode::Sequential;
+    float m_volume = 1.0f;
+    std::optional<QString> m_playError;
+    QList<double> m_audioLevels = AudioLevelSimulator::initialLevels();
+    QList<Song> m_queue;
+    QList<OnlineSong> m_onlineQueue;
+    int m_currentIndex = 0;
+
+    // The media-player road.
+    MediaPlayer *m_player = nullptr;
+    std::unique_ptr<NetworkAudioStream> m_stream;
+    // Counts the items handed to the media player; events of an item that is no longer current
+    // (an end notice, a seek completion) are dropped by comparing it.
+    quint64 m_item = 0;
+    bool m_hasPlayer = false;
+    bool m_timeObserverInstalled = false;
+    bool m_endObserverInstalled = false;
+    // The resume prepares its item quietly; every other item announces its loaded duration.
+    bool m_announceDuration = true;
+    quint64 m_seekSerial = 0;
+    bool m_isSeeking = false;
+    bool m_interruptionWasPlaying = false;
+
+    QTimer m_levelTimer;
+    AudioLevelSimulator m_levels;
+    NowPlayingCenter *m_nowPlayingCenter;
+    AudioSession *m_audioSession = nullptr;
+    NowPlayingArtworkLoader *m_artwork;
+};

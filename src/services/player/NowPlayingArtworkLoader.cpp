@@ -1,0 +1,138 @@
+#include "services/player/NowPlayingArtworkLoader.h"
+
+#include "models/OnlineSong.h"
+#include "models/Song.h"
+#include "platform/AppPaths.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+namespace {
+// A cover is an image of a few hundred kilobytes; anything far larger is not one worth keeping.
+constexpr qint64 kMaxCoverBytes = 20 * 1024 * 1024;
+} // namespace
+
+NowPlayingArtworkLoader::NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
+                                                 LibraryArtworkLookup libraryLookup, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_cacheDirectory(std::move(cacheDirectory))
+    , m_libraryLookup(std::move(libraryLookup))
+{
+}
+
+QString NowPlayingArtworkLoader::keyOf(const OnlineSong &song)
+{
+    return QStringLiteral("online:%1:%2").arg(song.platform().rawValue(), song.id());
+}
+
+std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const Song &song)
+{
+    if (song.isImported()) {
+        // The bytes may be filled in later; the key follows them so a new cover is seen.
+        const QByteArray bytes = song.artworkData().value_or(QByteArray());
+        return fromBytes(QStringLiteral("%1:%2").arg(song.id()).arg(qHash(bytes)), bytes);
+    }
+    const QString &key = song.id();
+    if (const auto found = m_files.constFind(key); found != m_files.constEnd())
+        return *found;
+    if (m_failed.contains(key) || m_inFlight.contains(key))
+        return std::nullopt;
+    if (!song.artworkURL()) {
+        const std::optional<QByteArray> bytes = m_libraryLookup ? m_libraryLookup(song) : std::nullopt;
+        return fromBytes(key, bytes.value_or(QByteArray()));
+    }
+    const QUrl &address = *song.artworkURL();
+    if (address.isLocalFile()) {
+        QFile file(address.toLocalFile());
+        return fromBytes(key, file.open(QIODevice::ReadOnly) ? file.read(kMaxCoverBytes) : QByteArray());
+    }
+    download(key, address, StatusRule::MustSucceed);
+    return std::nullopt;
+}
+
+std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress)
+{
+    const QString key = keyOf(song);
+    if (const auto found = m_files.constFind(key); found != m_files.constEnd())
+        return *found;
+    if (coverAddress && !m_failed.contains(key) && !m_inFlight.contains(key))
+        download(key, *coverAddress, StatusRule::Ignored);
+    return std::nullopt;
+}
+
+std::optional<QUrl> NowPlayingArtworkLoader::fromBytes(const QString &key, const QByteArray &bytes)
+{
+    if (const auto found = m_files.constFind(key); found != m_files.constEnd())
+        return *found;
+    if (m_failed.contains(key))
+        return std::nullopt;
+    const std::optional<QUrl> file = storeImage(key, bytes);
+    if (!file)
+        m_failed.insert(key);
+    return file;
+}
+
+void NowPlayingArtworkLoader::download(const QString &key, const QUrl &address, StatusRule statusRule)
+{
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")) {
+        m_failed.insert(key);
+        return;
+    }
+    m_inFlight.insert(key);
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxCoverBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, key, statusRule] { onDownloaded(reply, key, statusRule); });
+}
+
+void NowPlayingArtworkLoader::onDownloaded(QNetworkReply *reply, const QString &key, StatusRule statusRule)
+{
+    reply->deleteLater();
+    m_inFlight.remove(key);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool statusOk = statusRule == StatusRule::Ignored || (status >= 200 && status <= 299);
+    // The catalogue's cover reply counts by its body alone: an error status with an image is used.
+    const bool transferred = reply->error() == QNetworkReply::NoError || (statusRule == StatusRule::Ignored && status > 0);
+    if (!transferred && statusRule == StatusRule::Ignored)
+        qInfo().noquote() << QStringLiteral("Failed to load online artwork: ") + reply->errorString();
+    const std::optional<QUrl> file = transferred && statusOk ? storeImage(key, reply->readAll()) : std::nullopt;
+    if (!file) {
+        m_failed.insert(key);
+        return;
+    }
+    emit artworkReady(key, *file);
+}
+
+std::optional<QUrl> NowPlayingArtworkLoader::storeImage(const QString &key, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || reader.read().isNull())
+        return std::nullopt;
+    if (!AppPaths::ensureDirectory(m_cacheDirectory))
+        return std::nullopt;
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString path = QDir(m_cacheDirectory).filePath(digest + QLatin1Char('.') + QString::fromLatin1(reader.format()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return std::nullopt;
+    const QUrl url = QUrl::fromLocalFile(path);
+    m_files.insert(key, url);
+    return url;
+}

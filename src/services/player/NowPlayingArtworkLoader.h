@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class OnlineSong;
+class Song;
+
+// Finds the cover the desktop's media controls show for the song being played and keeps it as a
+// local file in the caches folder, named by a digest of the song's key: the desktop gets a file
+// address, never a server address (which may carry a token).
+//
+// Covers are kept per song key for the whole run, so the four refreshes a second find them at
+// once. A download in flight is not started again, and a cover that could not be had (no bytes,
+// not an image, a failed download) is not asked for again at every refresh.
+//
+// Main thread only.
+class NowPlayingArtworkLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The cover bytes the system music library holds for a song, if any.
+    using LibraryArtworkLookup = std::function<std::optional<QByteArray>(const Song &song)>;
+
+    NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
+                            LibraryArtworkLookup libraryLookup = {}, QObject *parent = nullptr);
+
+    // The cover of a library song at hand now; otherwise starts finding it (once) and answers
+    // nothing. The song's kind decides the source: imported songs their own bytes, songs without
+    // a cover address the music library, the others their cover address.
+    std::optional<QUrl> artworkFor(const Song &song);
+    // The same for an online song, whose cover comes from the catalogue's cover address.
+    std::optional<QUrl> artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress);
+
+    static QString keyOf(const OnlineSong &song);
+
+signals:
+    // A download for this key has finished and its cover file is ready.
+    void artworkReady(const QString &key, const QUrl &file);
+
+private:
+    enum class StatusRule { MustSucceed, Ignored };
+
+    std::optional<QUrl> fromBytes(const QString &key, const QByteArray &bytes);
+    void download(const QString &key, const QUrl &address, StatusRule statusRule);
+    void onDownloaded(QNetworkReply *reply, const QString &key, StatusRule statusRule);
+    std::optional<QUrl> storeImage(const QString &key, const QByteArray &bytes);
+
+    QNetworkAccessManager &m_network;
+    QString m_cacheDirectory;
+    LibraryArtworkLookup m_libraryLookup;
+    QHash<QString, QUrl> m_files;
+    QSet<QString> m_inFlight;
+    QSet<QString> m_failed;
+};

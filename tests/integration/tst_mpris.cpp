@@ -1,0 +1,241 @@
+#include "support/AudioFixtures.h"
+#include "support/TestHome.h"
+
+#include "platform/DefaultsStore.h"
+#include "platform/audio/NullSink.h"
+#include "platform/mpris/MprisService.h"
+#include "services/player/AudioPlayerService.h"
+
+#include <QBuffer>
+#include <QDBusConnection>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Runs a command without blocking the event loop, which has to answer the command's D-Bus calls.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(10000))
+        return QStringLiteral("<timeout>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString playerctl(const QStringList &arguments)
+{
+    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=lyrabox")} + arguments);
+}
+
+} // namespace
+
+// Records the property names of every PropertiesChanged signal it hears.
+class PropertiesListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QStringList> changes;
+
+public slots:
+    void onChanged(const QString &, const QVariantMap &changed, const QStringList &) { changes << changed.keys(); }
+};
+
+// The player as the desktop sees it: playerctl on the test session bus.
+class MprisTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void showsTheSongBeingPlayed();
+    void desktopCommandsDriveThePlayer_data();
+    void desktopCommandsDriveThePlayer();
+    void setPositionIgnoresOtherTracksAndBadPositions_data();
+    void setPositionIgnoresOtherTracksAndBadPositions();
+    void propertiesAreSignalledOnlyWhenTheyChange();
+    void openUriIsNotSupported();
+
+private:
+    AudioFixtures m_fixtures;
+    QString m_tone;
+    QString m_second;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AudioPlayerService> m_player;
+    std::unique_ptr<MprisService> m_mpris;
+    QList<Song> m_queue;
+};
+
+void MprisTest::initTestCase()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("no session bus (scripts/test.sh provides one)");
+    m_tone = m_fixtures.tone(QStringLiteral("a.flac"), 440, 30.0, 8000);
+    m_second = m_fixtures.tone(QStringLiteral("b.flac"), 660, 30.0, 8000);
+    QVERIFY(!m_tone.isEmpty() && !m_second.isEmpty());
+}
+
+void MprisTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_defaults = m_home->openDefaults();
+    m_network = std::make_unique<QNetworkAccessManager>();
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = m_defaults.get();
+    dependencies.network = m_network.get();
+    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
+    dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_player = std::make_unique<AudioPlayerService>(dependencies);
+    m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
+    QVERIFY(m_mpris->isRegistered());
+
+    QBuffer png;
+    QImage(16, 16, QImage::Format_RGB32).save(&png, "PNG");
+    Song first(QStringLiteral("0123456789abcdef"), QStringLiteral("稻香"), QStringLiteral("周杰伦"), QStringLiteral("魔杰座"),
+               QStringLiteral("album_1"), 30.0, 1, QDateTime::currentDateTimeUtc(), std::nullopt,
+               QUrl::fromLocalFile(m_tone), std::nullopt, png.data());
+    Song second(QStringLiteral("fedcba9876543210"), QStringLiteral("青花瓷"), QStringLiteral("周杰伦"), QStringLiteral("我很忙"),
+                QStringLiteral("album_2"), 30.0, 2, QDateTime::currentDateTimeUtc(), std::nullopt,
+                QUrl::fromLocalFile(m_second));
+    m_queue = {first, second};
+}
+
+void MprisTest::cleanup()
+{
+    m_mpris.reset();
+    m_player.reset();
+}
+
+void MprisTest::showsTheSongBeingPlayed()
+{
+    QCOMPARE(playerctl({"status"}), QStringLiteral("Stopped"));
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->duration() > 0);
+    const QString shown = playerctl({"metadata", "--format", "{{title}}|{{artist}}|{{album}}|{{mpris:length}}|{{mpris:artUrl}}|{{mpris:trackid}}"});
+    // playerctl quotes object paths.
+    const QStringList fields = QString(shown).remove(QLatin1Char('\'')).split(QLatin1Char('|'));
+    QCOMPARE(fields.size(), 6);
+    QCOMPARE(fields.mid(0, 4), (QStringList{"稻香", "周杰伦", "魔杰座", "30000000"}));
+    QVERIFY2(fields[4].startsWith(QUrl::fromLocalFile(m_home->filePath(QStringLiteral("covers"))).toString()), qPrintable(fields[4]));
+    // The track id is a digest, not the song id itself.
+    QVERIFY2(fields[5].startsWith(QStringLiteral("/org/mpris/MediaPlayer2/lyrabox/track/")), qPrintable(fields[5]));
+    QVERIFY(!fields[5].contains(QStringLiteral("0123456789abcdef")));
+    QCOMPARE(playerctl({"status"}), QStringLiteral("Playing"));
+}
+
+void MprisTest::desktopCommandsDriveThePlayer_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("position");
+    // Each row starts with the first song playing, a little into it.
+    QTest::addRow("pause") << QStringList{"pause"} << false << 0 << -1.0;
+    QTest::addRow("stop pauses") << QStringList{"stop"} << false << 0 << -1.0;
+    QTest::addRow("play-pause") << QStringList{"play-pause"} << false << 0 << -1.0;
+    QTest::addRow("next") << QStringList{"next"} << true << 1 << -1.0;
+    QTest::addRow("previous wraps") << QStringList{"previous"} << true << 1 << -1.0;
+    QTest::addRow("position") << QStringList{"position", "12"} << true << 0 << 12.0;
+    QTest::addRow("relative seek") << QStringList{"position", "10+"} << true << 0 << 10.0;
+}
+
+void MprisTest::desktopCommandsDriveThePlayer()
+{
+    QFETCH(QStringList, command);
+    QFETCH(bool, playing);
+    QFETCH(int, index);
+    QFETCH(double, position);
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->duration() > 0);
+    playerctl(command);
+    QTRY_COMPARE(m_player->isPlaying(), playing);
+    QCOMPARE(m_player->currentIndex(), index);
+    if (position >= 0) {
+        QTRY_VERIFY(std::abs(m_player->currentTime() - position) < 1.0);
+        QTRY_VERIFY(std::abs(playerctl({"position"}).toDouble() - position) < 1.0);
+    }
+}
+
+void MprisTest::setPositionIgnoresOtherTracksAndBadPositions_data()
+{
+    QTest::addColumn<bool>("sameTrack");
+    QTest::addColumn<qlonglong>("position");
+    QTest::addColumn<bool>("moves");
+    QTest::addRow("this track") << true << qlonglong(20'000'000) << true;
+    QTest::addRow("another track") << false << qlonglong(20'000'000) << false;
+    QTest::addRow("negative") << true << qlonglong(-1) << false;
+    QTest::addRow("past the end") << true << qlonglong(31'000'000) << false;
+}
+
+void MprisTest::setPositionIgnoresOtherTracksAndBadPositions()
+{
+    QFETCH(bool, sameTrack);
+    QFETCH(qlonglong, position);
+    QFETCH(bool, moves);
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->duration() > 0);
+    const QString track = sameTrack ? MprisService::trackIdFor(m_queue[0].id()) : MprisService::trackIdFor(m_queue[1].id());
+    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+                                      "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.SetPosition",
+                                      "objpath:" + track, "int64:" + QString::number(position)});
+    if (moves)
+        QTRY_VERIFY(m_player->currentTime() >= 19.9);
+    else
+        QVERIFY(m_player->currentTime() < 5.0);
+}
+
+void MprisTest::propertiesAreSignalledOnlyWhenTheyChange()
+{
+    QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"));
+    PropertiesListener listener;
+    QVERIFY(observer.connect(QString(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                             &listener, SLOT(onChanged(QString,QVariantMap,QStringList))));
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->currentTime() > 0.3);
+    QTRY_VERIFY(!listener.changes.isEmpty());
+    listener.changes.clear();
+    // A second of playback: the position moves four times a second and is never signalled.
+    QSignalSpy ticks(m_player.get(), &AudioPlayerService::currentTimeChanged);
+    QTRY_VERIFY(ticks.count() >= 4);
+    QTest::qWait(100);
+    QCOMPARE(listener.changes, QList<QStringList>());
+
+    m_player->pause();
+    QTRY_COMPARE(listener.changes, (QList<QStringList>{{"PlaybackStatus"}}));
+    listener.changes.clear();
+    m_player->next();
+    QTRY_VERIFY(!listener.changes.isEmpty());
+    QTest::qWait(100);
+    QStringList all;
+    for (const QStringList &keys : listener.changes)
+        all << keys;
+    QVERIFY(all.contains(QStringLiteral("Metadata")));
+    QVERIFY(all.contains(QStringLiteral("PlaybackStatus")));
+    QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+}
+
+void MprisTest::openUriIsNotSupported()
+{
+    QProcess process;
+    process.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+                                                "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.OpenUri",
+                                                "string:file:///etc/passwd"});
+    QSignalSpy finished(&process, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("NotSupported")));
+}
+
+QTEST_GUILESS_MAIN(MprisTest)
+#include "tst_mpris.moc"

@@ -1,0 +1,671 @@
+#include "support/AudioFixtures.h"
+#include "support/TestHome.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "platform/audio/NullSink.h"
+#include "services/player/AudioPlayerService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A player of its own: a fresh home and settings, the null sink at ten times real time, a clock
+// and a random source the test controls.
+struct Harness
+{
+    explicit Harness(TestHome &home, ImportedSongLookup lookup = {})
+        : defaults(home.openDefaults())
+    {
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = defaults.get();
+        dependencies.network = &network;
+        dependencies.importedSongs = std::move(lookup);
+        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(PacingClock(10.0)); };
+        dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
+        dependencies.clock = [this] { return now; };
+        dependencies.randomIndex = [this](int) { return randomPick; };
+        dependencies.timeObserverInterval = std::chrono::milliseconds(25);
+        dependencies.levelInterval = std::chrono::milliseconds(10);
+        player = std::make_unique<AudioPlayerService>(dependencies);
+    }
+
+    std::unique_ptr<DefaultsStore> defaults;
+    QNetworkAccessManager network;
+    QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
+    int randomPick = 0;
+    std::unique_ptr<AudioPlayerService> player;
+};
+
+Song songAt(const QString &id, const QString &path, double duration = 0.0)
+{
+    return Song(id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
+                QStringLiteral("album_") + id, duration, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                path.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(path)));
+}
+
+} // namespace
+
+class AudioPlayerServiceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void startsEmpty();
+    void audioQualitySetting_data();
+    void audioQualitySetting();
+    void equalAssignmentsNotify();
+    void playSongTakesTheQueue_data();
+    void playSongTakesTheQueue();
+    void songWithoutAddressPlaysNothing();
+    void trackEndFollowsThePlayMode_data();
+    void trackEndFollowsThePlayMode();
+    void navigationOverBothQueues_data();
+    void navigationOverBothQueues();
+    void previousRestartsAfterThreeSeconds();
+    void failedItemsSetAChineseError_data();
+    void failedItemsSetAChineseError();
+    void damagedFilesEndAndPlaybackGoesOn_data();
+    void damagedFilesEndAndPlaybackGoesOn();
+    void lateDurationOfAReplacedItemIsDropped();
+    void seekWhilePausedStaysPaused();
+    void seekPastTheEndEndsTheTrack_data();
+    void seekPastTheEndEndsTheTrack();
+    void pauseSavesAndANewStartResumes();
+    void resumedSongGoesOnThroughTheQueue();
+    void resumeWithoutTheSongInTheIndex();
+    void resumeIgnoresAMissingFileOrBadRecord_data();
+    void resumeIgnoresAMissingFileOrBadRecord();
+    void lostOutputDevicePauses();
+    void interruptions_data();
+    void interruptions();
+    void levelBarsAnimateOnlyWhilePlaying();
+    void nowPlayingInformation();
+    void coverThatCannotBeHadIsNotFetchedAgain();
+
+private:
+    AudioFixtures m_fixtures;
+    QString m_short;  // 0.5 s
+    QString m_medium; // 1.5 s
+    QString m_long;   // 6 s
+};
+
+void AudioPlayerServiceTest::initTestCase()
+{
+    m_short = m_fixtures.tone(QStringLiteral("short.flac"), 440, 0.5);
+    m_medium = m_fixtures.tone(QStringLiteral("medium.flac"), 660, 1.5);
+    m_long = m_fixtures.tone(QStringLiteral("long.flac"), 880, 6.0);
+    QVERIFY(!m_short.isEmpty() && !m_medium.isEmpty() && !m_long.isEmpty());
+}
+
+void AudioPlayerServiceTest::init()
+{
+    // The players print the console lines of the system; tests that care check them one by one.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject|QThread|QTimer")));
+}
+
+void AudioPlayerServiceTest::startsEmpty()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QVERIFY(!p.currentSong() && !p.currentOnlineSong());
+    QVERIFY(p.queue().isEmpty() && p.onlineQueue().isEmpty());
+    QCOMPARE(p.currentIndex(), 0);
+    QCOMPARE(p.currentTime(), 0.0);
+    QCOMPARE(p.duration(), 0.0);
+    QCOMPARE(p.playMode(), PlayMode::Sequential);
+    QCOMPARE(p.volume(), 1.0f);
+    QVERIFY(!p.isPlaying() && !p.isLoading() && !p.playError());
+    QCOMPARE(p.audioLevels(), QList<double>(7, 0.3));
+    QVERIFY(!p.nowPlayingCenter().nowPlayingInfo());
+}
+
+void AudioPlayerServiceTest::audioQualitySetting_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("quality");
+    QTest::addRow("absent") << QVariant() << "320k";
+    QTest::addRow("flac") << QVariant(QStringLiteral("flac")) << "flac";
+    QTest::addRow("empty text") << QVariant(QStringLiteral("")) << "";
+    QTest::addRow("not a text") << QVariant(128) << "320k";
+}
+
+void AudioPlayerServiceTest::audioQualitySetting()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, quality);
+    TestHome home;
+    Harness h(home);
+    h.defaults->setValue(QStringLiteral("audioQuality"), stored);
+    QCOMPARE(h.player->audioQuality(), quality);
+}
+
+void AudioPlayerServiceTest::equalAssignmentsNotify()
+{
+    TestHome home;
+    Harness h(home);
+    QSignalSpy playing(h.player.get(), &AudioPlayerService::isPlayingChanged);
+    QSignalSpy mode(h.player.get(), &AudioPlayerService::playModeChanged);
+    h.player->setIsPlaying(false);
+    h.player->setPlayMode(PlayMode::Sequential);
+    QCOMPARE(playing.count(), 1);
+    QCOMPARE(mode.count(), 1);
+}
+
+void AudioPlayerServiceTest::playSongTakesTheQueue_data()
+{
+    QTest::addColumn<QStringList>("queueIds");
+    QTest::addColumn<QStringList>("expectedQueue");
+    QTest::addColumn<int>("expectedIndex");
+    // The player starts with the queue a, b, c at index 2.
+    QTest::addRow("empty list keeps queue and index") << QStringList{} << QStringList{"a", "b", "c"} << 2;
+    QTest::addRow("list without the song") << QStringList{"x", "y"} << QStringList{"x", "y"} << 0;
+    QTest::addRow("song twice in the list") << QStringList{"x", "s", "y", "s"} << QStringList{"x", "s", "y", "s"} << 1;
+}
+
+void AudioPlayerServiceTest::playSongTakesTheQueue()
+{
+    QFETCH(QStringList, queueIds);
+    QFETCH(QStringList, expectedQueue);
+    QFETCH(int, expectedIndex);
+    TestHome home;
+    Harness h(home);
+    const QList<Song> first{songAt("a", m_long), songAt("b", m_long), songAt("c", m_long)};
+    h.player->playSong(first[2], first);
+    QList<Song> given;
+    for (const QString &id : queueIds)
+        given << songAt(id, m_long);
+    h.player->playSong(songAt("s", m_long), given);
+    QStringList ids;
+    for (const Song &song : h.player->queue())
+        ids << song.id();
+    QCOMPARE(ids, expectedQueue);
+    QCOMPARE(h.player->currentIndex(), expectedIndex);
+    QCOMPARE(h.player->currentSong()->id(), QStringLiteral("s"));
+    QVERIFY(h.player->isPlaying());
+}
+
+void AudioPlayerServiceTest::songWithoutAddressPlaysNothing()
+{
+    TestHome home;
+    Harness h(home);
+    h.player->playSong(songAt("a", m_long));
+    QTRY_VERIFY(h.player->currentTime() > 0.2);
+    QTest::ignoreMessage(QtInfoMsg, "No asset URL for song");
+    h.player->playSong(songAt("b", QString()), {songAt("b", QString())});
+    QCOMPARE(h.player->currentSong()->id(), QStringLiteral("b"));
+    QCOMPARE(h.player->queue().size(), 1);
+    // What played before plays on.
+    QVERIFY(h.player->isPlaying());
+    QVERIFY(!h.player->playError());
+}
+
+void AudioPlayerServiceTest::trackEndFollowsThePlayMode_data()
+{
+    QTest::addColumn<PlayMode>("mode");
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<int>("randomPick");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<bool>("playsOn");
+
+    QTest::addRow("sequential, middle: the next song") << PlayMode::Sequential << 0 << 0 << 1 << true;
+    QTest::addRow("sequential, last: stops there") << PlayMode::Sequential << 2 << 0 << 2 << false;
+    QTest::addRow("repeatAll, last: the first song") << PlayMode::RepeatAll << 2 << 0 << 0 << true;
+    QTest::addRow("shuffle: the drawn song") << PlayMode::Shuffle << 2 << 1 << 1 << true;
+    QTest::addRow("repeatOne: the same song again") << PlayMode::RepeatOne << 2 << 0 << 2 << true;
+}
+
+void AudioPlayerServiceTest::trackEndFollowsThePlayMode()
+{
+    QFETCH(PlayMode, mode);
+    QFETCH(int, startIndex);
+    QFETCH(int, randomPick);
+    QFETCH(int, expectedIndex);
+    QFETCH(bool, playsOn);
+    TestHome home;
+    Harness h(home);
+    h.randomPick = randomPick;
+    AudioPlayerService &p = *h.player;
+    const QList<Song> queue{songAt("a", m_long), songAt("b", m_long), songAt("c", m_short)};
+    p.setPlayMode(mode);
+    QList<Song> started = {queue[startIndex]};
+    connect(&p, &AudioPlayerService::currentSongChanged, &p, [&] { started << *p.currentSong(); });
+    p.playSong(queue[startIndex], queue);
+    started.clear();
+
+    // The half-second song ends on its own; the others get ended on request.
+    if (startIndex != 2) {
+        QTRY_VERIFY(p.duration() > 0);
+        p.endCurrentTrack();
+    }
+    QSignalSpy finished(&p, &AudioPlayerService::durationChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(mode == PlayMode::RepeatOne ? p.currentTime() > 0.1 && finished.count() >= 2
+                             : playsOn                    ? started.size() == 1 && p.currentTime() > 0.1
+                                                          : !p.isPlaying(),
+                             3000);
+    QCOMPARE(p.currentIndex(), expectedIndex);
+    QCOMPARE(p.currentSong()->id(), queue[expectedIndex].id());
+    QCOMPARE(p.isPlaying(), playsOn);
+    if (!playsOn) {
+        QCOMPARE(p.currentTime(), 0.0);
+        QCOMPARE(p.duration(), 0.0);
+        QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
+    }
+    if (mode == PlayMode::RepeatOne) {
+        // The replay shows its length again and ends again, so the song keeps repeating.
+        QVERIFY(p.duration() > 0.4);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 4, 3000);
+        QVERIFY(started.isEmpty());
+    }
+}
+
+void AudioPlayerServiceTest::navigationOverBothQueues_data()
+{
+    QTest::addColumn<bool>("hasLibraryQueue");
+    QTest::addColumn<int>("onlineRequests");
+    QTest::addRow("library queue wins over the online queue") << true << 0;
+    QTest::addRow("online queue when the library queue is empty") << false << 1;
+}
+
+void AudioPlayerServiceTest::navigationOverBothQueues()
+{
+    QFETCH(bool, hasLibraryQueue);
+    QFETCH(int, onlineRequests);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QList<OnlineSong> requested;
+    p.setRoads({{}, {}, [&requested](const OnlineSong &song, const QList<OnlineSong> &) { requested << song; }});
+    p.setOnlineQueue({OnlineSong(QStringLiteral("1"), QStringLiteral("在线"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+                                 MusicPlatform()),
+                      OnlineSong(QStringLiteral("2"), QStringLiteral("在线二"), QStringLiteral("歌手"),
+                                 QStringLiteral("专辑"), MusicPlatform())});
+    if (hasLibraryQueue)
+        p.setQueue({songAt("a", m_long), songAt("b", m_long)});
+    p.next();
+    QCOMPARE(requested.size(), onlineRequests);
+    QCOMPARE(p.currentIndex(), 1);
+    QCOMPARE(p.currentSong().has_value(), hasLibraryQueue);
+}
+
+void AudioPlayerServiceTest::previousRestartsAfterThreeSeconds()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    const QList<Song> queue{songAt("a", m_long), songAt("b", m_long)};
+    p.playSong(queue[1], queue);
+    QTRY_VERIFY(p.duration() > 0);
+    p.setCurrentTime(3.5);
+    p.previous();
+    QCOMPARE(p.currentIndex(), 1);
+    QTRY_VERIFY(p.currentTime() < 1.0);
+    p.setCurrentTime(3.0);
+    p.previous();
+    QCOMPARE(p.currentIndex(), 0);
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
+}
+
+void AudioPlayerServiceTest::failedItemsSetAChineseError_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("zero-length file") << QByteArray();
+    QTest::addRow("not audio") << QByteArray("PK\x03\x04 zip archive, not music").repeated(30);
+}
+
+void AudioPlayerServiceTest::failedItemsSetAChineseError()
+{
+    QFETCH(QByteArray, bytes);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    const QString bad = m_fixtures.file(QStringLiteral("bad.m4a"), bytes);
+    p.playSong(songAt("bad", bad), {songAt("bad", bad), songAt("good", m_long)});
+    QTRY_VERIFY(p.playError().has_value());
+    QCOMPARE(*p.playError(), QStringLiteral("无法识别的音频格式"));
+    QVERIFY(!p.isPlaying());
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("bad"));
+    // The player stays usable.
+    p.next();
+    QTRY_VERIFY(p.currentTime() > 0.1);
+    QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn_data()
+{
+    QTest::addColumn<bool>("deleteWhilePlaying");
+    QTest::addRow("file deleted while playing") << true;
+    QTest::addRow("file cut off in the middle") << false;
+}
+
+void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn()
+{
+    QFETCH(bool, deleteWhilePlaying);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QFile whole(m_medium);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString damaged =
+        m_fixtures.file(QStringLiteral("damaged.flac"), deleteWhilePlaying ? bytes : bytes.left(bytes.size() / 2));
+    const QList<Song> queue{songAt("damaged", damaged), songAt("next", m_long)};
+    p.playSong(queue[0], queue);
+    QTRY_VERIFY(p.currentTime() > 0.1);
+    if (deleteWhilePlaying)
+        QVERIFY(QFile::remove(damaged));
+    QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), QStringLiteral("next"), 3000);
+    QTRY_VERIFY(p.currentTime() > 0.1);
+    QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::lateDurationOfAReplacedItemIsDropped()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(songAt("a", m_long));
+    p.playSong(songAt("b", m_medium));
+    QTRY_VERIFY(p.duration() > 0);
+    QTest::qWait(50);
+    QCOMPARE(p.duration(), 1.5);
+}
+
+void AudioPlayerServiceTest::seekWhilePausedStaysPaused()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(songAt("a", m_long));
+    QTRY_VERIFY(p.duration() > 0);
+    p.pause();
+    p.seek(4.0);
+    QCOMPARE(p.currentTime(), 4.0);
+    QTest::qWait(100);
+    QCOMPARE(p.currentTime(), 4.0);
+    QVERIFY(!p.isPlaying());
+    p.play();
+    QTRY_VERIFY(p.currentTime() > 4.2);
+    QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::seekPastTheEndEndsTheTrack_data()
+{
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<QString>("expectedSong");
+    QTest::addColumn<bool>("playing");
+    QTest::addRow("past the end, middle of the queue") << 0 << 99.0 << "b" << true;
+    QTest::addRow("within a quarter second of the end, last song") << 1 << 5.8 << "b" << false;
+    QTest::addRow("negative target restarts the song") << 1 << -5.0 << "b" << true;
+}
+
+void AudioPlayerServiceTest::seekPastTheEndEndsTheTrack()
+{
+    QFETCH(int, startIndex);
+    QFETCH(double, target);
+    QFETCH(QString, expectedSong);
+    QFETCH(bool, playing);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    const QList<Song> queue{songAt("a", m_long), songAt("b", m_long)};
+    p.playSong(queue[startIndex], queue);
+    QTRY_VERIFY(p.duration() > 0);
+    p.seek(target);
+    QTRY_COMPARE(p.currentSong()->id(), expectedSong);
+    if (playing) {
+        QTRY_VERIFY(p.isPlaying() && p.currentTime() > 0.1 && p.currentTime() < 1.5);
+    } else {
+        QTRY_COMPARE(p.duration(), 0.0);
+        QVERIFY(!p.isPlaying());
+        QCOMPARE(p.currentTime(), 0.0);
+    }
+}
+
+void AudioPlayerServiceTest::pauseSavesAndANewStartResumes()
+{
+    TestHome home;
+    const QList<Song> library{songAt("a", m_short), songAt("b", m_long), songAt("c", m_medium)};
+    const ImportedSongLookup lookup{
+        [&library] { return library; },
+        [&library](const QUrl &url, const QString &id) -> std::optional<Song> {
+            for (const Song &song : library) {
+                if (song.assetURL()->toLocalFile() == url.toLocalFile() || song.id() == id)
+                    return song;
+            }
+            return std::nullopt;
+        },
+        {}};
+    {
+        Harness h(home, lookup);
+        h.player->playSong(library[1], library);
+        QTRY_VERIFY(h.player->currentTime() > 1.0);
+        h.player->pause();
+    }
+    Harness again(home, lookup);
+    AudioPlayerService &p = *again.player;
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("b"));
+    QCOMPARE(p.queue().size(), 3);
+    QCOMPARE(p.currentIndex(), 1);
+    QVERIFY(!p.isPlaying());
+    const double saved = p.currentTime();
+    QVERIFY(saved > 1.0);
+    QTRY_COMPARE(p.duration(), 6.0);
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->elapsedPlaybackTime, saved);
+    p.play();
+    QTRY_VERIFY(p.currentTime() > saved + 0.2);
+}
+
+void AudioPlayerServiceTest::resumedSongGoesOnThroughTheQueue()
+{
+    TestHome home;
+    const QList<Song> library{songAt("a", m_medium), songAt("b", m_long)};
+    const ImportedSongLookup lookup{[&library] { return library; },
+                                    [&library](const QUrl &, const QString &id) -> std::optional<Song> {
+                                        return id == "a" ? std::optional<Song>(library[0]) : std::nullopt;
+                                    },
+                                    {}};
+    {
+        Harness h(home, lookup);
+        h.player->playSong(library[0], library);
+        QTRY_VERIFY(h.player->currentTime() > 0.5);
+        h.player->persistPlaybackSnapshot();
+    }
+    Harness again(home, lookup);
+    again.player->play();
+    QTRY_COMPARE_WITH_TIMEOUT(again.player->currentSong()->id(), QStringLiteral("b"), 3000);
+    QCOMPARE(again.player->currentIndex(), 1);
+}
+
+void AudioPlayerServiceTest::resumeWithoutTheSongInTheIndex()
+{
+    TestHome home;
+    const QString cover = home.filePath(QStringLiteral("s1_artwork.jpg"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(cover, "JPG"));
+    const ImportedSongLookup lookup{[] { return QList<Song>(); },
+                                    [](const QUrl &, const QString &) { return std::optional<Song>(); },
+                                    [cover](const QString &) { return std::optional<QUrl>(QUrl::fromLocalFile(cover)); }};
+    {
+        Harness h(home, lookup);
+        h.player->playSong(Song(QStringLiteral("s1"), QStringLiteral("晴天"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"),
+                                QStringLiteral("album_1"), 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                                QUrl::fromLocalFile(m_long)));
+        QTRY_VERIFY(h.player->currentTime() > 0.5);
+        h.player->pause();
+    }
+    Harness again(home, lookup);
+    const Song &song = *again.player->currentSong();
+    QCOMPARE(song.title(), QStringLiteral("晴天"));
+    QCOMPARE(song.duration(), 6.0);
+    QVERIFY(song.albumId().startsWith(QStringLiteral("album_")));
+    QVERIFY(song.albumId() != QStringLiteral("album_1"));
+    QCOMPARE(song.artworkURL(), std::optional<QUrl>(QUrl::fromLocalFile(cover)));
+    QVERIFY(song.artworkData() && !song.artworkData()->isEmpty());
+    QCOMPARE(again.player->queue().size(), 1);
+    QCOMPARE(again.player->currentIndex(), 0);
+}
+
+void AudioPlayerServiceTest::resumeIgnoresAMissingFileOrBadRecord_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addRow("file gone") << QByteArray(
+        R"({"songId":"s","title":"t","artist":"a","album":"b","filePath":"/nowhere/gone.flac","position":1,"duration":2,"date":3})");
+    QTest::addRow("broken record") << QByteArray("{\"songId\":\"s\"");
+}
+
+void AudioPlayerServiceTest::resumeIgnoresAMissingFileOrBadRecord()
+{
+    QFETCH(QByteArray, record);
+    TestHome home;
+    home.openDefaults()->setValue(QStringLiteral("lastPlaybackState"), record);
+    Harness h(home);
+    QVERIFY(!h.player->currentSong());
+    QVERIFY(h.player->queue().isEmpty());
+    // The record stays until a save replaces it.
+    QCOMPARE(h.defaults->dataValue(QStringLiteral("lastPlaybackState")), std::optional<QByteArray>(record));
+}
+
+void AudioPlayerServiceTest::lostOutputDevicePauses()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    // Whatever this machine has, the headphones are the device in use from here on.
+    p.audioSession().updateOutputs({"headphones"}, "headphones");
+    p.playSong(songAt("a", m_long));
+    QTRY_VERIFY(p.currentTime() > 0.3);
+    p.audioSession().updateOutputs({"headphones", "hdmi"}, "headphones");
+    QVERIFY(p.isPlaying());
+    p.audioSession().updateOutputs({"speakers"}, "speakers");
+    QVERIFY(!p.isPlaying());
+    const double stopped = p.currentTime();
+    QTest::qWait(100);
+    QVERIFY(p.currentTime() - stopped < 0.05);
+    QVERIFY(h.defaults->dataValue(QStringLiteral("lastPlaybackState")).has_value());
+}
+
+void AudioPlayerServiceTest::interruptions_data()
+{
+    QTest::addColumn<bool>("playingBefore");
+    QTest::addColumn<bool>("twoBegins");
+    QTest::addColumn<bool>("shouldResume");
+    QTest::addColumn<bool>("playingAfter");
+    QTest::addRow("playing, ends with resume") << true << false << true << true;
+    QTest::addRow("playing, ends without resume") << true << false << false << false;
+    QTest::addRow("paused, ends with resume") << false << false << true << false;
+    QTest::addRow("two begins in a row") << true << true << true << false;
+}
+
+void AudioPlayerServiceTest::interruptions()
+{
+    QFETCH(bool, playingBefore);
+    QFETCH(bool, twoBegins);
+    QFETCH(bool, shouldResume);
+    QFETCH(bool, playingAfter);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(songAt("a", m_long));
+    QTRY_VERIFY(p.duration() > 0);
+    if (!playingBefore)
+        p.pause();
+    p.handleInterruption(AudioPlayerService::InterruptionType::Began, false);
+    QVERIFY(!p.isPlaying());
+    QVERIFY(h.defaults->dataValue(QStringLiteral("lastPlaybackState")).has_value());
+    if (twoBegins)
+        p.handleInterruption(AudioPlayerService::InterruptionType::Began, false);
+    // Nothing paused the media player itself, so "ended" without resuming shows its real state;
+    // the interruption that began while playing and did not resume stays paused only on screen.
+    if (!shouldResume && playingBefore)
+        p.pause();
+    p.handleInterruption(AudioPlayerService::InterruptionType::Ended, shouldResume);
+    QCOMPARE(p.isPlaying(), playingAfter || (twoBegins && playingBefore));
+}
+
+void AudioPlayerServiceTest::levelBarsAnimateOnlyWhilePlaying()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.startAudioLevelSimulation();
+    QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
+    QTest::qWait(40);
+    QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
+
+    p.playSong(songAt("a", m_long));
+    QSignalSpy levels(&p, &AudioPlayerService::audioLevelsChanged);
+    QVERIFY(levels.wait());
+    QVERIFY(levels.wait());
+    for (double level : p.audioLevels())
+        QVERIFY(level >= 0.15 && level <= 1.0);
+    p.pause();
+    QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
+    levels.clear();
+    QVERIFY(!levels.wait(60));
+}
+
+void AudioPlayerServiceTest::nowPlayingInformation()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    NowPlayingCenter &center = p.nowPlayingCenter();
+    p.play();
+    QCOMPARE(center.nowPlayingInfo()->trackKey, QString());
+    QVERIFY(!center.nowPlayingInfo()->title && !center.nowPlayingInfo()->playbackDuration);
+
+    QBuffer png;
+    QImage(8, 8, QImage::Format_RGB32).save(&png, "PNG");
+    Song imported = songAt("imp", m_long, 6.0);
+    imported.setArtworkData(png.data());
+    p.playSong(imported);
+    // Until the file's own length is known, the song's length is shown.
+    QCOMPARE(center.nowPlayingInfo()->playbackDuration, std::optional<double>(6.0));
+    QCOMPARE(center.nowPlayingInfo()->title, std::optional<QString>(QStringLiteral("歌曲 imp")));
+    const std::optional<QUrl> cover = center.nowPlayingInfo()->artworkFile;
+    QVERIFY(cover && cover->isLocalFile());
+    QVERIFY(cover->toLocalFile().startsWith(home.filePath(QStringLiteral("covers"))));
+    QVERIFY(QFile::exists(cover->toLocalFile()));
+    QCOMPARE(center.nowPlayingInfo()->playbackRate, 1.0);
+    p.pause();
+    QCOMPARE(center.nowPlayingInfo()->playbackRate, 0.0);
+    QCOMPARE(center.nowPlayingInfo()->artworkFile, cover);
+}
+
+void AudioPlayerServiceTest::coverThatCannotBeHadIsNotFetchedAgain()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QSignalSpy requests(&h.network, &QNetworkAccessManager::finished);
+    // A Navidrome song: not imported, its cover on the server.
+    const Song remote(QStringLiteral("r"), QStringLiteral("远方"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+                      QStringLiteral("navidrome_album"), 6.0, 0, QDateTime::currentDateTimeUtc(),
+                      QUrl(QStringLiteral("http://127.0.0.1:9/cover.jpg")), QUrl::fromLocalFile(m_long));
+    p.playSong(remote);
+    p.pause();
+    p.play();
+    QVERIFY(requests.wait());
+    QTest::qWait(100);
+    p.pause();
+    p.play();
+    QTest::qWait(100);
+    QCOMPARE(requests.count(), 1);
+    QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
+}
+
+QTEST_GUILESS_MAIN(AudioPlayerServiceTest)
+#include "tst_audioplayerservice.moc"

@@ -1,0 +1,212 @@
+#include "services/player/AudioLevelSimulator.h"
+#include "services/player/PlayMode.h"
+#include "services/player/QueueNavigator.h"
+#include "services/player/SeekRule.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using Action = QueueNavigator::TrackEndAction;
+
+class PlayerRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playModeRawValues_data();
+    void playModeRawValues();
+    void playModeCycle();
+    void indexRules_data();
+    void indexRules();
+    void trackEndRule_data();
+    void trackEndRule();
+    void previousRestartsAfterThreeSeconds_data();
+    void previousRestartsAfterThreeSeconds();
+    void seekClamping_data();
+    void seekClamping();
+    void seekLandingAtTheEnd_data();
+    void seekLandingAtTheEnd();
+    void levelsStayInRangeAndBeatCarriesOn();
+};
+
+void PlayerRulesTest::playModeRawValues_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<PlayMode>("mode");
+    QTest::addRow("sequential") << "sequential" << true << PlayMode::Sequential;
+    QTest::addRow("repeatOne") << "repeatOne" << true << PlayMode::RepeatOne;
+    QTest::addRow("other letter case") << "RepeatOne" << false << PlayMode::Sequential;
+    QTest::addRow("empty") << "" << false << PlayMode::Sequential;
+}
+
+void PlayerRulesTest::playModeRawValues()
+{
+    QFETCH(QString, raw);
+    QFETCH(bool, valid);
+    QFETCH(PlayMode, mode);
+    const std::optional<PlayMode> parsed = PlayModes::fromRawValue(raw);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*parsed, mode);
+        QCOMPARE(PlayModes::rawValue(mode), raw);
+    }
+}
+
+void PlayerRulesTest::playModeCycle()
+{
+    QCOMPARE(PlayModes::allCases(),
+             (QList<PlayMode>{PlayMode::Sequential, PlayMode::Shuffle, PlayMode::RepeatOne, PlayMode::RepeatAll}));
+    QStringList labels;
+    PlayMode mode = PlayMode::Sequential;
+    for (int i = 0; i < 4; ++i) {
+        labels << PlayModes::description(mode) + QLatin1Char('/') + PlayModes::icon(mode);
+        mode = PlayModes::toggled(mode);
+    }
+    QCOMPARE(mode, PlayMode::Sequential);
+    QCOMPARE(labels, (QStringList{"顺序播放/list.number", "列表循环/repeat", "随机播放/shuffle", "单曲循环/repeat.1"}));
+}
+
+void PlayerRulesTest::indexRules_data()
+{
+    QTest::addColumn<PlayMode>("mode");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("previous");
+
+    // Shuffle draws from the injected source, which answers count - 2 here.
+    QTest::addRow("sequential in the middle") << PlayMode::Sequential << 2 << 5 << 3 << 1;
+    QTest::addRow("sequential wraps at both ends") << PlayMode::Sequential << 4 << 5 << 0 << 3;
+    QTest::addRow("sequential before the first") << PlayMode::Sequential << 0 << 5 << 1 << 4;
+    QTest::addRow("repeatAll wraps") << PlayMode::RepeatAll << 4 << 5 << 0 << 3;
+    QTest::addRow("repeatOne stays") << PlayMode::RepeatOne << 3 << 5 << 3 << 3;
+    QTest::addRow("repeatOne keeps an index out of range") << PlayMode::RepeatOne << 7 << 5 << 7 << 7;
+    QTest::addRow("sequential wraps an index out of range") << PlayMode::Sequential << 7 << 5 << 3 << 6;
+    QTest::addRow("shuffle draws") << PlayMode::Shuffle << 1 << 5 << 3 << 3;
+    QTest::addRow("one entry, sequential") << PlayMode::Sequential << 0 << 1 << 0 << 0;
+    QTest::addRow("one entry, shuffle") << PlayMode::Shuffle << 0 << 1 << -1 << -1;
+}
+
+void PlayerRulesTest::indexRules()
+{
+    QFETCH(PlayMode, mode);
+    QFETCH(int, current);
+    QFETCH(int, count);
+    QFETCH(int, next);
+    QFETCH(int, previous);
+    QList<int> draws;
+    const QueueNavigator navigator([&draws](int n) {
+        draws << n;
+        return n - 2;
+    });
+    QCOMPARE(navigator.nextIndex(mode, current, count), next);
+    QCOMPARE(navigator.previousIndex(mode, current, count), previous);
+    QCOMPARE(draws.isEmpty(), mode != PlayMode::Shuffle);
+}
+
+void PlayerRulesTest::trackEndRule_data()
+{
+    QTest::addColumn<PlayMode>("mode");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Action>("action");
+
+    for (PlayMode mode : PlayModes::allCases()) {
+        const QByteArray name = PlayModes::rawValue(mode).toUtf8();
+        const Action atLast = mode == PlayMode::Sequential ? Action::Stop
+            : mode == PlayMode::RepeatOne                  ? Action::ReplayCurrent
+                                                           : Action::PlayNext;
+        const Action inMiddle = mode == PlayMode::RepeatOne ? Action::ReplayCurrent : Action::PlayNext;
+        QTest::addRow("%s, middle of the queue", name.constData()) << mode << 1 << 4 << inMiddle;
+        QTest::addRow("%s, last entry", name.constData()) << mode << 3 << 4 << atLast;
+        QTest::addRow("%s, both queues empty", name.constData()) << mode << 0 << 0 << atLast;
+    }
+}
+
+void PlayerRulesTest::trackEndRule()
+{
+    QFETCH(PlayMode, mode);
+    QFETCH(int, current);
+    QFETCH(int, count);
+    QFETCH(Action, action);
+    QCOMPARE(QueueNavigator::trackEndAction(mode, current, count), action);
+}
+
+void PlayerRulesTest::previousRestartsAfterThreeSeconds_data()
+{
+    QTest::addColumn<double>("time");
+    QTest::addColumn<bool>("restarts");
+    QTest::addRow("at the start") << 0.0 << false;
+    QTest::addRow("exactly three seconds") << 3.0 << false;
+    QTest::addRow("just past three seconds") << 3.01 << true;
+}
+
+void PlayerRulesTest::previousRestartsAfterThreeSeconds()
+{
+    QFETCH(double, time);
+    QFETCH(bool, restarts);
+    QCOMPARE(QueueNavigator::previousRestartsTrack(time), restarts);
+}
+
+void PlayerRulesTest::seekClamping_data()
+{
+    QTest::addColumn<double>("requested");
+    QTest::addColumn<double>("bound");
+    QTest::addColumn<double>("target");
+    QTest::addRow("inside") << 12.5 << 200.0 << 12.5;
+    QTest::addRow("negative") << -4.0 << 200.0 << 0.0;
+    QTest::addRow("past the end") << 250.0 << 200.0 << 200.0;
+    QTest::addRow("length unknown") << 30.0 << 0.0 << 0.0;
+    QTest::addRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 200.0 << 0.0;
+    QTest::addRow("infinite") << std::numeric_limits<double>::infinity() << 200.0 << 200.0;
+}
+
+void PlayerRulesTest::seekClamping()
+{
+    QFETCH(double, requested);
+    QFETCH(double, bound);
+    QFETCH(double, target);
+    QCOMPARE(SeekRule::clampedTarget(requested, bound), target);
+}
+
+void PlayerRulesTest::seekLandingAtTheEnd_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<bool>("atEnd");
+    QTest::addRow("a quarter second before the end") << 179.75 << 180.0 << true;
+    QTest::addRow("a little more before the end") << 179.7 << 180.0 << false;
+    QTest::addRow("at the end") << 180.0 << 180.0 << true;
+    QTest::addRow("length unknown") << 0.0 << 0.0 << false;
+    QTest::addRow("length infinite") << 10.0 << std::numeric_limits<double>::infinity() << false;
+}
+
+void PlayerRulesTest::seekLandingAtTheEnd()
+{
+    QFETCH(double, position);
+    QFETCH(double, duration);
+    QFETCH(bool, atEnd);
+    QCOMPARE(SeekRule::landedAtEnd(position, duration), atEnd);
+}
+
+void PlayerRulesTest::levelsStayInRangeAndBeatCarriesOn()
+{
+    // The noise at both of its extremes.
+    bool high = false;
+    AudioLevelSimulator simulator([&high] { return (high = !high) ? 0.12 : -0.12; });
+    for (int tick = 0; tick < 500; ++tick) {
+        const QList<double> levels = simulator.nextLevels(tick * 0.08);
+        QCOMPARE(levels.size(), 7);
+        for (double level : levels)
+            QVERIFY2(level >= 0.15 && level <= 1.0, qPrintable(QString::number(level)));
+    }
+    QVERIFY(std::abs(simulator.beatPhase() - 500 * 0.06) < 1e-9);
+    QCOMPARE(AudioLevelSimulator::stoppedLevels(), QList<double>(7, 0.1));
+    QCOMPARE(AudioLevelSimulator::initialLevels(), QList<double>(7, 0.3));
+}
+
+QTEST_GUILESS_MAIN(PlayerRulesTest)
+#include "tst_playerrules.moc"
