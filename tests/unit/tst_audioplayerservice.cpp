@@ -238,6 +238,7 @@ void AudioPlayerServiceTest::consoleLinesOfThePlayRoad()
     QTest::ignoreMessage(QtInfoMsg, "🔍 播放检查: isFileURL=true, EQ启用=false, URL=file");
     QTest::ignoreMessage(QtInfoMsg, "▶️ 播放: empty.ogg");
     QTest::ignoreMessage(QtInfoMsg, "❌ PlayerItem 状态: failed - 无法识别的音频格式");
+    QTest::ignoreMessage(QtInfoMsg, "Failed to load duration: 无法识别的音频格式");
     p.playSong(songAt("bad", bad));
     QTRY_VERIFY(p.playError().has_value());
 }

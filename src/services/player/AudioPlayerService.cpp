@@ -319,7 +319,11 @@ void AudioPlayerService::onItemStatusChanged(MediaPlayer::ItemStatus status)
         break;
     case MediaPlayer::ItemStatus::Failed: {
         const QString reason = m_player->itemErrorText();
-        log(QStringLiteral("❌ PlayerItem 状态: failed - ") + (reason.isEmpty() ? QStringLiteral("未知错误") : reason));
+        const QString shownReason = reason.isEmpty() ? QStringLiteral("未知错误") : reason;
+        log(QStringLiteral("❌ PlayerItem 状态: failed - ") + shownReason);
+        // An item that fails before it opened never yields its length either.
+        if (m_announceDuration && !m_player->itemDuration())
+            log(QStringLiteral("Failed to load duration: ") + shownReason);
         // A failure without a reason still tells the user that playback failed.
         setPlayError(reason.isEmpty() ? QStringLiteral("播放失败") : reason);
         setIsPlaying(false);
