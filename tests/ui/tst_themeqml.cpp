@@ -24,6 +24,7 @@ private slots:
     void bindingsFollowThemeSwitch();
     void bindingsFollowAppearanceSettings();
     void picturesReachQmlThroughTheImageProvider();
+    void directAssignmentFromQmlIsShownButNotStored();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray &qml);
@@ -157,6 +158,34 @@ void TestThemeQml::picturesReachQmlThroughTheImageProvider()
 
     ThemeService::shared().clearCustomBackgroundImage();
     QVERIFY(probe->property("source").toUrl().isEmpty());
+}
+
+void TestThemeQml::directAssignmentFromQmlIsShownButNotStored()
+{
+    auto probe = create(R"(
+        import QtQuick
+        import Lyrabox
+        QtObject {
+            property real fontSize: ThemeService.lyricsFontSize
+            property bool hasPosition: ThemeService.miniPlayerPosition !== undefined
+            function preview() {
+                ThemeService.lyricsFontSize = 23
+                ThemeService.miniPlayerPosition = Qt.point(4, 5)
+            }
+            function forgetPosition() { ThemeService.miniPlayerPosition = undefined }
+        }
+    )");
+    QVERIFY(probe);
+    const QVariant storedSize = DefaultsStore::shared().value(QStringLiteral("lyricsFontSize"));
+    QSignalSpy writes(&DefaultsStore::shared(), &DefaultsStore::valueChanged);
+
+    QMetaObject::invokeMethod(probe.get(), "preview");
+    QCOMPARE(probe->property("fontSize").toDouble(), 23.0);
+    QVERIFY(probe->property("hasPosition").toBool());
+    QMetaObject::invokeMethod(probe.get(), "forgetPosition");
+    QVERIFY(!probe->property("hasPosition").toBool());
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(DefaultsStore::shared().value(QStringLiteral("lyricsFontSize")), storedSize);
 }
 
 QTEST_MAIN(TestThemeQml)

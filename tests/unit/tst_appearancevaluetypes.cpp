@@ -88,6 +88,10 @@ void TestAppearanceValueTypes::rawValuesMatchExactly_data()
     QTest::addRow("none") << "cassette" << "none" << int(CassetteStyle::None);
     QTest::addRow("Style1 capitalised") << "cassette" << "Style1" << -1;
     QTest::addRow("image name is no raw value") << "cassette" << "Cassette" << -1;
+    QTest::addRow("theme's own clear") << "theme background" << "clear" << int(NowPlayingConfig::Clear);
+    QTest::addRow("theme's own gradient") << "theme background" << "gradient" << int(NowPlayingConfig::Gradient);
+    QTest::addRow("theme's own style has no customColor") << "theme background" << "customColor" << -1;
+    QTest::addRow("theme's own Solid capitalised") << "theme background" << "Solid" << -1;
 }
 
 void TestAppearanceValueTypes::rawValuesMatchExactly()
@@ -106,6 +110,9 @@ void TestAppearanceValueTypes::rawValuesMatchExactly()
     } else if (type == QLatin1String("alignment")) {
         if (const auto value = LyricsAlignment::fromRawValue(raw))
             found = *value, back = LyricsAlignment::rawValue(*value);
+    } else if (type == QLatin1String("theme background")) {
+        if (const auto value = NowPlayingConfig::backgroundStyleFromRawValue(raw))
+            found = *value, back = NowPlayingConfig::rawValue(*value);
     } else {
         if (const auto value = CassetteStyle::fromRawValue(raw))
             found = *value, back = CassetteStyle::rawValue(*value);
@@ -155,6 +162,9 @@ void TestAppearanceValueTypes::themeNowPlayingStyleIsItsOwnType()
     QCOMPARE(NowPlayingBackgroundStyle::displayName(NowPlayingBackgroundStyle::Clear), QStringLiteral("透明"));
     QCOMPARE(NowPlayingConfig::rawValue(NowPlayingConfig::Gradient), QStringLiteral("gradient"));
     QCOMPARE(NowPlayingConfig::displayName(NowPlayingConfig::Blur), QStringLiteral("封面模糊"));
+    QCOMPARE(NowPlayingConfig::allBackgroundStyles(),
+             (QList<NowPlayingConfig::NowPlayingBackgroundStyle>{NowPlayingConfig::Blur, NowPlayingConfig::Solid,
+                                                                 NowPlayingConfig::Gradient, NowPlayingConfig::Clear}));
 }
 
 void TestAppearanceValueTypes::placementFromJson_data()

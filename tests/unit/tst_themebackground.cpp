@@ -6,6 +6,8 @@
 #include "support/AppearanceFixture.h"
 #include "support/TestHome.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,18 @@ QString key(const char *prefix, ThemeType::Value type)
     return QString::fromLatin1(prefix) + ThemeType::rawValue(type);
 }
 
+// What the image writer itself makes of the picture at a JPEG quality (0 to 100).
+QByteArray jpegAtQuality(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
 } // namespace
 
 class TestThemeBackground : public QObject
@@ -39,6 +53,8 @@ private slots:
     void storedStyleThatIsNoCaseGivesThemeDefault();
     void storedColours_data();
     void storedColours();
+    void storedNumbersAreUsedUnclamped_data();
+    void storedNumbersAreUsedUnclamped();
 
     void settingsLiveUnderTheCurrentThemeOnly();
     void switchIsFollowedOneTurnLater();
@@ -123,6 +139,43 @@ void TestThemeBackground::storedColours()
     fixture.defaults().setValue(key("customBackgroundColor_", ThemeType::Classic), stored);
     fixture.restart();
     QTEST(fixture.service().customBackgroundColor(), "expected");
+}
+
+void TestThemeBackground::storedNumbersAreUsedUnclamped_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("opacity"); // invalid: nothing stored
+    QTest::addColumn<QVariant>("blur");
+    QTest::addColumn<double>("expectedOpacity");
+    QTest::addColumn<double>("expectedBlur");
+
+    QTest::addRow("kawaiiPink above range") << int(ThemeType::KawaiiPink) << QVariant(1.5) << QVariant(80.0) << 1.5 << 80.0;
+    QTest::addRow("classic below range") << int(ThemeType::Classic) << QVariant(-0.5) << QVariant(-3.0) << -0.5 << -3.0;
+    QTest::addRow("neumorphism whole numbers") << int(ThemeType::Neumorphism) << QVariant(1) << QVariant(12) << 1.0 << 12.0;
+    QTest::addRow("neumorphism zero") << int(ThemeType::Neumorphism) << QVariant(0.0) << QVariant(0.0) << 0.0 << 0.0;
+    QTest::addRow("text gives the defaults") << int(ThemeType::KawaiiPink) << QVariant(QStringLiteral("0.3"))
+                                             << QVariant(QStringLiteral("10")) << 0.7 << 30.0;
+    QTest::addRow("nothing stored") << int(ThemeType::Classic) << QVariant() << QVariant() << 0.7 << 30.0;
+}
+
+void TestThemeBackground::storedNumbersAreUsedUnclamped()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, opacity);
+    QFETCH(QVariant, blur);
+    const auto theme = ThemeType::Value(type);
+    AppearanceFixture fixture;
+    fixture.defaults().setValue(QStringLiteral("selectedTheme"), ThemeType::rawValue(theme));
+    fixture.defaults().setValue(key("nowPlayingBackgroundOpacity_", theme), opacity);
+    fixture.defaults().setValue(key("customBackgroundBlur_", theme), blur);
+    // Another theme's entries never leak into this one.
+    const ThemeType::Value other = theme == ThemeType::Classic ? ThemeType::KawaiiPink : ThemeType::Classic;
+    fixture.defaults().setValue(key("nowPlayingBackgroundOpacity_", other), 0.11);
+    fixture.defaults().setValue(key("customBackgroundBlur_", other), 11.0);
+    fixture.restart();
+    fixture.settle();
+    QTEST(fixture.service().nowPlayingBackgroundOpacity(), "expectedOpacity");
+    QTEST(fixture.service().customBackgroundBlur(), "expectedBlur");
 }
 
 void TestThemeBackground::settingsLiveUnderTheCurrentThemeOnly()
@@ -246,6 +299,8 @@ void TestThemeBackground::backgroundPictureIsDownscaledAndStoredAsJpeg()
     const auto stored = fixture.defaults().dataValue(key("customBackgroundImage_", ThemeType::Classic));
     QVERIFY(stored);
     QVERIFY(stored->startsWith("\xFF\xD8\xFF")); // JPEG
+    // Encoded at quality 70: a lower quality would blur the wallpaper, a higher one bloat the store.
+    QCOMPARE(*stored, jpegAtQuality(*fixture.service().customBackgroundImage(), 70));
     const auto decoded = AppearanceImage::decode(*stored);
     QCOMPARE(decoded->size(), kept);
     // Still the same picture: dark frame, light middle (JPEG is lossy, so compare loosely).

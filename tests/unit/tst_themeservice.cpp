@@ -62,6 +62,8 @@ private slots:
     void dancingPictureFromFile();
     void miniPlayerPositionIsStoredAndCleared();
     void miniPlayerPositionThatIsNotFiniteIsRefused();
+    void directAssignmentIsShownButNotStored_data();
+    void directAssignmentIsShownButNotStored();
 };
 
 void TestThemeService::emptyStoreGivesDefaultsAndWritesNothing()
@@ -496,6 +498,66 @@ void TestThemeService::miniPlayerPositionThatIsNotFiniteIsRefused()
     QCOMPARE(fixture.service().miniPlayerPosition(), QPointF(10, 20));
     QCOMPARE(fixture.defaults().doubleValue(QStringLiteral("miniPlayerPositionX")), 10.0);
     QCOMPARE(fixture.defaults().doubleValue(QStringLiteral("miniPlayerPositionY")), 20.0);
+}
+
+void TestThemeService::directAssignmentIsShownButNotStored_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("assigned");
+    QTest::addColumn<QVariant>("afterRestart");
+
+    QTest::addRow("accent colour") << QByteArray("accentColor") << QVariant(NamedColor::teal()) << QVariant(NamedColor::pink());
+    QTest::addRow("accent name") << QByteArray("accentColorName") << QVariant(QStringLiteral("蓝色"))
+                                 << QVariant(QStringLiteral("粉红"));
+    QTest::addRow("ring") << QByteArray("showSoundWaveRing") << QVariant(false) << QVariant(true);
+    QTest::addRow("emoji") << QByteArray("dancingEmoji") << QVariant(QStringLiteral("🐱")) << QVariant(QStringLiteral("🕺"));
+    QTest::addRow("custom picture flag") << QByteArray("useCustomImage") << QVariant(true) << QVariant(false);
+    QTest::addRow("animation") << QByteArray("lyricAnimationStyle") << QVariant(int(LyricAnimationStyle::Fade))
+                               << QVariant(int(LyricAnimationStyle::Bounce));
+    QTest::addRow("background style") << QByteArray("nowPlayingBackgroundStyle")
+                                      << QVariant(int(NowPlayingBackgroundStyle::CustomColor))
+                                      << QVariant(int(NowPlayingBackgroundStyle::Blur));
+    QTest::addRow("opacity, not clamped") << QByteArray("nowPlayingBackgroundOpacity") << QVariant(1.5) << QVariant(0.7);
+    QTest::addRow("background colour") << QByteArray("customBackgroundColor") << QVariant(NamedColor::mint())
+                                       << QVariant(NamedColor::purple());
+    QTest::addRow("blur") << QByteArray("customBackgroundBlur") << QVariant(5.0) << QVariant(30.0);
+    QTest::addRow("cover radius") << QByteArray("albumCoverCornerRadius") << QVariant(44.0) << QVariant(12.0);
+    QTest::addRow("mini-player position") << QByteArray("miniPlayerPosition") << QVariant(QPointF(8, 9)) << QVariant();
+    QTest::addRow("cassette style") << QByteArray("selectedCassetteStyle") << QVariant(int(CassetteStyle::Style2))
+                                    << QVariant(int(CassetteStyle::Default));
+    QTest::addRow("font size, not clamped") << QByteArray("lyricsFontSize") << QVariant(40.0) << QVariant(18.0);
+    QTest::addRow("alignment") << QByteArray("lyricsAlignment") << QVariant(int(LyricsAlignment::Left))
+                               << QVariant(int(LyricsAlignment::Center));
+    QTest::addRow("lyrics blur") << QByteArray("lyricsBlurEnabled") << QVariant(false) << QVariant(true);
+}
+
+void TestThemeService::directAssignmentIsShownButNotStored()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, assigned);
+    QFETCH(QVariant, afterRestart);
+    AppearanceFixture fixture;
+    ThemeService &service = fixture.service();
+    const QMetaProperty meta = service.metaObject()->property(service.metaObject()->indexOfProperty(property));
+    QVERIFY(meta.isWritable());
+    QSignalSpy notified(&service, meta.notifySignal());
+    QSignalSpy writes(&fixture.defaults(), &DefaultsStore::valueChanged);
+
+    QVERIFY(service.setProperty(property, assigned));
+    const auto asShown = [&](const QVariant &value) {
+        return value.typeId() == QMetaType::Int ? QVariant(service.property(property).toInt()) : service.property(property);
+    };
+    QCOMPARE(asShown(assigned), assigned);
+    QCOMPARE(notified.count(), 1);
+    // Assigning the same value again notifies again.
+    QVERIFY(service.setProperty(property, assigned));
+    QCOMPARE(notified.count(), 2);
+    QCOMPARE(writes.count(), 0);
+
+    fixture.restart();
+    ThemeService &restarted = fixture.service();
+    const QVariant value = restarted.property(property);
+    QCOMPARE(afterRestart.typeId() == QMetaType::Int ? QVariant(value.toInt()) : value, afterRestart);
 }
 
 QTEST_GUILESS_MAIN(TestThemeService)

@@ -13,6 +13,16 @@ constexpr AppearanceCases<NowPlayingConfig::NowPlayingBackgroundStyle, 4> kStyle
 
 } // namespace
 
+QList<NowPlayingConfig::NowPlayingBackgroundStyle> NowPlayingConfig::allBackgroundStyles()
+{
+    return kStyles.allCases();
+}
+
+std::optional<NowPlayingConfig::NowPlayingBackgroundStyle> NowPlayingConfig::backgroundStyleFromRawValue(const QString &raw)
+{
+    return kStyles.fromRawValue(raw);
+}
+
 QString NowPlayingConfig::rawValue(NowPlayingBackgroundStyle style)
 {
     return kStyles.rawValue(style);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // A theme's own now-playing presentation values. Every theme carries one; the now-playing screen
 // takes its live values from the appearance settings (ThemeService) instead. Lengths in points.
@@ -28,7 +31,11 @@ public:
     };
     Q_ENUM(NowPlayingBackgroundStyle)
 
+    // blur, solid, gradient, clear.
+    static QList<NowPlayingBackgroundStyle> allBackgroundStyles();
     static QString rawValue(NowPlayingBackgroundStyle style);
+    // Exact, case-sensitive match of a raw value; nothing for any other string.
+    static std::optional<NowPlayingBackgroundStyle> backgroundStyleFromRawValue(const QString &raw);
     static QString displayName(NowPlayingBackgroundStyle style);
 
     NowPlayingBackgroundStyle backgroundStyle = Blur;

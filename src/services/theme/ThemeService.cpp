@@ -227,7 +227,8 @@ void ThemeService::loadSavedColor()
     const QString name = m_defaults.stringValue(kColorNameKey).value_or(kDefaultAccentName);
     for (const AccentPreset &preset : presetColors()) {
         if (preset.name == name) {
-            assignAccent(preset.color, preset.name);
+            assignAccentColor(preset.color);
+            assignAccentColorName(preset.name);
             break;
         }
     }
@@ -309,7 +310,8 @@ QString ThemeService::themeKey(const QString &prefix) const
 
 void ThemeService::setAccentColor(const QColor &color, const QString &name)
 {
-    assignAccent(color, name);
+    assignAccentColor(color);
+    assignAccentColorName(name);
     m_defaults.setValue(kColorNameKey, name);
 }
 
@@ -555,12 +557,16 @@ void ThemeService::setLyricsBlurEnabled(bool enabled)
     m_defaults.setValue(kLyricsBlurEnabledKey, enabled);
 }
 
-// Publishing assignments -------------------------------------------------------------------------
+// Direct assignments -------------------------------------------------------------------------------
 
-void ThemeService::assignAccent(const QColor &color, const QString &name)
+void ThemeService::assignAccentColor(const QColor &color)
 {
     m_accentColor = color;
     emit accentColorChanged(color);
+}
+
+void ThemeService::assignAccentColorName(const QString &name)
+{
     m_accentColorName = name;
     emit accentColorNameChanged();
 }
@@ -639,6 +645,14 @@ void ThemeService::assignMiniPlayerPosition(const std::optional<QPointF> &positi
 {
     m_miniPlayerPosition = position;
     emit miniPlayerPositionChanged();
+}
+
+void ThemeService::assignMiniPlayerPositionValue(const QVariant &position)
+{
+    if (position.canConvert<QPointF>() && !position.isNull())
+        assignMiniPlayerPosition(position.toPointF());
+    else
+        assignMiniPlayerPosition(std::nullopt);
 }
 
 void ThemeService::assignSelectedCassetteStyle(CassetteStyle::Value style)

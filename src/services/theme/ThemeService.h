@@ -50,39 +50,47 @@ class ThemeService : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY accentColorChanged)
-    Q_PROPERTY(QString accentColorName READ accentColorName NOTIFY accentColorNameChanged)
+    Q_PROPERTY(QColor accentColor READ accentColor WRITE assignAccentColor NOTIFY accentColorChanged)
+    Q_PROPERTY(QString accentColorName READ accentColorName WRITE assignAccentColorName NOTIFY accentColorNameChanged)
     Q_PROPERTY(int currentColorIndex READ currentColorIndex NOTIFY accentColorNameChanged)
-    Q_PROPERTY(bool showSoundWaveRing READ showSoundWaveRing NOTIFY showSoundWaveRingChanged)
-    Q_PROPERTY(QString dancingEmoji READ dancingEmoji NOTIFY dancingEmojiChanged)
+    Q_PROPERTY(bool showSoundWaveRing READ showSoundWaveRing WRITE assignShowSoundWaveRing NOTIFY showSoundWaveRingChanged)
+    Q_PROPERTY(QString dancingEmoji READ dancingEmoji WRITE assignDancingEmoji NOTIFY dancingEmojiChanged)
     // An image:// address of the 50 × 50 picture, or empty when there is none.
     Q_PROPERTY(QUrl customDancingImageSource READ customDancingImageSource NOTIFY customDancingImageChanged)
-    Q_PROPERTY(bool useCustomImage READ useCustomImage NOTIFY useCustomImageChanged)
-    Q_PROPERTY(LyricAnimationStyle::Value lyricAnimationStyle READ lyricAnimationStyle NOTIFY lyricAnimationStyleChanged)
+    Q_PROPERTY(bool useCustomImage READ useCustomImage WRITE assignUseCustomImage NOTIFY useCustomImageChanged)
+    Q_PROPERTY(LyricAnimationStyle::Value lyricAnimationStyle READ lyricAnimationStyle WRITE assignLyricAnimationStyle
+                   NOTIFY lyricAnimationStyleChanged)
     Q_PROPERTY(NowPlayingBackgroundStyle::Value nowPlayingBackgroundStyle READ nowPlayingBackgroundStyle
+                   WRITE assignNowPlayingBackgroundStyle
                    NOTIFY nowPlayingBackgroundStyleChanged)
-    Q_PROPERTY(double nowPlayingBackgroundOpacity READ nowPlayingBackgroundOpacity
+    Q_PROPERTY(double nowPlayingBackgroundOpacity READ nowPlayingBackgroundOpacity WRITE assignNowPlayingBackgroundOpacity
                    NOTIFY nowPlayingBackgroundOpacityChanged)
     // An image:// address of the current theme's picture, or empty when there is none.
     Q_PROPERTY(QUrl customBackgroundImageSource READ customBackgroundImageSource NOTIFY customBackgroundImageChanged)
-    Q_PROPERTY(QColor customBackgroundColor READ customBackgroundColor NOTIFY customBackgroundColorChanged)
+    Q_PROPERTY(QColor customBackgroundColor READ customBackgroundColor WRITE assignCustomBackgroundColor
+                   NOTIFY customBackgroundColorChanged)
     // Blur radius of the custom picture, in points.
-    Q_PROPERTY(double customBackgroundBlur READ customBackgroundBlur NOTIFY customBackgroundBlurChanged)
+    Q_PROPERTY(double customBackgroundBlur READ customBackgroundBlur WRITE assignCustomBackgroundBlur
+                   NOTIFY customBackgroundBlurChanged)
     // Points.
-    Q_PROPERTY(double albumCoverCornerRadius READ albumCoverCornerRadius NOTIFY albumCoverCornerRadiusChanged)
+    Q_PROPERTY(double albumCoverCornerRadius READ albumCoverCornerRadius WRITE assignAlbumCoverCornerRadius
+                   NOTIFY albumCoverCornerRadiusChanged)
     // A point in the window, or undefined when the mini player was never moved.
-    Q_PROPERTY(QVariant miniPlayerPosition READ miniPlayerPositionValue NOTIFY miniPlayerPositionChanged)
-    Q_PROPERTY(CassetteStyle::Value selectedCassetteStyle READ selectedCassetteStyle NOTIFY selectedCassetteStyleChanged)
+    Q_PROPERTY(QVariant miniPlayerPosition READ miniPlayerPositionValue WRITE assignMiniPlayerPositionValue
+                   NOTIFY miniPlayerPositionChanged)
+    Q_PROPERTY(CassetteStyle::Value selectedCassetteStyle READ selectedCassetteStyle WRITE assignSelectedCassetteStyle
+                   NOTIFY selectedCassetteStyleChanged)
     // The placement of the selected style: the user's own, else the style's built-in one.
     Q_PROPERTY(CassetteConfig currentCassetteConfig READ getCurrentCassetteConfig NOTIFY currentCassetteConfigChanged)
     // Points.
-    Q_PROPERTY(double lyricsFontSize READ lyricsFontSize NOTIFY lyricsFontSizeChanged)
-    Q_PROPERTY(LyricsAlignment::Value lyricsAlignment READ lyricsAlignment NOTIFY lyricsAlignmentChanged)
+    Q_PROPERTY(double lyricsFontSize READ lyricsFontSize WRITE assignLyricsFontSize NOTIFY lyricsFontSizeChanged)
+    Q_PROPERTY(LyricsAlignment::Value lyricsAlignment READ lyricsAlignment WRITE assignLyricsAlignment
+                   NOTIFY lyricsAlignmentChanged)
     // Qt alignment flags of the lyrics alignment, for Text.horizontalAlignment and for placing a
     // line in a wider frame.
     Q_PROPERTY(int lyricsTextAlignment READ lyricsTextAlignment NOTIFY lyricsAlignmentChanged)
     Q_PROPERTY(int lyricsFrameAlignment READ lyricsFrameAlignment NOTIFY lyricsAlignmentChanged)
-    Q_PROPERTY(bool lyricsBlurEnabled READ lyricsBlurEnabled NOTIFY lyricsBlurEnabledChanged)
+    Q_PROPERTY(bool lyricsBlurEnabled READ lyricsBlurEnabled WRITE assignLyricsBlurEnabled NOTIFY lyricsBlurEnabledChanged)
 
     Q_PROPERTY(QList<AccentPreset> presetColors READ presetColors CONSTANT)
     Q_PROPERTY(QStringList emojiOptions READ emojiOptions CONSTANT)
@@ -186,6 +194,31 @@ public:
 
     static NowPlayingBackgroundStyle::Value defaultBackgroundStyle(ThemeType::Value type);
 
+    // Direct assignments: each changes the running value and notifies, also when it is equal, but
+    // stores nothing, so the stored value (or the default) comes back at the next start. A screen
+    // previews a value with them while the user drags, and keeps it with the set… operation.
+    void assignAccentColor(const QColor &color);
+    void assignAccentColorName(const QString &name);
+    void assignShowSoundWaveRing(bool show);
+    void assignDancingEmoji(const QString &emoji);
+    void assignCustomDancingImage(const std::optional<QImage> &image);
+    void assignUseCustomImage(bool use);
+    void assignLyricAnimationStyle(LyricAnimationStyle::Value style);
+    void assignNowPlayingBackgroundStyle(NowPlayingBackgroundStyle::Value style);
+    void assignNowPlayingBackgroundOpacity(double opacity);
+    void assignCustomBackgroundImage(const std::optional<QImage> &image);
+    void assignCustomBackgroundColor(const QColor &color);
+    void assignCustomBackgroundBlur(double blur);
+    void assignAlbumCoverCornerRadius(double radius);
+    void assignMiniPlayerPosition(const std::optional<QPointF> &position);
+    // A point, or undefined for no position.
+    void assignMiniPlayerPositionValue(const QVariant &position);
+    void assignSelectedCassetteStyle(CassetteStyle::Value style);
+    void assignCassetteConfigs(const QMap<QString, CassetteConfig> &configs);
+    void assignLyricsFontSize(double size);
+    void assignLyricsAlignment(LyricsAlignment::Value alignment);
+    void assignLyricsBlurEnabled(bool enabled);
+
 signals:
     void accentColorChanged(const QColor &color);
     void accentColorNameChanged();
@@ -216,25 +249,6 @@ private:
     QString themeKey(const QString &prefix) const;
     QVariant miniPlayerPositionValue() const;
 
-    // Publishing assignments: each stores the running value and notifies, also when it is equal.
-    void assignAccent(const QColor &color, const QString &name);
-    void assignShowSoundWaveRing(bool show);
-    void assignDancingEmoji(const QString &emoji);
-    void assignCustomDancingImage(const std::optional<QImage> &image);
-    void assignUseCustomImage(bool use);
-    void assignLyricAnimationStyle(LyricAnimationStyle::Value style);
-    void assignNowPlayingBackgroundStyle(NowPlayingBackgroundStyle::Value style);
-    void assignNowPlayingBackgroundOpacity(double opacity);
-    void assignCustomBackgroundImage(const std::optional<QImage> &image);
-    void assignCustomBackgroundColor(const QColor &color);
-    void assignCustomBackgroundBlur(double blur);
-    void assignAlbumCoverCornerRadius(double radius);
-    void assignMiniPlayerPosition(const std::optional<QPointF> &position);
-    void assignSelectedCassetteStyle(CassetteStyle::Value style);
-    void assignCassetteConfigs(const QMap<QString, CassetteConfig> &configs);
-    void assignLyricsFontSize(double size);
-    void assignLyricsAlignment(LyricsAlignment::Value alignment);
-    void assignLyricsBlurEnabled(bool enabled);
 
     DefaultsStore &m_defaults;
 
