@@ -33,11 +33,7 @@ int LyraboxApp::run()
     connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
 
     m_engine = new QQmlApplicationEngine(this);
-    // The module's qmldir lies at qrc:/Lyrabox/qmldir; without this path `import Lyrabox` sees only
-    // its C++ types, not its QML components.
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->addImageProvider(QLatin1String(SymbolImageProvider::providerId),
-                               new SymbolImageProvider(SymbolCatalogue::shared()));
+    prepareEngine(*m_engine);
     bool loaded = false;
     connect(m_engine, &QQmlApplicationEngine::objectCreated, this,
             [&loaded](QObject *object, const QUrl &) { loaded = object != nullptr; });
@@ -47,4 +43,13 @@ int LyraboxApp::run()
         return 1;
     }
     return QGuiApplication::exec();
+}
+
+void LyraboxApp::prepareEngine(QQmlEngine &engine)
+{
+    // The module's qmldir lies at qrc:/Lyrabox/qmldir; without this path `import Lyrabox` sees only
+    // its C++ types, not its QML components.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
+                            new SymbolImageProvider(SymbolCatalogue::shared()));
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 // The composition root: creates the shared services, wires them together in one place and shows
 // the main window. Lives for the whole process.
@@ -16,6 +17,10 @@ public:
 
     // Loads the window and runs the event loop; returns the process exit code.
     int run();
+
+    // What any engine showing our QML needs: the module's import path and our image providers.
+    // The window's engine and the QML tests use it alike.
+    static void prepareEngine(QQmlEngine &engine);
 
 private:
     QQmlApplicationEngine *m_engine = nullptr;

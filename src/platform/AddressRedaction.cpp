@@ -7,8 +7,10 @@
 namespace {
 
 // Subsonic signs with t (token) and s (salt), or p (password); other servers name it plainly.
-bool isSigningKey(const QString &key)
+// The key is compared as the server reads it: "%74" is "t" to the server, so it is to us too.
+bool isSigningKey(const QString &encodedKey)
 {
+    const QString key = QUrl::fromPercentEncoding(encodedKey.toUtf8());
     static const QStringList signingKeys = {
         QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("p"), QStringLiteral("token"),
         QStringLiteral("password"), QStringLiteral("sig"), QStringLiteral("signature"),

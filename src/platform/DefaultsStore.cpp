@@ -181,8 +181,13 @@ void DefaultsStore::load()
 
 void DefaultsStore::keepUnreadableFileAside()
 {
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+    const QString base = m_filePath + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // A rename never replaces a file, so a name already taken (an earlier unreadable file of the
+    // same second) would make it fail and the next write would overwrite this one.
+    QString aside = base;
+    for (int attempt = 2; QFileInfo::exists(aside); ++attempt)
+        aside = base + QLatin1Char('-') + QString::number(attempt);
     if (QFile::rename(m_filePath, aside))
         qWarning().noquote() << "⚠️ 设置文件无法读取，已另存为:" << aside;
     else

@@ -42,8 +42,11 @@ class PropertiesListener : public QObject
 public:
     QList<QStringList> changes;
 
+    QList<qlonglong> seeks;
+
 public slots:
     void onChanged(const QString &, const QVariantMap &changed, const QStringList &) { changes << changed.keys(); }
+    void onSeeked(qlonglong position) { seeks << position; }
 };
 
 // The player as the desktop sees it: playerctl on the test session bus.
@@ -62,6 +65,7 @@ private slots:
     void setPositionIgnoresOtherTracksAndBadPositions();
     void propertiesAreSignalledOnlyWhenTheyChange();
     void openUriIsNotSupported();
+    void seekIsAnnounced();
 
 private:
     AudioFixtures m_fixtures;
@@ -235,6 +239,22 @@ void MprisTest::openUriIsNotSupported()
     QVERIFY(finished.wait(10000));
     QVERIFY(process.exitCode() != 0);
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("NotSupported")));
+}
+
+void MprisTest::seekIsAnnounced()
+{
+    QDBusConnection observer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"));
+    PropertiesListener listener;
+    QVERIFY(observer.connect(QString(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                             QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), &listener,
+                             SLOT(onSeeked(qlonglong))));
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->duration() > 0);
+    QTest::qWait(300);
+    QVERIFY(listener.seeks.isEmpty());
+    m_player->seek(7.5);
+    QTRY_COMPARE(listener.seeks, QList<qlonglong>{7'500'000});
+    QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
 }
 
 QTEST_GUILESS_MAIN(MprisTest)

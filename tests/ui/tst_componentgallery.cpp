@@ -1,5 +1,4 @@
-#include "platform/images/SymbolCatalogue.h"
-#include "platform/images/SymbolImageProvider.h"
+#include "app/LyraboxApp.h"
 #include "services/theme/ThemeManager.h"
 #include "support/TestHome.h"
 
@@ -67,9 +66,7 @@ void TestComponentGallery::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
-    m_engine.addImportPath(QStringLiteral("qrc:/"));
-    m_engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
-                              new SymbolImageProvider(SymbolCatalogue::shared()));
+    LyraboxApp::prepareEngine(m_engine);
     // Any warning from our QML (a failed binding, an unknown symbol) fails the test.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Lyrabox|ComponentGallery|SymbolImageProvider")));
 }

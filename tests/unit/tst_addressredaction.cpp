@@ -22,6 +22,9 @@ void TestAddressRedaction::hidesSecrets_data()
     QTest::addRow("subsonic token and salt")
         << "https://nd.example/rest/stream?u=bob&t=abc123&s=salty&id=7"
         << "https://nd.example/rest/stream?u=***&t=***&s=***&id=***";
+    QTest::addRow("signing key written percent-encoded")
+        << "https://nd.example/rest/stream?u=bob&%74=abc123&%53=salty"
+        << "https://nd.example/rest/stream?u=***&t=***&S=***";
     QTest::addRow("plain query kept") << "https://api.example/api/?keyword=%E5%91%A8&limit=20"
                                       << "https://api.example/api/?keyword=周&limit=20";
     QTest::addRow("local file") << "file:///home/u/a b.mp3" << "file:///home/u/a b.mp3";

@@ -91,6 +91,7 @@ private slots:
     void levelBarsAnimateOnlyWhilePlaying();
     void nowPlayingInformation();
     void coverThatCannotBeHadIsNotFetchedAgain();
+    void coverFromTagsStaysWithItsSong();
 
 private:
     AudioFixtures m_fixtures;
@@ -665,6 +666,28 @@ void AudioPlayerServiceTest::coverThatCannotBeHadIsNotFetchedAgain()
     QTest::qWait(100);
     QCOMPARE(requests.count(), 1);
     QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
+}
+
+void AudioPlayerServiceTest::coverFromTagsStaysWithItsSong()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    // A streamed song (not imported, no cover address) whose tags later bring a cover.
+    Song streamed(QStringLiteral("webdav_1"), QStringLiteral("流"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+                  QStringLiteral("webdav_album"), 6.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                  QUrl::fromLocalFile(m_long));
+    p.playSong(streamed);
+    QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
+    QBuffer png;
+    QImage(8, 8, QImage::Format_RGB32).save(&png, "PNG");
+    streamed.setArtworkData(png.data());
+    p.setCurrentSong(streamed);
+    p.pause();
+    const std::optional<QUrl> cover = p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
+    QVERIFY(cover && QFile::exists(cover->toLocalFile()));
+    p.play();
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->artworkFile, cover);
 }
 
 QTEST_GUILESS_MAIN(AudioPlayerServiceTest)

@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "support/TestHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ private slots:
     void removingAndInvalidValuesDeleteTheKey();
     void everyAssignmentNotifies();
     void unreadableFileIsKeptAsideNotOverwritten();
+    void unreadableFileIsKeptAsideBesideEarlierOnes();
     void readOnlyFolderKeepsValuesInMemory();
 };
 
@@ -120,6 +122,40 @@ void TestDefaultsStore::unreadableFileIsKeptAsideNotOverwritten()
     QFile kept(QFileInfo(path).dir().filePath(aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("not a defaults file"));
+}
+
+// An earlier unreadable file kept aside in the same second must not stop this one from being kept:
+// otherwise the first write goes over the unreadable file.
+void TestDefaultsStore::unreadableFileIsKeptAsideBesideEarlierOnes()
+{
+    TestHome home;
+    const QString path = DefaultsStore::defaultFilePath();
+    const QDir folder = QFileInfo(path).dir();
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = -1; second <= 2; ++second) {
+        QFile earlier(path + QStringLiteral(".unreadable-")
+                      + now.addSecs(second).toString(QStringLiteral("yyyyMMddHHmmss")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("second unreadable file");
+    file.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("设置文件无法读取，已另存为")));
+    home.openDefaults()->setValue(QStringLiteral("k"), true);
+
+    QStringList contents;
+    for (const QString &name : folder.entryList({QStringLiteral("defaults.dat.unreadable-*")})) {
+        QFile kept(folder.filePath(name));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        contents << QString::fromUtf8(kept.readAll());
+    }
+    contents.sort();
+    QCOMPARE(contents, (QStringList{QStringLiteral("earlier"), QStringLiteral("earlier"), QStringLiteral("earlier"),
+                                    QStringLiteral("earlier"), QStringLiteral("second unreadable file")}));
 }
 
 void TestDefaultsStore::readOnlyFolderKeepsValuesInMemory()

@@ -1,6 +1,7 @@
 #include "services/theme/KawaiiCartoon.h"
 #include "services/theme/KawaiiIcon.h"
 #include "services/theme/StickerLayout.h"
+#include "services/theme/ThemeService.h"
 
 #include <QFile>
 #include <QMetaProperty>
@@ -75,9 +76,14 @@ void TestKawaiiDecorations::everyImageNameHasADrawing()
     QCOMPARE(icon.property("loopAll").toString(), QStringLiteral("loopall"));
     QCOMPARE(icon.property("sequential").toString(), QStringLiteral("sequentialPlay"));
     QCOMPARE(icon.property("equalizer").toString(), QStringLiteral("Equalizer"));
-    for (const QString &name : {QStringLiteral("Cassette"), QStringLiteral("Cassette1"), QStringLiteral("Cassette2"),
-                                QStringLiteral("Cassette3"), QStringLiteral("Cassette4")})
-        sources << QStringLiteral("qrc:/Lyrabox/resources/cassette/%1.svg").arg(name);
+    int cassettes = 0;
+    for (const AppearanceChoice &style : ThemeService::cassetteStyleChoices()) {
+        if (!style.imageName.isEmpty()) {
+            sources << QStringLiteral("qrc:/Lyrabox/resources/cassette/%1.svg").arg(style.imageName);
+            ++cassettes;
+        }
+    }
+    QCOMPARE(cassettes, 5);
     for (const QString &name : {QStringLiteral("AppIcon11"), QStringLiteral("AppIcon22"), QStringLiteral("AppIcon33"),
                                 QStringLiteral("AppIcon44")})
         sources << QStringLiteral("qrc:/Lyrabox/resources/appicon/%1.svg").arg(name);

@@ -1,5 +1,6 @@
 #include "services/library/MultiSelectManager.h"
 
+#include <QMetaProperty>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,7 @@ private slots:
     void localSelections();
     void onlineSelectionsFollowIdAndPlatform();
     void modeAndClearingAnnounceEachSetOnce();
+    void selectionsArePublishedToQml();
 };
 
 void TestMultiSelectManager::localSelections_data()
@@ -141,6 +143,33 @@ void TestMultiSelectManager::modeAndClearingAnnounceEachSetOnce()
     announced.names.clear();
     manager.setMultiSelectMode(false);
     QCOMPARE(announced.names, QStringList{u"mode"_s});
+}
+
+// QML sees the selections through the meta-object only: each set must be a property that
+// announces itself with the set's own change signal.
+void TestMultiSelectManager::selectionsArePublishedToQml()
+{
+    MultiSelectManager manager;
+    const QMetaObject *meta = manager.metaObject();
+    const QMetaProperty local = meta->property(meta->indexOfProperty("selectedLocalSongIds"));
+    const QMetaProperty online = meta->property(meta->indexOfProperty("selectedOnlineSongs"));
+    QVERIFY(local.isValid());
+    QVERIFY(online.isValid());
+    QCOMPARE(local.notifySignal(), QMetaMethod::fromSignal(&MultiSelectManager::selectedLocalSongIdsChanged));
+    QCOMPARE(online.notifySignal(), QMetaMethod::fromSignal(&MultiSelectManager::selectedOnlineSongsChanged));
+
+    manager.selectAllLocalSongs({u"b"_s, u"a"_s, u"b"_s});
+    manager.toggleOnlineSong(onlineSong(u"1"_s, MusicPlatform::kuwo));
+    QStringList ids = local.read(&manager).toStringList();
+    ids.sort();
+    QCOMPARE(ids, (QStringList{u"a"_s, u"b"_s}));
+    const QVariantList songs = online.read(&manager).toList();
+    QCOMPARE(songs.size(), 1);
+    QCOMPARE(songs.first().value<OnlineSong>(), onlineSong(u"1"_s, MusicPlatform::kuwo));
+
+    manager.exitMultiSelectMode();
+    QVERIFY(local.read(&manager).toStringList().isEmpty());
+    QVERIFY(online.read(&manager).toList().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMultiSelectManager)

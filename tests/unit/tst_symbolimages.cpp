@@ -2,6 +2,9 @@
 #include "platform/images/ImageSourcePolicy.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "services/equalizer/EqualizerPresetTable.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ThemeService.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -72,10 +75,17 @@ void TestSymbolImages::everySymbolTheInterfaceNamesResolves()
 {
     QStringList used = symbolNamesInQml();
     QVERIFY2(used.contains(QStringLiteral("magnifyingglass")), "the scan of the QML sources found nothing it should");
-    // Names the screens take from the C++ catalogue and the theme choices.
+    // Names the screens take from C++: the catalogue, the appearance choices, the equalizer presets.
     for (const AppIcons::Entry &entry : AppIcons::all())
         used << entry.symbol.toString();
-    used << QStringLiteral("music.note") << QStringLiteral("cube.fill") << QStringLiteral("heart.fill");
+    for (const QList<AppearanceChoice> &choices :
+         {ThemeManager::themeChoices(), ThemeService::nowPlayingBackgroundStyleChoices(),
+          ThemeService::lyricAnimationStyleChoices()}) {
+        for (const AppearanceChoice &choice : choices)
+            used << choice.icon;
+    }
+    for (const EqualizerPresetTable::Preset preset : EqualizerPresetTable::allCases())
+        used << EqualizerPresetTable::icon(preset);
     QStringList missing;
     for (const QString &name : std::as_const(used)) {
         if (!SymbolCatalogue::shared().svgPath(name))

@@ -65,6 +65,7 @@ Item {
         }
         SymbolIcon {
             id: clear
+            objectName: "clearButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: bar.text.length > 0
             symbol: "xmark.circle.fill"

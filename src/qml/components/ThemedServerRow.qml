@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Lyrabox
 
 // The list row of one saved WebDAV server: a drive badge (green while connected), the name and
@@ -48,10 +49,17 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
 
             Rectangle {
+                id: badgeShape
                 anchors.fill: parent
                 radius: 10
+                visible: false
+            }
+            LinearGradient {
+                anchors.fill: parent
+                source: badgeShape
+                start: Qt.point(0, 0)
+                end: Qt.point(width, height)
                 gradient: Gradient {
-                    orientation: Gradient.Vertical
                     GradientStop { position: 0.0; color: row.badgeColor }
                     GradientStop { position: 1.0; color: ColorOpacity.scaled(row.badgeColor, 0.6) }
                 }

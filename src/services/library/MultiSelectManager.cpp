@@ -40,6 +40,20 @@ void MultiSelectManager::setSelectedOnlineSongs(const QSet<OnlineSong> &songs)
     emit selectedOnlineSongsChanged();
 }
 
+QStringList MultiSelectManager::selectedLocalSongIdList() const
+{
+    return QStringList(m_selectedLocalSongIds.cbegin(), m_selectedLocalSongIds.cend());
+}
+
+QVariantList MultiSelectManager::selectedOnlineSongList() const
+{
+    QVariantList songs;
+    songs.reserve(m_selectedOnlineSongs.size());
+    for (const OnlineSong &song : m_selectedOnlineSongs)
+        songs.append(QVariant::fromValue(song));
+    return songs;
+}
+
 void MultiSelectManager::toggleLocalSong(const QString &songId)
 {
     toggle(m_selectedLocalSongIds, songId);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The selection state every song list shares: whether the lists are in selection mode, the ids of
 // the selected library songs and the selected online songs (the same id on another platform is
@@ -18,6 +19,9 @@ class MultiSelectManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode WRITE setMultiSelectMode NOTIFY isMultiSelectModeChanged)
+    // The two selections as QML reads them (no order); C++ uses the sets below.
+    Q_PROPERTY(QStringList selectedLocalSongIds READ selectedLocalSongIdList NOTIFY selectedLocalSongIdsChanged)
+    Q_PROPERTY(QVariantList selectedOnlineSongs READ selectedOnlineSongList NOTIFY selectedOnlineSongsChanged)
     Q_PROPERTY(qsizetype selectedLocalCount READ selectedLocalCount NOTIFY selectedLocalSongIdsChanged)
     Q_PROPERTY(qsizetype selectedOnlineCount READ selectedOnlineCount NOTIFY selectedOnlineSongsChanged)
 
@@ -32,6 +36,8 @@ public:
     void setSelectedLocalSongIds(const QSet<QString> &ids);
     const QSet<OnlineSong> &selectedOnlineSongs() const { return m_selectedOnlineSongs; }
     void setSelectedOnlineSongs(const QSet<OnlineSong> &songs);
+    QStringList selectedLocalSongIdList() const;
+    QVariantList selectedOnlineSongList() const;
 
     Q_INVOKABLE void toggleLocalSong(const QString &songId);
     // The selection becomes exactly these ids; ids listed twice count once.

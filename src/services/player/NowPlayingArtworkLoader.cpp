@@ -2,6 +2,7 @@
 
 #include "models/OnlineSong.h"
 #include "models/Song.h"
+#include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
 
 #include <QBuffer>
@@ -35,8 +36,9 @@ QString NowPlayingArtworkLoader::keyOf(const OnlineSong &song)
 
 std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const Song &song)
 {
-    if (song.isImported()) {
-        // The bytes may be filled in later; the key follows them so a new cover is seen.
+    // Cover bytes of the song itself (an imported file, or tags read from a streamed file) come
+    // first. They may be filled in later; the key follows them so a new cover is seen.
+    if (song.isImported() || (song.artworkData() && !song.artworkData()->isEmpty())) {
         const QByteArray bytes = song.artworkData().value_or(QByteArray());
         return fromBytes(QStringLiteral("%1:%2").arg(song.id()).arg(qHash(bytes)), bytes);
     }
@@ -107,7 +109,9 @@ void NowPlayingArtworkLoader::onDownloaded(QNetworkReply *reply, const QString &
     // The catalogue's cover reply counts by its body alone: an error status with an image is used.
     const bool transferred = reply->error() == QNetworkReply::NoError || (statusRule == StatusRule::Ignored && status > 0);
     if (!transferred && statusRule == StatusRule::Ignored)
-        qInfo().noquote() << QStringLiteral("Failed to load online artwork: ") + reply->errorString();
+        qInfo().noquote() << QStringLiteral("Failed to load online artwork: ")
+                + QString(reply->errorString())
+                      .replace(reply->url().toString(), AddressRedaction::forDisplay(reply->url()));
     const std::optional<QUrl> file = transferred && statusOk ? storeImage(key, reply->readAll()) : std::nullopt;
     if (!file) {
         m_failed.insert(key);

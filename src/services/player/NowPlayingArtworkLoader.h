@@ -36,8 +36,8 @@ public:
                             LibraryArtworkLookup libraryLookup = {}, QObject *parent = nullptr);
 
     // The cover of a library song at hand now; otherwise starts finding it (once) and answers
-    // nothing. The song's kind decides the source: imported songs their own bytes, songs without
-    // a cover address the music library, the others their cover address.
+    // nothing. The source: the song's own cover bytes when it has them (imported songs only ever
+    // these), else the music library for songs without a cover address, else that address.
     std::optional<QUrl> artworkFor(const Song &song);
     // The same for an online song, whose cover comes from the catalogue's cover address.
     std::optional<QUrl> artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress);

@@ -1,0 +1,208 @@
+#include "app/LyraboxApp.h"
+#include "support/TestHome.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+// What the themed components report when a person uses them: each one only asks, through its
+// signals, and the owner decides.
+class TestComponentInteraction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void segmentedPickerAsksOnEveryTap();
+    void searchBarEditsAndClears();
+    void progressBarSeeksWhereTouched_data();
+    void progressBarSeeksWhereTouched();
+    void heartBouncesOnlyWhenSwitchedOn_data();
+    void heartBouncesOnlyWhenSwitchedOn();
+    void decorationsOnlyInTheCartoonTheme_data();
+    void decorationsOnlyInTheCartoonTheme();
+
+private:
+    // Shows |qml| (one root item of 400 × 200 points, importing QtQuick and Lyrabox) in a window.
+    QQuickItem *show(const QByteArray &qml);
+
+    std::unique_ptr<TestHome> m_home;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_root;
+};
+
+void TestComponentInteraction::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    LyraboxApp::prepareEngine(m_engine);
+}
+
+QQuickItem *TestComponentInteraction::show(const QByteArray &qml)
+{
+    m_root.reset();
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(400, 200);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Lyrabox\n" + qml, QUrl(QStringLiteral("qrc:/test/Probe.qml")));
+    m_root.reset(component.create());
+    auto *item = qobject_cast<QQuickItem *>(m_root.get());
+    if (!item) {
+        qWarning() << component.errors();
+        return nullptr;
+    }
+    item->setParentItem(m_window->contentItem());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return nullptr;
+    return item;
+}
+
+void TestComponentInteraction::segmentedPickerAsksOnEveryTap()
+{
+    QQuickItem *picker = show(R"(
+        ThemedSegmentedPicker {
+            width: 300
+            options: ["歌曲", "专辑", "艺术家"]
+            selection: "歌曲"
+        }
+    )");
+    QVERIFY(picker);
+    QSignalSpy asked(picker, SIGNAL(selectionRequested(QVariant)));
+    // Three segments share the 292 points inside the 4-point padding.
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4 + 292 * 5 / 6, 20));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4 + 292 / 6, 20));
+    QCOMPARE(asked.count(), 2);
+    QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("艺术家"));
+    // The selected segment is asked for again: the owner writes the same value once more.
+    QCOMPARE(asked.at(1).at(0).toString(), QStringLiteral("歌曲"));
+    QCOMPARE(picker->property("selection").toString(), QStringLiteral("歌曲"));
+}
+
+void TestComponentInteraction::searchBarEditsAndClears()
+{
+    QQuickItem *bar = show(R"(
+        ThemedSearchBar {
+            id: bar
+            width: 300
+            placeholder: "搜索音乐"
+            onQueryEdited: query => bar.text = query
+        }
+    )");
+    QVERIFY(bar);
+    QSignalSpy edited(bar, SIGNAL(queryEdited(QString)));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::keyClick(m_window.get(), Qt::Key_A, {}, -1);
+    QTest::keyClick(m_window.get(), Qt::Key_B, {}, -1);
+    QCOMPARE(edited.count(), 2);
+    QCOMPARE(edited.last().at(0).toString(), QStringLiteral("ab"));
+    QCOMPARE(bar->property("text").toString(), QStringLiteral("ab"));
+
+    auto *clear = bar->findChild<QQuickItem *>(QStringLiteral("clearButton"));
+    QVERIFY(clear && clear->isVisible());
+    // It takes its place at the trailing end with the next layout pass.
+    const auto centreOf = [clear] { return clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)); };
+    QTRY_VERIFY(centreOf().x() > bar->width() / 2);
+    const QPointF centre = centreOf();
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QCOMPARE(edited.count(), 3);
+    QCOMPARE(edited.last().at(0).toString(), QString());
+    QCOMPARE(bar->property("text").toString(), QString());
+}
+
+void TestComponentInteraction::progressBarSeeksWhereTouched_data()
+{
+    QTest::addColumn<int>("pressX");
+    QTest::addColumn<int>("releaseX");
+    QTest::addColumn<double>("lastFraction");
+
+    QTest::addRow("tap in the middle") << 150 << 150 << 0.5;
+    QTest::addRow("drag past the right end") << 30 << 390 << 1.0;
+    QTest::addRow("drag to the left edge") << 200 << 0 << 0.0;
+}
+
+void TestComponentInteraction::progressBarSeeksWhereTouched()
+{
+    QFETCH(int, pressX);
+    QFETCH(int, releaseX);
+    QFETCH(double, lastFraction);
+
+    QQuickItem *bar = show(R"(
+        ThemedProgressBar {
+            width: 300
+            progress: 0.25
+        }
+    )");
+    QVERIFY(bar);
+    QSignalSpy requested(bar, SIGNAL(progressRequested(double)));
+    QSignalSpy editing(bar, SIGNAL(editingChanged(bool)));
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(pressX, 10));
+    QTest::mouseMove(m_window.get(), QPoint(releaseX, 10));
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(releaseX, 10));
+
+    QVERIFY(!requested.isEmpty());
+    QCOMPARE(requested.first().at(0).toDouble(), qBound(0.0, pressX / 300.0, 1.0));
+    QCOMPARE(requested.last().at(0).toDouble(), lastFraction);
+    // An owner that never sets isDragging hears "editing" for every change, then the end once.
+    QCOMPARE(editing.count(), requested.count() + 1);
+    QCOMPARE(editing.first().at(0).toBool(), true);
+    QCOMPARE(editing.last().at(0).toBool(), false);
+    // The bar only asks: the owner's value is untouched.
+    QCOMPARE(bar->property("progress").toDouble(), 0.25);
+}
+
+void TestComponentInteraction::heartBouncesOnlyWhenSwitchedOn_data()
+{
+    QTest::addColumn<bool>("isFavorite");
+    QTest::addRow("switching on bounces") << false;
+    QTest::addRow("switching off does not") << true;
+}
+
+void TestComponentInteraction::heartBouncesOnlyWhenSwitchedOn()
+{
+    QFETCH(bool, isFavorite);
+    QQuickItem *heart = show(QByteArrayLiteral("ThemedHeartButton { isFavorite: ")
+                             + (isFavorite ? "true" : "false") + " }");
+    QVERIFY(heart);
+    QSignalSpy asked(heart, SIGNAL(favoriteToggleRequested()));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(18, 18));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(heart->property("isAnimating").toBool(), !isFavorite);
+    QTRY_VERIFY_WITH_TIMEOUT(!heart->property("isAnimating").toBool(), 1000);
+}
+
+void TestComponentInteraction::decorationsOnlyInTheCartoonTheme_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("stickers");
+
+    QTest::addRow("classic") << QByteArray("Classic") << 0;
+    QTest::addRow("neumorphism") << QByteArray("Neumorphism") << 0;
+    QTest::addRow("pink cartoon") << QByteArray("KawaiiPink") << 6;
+}
+
+void TestComponentInteraction::decorationsOnlyInTheCartoonTheme()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(int, stickers);
+    QQuickItem *layer = show("KawaiiFloatingDecorations { width: 400; height: 200; count: 6; "
+                             "theme: ThemeManager.themeFor(ThemeType." + type + ") }");
+    QVERIFY(layer);
+    int drawn = 0;
+    for (QQuickItem *child : layer->childItems())
+        drawn += QByteArray(child->metaObject()->className()).startsWith("KawaiiSticker");
+    QCOMPARE(drawn, stickers);
+    QCOMPARE(layer->isEnabled(), false);
+}
+
+QTEST_MAIN(TestComponentInteraction)
+#include "tst_componentinteraction.moc"
