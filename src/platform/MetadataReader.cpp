@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
@@ -233,6 +234,31 @@ void collectProperties(const TagLib::File *file, QList<MetadataItem> &items)
     }
 }
 
+bool hasValue(const MetadataItem &item)
+{
+    return (item.stringValue && !item.stringValue->isEmpty()) || (item.dataValue && !item.dataValue->isEmpty());
+}
+
+// Adds the items of a further tag of the file after those of its main tag. Files often carry the
+// same fields twice (an MP3 with ID3v2 and a 30-byte Latin-1 ID3v1 copy, a WAV with ID3v2 and
+// RIFF INFO): the further tag's items stay in the list, but stand for a common field only when
+// no earlier tag gave that field a value, so a truncated or "??" copy never replaces the full text.
+template <typename Collect>
+void addFurtherTag(QList<MetadataItem> &items, Collect collect)
+{
+    QSet<QString> given;
+    for (const MetadataItem &item : std::as_const(items)) {
+        if (!item.commonKey.isEmpty() && hasValue(item))
+            given.insert(item.commonKey);
+    }
+    const qsizetype first = items.size();
+    collect(items);
+    for (qsizetype i = first; i < items.size(); ++i) {
+        if (given.contains(items.at(i).commonKey))
+            items[i].commonKey.clear();
+    }
+}
+
 // Every tag the file carries, in the order a player would prefer them: the format's main tag
 // first.
 QList<MetadataItem> collectTagLibItems(TagLib::File *file)
@@ -240,14 +266,14 @@ QList<MetadataItem> collectTagLibItems(TagLib::File *file)
     QList<MetadataItem> items;
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
         collectId3v2(mpeg->ID3v2Tag(), items);
-        collectApe(mpeg->APETag(), items);
-        collectId3v1(mpeg->ID3v1Tag(), items);
+        addFurtherTag(items, [mpeg](QList<MetadataItem> &list) { collectApe(mpeg->APETag(), list); });
+        addFurtherTag(items, [mpeg](QList<MetadataItem> &list) { collectId3v1(mpeg->ID3v1Tag(), list); });
     } else if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file)) {
         collectMp4(mp4->tag(), items);
     } else if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file)) {
         collectXiph(flac->xiphComment(), items);
         collectFlacPictures(flac->pictureList(), items);
-        collectId3v2(flac->ID3v2Tag(), items);
+        addFurtherTag(items, [flac](QList<MetadataItem> &list) { collectId3v2(flac->ID3v2Tag(), list); });
     } else if (auto *vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File *>(file)) {
         collectXiph(vorbis->tag(), items);
     } else if (auto *opus = dynamic_cast<TagLib::Ogg::Opus::File *>(file)) {
@@ -258,7 +284,7 @@ QList<MetadataItem> collectTagLibItems(TagLib::File *file)
         collectXiph(oggFlac->tag(), items);
     } else if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file)) {
         collectId3v2(wav->ID3v2Tag(), items);
-        collectInfo(wav->InfoTag(), items);
+        addFurtherTag(items, [wav](QList<MetadataItem> &list) { collectInfo(wav->InfoTag(), list); });
     } else if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file)) {
         collectId3v2(aiff->tag(), items);
     } else if (auto *trueAudio = dynamic_cast<TagLib::TrueAudio::File *>(file)) {

@@ -92,6 +92,10 @@ struct AssetMetadata
 //                                              artwork
 //
 // The common metadata is the subset of the items that carry a common key, in the same order.
+// Where a file carries several tags (ID3v2, then APEv2 and ID3v1 in an MP3; ID3v2 in a FLAC;
+// RIFF INFO after ID3v2 in a WAV), the items of a later tag carry a common key only for a field
+// that no earlier tag gives a value: ID3v1 is 30 Latin-1 bytes per field and must not replace a
+// full ID3v2 text.
 class MetadataReader
 {
 public:

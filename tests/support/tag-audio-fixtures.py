@@ -2,11 +2,13 @@
 
 Usage: tag-audio-fixtures.py OUT_DIR COVER_JPEG COVER_PNG
 """
+import shutil
 import struct
 import sys
 
 from mutagen.flac import FLAC, Picture
 from mutagen.id3 import APIC, ID3, TALB, TIT2, TPE1, TRCK, USLT
+from mutagen.id3 import delete as delete_id3
 from mutagen.mp4 import MP4, MP4Cover
 
 out, cover_jpeg_path, cover_png_path = sys.argv[1:4]
@@ -22,6 +24,24 @@ tags.add(TRCK(encoding=3, text="3/12"))
 tags.add(APIC(encoding=3, mime="image/jpeg", type=3, desc="cover", data=cover_jpeg))
 tags.add(USLT(encoding=3, lang="zho", desc="", text=lyrics))
 tags.save(f"{out}/tagged.mp3", v2_version=4)
+
+# A full ID3v2 tag plus the ID3v1 copy many taggers add: 30 Latin-1 bytes per field, so the
+# Chinese texts arrive there as "?" and the long title cut short.
+shutil.copy(f"{out}/untagged.mp3", f"{out}/id3v2-and-id3v1.mp3")
+both = ID3()
+both.add(TIT2(encoding=3, text="晚风 Evening Breeze, a title longer than thirty bytes"))
+both.add(TPE1(encoding=3, text="夜行者"))
+both.add(TALB(encoding=3, text="城市之光"))
+both.save(f"{out}/id3v2-and-id3v1.mp3", v1=2, v2_version=4)
+
+# Only an ID3v1 block, as old rips have.
+shutil.copy(f"{out}/untagged.mp3", f"{out}/id3v1-only.mp3")
+old_rip = ID3()
+old_rip.add(TIT2(encoding=3, text="Old Tape Song"))
+old_rip.add(TPE1(encoding=3, text="Cassette Band"))
+old_rip.add(TALB(encoding=3, text="Side A"))
+old_rip.save(f"{out}/id3v1-only.mp3", v1=2, v2_version=4)
+delete_id3(f"{out}/id3v1-only.mp3", delete_v1=False, delete_v2=True)
 
 # Tags in the wrong encoding, as old Chinese files carry them: GBK bytes declared as Latin-1.
 wrong = ID3()

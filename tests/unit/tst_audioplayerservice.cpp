@@ -67,6 +67,7 @@ private slots:
     void playSongTakesTheQueue_data();
     void playSongTakesTheQueue();
     void songWithoutAddressPlaysNothing();
+    void consoleLinesOfThePlayRoad();
     void trackEndFollowsThePlayMode_data();
     void trackEndFollowsThePlayMode();
     void navigationOverBothQueues_data();
@@ -211,6 +212,36 @@ void AudioPlayerServiceTest::songWithoutAddressPlaysNothing()
     QVERIFY(!h.player->playError());
 }
 
+void AudioPlayerServiceTest::consoleLinesOfThePlayRoad()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    QTest::ignoreMessage(QtInfoMsg, "⚠️ Seek failed: player is nil");
+    p.seek(3.0);
+
+    QTest::ignoreMessage(QtInfoMsg, "🔍 播放检查: isFileURL=true, EQ启用=false, URL=file");
+    QTest::ignoreMessage(QtInfoMsg, "▶️ 播放: long.flac");
+    QTest::ignoreMessage(QtInfoMsg, "✅ PlayerItem 状态: readyToPlay");
+    QTest::ignoreMessage(QtInfoMsg, "📏 Loaded duration: 6s");
+    p.playSong(songAt("a", m_long));
+    QTRY_COMPARE(p.duration(), 6.0);
+
+    QTest::ignoreMessage(QtInfoMsg, "📊 Seekable range: 0s - 6s (duration: 6s)");
+    QTest::ignoreMessage(QtInfoMsg, "🎯 Seek requested to: 2.5s, duration: 6s");
+    QTest::ignoreMessage(QtInfoMsg, "🎯 Target CMTime: 2.5s, timescale: 44100");
+    QTest::ignoreMessage(QtInfoMsg, "✅ Seek finished: true, actual position: 2.5s");
+    p.seek(2.5);
+    QTRY_VERIFY(p.currentTime() > 2.6);
+
+    const QString bad = m_fixtures.file(QStringLiteral("empty.ogg"), QByteArray());
+    QTest::ignoreMessage(QtInfoMsg, "🔍 播放检查: isFileURL=true, EQ启用=false, URL=file");
+    QTest::ignoreMessage(QtInfoMsg, "▶️ 播放: empty.ogg");
+    QTest::ignoreMessage(QtInfoMsg, "❌ PlayerItem 状态: failed - 无法识别的音频格式");
+    p.playSong(songAt("bad", bad));
+    QTRY_VERIFY(p.playError().has_value());
+}
+
 void AudioPlayerServiceTest::trackEndFollowsThePlayMode_data()
 {
     QTest::addColumn<PlayMode>("mode");
@@ -286,7 +317,7 @@ void AudioPlayerServiceTest::navigationOverBothQueues()
     Harness h(home);
     AudioPlayerService &p = *h.player;
     QList<OnlineSong> requested;
-    p.setRoads({{}, {}, [&requested](const OnlineSong &song, const QList<OnlineSong> &) { requested << song; }});
+    p.setRoads({{}, [&requested](const OnlineSong &song, const QList<OnlineSong> &) { requested << song; }});
     p.setOnlineQueue({OnlineSong(QStringLiteral("1"), QStringLiteral("在线"), QStringLiteral("歌手"), QStringLiteral("专辑"),
                                  MusicPlatform()),
                       OnlineSong(QStringLiteral("2"), QStringLiteral("在线二"), QStringLiteral("歌手"),

@@ -52,6 +52,9 @@ void TestImportedFileNames::originalNameStripsOnlyTheDigestPrefix_data()
     QTest::addRow("no underscore") << "song.mp3" << "song.mp3";
     QTest::addRow("later underscores stay") << "BA7816BF8F01CFEA_a_b_c.mp3" << "a_b_c.mp3";
     QTest::addRow("only the prefix") << "BA7816BF8F01CFEA_" << "";
+    QTest::addRow("full-width prefix") << QStringLiteral("ＢＡ７８１６ＢＦ８Ｆ０１ＣＦｅａ_歌.mp3") << QStringLiteral("歌.mp3");
+    QTest::addRow("full-width letter beyond F") << QStringLiteral("ＢＡ７８１６ＢＦ８Ｆ０１ＣＦＥＧ_歌.mp3")
+                                                << QStringLiteral("ＢＡ７８１６ＢＦ８Ｆ０１ＣＦＥＧ_歌.mp3");
 }
 
 void TestImportedFileNames::originalNameStripsOnlyTheDigestPrefix()

@@ -92,6 +92,7 @@ private slots:
     void importFileTwiceAddsOnce();
     void folderImportTakesNestedVisibleAudio();
     void folderImportTwiceSkipsEverything();
+    void emptyFolderImport_data();
     void emptyFolderImport();
     void fileListProgressAndCaptions();
     void operationsRunOneAfterAnother();
@@ -107,6 +108,8 @@ private slots:
     void legacyFolderIsTakenOver();
     void legacyFolderIsLeftWhenAnIndexExists();
     void maintenanceOperations();
+    void sideFileLookupsStayInTheMetadataFolder_data();
+    void sideFileLookupsStayInTheMetadataFolder();
     void clearAllRemovesAudioAndMetadata();
 
 private:
@@ -176,6 +179,13 @@ void TestLocalMusicImportService::importFileReadsEachFormat_data()
                                                << QByteArray("\x89PNG") << true;
     QTest::addRow("m4a with ilst") << "tagged.m4a" << QStringLiteral("海风 Sea Breeze") << QStringLiteral("电子乐手")
                                    << QStringLiteral("海岸") << qint64(7) << QByteArray("\x89PNG") << true;
+    // The ID3v1 copy holds "?" for every Chinese character and cuts the title at 30 bytes.
+    QTest::addRow("mp3 with id3v2 and an id3v1 copy")
+        << "id3v2-and-id3v1.mp3" << QStringLiteral("晚风 Evening Breeze, a title longer than thirty bytes")
+        << QStringLiteral("夜行者") << QStringLiteral("城市之光") << qint64(0) << QByteArray() << false;
+    QTest::addRow("mp3 with only id3v1") << "id3v1-only.mp3" << QStringLiteral("Old Tape Song")
+                                         << QStringLiteral("Cassette Band") << QStringLiteral("Side A") << qint64(0)
+                                         << QByteArray() << false;
     QTest::addRow("wav without tags") << "plain.wav" << QStringLiteral("Tagless Tone") << QStringLiteral("未知艺术家")
                                       << QStringLiteral("未知专辑") << qint64(0) << QByteArray() << false;
 }
@@ -382,14 +392,22 @@ void TestLocalMusicImportService::folderImportTwiceSkipsEverything()
     QVERIFY(!QFile::exists(index));
 }
 
+void TestLocalMusicImportService::emptyFolderImport_data()
+{
+    QTest::addColumn<QString>("addressSuffix");
+    QTest::addRow("folder address") << QString();
+    QTest::addRow("address ending in a slash") << QStringLiteral("/");
+}
+
 void TestLocalMusicImportService::emptyFolderImport()
 {
+    QFETCH(QString, addressSuffix);
     auto service = makeService();
     QDir().mkpath(m_picked.filePath("empty"));
     QSignalSpy texts(service.get(), &LocalMusicImportService::importProgressTextChanged);
     QTest::ignoreMessage(QtInfoMsg, "📂 开始从文件夹导入: empty");
     QTest::ignoreMessage(QtInfoMsg, "📁 找到 0 个音频文件");
-    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty"))));
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(m_picked.filePath("empty") + addressSuffix)));
     QCOMPARE(service->newSongsFound(), qint64(0));
     QVERIFY(service->lastScanDate().isValid());
     QCOMPARE(service->importProgress(), 1.0);
@@ -791,6 +809,30 @@ void TestLocalMusicImportService::maintenanceOperations()
     QVERIFY(!QFile::exists(song->assetURL()->toLocalFile()));
     QVERIFY(service->artworkFileURL(song->id()));
     QCOMPARE(readIndex(*service).size(), 1);
+}
+
+void TestLocalMusicImportService::sideFileLookupsStayInTheMetadataFolder_data()
+{
+    // %1: the folder that holds the metadata folder.
+    QTest::addColumn<QString>("songIdPattern");
+    QTest::addRow("parent folder") << QStringLiteral("../outside");
+    QTest::addRow("absolute path") << QStringLiteral("%1/outside");
+}
+
+// The lookups take songs of every source, whose ids come from servers.
+void TestLocalMusicImportService::sideFileLookupsStayInTheMetadataFolder()
+{
+    QFETCH(QString, songIdPattern);
+    auto service = makeService();
+    const QString outside = QFileInfo(service->metadataDirectory()).path();
+    const QString songId = songIdPattern.contains("%1") ? songIdPattern.arg(outside) : songIdPattern;
+    writeFile(outside + "/outside_lyrics.lrc", "[00:01.00]not ours");
+    writeFile(outside + "/outside_artwork.jpg", "\xff\xd8\xff");
+    const Song song(songId, "T", "A", "B", "album_X", 1, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    std::nullopt);
+
+    QVERIFY(!service->getLyrics(song));
+    QVERIFY(!service->artworkFileURL(songId));
 }
 
 void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()

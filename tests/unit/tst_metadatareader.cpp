@@ -32,6 +32,8 @@ private slots:
     void picturesComeAsBytes();
     void commonMetadataIsTheSubsetWithCommonKeys_data();
     void commonMetadataIsTheSubsetWithCommonKeys();
+    void furtherTagsOnlyFillMissingCommonFields_data();
+    void furtherTagsOnlyFillMissingCommonFields();
     void durationComesFromTheContainer_data();
     void durationComesFromTheContainer();
     void unreadableFilesFailWithAReason_data();
@@ -135,6 +137,41 @@ void TestMetadataReader::commonMetadataIsTheSubsetWithCommonKeys()
     found.sort();
     commonKeys.sort();
     QCOMPARE(found, commonKeys);
+}
+
+void TestMetadataReader::furtherTagsOnlyFillMissingCommonFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("commonKey");
+    QTest::addColumn<QString>("value");
+
+    const QString both = fixture("id3v2-and-id3v1.mp3");
+    QTest::addRow("id3v2 title over its cut id3v1 copy")
+        << both << "title" << QStringLiteral("晚风 Evening Breeze, a title longer than thirty bytes");
+    QTest::addRow("id3v2 artist over its \"?\" copy") << both << "artist" << QStringLiteral("夜行者");
+    QTest::addRow("id3v2 album over its \"?\" copy") << both << "albumName" << QStringLiteral("城市之光");
+    QTest::addRow("id3v1 alone still counts") << fixture("id3v1-only.mp3") << "title" << QStringLiteral("Old Tape Song");
+}
+
+// Every common item of the key carries the main tag's text: a later common item would win the
+// common pass of the import and replace it.
+void TestMetadataReader::furtherTagsOnlyFillMissingCommonFields()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, commonKey);
+    QFETCH(QString, value);
+
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QVERIFY(metadata.commonMetadata.has_value());
+    QStringList values;
+    for (const MetadataItem &item : *metadata.commonMetadata) {
+        if (item.commonKey == commonKey)
+            values.append(item.stringValue.value_or(QString()));
+    }
+    QCOMPARE(values, QStringList{value});
+    // The further tag's items are still there for the tag pass.
+    if (file.endsWith(QLatin1String("id3v2-and-id3v1.mp3")))
+        QVERIFY(findItem(*metadata.metadata, QStringLiteral("id3v1/title")));
 }
 
 void TestMetadataReader::durationComesFromTheContainer_data()

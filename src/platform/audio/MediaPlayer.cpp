@@ -199,7 +199,7 @@ void MediaPlayer::seek(double seconds, double, double, SeekCompletion completion
 
 void MediaPlayer::onSeekFinished(quint64 serial)
 {
-    if (serial < m_pendingSeeks.rbegin()->first)
+    if (m_pendingSeeks.empty() || serial < m_pendingSeeks.rbegin()->first)
         return;
     m_seekTarget.reset();
     completePendingSeeks(serial, true);

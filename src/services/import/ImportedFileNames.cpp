@@ -8,10 +8,18 @@ namespace {
 
 constexpr qsizetype kDigestPrefixLength = 16;
 
+bool isAsciiHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Full-width digits and letters (U+FF10…) count as well: copies made on other systems may carry
+// a prefix their character test accepted.
 bool isHexDigit(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    constexpr char16_t fullWidthOffset = 0xFF10 - u'0';
+    const char16_t unit = c.unicode();
+    return isAsciiHexDigit(unit) || (unit >= 0xFF10 && isAsciiHexDigit(static_cast<char16_t>(unit - fullWidthOffset)));
 }
 
 // The last "." that stands as a character of its own: a dot that a combining mark joins into one

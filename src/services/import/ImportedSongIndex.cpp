@@ -67,14 +67,23 @@ QString ImportedSongIndex::filePath() const
     return QDir(m_metadataDirectory).filePath(QStringLiteral("index.json"));
 }
 
+// Lookups take any song, and ids of other sources come from servers: an id that would lead
+// out of the metadata folder names no side file.
+QString ImportedSongIndex::sideFilePath(const QString &songId, const QString &suffix) const
+{
+    if (songId.contains(QLatin1Char('/')) || songId.contains(QChar()))
+        return QString();
+    return QDir(m_metadataDirectory).filePath(songId + suffix);
+}
+
 QString ImportedSongIndex::coverFilePath(const QString &songId) const
 {
-    return QDir(m_metadataDirectory).filePath(songId + QStringLiteral("_artwork.jpg"));
+    return sideFilePath(songId, QStringLiteral("_artwork.jpg"));
 }
 
 QString ImportedSongIndex::lyricsFilePath(const QString &songId) const
 {
-    return QDir(m_metadataDirectory).filePath(songId + QStringLiteral("_lyrics.lrc"));
+    return sideFilePath(songId, QStringLiteral("_lyrics.lrc"));
 }
 
 bool ImportedSongIndex::save(const QList<Song> &songs)

@@ -33,6 +33,7 @@ public:
     bool save(const QList<Song> &songs);
 
     QString filePath() const;
+    // Empty for an id that would lead out of the metadata folder.
     QString coverFilePath(const QString &songId) const;
     QString lyricsFilePath(const QString &songId) const;
 
@@ -44,6 +45,7 @@ private:
         bool malformed = false;
     };
 
+    QString sideFilePath(const QString &songId, const QString &suffix) const;
     void keepAside(bool keepOriginal);
     std::optional<Song> songFromEntry(const QJsonObject &entry, EntryOutcome *outcome) const;
 

@@ -250,7 +250,8 @@ QFuture<void> LocalMusicImportService::importFromFolder(const QUrl &folder)
         return promise->future();
     }
     ++m_folderImportsQueued;
-    const QString folderPath = folder.toLocalFile();
+    // A picked address may end in "/": its last component is still the folder's name.
+    const QString folderPath = QDir::cleanPath(folder.toLocalFile());
     enqueue([this, folderPath, promise](std::function<void()> done) {
         setNewSongsFound(0);
         setImportProgress(0);
