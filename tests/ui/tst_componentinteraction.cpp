@@ -1,4 +1,6 @@
 #include "app/LyraboxApp.h"
+#include "platform/DefaultsStore.h"
+#include "services/theme/ThemeManager.h"
 #include "support/TestHome.h"
 
 #include <QQmlComponent>
@@ -29,6 +31,8 @@ private slots:
     void heartBouncesOnlyWhenSwitchedOn();
     void decorationsOnlyInTheCartoonTheme_data();
     void decorationsOnlyInTheCartoonTheme();
+    void themePickerSwitchesTheApplication_data();
+    void themePickerSwitchesTheApplication();
 
 private:
     // Shows |qml| (one root item of 400 × 200 points, importing QtQuick and Lyrabox) in a window.
@@ -202,6 +206,36 @@ void TestComponentInteraction::decorationsOnlyInTheCartoonTheme()
         drawn += QByteArray(child->metaObject()->className()).startsWith("KawaiiSticker");
     QCOMPARE(drawn, stickers);
     QCOMPARE(layer->isEnabled(), false);
+}
+
+void TestComponentInteraction::themePickerSwitchesTheApplication_data()
+{
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QString>("saved");
+
+    QTest::addRow("pink cartoon") << 2 << QStringLiteral("kawaiiPink");
+    QTest::addRow("neumorphism") << 1 << QStringLiteral("neumorphism");
+    QTest::addRow("back to classic") << 0 << QStringLiteral("classic");
+}
+
+void TestComponentInteraction::themePickerSwitchesTheApplication()
+{
+    QFETCH(int, segment);
+    QFETCH(QString, saved);
+
+    QQuickItem *view = show("ThemePickerView { width: 360 }");
+    QVERIFY(view);
+    auto *segments = view->findChild<QQuickItem *>(QStringLiteral("themeSegments"));
+    QVERIFY(segments);
+    QCOMPARE(segments->property("currentIndex").toInt(), ThemeManager::shared().currentThemeIndex());
+
+    const qreal segmentWidth = segments->width() / 3;
+    const QPointF centre = segments->mapToScene(QPointF(segmentWidth * (segment + 0.5), segments->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QTRY_COMPARE(ThemeManager::shared().currentThemeIndex(), segment);
+    QCOMPARE(DefaultsStore::shared().stringValue(QStringLiteral("selectedTheme")).value_or(QString()), saved);
+    // The control shows the theme that is now current.
+    QCOMPARE(segments->property("currentIndex").toInt(), segment);
 }
 
 QTEST_MAIN(TestComponentInteraction)

@@ -318,7 +318,7 @@ void AudioPlayerServiceTest::navigationOverBothQueues()
     Harness h(home);
     AudioPlayerService &p = *h.player;
     QList<OnlineSong> requested;
-    p.setRoads({{}, {}, [&requested](const OnlineSong &song, const QList<OnlineSong> &) { requested << song; }});
+    p.setRoads({{}, [&requested](const OnlineSong &song, const QList<OnlineSong> &) { requested << song; }});
     p.setOnlineQueue({OnlineSong(QStringLiteral("1"), QStringLiteral("在线"), QStringLiteral("歌手"), QStringLiteral("专辑"),
                                  MusicPlatform()),
                       OnlineSong(QStringLiteral("2"), QStringLiteral("在线二"), QStringLiteral("歌手"),

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // "界面主题": a titled card with one segment per theme; choosing one switches the whole application
@@ -28,25 +27,13 @@ Item {
             font.weight: Font.DemiBold
             color: ThemeManager.primaryTextColor
         }
-        TabBar {
-            id: segments
+        SystemSegmentedControl {
+            objectName: "themeSegments"
             width: parent.width
+            segments: ThemeManager.themeChoices
             currentIndex: ThemeManager.currentThemeIndex
-            onCurrentIndexChanged: {
-                if (currentIndex !== ThemeManager.currentThemeIndex)
-                    ThemeManager.currentThemeIndex = currentIndex
-            }
-
-            Repeater {
-                model: ThemeManager.themeChoices
-
-                delegate: TabButton {
-                    required property var modelData
-
-                    text: modelData.displayName
-                    icon.source: "image://symbol/" + modelData.icon
-                }
-            }
+            darkAppearance: ThemeManager.backgroundColor.hslLightness < 0.5
+            onActivated: index => ThemeManager.currentThemeIndex = index
         }
     }
 }

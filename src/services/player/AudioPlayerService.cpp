@@ -1,12 +1,15 @@
 #include "services/player/AudioPlayerService.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/audio/StreamByteBuffer.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
+#include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
+#include "services/player/EqualizerRoad.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
@@ -72,6 +75,7 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     m_audioSession = new AudioSession(this);
     setupRemoteCommandCenter();
     setupInterruptionObservers();
+    setupEqualizerObserver();
     restoreLastPlaybackState();
 }
 
@@ -108,6 +112,9 @@ AudioPlayerService &AudioPlayerService::shared()
         [] { return QDateTime::currentDateTimeUtc(); },
         {},
         {},
+        std::chrono::milliseconds(250),
+        std::chrono::milliseconds(80),
+        &EqualizerService::shared(),
     });
     return *instance;
 }
@@ -172,6 +179,8 @@ void AudioPlayerService::assignVolume(float volume)
     emit volumeChanged();
     if (m_hasPlayer)
         m_player->setVolume(volume);
+    if (usingEqualizerEngine())
+        m_equalizerRoad->setVolume(volume);
 }
 
 void AudioPlayerService::setPlayError(const std::optional<QString> &error)
@@ -261,6 +270,7 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
     }
     const QUrl &address = *song.assetURL();
     if (!address.userName().isEmpty() && !address.password().isEmpty()) {
+        stopEqualizerEngine();
         if (m_roads.playWebDAVURL)
             m_roads.playWebDAVURL(address);
         else
@@ -272,10 +282,15 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 
 void AudioPlayerService::playURL(const QUrl &url)
 {
-    const bool equalizerOn = m_roads.equalizerEnabled && m_roads.equalizerEnabled();
+    stopEqualizerEngine();
+    const bool equalizerOn = m_dependencies.equalizer && m_dependencies.equalizer->isEnabled();
     log(QStringLiteral("🔍 播放检查: isFileURL=%1, EQ启用=%2, URL=%3")
             .arg(boolText(url.isLocalFile()), boolText(equalizerOn),
                  url.scheme().isEmpty() ? QStringLiteral("nil") : url.scheme()));
+    if (url.isLocalFile() && equalizerOn) {
+        playWithEqualizerEngine(url);
+        return;
+    }
     m_timeObserverInstalled = false;
     m_endObserverInstalled = false;
     log(QStringLiteral("▶️ 播放: ") + url.fileName());
@@ -290,6 +305,13 @@ void AudioPlayerService::playURL(const QUrl &url)
 
 void AudioPlayerService::startMediaPlayerItem(const QUrl &url)
 {
+    installMediaPlayerItem(url);
+    setCurrentTime(0);
+    setDuration(0);
+}
+
+void AudioPlayerService::installMediaPlayerItem(const QUrl &url)
+{
     ++m_item;
     m_announceDuration = true;
     // The previous download stops before its decoder is joined, so that join never waits on it.
@@ -301,8 +323,6 @@ void AudioPlayerService::startMediaPlayerItem(const QUrl &url)
         m_player->replaceCurrentItem(m_stream->buffer());
     }
     m_hasPlayer = true;
-    setCurrentTime(0);
-    setDuration(0);
     m_player->setVolume(m_volume);
     m_timeObserverInstalled = true;
     m_endObserverInstalled = true;
@@ -357,8 +377,11 @@ void AudioPlayerService::onItemDidPlayToEnd()
 
 void AudioPlayerService::syncIsPlayingWithPlayer()
 {
-    setIsPlaying(m_hasPlayer && m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::Playing
-                 && m_player->rate() > 0);
+    if (usingEqualizerEngine())
+        setIsPlaying(m_equalizerRoad->isPlaying());
+    else
+        setIsPlaying(m_hasPlayer && m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::Playing
+                     && m_player->rate() > 0);
     if (!m_isPlaying)
         stopAudioLevelSimulation();
     updateNowPlayingInfo();
@@ -369,7 +392,9 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
 
 void AudioPlayerService::play()
 {
-    if (m_hasPlayer)
+    if (usingEqualizerEngine())
+        m_equalizerRoad->play();
+    else if (m_hasPlayer)
         m_player->play();
     syncIsPlayingWithPlayer();
     startAudioLevelSimulation();
@@ -378,7 +403,9 @@ void AudioPlayerService::play()
 
 void AudioPlayerService::pause()
 {
-    if (m_hasPlayer)
+    if (usingEqualizerEngine())
+        m_equalizerRoad->pause();
+    else if (m_hasPlayer)
         m_player->pause();
     setIsPlaying(false);
     stopAudioLevelSimulation();
@@ -396,6 +423,10 @@ void AudioPlayerService::togglePlayPause()
 
 void AudioPlayerService::seek(double seconds)
 {
+    if (usingEqualizerEngine()) {
+        seekOnEqualizerEngine(seconds);
+        return;
+    }
     if (!m_hasPlayer || !m_player->hasItem()) {
         log(QStringLiteral("⚠️ Seek failed: player is nil"));
         return;
@@ -523,6 +554,10 @@ void AudioPlayerService::playerDidFinishPlaying()
         next();
         break;
     case QueueNavigator::TrackEndAction::Stop:
+        // The engine would otherwise play on (after an end requested from the screen) while
+        // the screen says paused.
+        if (usingEqualizerEngine())
+            m_equalizerRoad->pause();
         setIsPlaying(false);
         stopAudioLevelSimulation();
         updateNowPlayingInfo();
@@ -534,7 +569,9 @@ void AudioPlayerService::replayCurrentItem()
 {
     // The replay is watched like a fresh item: its time is shown, its length published again and
     // its end noticed, so a repeated song goes on repeating.
-    if (m_hasPlayer && m_player->hasItem()) {
+    if (usingEqualizerEngine()) {
+        setDuration(m_equalizerRoad->duration());
+    } else if (m_hasPlayer && m_player->hasItem()) {
         m_timeObserverInstalled = true;
         m_endObserverInstalled = true;
         if (const std::optional<double> itemDuration = m_player->itemDuration())
@@ -687,4 +724,138 @@ void AudioPlayerService::preparePlayerForResume(const QUrl &url, double position
         setCurrentTime(position);
     }
     setIsPlaying(false);
+}
+
+// --- the equalizer road ------------------------------------------------------------------------
+
+bool AudioPlayerService::usingEqualizerEngine() const
+{
+    return m_equalizerRoad && m_equalizerRoad->isInUse();
+}
+
+void AudioPlayerService::setupEqualizerObserver()
+{
+    EqualizerService *equalizer = m_dependencies.equalizer;
+    if (!equalizer)
+        return;
+    m_equalizerRoad = new EqualizerRoad(*equalizer, m_dependencies.equalizerPositionInterval, this);
+    connect(m_equalizerRoad, &EqualizerRoad::positionObserved, this, &AudioPlayerService::onEqualizerPosition);
+    connect(m_equalizerRoad, &EqualizerRoad::reachedEnd, this, &AudioPlayerService::playerDidFinishPlaying);
+    // Only later changes of the switch, each on a later turn of the event loop.
+    connect(equalizer, &EqualizerService::isEnabledChanged, this, &AudioPlayerService::onEqualizerStateChanged,
+            Qt::QueuedConnection);
+}
+
+void AudioPlayerService::onEqualizerStateChanged(bool isEnabled)
+{
+    if (!m_currentSong || !m_currentSong->assetURL() || !m_currentSong->assetURL()->isLocalFile()) {
+        log(QStringLiteral("🎛️ 均衡器状态变化: 非本地文件，无需切换引擎"));
+        return;
+    }
+    const QUrl url = *m_currentSong->assetURL();
+    const bool shouldPlay = m_isPlaying;
+    const double position = m_currentTime;
+    log(QStringLiteral("🎛️ 均衡器状态变化: %1，当前位置: %2s")
+            .arg(isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"), DecimalText::of(position)));
+    if (isEnabled && !usingEqualizerEngine())
+        switchToEqualizerEngine(url, position, shouldPlay);
+    else if (!isEnabled && usingEqualizerEngine())
+        switchToAVPlayer(url, position, shouldPlay);
+}
+
+void AudioPlayerService::switchToEqualizerEngine(const QUrl &url, double position, bool shouldPlay)
+{
+    log(QStringLiteral("🎛️ 切换到均衡器引擎，位置: %1s").arg(DecimalText::of(position)));
+    if (m_hasPlayer)
+        m_player->pause();
+    QString error;
+    if (!m_equalizerRoad->takeOver(url, position, shouldPlay, m_volume, &error)) {
+        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + error);
+        return;
+    }
+    // Pausing the media player published "not playing"; the song goes on, on the engine.
+    syncIsPlayingWithPlayer();
+    if (m_isPlaying)
+        startAudioLevelSimulation();
+    log(QStringLiteral("✅ 已切换到均衡器引擎"));
+}
+
+void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool shouldPlay)
+{
+    log(QStringLiteral("🎛️ 切换回 AVPlayer，位置: %1s").arg(DecimalText::of(position)));
+    stopEqualizerEngine();
+    // The engine's length stays published; the item loads its own quietly.
+    installMediaPlayerItem(url);
+    m_announceDuration = false;
+    const quint64 item = m_item;
+    m_player->seek(position, 0, 0, [this, item, shouldPlay](bool) {
+        if (shouldPlay && item == m_item)
+            m_player->play();
+    });
+    log(QStringLiteral("✅ 已切换回 AVPlayer"));
+}
+
+void AudioPlayerService::playWithEqualizerEngine(const QUrl &url)
+{
+    log(QStringLiteral("🎛️ 使用均衡器引擎播放: ") + url.fileName());
+    if (m_hasPlayer)
+        m_player->pause();
+    m_timeObserverInstalled = false;
+    m_endObserverInstalled = false;
+    setCurrentTime(0);
+    setDuration(0);
+    QString error;
+    if (!m_equalizerRoad->start(url, m_volume, &error)) {
+        log(QStringLiteral("❌ 均衡器引擎播放失败: ") + error);
+        playURLWithAVPlayer(url);
+        return;
+    }
+    setDuration(m_equalizerRoad->duration());
+    setIsPlaying(true);
+    startAudioLevelSimulation();
+    updateNowPlayingInfo();
+    log(QStringLiteral("🎛️ 均衡器引擎播放开始，时长: %1s").arg(DecimalText::of(m_duration)));
+}
+
+void AudioPlayerService::playURLWithAVPlayer(const QUrl &url)
+{
+    startMediaPlayerItem(url);
+    m_announceDuration = false;
+    m_player->play();
+    setIsPlaying(true);
+    startAudioLevelSimulation();
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::stopEqualizerEngine()
+{
+    if (usingEqualizerEngine())
+        m_equalizerRoad->leave();
+}
+
+void AudioPlayerService::onEqualizerPosition(double seconds)
+{
+    if (m_isSeeking)
+        return;
+    setCurrentTime(seconds);
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerService::seekOnEqualizerEngine(double seconds)
+{
+    // Clamped as on the media player, and a seek that lands at the end ends the track there too.
+    const double length = m_equalizerRoad->duration();
+    const double target = SeekRule::clampedTarget(seconds, length);
+    m_isSeeking = true;
+    setCurrentTime(target);
+    if (SeekRule::landedAtEnd(target, length)) {
+        m_isSeeking = false;
+        setCurrentTime(0);
+        setDuration(0);
+        playerDidFinishPlaying();
+        return;
+    }
+    m_equalizerRoad->seek(target);
+    m_isSeeking = false;
+    updateNowPlayingInfo();
 }

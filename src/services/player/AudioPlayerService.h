@@ -24,6 +24,8 @@
 #include <optional>
 
 class DefaultsStore;
+class EqualizerRoad;
+class EqualizerService;
 class NetworkAudioStream;
 class NowPlayingArtworkLoader;
 class QNetworkAccessManager;
@@ -34,8 +36,10 @@ class QNetworkAccessManager;
 // It decides; the media player only plays. Queue order, play modes and the end of a track come
 // from QueueNavigator, seek clamping from SeekRule, the resume point from PlaybackSnapshotStore,
 // the level bars from AudioLevelSimulator. Which road a song takes is decided in playSong() and
-// playURL(): a local file or a plain stream address goes to the media player; the WebDAV, online
-// and equalizer roads are classes of their own that plug in through the hooks below.
+// playURL(): a local file goes to the equalizer engine (EqualizerRoad) while the equalizer is
+// switched on, and moves between the roads at its position when the switch changes; other local
+// files and plain stream addresses go to the media player; the WebDAV and online roads are
+// classes of their own that plug in through the hooks below.
 //
 // Main thread only: the media player, the audio session and the media controls deliver their
 // events there. Every published property notifies on every assignment, also of an equal value.
@@ -72,13 +76,14 @@ public:
         AudioLevelSimulator::Noise levelNoise;
         std::chrono::milliseconds timeObserverInterval{250};
         std::chrono::milliseconds levelInterval{80};
+        // The equalizer whose engine plays local files while it is switched on; none: never.
+        EqualizerService *equalizer = nullptr;
+        std::chrono::milliseconds equalizerPositionInterval{250};
     };
 
     // The hooks the other roads plug into. Until one is set, its songs are not played.
     struct Roads
     {
-        // Whether the equalizer is switched on (reported in the play check line).
-        std::function<bool()> equalizerEnabled;
         // Plays a WebDAV address (one that carries a user and a password).
         std::function<void(const QUrl &address)> playWebDAVURL;
         // Plays an online song with its queue.
@@ -180,6 +185,7 @@ private:
     void setupInterruptionObservers();
     void playURL(const QUrl &url);
     void startMediaPlayerItem(const QUrl &url);
+    void installMediaPlayerItem(const QUrl &url);
     void onItemStatusChanged(MediaPlayer::ItemStatus status);
     void onDurationLoaded(double seconds);
     void onTimeObserved(double seconds);
@@ -198,6 +204,18 @@ private:
     void persistPlaybackState(bool force);
     void restoreLastPlaybackState();
     void preparePlayerForResume(const QUrl &url, double position);
+
+    // The equalizer road.
+    bool usingEqualizerEngine() const;
+    void setupEqualizerObserver();
+    void onEqualizerStateChanged(bool isEnabled);
+    void switchToEqualizerEngine(const QUrl &url, double position, bool shouldPlay);
+    void switchToAVPlayer(const QUrl &url, double position, bool shouldPlay);
+    void playWithEqualizerEngine(const QUrl &url);
+    void playURLWithAVPlayer(const QUrl &url);
+    void stopEqualizerEngine();
+    void onEqualizerPosition(double seconds);
+    void seekOnEqualizerEngine(double seconds);
 
     // Immutable after construction.
     Dependencies m_dependencies;
@@ -234,6 +252,9 @@ private:
     quint64 m_seekSerial = 0;
     bool m_isSeeking = false;
     bool m_interruptionWasPlaying = false;
+
+    // The equalizer road; none without an equalizer.
+    EqualizerRoad *m_equalizerRoad = nullptr;
 
     QTimer m_levelTimer;
     AudioLevelSimulator m_levels;
