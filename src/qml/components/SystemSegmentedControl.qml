@@ -23,6 +23,7 @@ Item {
 
     implicitWidth: 300
     implicitHeight: 32
+    Accessible.role: Accessible.PageTabList
 
     Rectangle {
         anchors.fill: parent

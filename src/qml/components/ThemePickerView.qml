@@ -29,6 +29,8 @@ Item {
         }
         SystemSegmentedControl {
             objectName: "themeSegments"
+            // The picker's own label: not shown by a segmented control, but what assistive tools read.
+            Accessible.name: "主题"
             width: parent.width
             segments: ThemeManager.themeChoices
             currentIndex: ThemeManager.currentThemeIndex

@@ -53,10 +53,11 @@ Item {
         }
     }
     ShadowedPlate {
-        x: geometry.thumbOffset
+        // Centred on the end of the fill while its size springs between resting and dragging.
+        x: geometry.thumbOffset + (geometry.thumbDiameter - width) / 2
         y: (bar.height - height) / 2
         width: geometry.thumbDiameter
-        height: geometry.thumbDiameter
+        height: width
         radius: width / 2
         fillColor: bar.theme.primaryColor
         shadowColor: ColorOpacity.scaled(bar.theme.primaryColor, 0.4)
