@@ -1,7 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioSink.h"
 #include "services/equalizer/EqualizerService.h"
-#include "support/SpectrumAnalyzer.h"
+#include "support/ToneAnalyzer.h"
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
@@ -95,7 +95,7 @@ std::vector<double> TestEqualizerHeard::heard(bool enabled)
 
 void TestEqualizerHeard::turningTheEqualizerOnChangesWhatIsHeard()
 {
-    const SpectrumAnalyzer analyzer(kRate, 8192);
+    const ToneAnalyzer analyzer(kRate, 8192);
     const std::vector<double> plain = heard(false);
     const std::vector<double> equalized = heard(true);
     QVERIFY2(plain.size() > kRate && equalized.size() > kRate, "nothing was heard");

@@ -5,7 +5,7 @@
 #include "platform/audio/WavSink.h"
 #include "services/equalizer/EqualizerService.h"
 #include "support/AudioFixtures.h"
-#include "support/SpectrumAnalyzer.h"
+#include "support/ToneAnalyzer.h"
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
@@ -129,7 +129,7 @@ void TestAudioEngine::playedFileIsHeardEqualized()
     const std::vector<float> wet = playThrough(input, true, Setting{band, gainDb, preampDb});
     QCOMPARE(wet.size(), dry.size());
 
-    const SpectrumAnalyzer analyzer(kRate, 8192);
+    const ToneAnalyzer analyzer(kRate, 8192);
     const double measured = analyzer.gainDb(leftAfterSettling(dry), leftAfterSettling(wet), probeHz);
     QVERIFY2(std::abs(measured - expectedDb) <= 0.5, qPrintable(QStringLiteral("measured %1 dB").arg(measured)));
 }

@@ -1,7 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "services/equalizer/EqualizerPresetTable.h"
 #include "services/equalizer/EqualizerService.h"
-#include "support/SpectrumAnalyzer.h"
+#include "support/ToneAnalyzer.h"
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
@@ -326,7 +326,7 @@ void TestEqualizerService::unitFollowsTheSettings()
     service.setIsEnabled(true);
     service.setBand(5, 6.0f);
 
-    const SpectrumAnalyzer analyzer(kRate, 16384);
+    const ToneAnalyzer analyzer(kRate, 16384);
     const std::vector<float> tone = TestSignal::sine(1000, 0.2, kRate, static_cast<std::size_t>(kRate * 2));
     const double dry = analyzer.toneLevelDb(afterSettling(tone), 1000);
     QVERIFY(std::abs(analyzer.toneLevelDb(afterSettling(heard(service, tone)), 1000) - dry - 6.0) <= 0.5);

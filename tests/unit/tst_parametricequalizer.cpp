@@ -1,5 +1,5 @@
 #include "platform/audio/ParametricEqualizer.h"
-#include "support/SpectrumAnalyzer.h"
+#include "support/ToneAnalyzer.h"
 #include "support/TestSignal.h"
 
 #include <QTest>
@@ -102,7 +102,7 @@ void TestParametricEqualizer::boostedBandRaisesItsCentreAndSparesThreeOctavesAwa
     QFETCH(double, probeHz);
     QFETCH(double, expectedDb);
 
-    const SpectrumAnalyzer analyzer(kRate, 32768);
+    const ToneAnalyzer analyzer(kRate, 32768);
     const std::vector<float> tone = TestSignal::sine(probeHz, 0.25, kRate, static_cast<std::size_t>(kRate * 2));
     const std::vector<float> out = processed(withBand(band, 6.0f), tone);
 
@@ -112,7 +112,7 @@ void TestParametricEqualizer::boostedBandRaisesItsCentreAndSparesThreeOctavesAwa
 
 void TestParametricEqualizer::pinkNoiseShowsTheBoostOnlyAroundTheBand()
 {
-    const SpectrumAnalyzer analyzer(kRate, 8192);
+    const ToneAnalyzer analyzer(kRate, 8192);
     const std::vector<float> noise = TestSignal::pinkNoise(0.5, static_cast<std::size_t>(kRate * 4));
     const std::vector<double> dry = settled(noise);
     const std::vector<double> wet = settled(processed(withBand(5, 6.0f), noise));
@@ -144,7 +144,7 @@ void TestParametricEqualizer::globalGainShiftsEveryFrequency()
     ParametricEqualizer::Parameters shifted = shaped;
     shifted.globalGainDb = globalGainDb;
 
-    const SpectrumAnalyzer analyzer(kRate, 8192);
+    const ToneAnalyzer analyzer(kRate, 8192);
     const std::vector<float> noise = TestSignal::pinkNoise(0.1, static_cast<std::size_t>(kRate * 3));
     const std::vector<double> base = settled(processed(shaped, noise));
     const std::vector<double> moved = settled(processed(shifted, noise));

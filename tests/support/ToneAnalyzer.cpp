@@ -1,4 +1,4 @@
-#include "support/SpectrumAnalyzer.h"
+#include "support/ToneAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +36,13 @@ void fft(std::vector<std::complex<double>> &data)
 
 } // namespace
 
-SpectrumAnalyzer::SpectrumAnalyzer(double sampleRate, std::size_t segmentSize)
+ToneAnalyzer::ToneAnalyzer(double sampleRate, std::size_t segmentSize)
     : m_sampleRate(sampleRate)
     , m_segmentSize(segmentSize)
 {
 }
 
-std::vector<double> SpectrumAnalyzer::powerSpectrum(const std::vector<double> &signal) const
+std::vector<double> ToneAnalyzer::powerSpectrum(const std::vector<double> &signal) const
 {
     std::vector<double> power(m_segmentSize / 2 + 1, 0.0);
     std::vector<std::complex<double>> segment(m_segmentSize);
@@ -63,7 +63,7 @@ std::vector<double> SpectrumAnalyzer::powerSpectrum(const std::vector<double> &s
     return power;
 }
 
-double SpectrumAnalyzer::toneLevelDb(const std::vector<double> &signal, double frequencyHz) const
+double ToneAnalyzer::toneLevelDb(const std::vector<double> &signal, double frequencyHz) const
 {
     const std::vector<double> spectrum = powerSpectrum(signal);
     const std::size_t centre = nearestBin(frequencyHz);
@@ -73,24 +73,24 @@ double SpectrumAnalyzer::toneLevelDb(const std::vector<double> &signal, double f
     return 10.0 * std::log10(peak);
 }
 
-double SpectrumAnalyzer::gainDb(const std::vector<double> &reference, const std::vector<double> &processed,
+double ToneAnalyzer::gainDb(const std::vector<double> &reference, const std::vector<double> &processed,
                                 double frequencyHz) const
 {
     return 10.0 * std::log10(bandPower(powerSpectrum(processed), frequencyHz)
                              / bandPower(powerSpectrum(reference), frequencyHz));
 }
 
-double SpectrumAnalyzer::binFrequency(std::size_t bin) const
+double ToneAnalyzer::binFrequency(std::size_t bin) const
 {
     return static_cast<double>(bin) * m_sampleRate / static_cast<double>(m_segmentSize);
 }
 
-std::size_t SpectrumAnalyzer::nearestBin(double frequencyHz) const
+std::size_t ToneAnalyzer::nearestBin(double frequencyHz) const
 {
     return static_cast<std::size_t>(std::lround(frequencyHz * static_cast<double>(m_segmentSize) / m_sampleRate));
 }
 
-double SpectrumAnalyzer::bandPower(const std::vector<double> &spectrum, double frequencyHz) const
+double ToneAnalyzer::bandPower(const std::vector<double> &spectrum, double frequencyHz) const
 {
     const double factor = std::pow(2.0, 1.0 / 24.0);
     std::size_t low = std::max<std::size_t>(1, nearestBin(frequencyHz / factor));

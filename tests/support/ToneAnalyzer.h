@@ -5,11 +5,11 @@
 
 // Measures what a signal sounds like: power spectra by FFT (Hann window, averaged over
 // half-overlapping segments), and levels in dB read from them.
-class SpectrumAnalyzer
+class ToneAnalyzer
 {
 public:
     // segmentSize must be a power of two.
-    SpectrumAnalyzer(double sampleRate, std::size_t segmentSize);
+    ToneAnalyzer(double sampleRate, std::size_t segmentSize);
 
     // Average power per bin of the whole signal (bins 0 … segmentSize / 2).
     std::vector<double> powerSpectrum(const std::vector<double> &signal) const;
