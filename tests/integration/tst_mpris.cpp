@@ -63,6 +63,8 @@ private slots:
     void desktopCommandsDriveThePlayer();
     void setPositionIgnoresOtherTracksAndBadPositions_data();
     void setPositionIgnoresOtherTracksAndBadPositions();
+    void relativeSeekNeedsAKnownLength_data();
+    void relativeSeekNeedsAKnownLength();
     void propertiesAreSignalledOnlyWhenTheyChange();
     void openUriIsNotSupported();
     void seekIsAnnounced();
@@ -196,6 +198,38 @@ void MprisTest::setPositionIgnoresOtherTracksAndBadPositions()
         QTRY_VERIFY(m_player->currentTime() >= 19.9);
     else
         QVERIFY(m_player->currentTime() < 5.0);
+}
+
+void MprisTest::relativeSeekNeedsAKnownLength_data()
+{
+    QTest::addColumn<std::optional<double>>("length");
+    QTest::addColumn<QList<double>>("targets");
+    QTest::addRow("length known") << std::optional<double>(30.0) << QList<double>{25.0};
+    // A stream whose length is not known yet cannot seek; it must not jump back to its start.
+    QTest::addRow("length not known yet") << std::optional<double>() << QList<double>{};
+}
+
+void MprisTest::relativeSeekNeedsAKnownLength()
+{
+    QFETCH(std::optional<double>, length);
+    QFETCH(QList<double>, targets);
+    NowPlayingCenter &center = m_player->nowPlayingCenter();
+    NowPlayingInfo info;
+    info.trackKey = QStringLiteral("stream");
+    info.title = QStringLiteral("电台");
+    info.playbackDuration = length;
+    info.elapsedPlaybackTime = 20.0;
+    info.playbackRate = 1.0;
+    center.setNowPlayingInfo(info);
+    QSignalSpy asked(&center, &NowPlayingCenter::changePlaybackPositionCommand);
+    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+                                      "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.Seek",
+                                      "int64:5000000"});
+    QTest::qWait(100);
+    QList<double> seen;
+    for (const QList<QVariant> &call : asked)
+        seen << call.at(0).toDouble();
+    QCOMPARE(seen, targets);
 }
 
 void MprisTest::propertiesAreSignalledOnlyWhenTheyChange()

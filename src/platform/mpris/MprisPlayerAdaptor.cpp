@@ -65,6 +65,9 @@ void MprisPlayerAdaptor::Previous()
 
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
+    // Without a known length every target would clamp to the start of the track.
+    if (!m_service.canSeek())
+        return;
     const qlonglong target = std::max<qlonglong>(0, m_service.positionMicroseconds() + offset);
     m_service.center().sendChangePlaybackPosition(double(target) / 1e6);
 }
