@@ -1,5 +1,6 @@
 #include "app/LyraboxApp.h"
 
+#include "app/ScenePhaseWatcher.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -41,6 +43,13 @@ int LyraboxApp::run()
     if (!loaded) {
         std::fputs("Lyrabox 无法加载主窗口。\n", stderr);
         return 1;
+    }
+    // Hiding or minimising the window is the desktop's "going to the background": keep the
+    // resume point then, as the application may be ended without a chance to quit cleanly.
+    if (auto *window = qobject_cast<QWindow *>(m_engine->rootObjects().constFirst())) {
+        auto *phases = new ScenePhaseWatcher(*window, this);
+        connect(phases, &ScenePhaseWatcher::enteredBackground, &player,
+                &AudioPlayerService::persistPlaybackSnapshot);
     }
     return QGuiApplication::exec();
 }
