@@ -8,12 +8,17 @@ cd "$root"
 
 scripts/deps.sh
 
-jobs="$(nproc)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+jobs="${LYRABOX_JOBS:-$(nproc)}"
+# A compiler cache, where the machine has one, makes the second build of an unchanged tree quick.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build --parallel "$jobs"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
-  -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-sanitize --parallel "$jobs"
+if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
+    -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
+  cmake --build build-sanitize --parallel "$jobs"
+fi
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -38,7 +38,13 @@ export LYRABOX_TEST_PULSE_SINK=lyrabox_null
 
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
+# LYRABOX_CTEST_ARGS narrows the run while developing (for example "-R tst_mediaplayer");
+# LYRABOX_SKIP_SANITIZE=1 leaves out the sanitizer build's run.
 status=0
-(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)") || status=$?
-(cd "$root/build-sanitize" && ctest --output-on-failure --parallel "$(nproc)" -L unit) || status=$?
+# shellcheck disable=SC2086
+(cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" ${LYRABOX_CTEST_ARGS:-}) || status=$?
+if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
+  # shellcheck disable=SC2086
+  (cd "$root/build-sanitize" && ctest --output-on-failure --parallel "$(nproc)" -L unit ${LYRABOX_CTEST_ARGS:-}) || status=$?
+fi
 exit $status
