@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -235,15 +236,26 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
     QTRY_VERIFY(player.currentTime() > 1.0);
     QTRY_COMPARE(sink.streams().size(), 1);
 
+    // pactl cannot kill a stream; pacmd can, through the server's command-line socket.
+    const QString cli = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-cli-protocol-unix")});
+    const auto unloadCli = qScopeGuard([cli] {
+        if (!cli.isEmpty())
+            run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), cli});
+    });
     QTest::ignoreMessage(QtInfoMsg, "🔁 Audio output stopped with an error: reopening it");
-    run(QStringLiteral("pactl"), {QStringLiteral("kill-sink-input"), sink.streams().constFirst()});
+    const QString killed = sink.streams().constFirst();
+    QProcess::execute(QStringLiteral("pacmd"), {QStringLiteral("kill-sink-input"), killed});
+    QTRY_VERIFY(!sink.streams().contains(killed));
     QTRY_COMPARE(sink.streams().size(), 1);
     const qsizetype reopenedAt = recording.recordedFrames();
     QTRY_VERIFY(recording.recordedFrames() > reopenedAt + kRate);
     const std::vector<float> after = recording.last(0.4);
     QVERIFY2(rootMeanSquare(after) > 0.02, qPrintable(QString::number(rootMeanSquare(after))));
     const double pitch = medianPitch(after, 2, kRate);
-    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
+    QString windows;
+    for (size_t i = 0; i + 4410 <= after.size(); i += 4410)
+        windows += QString::number(rootMeanSquare(std::vector<float>(after.begin() + qsizetype(i), after.begin() + qsizetype(i) + 4410))) + QLatin1Char(' ');
+    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch) + QLatin1Char(' ') + windows));
 }
 
 // The published position is that of the sample being heard: the moment it reaches a mark in the
@@ -251,10 +263,10 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
 {
     AudioFixtures fixtures;
-    // One second of silence, then a tone: the mark is its first sample.
+    // One second of silence, then a tone (amplitude 1/8): the mark is its first sample.
     const QString file = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=1", "-f", "lavfi", "-i",
                                                 "sine=frequency=1000:sample_rate=44100:duration=1", "-filter_complex",
-                                                "[1:a]volume=0.5,aformat=channel_layouts=stereo[t];[0:a][t]concat=n=2:v=0:a=1"},
+                                                "[1:a]aformat=channel_layouts=stereo[t];[0:a][t]concat=n=2:v=0:a=1"},
                                             QStringLiteral("mark.wav"));
     QVERIFY(!file.isEmpty());
     OwnNullSink sink;
@@ -266,16 +278,18 @@ void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
     player.replaceCurrentItem(file);
     player.play();
+    // Looked at every millisecond: when the published position reaches the mark.
     std::optional<std::chrono::steady_clock::time_point> published;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            if (!published && player.currentTime() >= 1.0)
-                published = std::chrono::steady_clock::now();
-            return published.has_value();
-        }(),
-        5000);
-    QTRY_VERIFY(recording.firstLoudFrameTime(0.05).has_value());
-    const double aheadMs = std::chrono::duration<double, std::milli>(*recording.firstLoudFrameTime(0.05) - *published).count();
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!published && player.currentTime() >= 1.0)
+            published = std::chrono::steady_clock::now();
+    });
+    watch.start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(published.has_value(), 5000);
+    QTRY_VERIFY(recording.firstLoudFrameTime(0.03).has_value());
+    const double aheadMs = std::chrono::duration<double, std::milli>(*recording.firstLoudFrameTime(0.03) - *published).count();
     qInfo().noquote() << QStringLiteral("published position ahead of what is heard by %1 ms").arg(aheadMs, 0, 'f', 1);
     QVERIFY2(std::abs(aheadMs) < 40, qPrintable(QString::number(aheadMs)));
 }

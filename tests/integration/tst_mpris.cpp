@@ -157,6 +157,10 @@ void MprisTest::cleanup()
 {
     m_mpris.reset();
     m_player.reset();
+    // Gone before the next test makes its own: a home replaced while alive would leave the next
+    // test's settings outside any temporary folder, resume point included.
+    m_defaults.reset();
+    m_home.reset();
 }
 
 void MprisTest::showsTheSongBeingPlayed()
@@ -382,11 +386,12 @@ void MprisTest::interfaceIsThatOfMpris22()
             inMember = true;
             found = QStringLiteral("present");
             if (kind == QLatin1String("property"))
-                found = reader.attributes().value(QLatin1String("type")) + QLatin1Char(' ')
-                    + reader.attributes().value(QLatin1String("access"));
+                found = reader.attributes().value(QLatin1String("type")).toString() + QLatin1Char(' ')
+                    + reader.attributes().value(QLatin1String("access")).toString();
         } else if (inMember && reader.name() == QLatin1String("arg")
-                   && reader.attributes().value(QLatin1String("direction")) != QLatin1String("out")) {
-            found += QLatin1Char(' ') + reader.attributes().value(QLatin1String("type"));
+                   && (kind == QLatin1String("signal")
+                       || reader.attributes().value(QLatin1String("direction")) != QLatin1String("out"))) {
+            found += QLatin1Char(' ') + reader.attributes().value(QLatin1String("type")).toString();
         } else if (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("signal")
                    || reader.name() == QLatin1String("property")) {
             inMember = false;

@@ -5,12 +5,17 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <chrono>
 #include <limits>
 
 namespace {
 constexpr double kDeviceBufferSeconds = 0.1;
+// While playing, how often the output checks that the server still takes samples, and how long
+// it may go without taking any before the stream counts as dropped.
+constexpr std::chrono::milliseconds kWatchInterval(250);
+constexpr qint64 kStalledNanoseconds = 1'500'000'000;
 
 qint64 steadyNanoseconds()
 {
@@ -80,19 +85,33 @@ bool QtAudioSink::openDevice()
     m_reader = new RingReader(this, m_outputFormat.channelCount);
     m_reader->open(QIODevice::ReadOnly);
     m_trailingSilence = 0;
+    m_lastPullAt = steadyNanoseconds();
     m_deviceQueued.store(0, std::memory_order_relaxed);
+    if (!m_watch) {
+        m_watch = new QTimer(&m_threadContext);
+        m_watch->setInterval(kWatchInterval);
+        QObject::connect(m_watch, &QTimer::timeout, &m_threadContext, [this] { postReopenIfFailed(); });
+    }
     QObject::connect(m_output, &QAudioSink::stateChanged, &m_threadContext, [this] { postReopenIfFailed(); });
     m_output->start(m_reader);
     if (m_output->error() != QAudio::NoError)
         return false;
     if (isPaused())
         m_output->suspend();
+    else
+        m_watch->start();
     return true;
 }
 
+// QAudioSink reports a dropped stream as an error, or (PulseAudio killing the stream) only by
+// no longer pulling.
 bool QtAudioSink::hasFailed() const
 {
-    return m_output && m_output->error() != QAudio::NoError && m_output->error() != QAudio::UnderrunError;
+    if (!m_output)
+        return false;
+    const bool stalled = !isPaused() && m_output->state() != QAudio::SuspendedState
+        && steadyNanoseconds() - m_lastPullAt > kStalledNanoseconds;
+    return stalled || (m_output->error() != QAudio::NoError && m_output->error() != QAudio::UnderrunError);
 }
 
 // The sound server dropped the stream (it restarted, or killed the stream). QAudioSink either
@@ -147,6 +166,8 @@ void QtAudioSink::stopOutput()
         &m_threadContext,
         [this] {
             m_stopping = true;
+            if (m_watch)
+                m_watch->stop();
             if (m_output)
                 m_output->stop();
             delete m_output;
@@ -163,17 +184,21 @@ void QtAudioSink::applyPaused()
         if (!m_output)
             return;
         if (isPaused()) {
+            m_watch->stop();
             m_output->suspend();
             measureDeviceQueue(0, 0);
         } else {
-            m_deviceQueuedAt.store(steadyNanoseconds(), std::memory_order_relaxed);
+            m_lastPullAt = steadyNanoseconds();
+            m_deviceQueuedAt.store(m_lastPullAt, std::memory_order_relaxed);
             m_output->resume();
+            m_watch->start();
         }
     });
 }
 
 void QtAudioSink::pull(float *out, qsizetype frames)
 {
+    m_lastPullAt = steadyNanoseconds();
     const qsizetype fromRing = pullPadded(out, frames);
     measureDeviceQueue(frames, frames - fromRing);
     postReopenIfFailed();

@@ -10,6 +10,7 @@
 
 class QAudioSink;
 class QIODevice;
+class QTimer;
 
 // Output through QAudioSink to a device of the desktop's sound server: the default one, or the
 // one with the given id. The QAudioSink lives on a thread of its own and pulls from the ring
@@ -46,6 +47,9 @@ private:
     // Audio thread only (created, used and deleted there).
     QAudioSink *m_output = nullptr;
     QIODevice *m_reader = nullptr;
+    // Runs only while playing: a stream the server stopped pulling from is reopened.
+    QTimer *m_watch = nullptr;
+    qint64 m_lastPullAt = 0;
     AudioFormat m_outputFormat;
     bool m_stopping = false;
     bool m_reopenPosted = false;
