@@ -9,9 +9,11 @@
 #include <chrono>
 
 namespace {
-// While playing, how long the decode thread sleeps when the ring is full or the output is still
-// playing the last samples: a small part of the ring's length.
-constexpr std::chrono::milliseconds kPlayingWait(20);
+// While playing, how long the decode thread sleeps when the ring is full (short: a ring just
+// emptied for a new item frees its space only at the output's next read) and while the output
+// plays the last samples of the item.
+constexpr std::chrono::milliseconds kRingFullWait(5);
+constexpr std::chrono::milliseconds kDrainWait(20);
 } // namespace
 
 PlaybackPipeline::PlaybackPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioSink> sink,
@@ -121,8 +123,8 @@ void PlaybackPipeline::run()
     quint64 endPosition = 0;
     quint64 seenSerial = 0;
     // Not playing: nothing moves until a play, a seek or the end of the pipeline.
-    const auto idleWait = [this] {
-        return m_playing.load(std::memory_order_relaxed) ? std::optional(kPlayingWait) : std::nullopt;
+    const auto waitWhilePlaying = [this](std::chrono::milliseconds wait) {
+        return m_playing.load(std::memory_order_relaxed) ? std::optional(wait) : std::nullopt;
     };
     while (!m_stop.load(std::memory_order_relaxed)) {
         const quint64 serial = m_seekSerial.load(std::memory_order_acquire);
@@ -163,7 +165,7 @@ void PlaybackPipeline::run()
         if (pending) {
             written += m_sink->write(block.frameData(written), block.frameCount() - written);
             if (written < block.frameCount())
-                waitForWake(idleWait());
+                waitForWake(waitWhilePlaying(kRingFullWait));
             else
                 pending = false;
             continue;
@@ -194,6 +196,6 @@ void PlaybackPipeline::run()
                 emit reachedEnd();
             });
         }
-        waitForWake(endReported ? std::nullopt : idleWait());
+        waitForWake(endReported ? std::nullopt : waitWhilePlaying(kDrainWait));
     }
 }
