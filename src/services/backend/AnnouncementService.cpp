@@ -90,17 +90,17 @@ void AnnouncementService::fetchHistory(std::function<void(const QList<Announceme
     });
 }
 
-void AnnouncementService::markAsRead(const Announcement &announcement, std::function<void()> finished)
+void AnnouncementService::markAsRead(Announcement announcement, std::function<void()> finished)
 {
     remember(readAnnouncementsKey, announcement.id);
     showNextAnnouncement();
     sendAction(announcement.id, u"read"_s, std::move(finished));
 }
 
-void AnnouncementService::markAsIgnored(const Announcement &announcement, std::function<void()> finished)
+void AnnouncementService::markAsIgnored(Announcement announcement, std::function<void()> finished)
 {
     if (announcement.isUrgent()) {
-        markAsRead(announcement, std::move(finished));
+        markAsRead(std::move(announcement), std::move(finished));
         return;
     }
     remember(ignoredAnnouncementsKey, announcement.id);
@@ -108,10 +108,10 @@ void AnnouncementService::markAsIgnored(const Announcement &announcement, std::f
     sendAction(announcement.id, u"ignore"_s, std::move(finished));
 }
 
-void AnnouncementService::postpone(const Announcement &announcement, int hours, std::function<void()> finished)
+void AnnouncementService::postpone(Announcement announcement, int hours, std::function<void()> finished)
 {
     if (announcement.isUrgent()) {
-        markAsRead(announcement, std::move(finished));
+        markAsRead(std::move(announcement), std::move(finished));
         return;
     }
     // A stored entry of another shape reads as no postponements, and is replaced whole.

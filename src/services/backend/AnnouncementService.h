@@ -71,13 +71,14 @@ public:
     // The announcement history, unfiltered; empty on any failure.
     void fetchHistory(std::function<void(const QList<Announcement> &history)> done);
 
-    // finished runs once the backend answered or failed.
+    // finished runs once the backend answered or failed. The announcement is taken by value: the
+    // caller's may be the current one, which the action replaces.
     Q_INVOKABLE void markAsRead(const Announcement &announcement) { markAsRead(announcement, {}); }
     Q_INVOKABLE void markAsIgnored(const Announcement &announcement) { markAsIgnored(announcement, {}); }
     Q_INVOKABLE void postpone(const Announcement &announcement, int hours) { postpone(announcement, hours, {}); }
-    void markAsRead(const Announcement &announcement, std::function<void()> finished);
-    void markAsIgnored(const Announcement &announcement, std::function<void()> finished);
-    void postpone(const Announcement &announcement, int hours, std::function<void()> finished);
+    void markAsRead(Announcement announcement, std::function<void()> finished);
+    void markAsIgnored(Announcement announcement, std::function<void()> finished);
+    void postpone(Announcement announcement, int hours, std::function<void()> finished);
     // Hides the pop-up; remembers and sends nothing.
     Q_INVOKABLE void dismissCurrentAnnouncement();
 
