@@ -80,40 +80,63 @@ double JsonObjectReader::requiredNumber(const QString &key)
 
 qint64 JsonObjectReader::requiredInteger(const QString &key)
 {
-    const auto value = take(key, QJsonValue::Double, true);
+    return readInteger(key, true).value_or(0);
+}
+
+std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
+{
+    return readInteger(key, false);
+}
+
+std::optional<qint64> JsonObjectReader::readInteger(const QString &key, bool required)
+{
+    const auto value = take(key, QJsonValue::Double, required);
     if (!value)
-        return 0;
+        return std::nullopt;
     // toInteger() gives its fallback for a fraction or a number outside 64 bits; two different
     // fallbacks tell that apart from a stored value that equals one of them.
     const qint64 integer = value->toInteger(0);
     if (integer == value->toInteger(1))
         return integer;
     fail(u"key \"%1\" holds %2, which is not a whole number"_s.arg(key).arg(value->toDouble()));
-    return 0;
+    return std::nullopt;
 }
 
 QDateTime JsonObjectReader::requiredDate(const QString &key)
 {
+    return readDate(key, true).value_or(QDateTime());
+}
+
+std::optional<QDateTime> JsonObjectReader::optionalDate(const QString &key)
+{
+    return readDate(key, false);
+}
+
+std::optional<QDateTime> JsonObjectReader::readDate(const QString &key, bool required)
+{
     std::optional<QDateTime> date;
     if (m_dateForm == JsonDateForm::Iso8601) {
-        const auto value = take(key, QJsonValue::String, true);
+        const auto value = take(key, QJsonValue::String, required);
         if (!value)
-            return {};
+            return std::nullopt;
         const QDateTime parsed = QDateTime::fromString(value->toString(), Qt::ISODateWithMs);
         if (parsed.isValid())
             date = parsed.toUTC();
     } else {
-        const auto value = take(key, QJsonValue::Double, true);
+        const auto value = take(key, QJsonValue::Double, required);
         if (!value)
-            return {};
+            return std::nullopt;
         const qint64 epoch = m_dateForm == JsonDateForm::SecondsSinceReferenceDate ? kReferenceDateMSecsSinceEpoch : 0;
         date = dateFromSeconds(value->toDouble(), epoch);
     }
-    if (!date) {
+    if (!date)
         fail(u"key \"%1\" holds no readable date"_s.arg(key));
-        return {};
-    }
-    return *date;
+    return date;
+}
+
+bool JsonObjectReader::requiredBool(const QString &key)
+{
+    return take(key, QJsonValue::Bool, true).value_or(QJsonValue()).toBool();
 }
 
 QJsonArray JsonObjectReader::requiredArray(const QString &key)

@@ -70,6 +70,23 @@ void JsonObjectWriter::writeOptionalUrl(const QString &key, const std::optional<
         writeString(key, value->toString(QUrl::FullyEncoded));
 }
 
+void JsonObjectWriter::writeBool(const QString &key, bool value)
+{
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::writeOptionalInteger(const QString &key, const std::optional<qint64> &value)
+{
+    if (value)
+        writeInteger(key, *value);
+}
+
+void JsonObjectWriter::writeOptionalDate(const QString &key, const std::optional<QDateTime> &value)
+{
+    if (value)
+        writeDate(key, *value);
+}
+
 void JsonObjectWriter::fail(const QString &error)
 {
     if (!failed())

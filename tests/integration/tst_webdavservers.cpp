@@ -1,0 +1,276 @@
+#include "platform/DefaultsStore.h"
+#include "platform/audio/ByteSource.h"
+#include "services/webdav/WebDAVCache.h"
+#include "services/webdav/WebDAVSongIds.h"
+#include "services/webdav/WebDAVService.h"
+#include "services/webdav/WebDAVStreamingService.h"
+#include "support/AudioFixtures.h"
+#include "support/TaggedAudioFixtures.h"
+#include "support/TestHome.h"
+#include "support/WebDAVTestServers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kUser = u"歌迷 fan"_s;
+const QString kPassword = u"p@ss:w/rd 100%"_s;
+
+// Names real servers must carry through: nested folders, Chinese and emoji, "#", "?", "%" and
+// spaces, a name that looks like an escape, files of the same name in two folders.
+const QStringList kAudioFiles = {
+    u"专辑 一/01 晴天.flac"_s,
+    u"专辑 一/cd 2/02 a #1?.mp3"_s,
+    u"Emoji 🎵/100% live.mp3"_s,
+    u"Emoji 🎵/%20literal.mp3"_s,
+    u"a/b/c/d/e/deep.mp3"_s,
+    u"same/x.mp3"_s,
+    u"other/x.mp3"_s,
+    u"top.MP3"_s,
+};
+const QStringList kOtherFiles = {u"专辑 一/cover.jpg"_s, u"notes.txt"_s};
+
+struct MemoryKeychain
+{
+    QHash<QString, QString> items;
+    bool locked = false;
+
+    WebDAVService::Keychain keychain()
+    {
+        return WebDAVService::Keychain{
+            [this](const QString &password, const QString &key) {
+                if (locked)
+                    return false;
+                items.insert(key, password);
+                return true;
+            },
+            [this](const QString &key) -> std::optional<QString> {
+                if (locked || !items.contains(key))
+                    return std::nullopt;
+                return items.value(key);
+            },
+            [this](const QString &key) {
+                items.remove(key);
+                return true;
+            },
+        };
+    }
+};
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+} // namespace
+
+class TestWebDAVServers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void connectionTestScanAndStream_data();
+    void connectionTestScanAndStream();
+    void songsSurviveALockedKeychain();
+    void scanOfAMissingFolderKeepsTheSongs();
+
+private:
+    std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
+
+    QTemporaryDir m_tree;
+    AudioFixtures m_audio;
+    QNetworkAccessManager m_network;
+};
+
+void TestWebDAVServers::initTestCase()
+{
+    const QString tone = m_audio.tone(u"tone.mp3"_s, 440, 1.0);
+    QVERIFY(!tone.isEmpty());
+    for (const QString &relative : kAudioFiles + kOtherFiles) {
+        const QString target = m_tree.filePath(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        if (relative.endsWith(u".flac"_s))
+            QVERIFY(QFile::copy(TaggedAudioFixtures::path(u"tagged.flac"_s), target));
+        else if (relative.endsWith(u".mp3"_s, Qt::CaseInsensitive))
+            QVERIFY(QFile::copy(tone, target));
+        else
+            QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    }
+}
+
+std::unique_ptr<WebDAVService> TestWebDAVServers::makeService(DefaultsStore &defaults, MemoryKeychain &keychain)
+{
+    return std::make_unique<WebDAVService>(WebDAVService::Dependencies{&defaults, &m_network, keychain.keychain()});
+}
+
+void TestWebDAVServers::connectionTestScanAndStream_data()
+{
+    QTest::addColumn<bool>("lighttpd");
+    QTest::addRow("rclone") << false;
+    QTest::addRow("lighttpd") << true;
+}
+
+void TestWebDAVServers::connectionTestScanAndStream()
+{
+    QFETCH(bool, lighttpd);
+    WebDAVTestServer server(lighttpd ? WebDAVTestServer::Kind::Lighttpd : WebDAVTestServer::Kind::Rclone, m_tree.path(),
+                            kUser, kPassword);
+    QVERIFY(server.start());
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    auto service = makeService(*defaults, keychain);
+    const WebDAVConfig config(QUuid::createUuid(), u"测试服务器"_s, server.address(), std::nullopt, kUser,
+                              server.basePath());
+
+    // The connection test: wrong password, then the right one.
+    std::optional<std::optional<WebDAVError>> outcome;
+    service->testConnection(config, u"wrong"_s, [&](std::optional<WebDAVError> error) { outcome = error; });
+    QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
+    QVERIFY(*outcome);
+    QCOMPARE((*outcome)->kind(), WebDAVError::Kind::AuthenticationFailed);
+    QVERIFY(!service->isTesting());
+    outcome.reset();
+    service->testConnection(config, kPassword, [&](std::optional<WebDAVError> error) { outcome = error; });
+    QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
+    QVERIFY2(!*outcome, qPrintable((*outcome)->errorDescription()));
+
+    // The scan finds exactly the audio files of the tree.
+    QVERIFY(!service->saveConfig(config, kPassword));
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
+    QCOMPARE(service->scanProgress(), 1.0);
+    QSet<QString> found;
+    for (const Song &song : service->webDAVSongs()) {
+        QVERIFY(song.assetURL());
+        const QString path = *WebDAVSongIds::filePath(song.id());
+        const QString base = server.basePath() == u"/"_s ? QString() : server.basePath();
+        QVERIFY2(path.startsWith(base + u'/'), qPrintable(path));
+        found.insert(path.mid(base.size() + 1));
+        QCOMPARE(song.assetURL()->path(QUrl::FullyDecoded), path);
+        QCOMPARE(song.assetURL()->password(QUrl::FullyDecoded), kPassword);
+    }
+    QCOMPARE(found, QSet<QString>(kAudioFiles.cbegin(), kAudioFiles.cend()));
+    QVERIFY(service->configs().constFirst().lastSyncDate());
+
+    // Every hostile name streams into the cache, byte for byte, each to a file of its own.
+    WebDAVStreamingService streaming(m_network, WebDAVCache());
+    QSignalSpy completed(&streaming, &WebDAVStreamingService::downloadCompleted);
+    QSignalSpy failed(&streaming, &WebDAVStreamingService::downloadFailed);
+    QSet<QString> cacheFiles;
+    for (const Song &song : service->webDAVSongs()) {
+        const auto asset = streaming.createStreamingAsset(*song.assetURL());
+        QVERIFY(asset);
+        QCOMPARE(asset->streamingURL.scheme(), u"webdavstream"_s);
+        // The decoder's side: read the whole stream while it downloads.
+        QByteArray streamed;
+        auto reading = QtConcurrent::run([source = asset->source, &streamed] {
+            char chunk[4096];
+            for (;;) {
+                const qint64 got = source->read(chunk, sizeof chunk);
+                if (got <= 0)
+                    return got;
+                streamed.append(chunk, got);
+            }
+        });
+        QVERIFY(QTest::qWaitFor([&] { return reading.isFinished(); }, 20000));
+        QCOMPARE(reading.result(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return completed.size() + failed.size() == cacheFiles.size() + 1; }, 20000));
+        QCOMPARE(failed.size(), 0);
+        const QString cachePath = completed.constLast().at(1).toString();
+        const QString serverPath = *WebDAVSongIds::filePath(song.id());
+        const QString local = m_tree.filePath(serverPath.mid(server.basePath().size()));
+        QCOMPARE(digestOf(cachePath), digestOf(local));
+        QCOMPARE(QCryptographicHash::hash(streamed, QCryptographicHash::Sha256), digestOf(local));
+        QCOMPARE(QFileInfo(cachePath).absolutePath(), QDir(WebDAVCache::defaultDirectory()).absolutePath());
+        cacheFiles.insert(cachePath);
+    }
+    QCOMPARE(cacheFiles.size(), kAudioFiles.size());
+    QVERIFY(QDir(WebDAVCache::defaultDirectory()).entryList({u"*.part"_s}, QDir::Files).isEmpty());
+
+    // A wrong password streams nothing into the cache.
+    QUrl wrong = *service->webDAVSongs().constFirst().assetURL();
+    wrong.setPassword(u"wrong"_s);
+    QFile::remove(*WebDAVCache().filePath(wrong));
+    QVERIFY(streaming.createStreamingAsset(wrong));
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(failed.constLast().at(1).toString(), u"HTTP 401"_s);
+    QVERIFY(!WebDAVCache().cachedFile(wrong));
+}
+
+void TestWebDAVServers::songsSurviveALockedKeychain()
+{
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, m_tree.path(), kUser, kPassword);
+    QVERIFY(server.start());
+    TestHome home;
+    MemoryKeychain keychain;
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/"_s);
+    {
+        const auto defaults = home.openDefaults();
+        auto service = makeService(*defaults, keychain);
+        QVERIFY(!service->saveConfig(config, kPassword));
+        bool scanned = false;
+        service->scanMusic(config, [&] { scanned = true; });
+        QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+        QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
+    }
+    // A restart with the keychain locked keeps every song, without its address.
+    keychain.locked = true;
+    const auto defaults = home.openDefaults();
+    auto service = makeService(*defaults, keychain);
+    QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
+    for (const Song &song : service->webDAVSongs())
+        QVERIFY(!song.assetURL());
+    QCOMPARE(service->saveConfig(config, kPassword), u"无法把密码保存到系统钥匙串，服务器未保存"_s);
+    service->updateSongMetadata(service->webDAVSongs().constFirst());
+    QCOMPARE(home.openDefaults()->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kAudioFiles.size());
+    // Unlocked, the addresses come back.
+    keychain.locked = false;
+    service->refreshMissingSongURLs();
+    for (const Song &song : service->webDAVSongs())
+        QVERIFY(song.assetURL());
+}
+
+void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
+{
+    WebDAVTestServer server(WebDAVTestServer::Kind::Lighttpd, m_tree.path(), kUser, kPassword);
+    QVERIFY(server.start());
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    auto service = makeService(*defaults, keychain);
+    WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/dav/same"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QCOMPARE(service->webDAVSongs().size(), 1);
+    config.setBasePath(u"/dav/没有这个文件夹"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+    scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QCOMPARE(service->error(), u"文件不存在"_s);
+    QCOMPARE(service->webDAVSongs().size(), 1);
+    QVERIFY(!service->isScanning());
+}
+
+QTEST_MAIN(TestWebDAVServers)
+#include "tst_webdavservers.moc"
