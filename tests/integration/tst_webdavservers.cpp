@@ -1,4 +1,7 @@
 #include "platform/DefaultsStore.h"
+#include "platform/audio/NullSink.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/player/WebDAVPlaybackRoad.h"
 #include "platform/audio/ByteSource.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,6 +92,7 @@ private slots:
     void connectionTestScanAndStream();
     void songsSurviveALockedKeychain();
     void scanOfAMissingFolderKeepsTheSongs();
+    void streamedSongPlaysWhileItDownloadsAndThenFromTheCache();
 
 private:
     std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
@@ -270,6 +275,78 @@ void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
     QCOMPARE(service->error(), u"文件不存在"_s);
     QCOMPARE(service->webDAVSongs().size(), 1);
     QVERIFY(!service->isScanning());
+}
+
+void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
+{
+    QTemporaryDir tree;
+    QVERIFY(QDir().mkpath(tree.filePath(u"歌 #1"_s)));
+    // About 3.5 MB of noise, served at 1 MB/s: the download takes seconds, the first samples must not.
+    QCOMPARE(QProcess::execute(u"sox"_s, {u"-n"_s, u"-r"_s, u"44100"_s, u"-c"_s, u"2"_s, u"-b"_s, u"16"_s,
+                                          tree.filePath(u"歌 #1/noise 100%.flac"_s), u"synth"_s, u"20"_s,
+                                          u"whitenoise"_s, u"vol"_s, u"0.3"_s}),
+             0);
+    QVERIFY(QFile::copy(TaggedAudioFixtures::path(u"tagged.flac"_s), tree.filePath(u"歌 #1/tagged 🎵.flac"_s)));
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+    QVERIFY(server.start({u"--bwlimit"_s, u"1M"_s}));
+
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    auto service = makeService(*defaults, keychain);
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QCOMPARE(service->webDAVSongs().size(), 2);
+    const Song noise = *std::find_if(service->webDAVSongs().cbegin(), service->webDAVSongs().cend(),
+                                     [](const Song &s) { return s.title() == u"noise 100%"_s; });
+    const Song tagged = *std::find_if(service->webDAVSongs().cbegin(), service->webDAVSongs().cend(),
+                                      [](const Song &s) { return s.title() == u"tagged 🎵"_s; });
+
+    QNetworkAccessManager network;
+    NullSink *sink = nullptr;
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = defaults.get();
+    dependencies.network = &network;
+    dependencies.sinkFactory = [&sink] {
+        auto made = std::make_unique<NullSink>();
+        sink = made.get();
+        return made;
+    };
+    dependencies.artworkCacheDirectory = home.filePath(u"covers"_s);
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    AudioPlayerService player(dependencies);
+    WebDAVStreamingService streaming(network, WebDAVCache());
+    WebDAVPlaybackRoad road(player, streaming, *service);
+    player.setRoads({[&road](const QUrl &address) { road.playWebDAVURL(address); }, {}});
+    QSignalSpy completed(&streaming, &WebDAVStreamingService::downloadCompleted);
+
+    player.playSong(noise, service->webDAVSongs());
+    QVERIFY(!player.playError());
+    QVERIFY(QTest::qWaitFor([&] { return sink && sink->writePosition() > 0; }, 10000));
+    QVERIFY2(streaming.isDownloading(*noise.assetURL()), "the first samples came only after the whole download");
+    QVERIFY(completed.wait(30000));
+
+    // The tagged file streams, and its cached copy's tags and cover reach the song and the list.
+    player.playSong(tagged, service->webDAVSongs());
+    QVERIFY(QTest::qWaitFor([&] { return player.currentSong()->title() == u"春日 Spring"_s; }, 30000));
+    QCOMPARE(player.currentSong()->artist(), u"弦乐组"_s);
+    QVERIFY(player.currentSong()->artworkData());
+    QVERIFY(player.currentSong()->embeddedLyrics());
+    QCOMPARE(service->song(tagged.id())->title(), u"春日 Spring"_s);
+    QCOMPARE(service->song(noise.id())->title(), u"noise 100%"_s);
+
+    // With the server gone, both play from the cache.
+    server.stop();
+    for (const Song &song : {noise, tagged}) {
+        const quint64 before = sink->writePosition();
+        player.playSong(*service->song(song.id()), service->webDAVSongs());
+        QVERIFY(!player.playError());
+        QVERIFY(QTest::qWaitFor([&] { return sink->writePosition() > before + 4410; }, 10000));
+        QVERIFY(player.isPlaying());
+    }
 }
 
 QTEST_MAIN(TestWebDAVServers)

@@ -48,7 +48,7 @@ QString WebDAVTestServer::basePath() const
     return m_kind == Kind::Lighttpd ? QStringLiteral("/dav") : QStringLiteral("/");
 }
 
-bool WebDAVTestServer::start()
+bool WebDAVTestServer::start(const QStringList &extraArguments)
 {
     m_port = freePort();
     m_process = std::make_unique<QProcess>();
@@ -56,9 +56,10 @@ bool WebDAVTestServer::start()
     m_process->setStandardOutputFile(m_work.filePath(QStringLiteral("server.log")));
     if (m_kind == Kind::Rclone) {
         m_process->start(QStringLiteral("rclone"),
-                         {QStringLiteral("serve"), QStringLiteral("webdav"), m_root, QStringLiteral("--addr"),
+                         QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), m_root, QStringLiteral("--addr"),
                           QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--user"), m_user,
-                          QStringLiteral("--pass"), m_password, QStringLiteral("--config"), QStringLiteral("/dev/null")});
+                          QStringLiteral("--pass"), m_password, QStringLiteral("--config"), QStringLiteral("/dev/null")}
+                             + extraArguments);
     } else {
         QFile users(m_work.filePath(QStringLiteral("users")));
         users.open(QIODevice::WriteOnly);

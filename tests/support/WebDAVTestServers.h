@@ -21,7 +21,8 @@ public:
 
     // Starts the server and waits until it accepts connections; false (with a warning) when the
     // program is missing or does not come up.
-    bool start();
+    // extraArguments go to rclone (a bandwidth limit, say).
+    bool start(const QStringList &extraArguments = {});
     void stop();
 
     int port() const { return m_port; }

@@ -26,7 +26,8 @@ QByteArray pngBytes()
 
 QByteArray bigEndian(quint32 value)
 {
-    return QByteArray{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
 }
 
 // The body of a FLAC picture block; pictureLengthDelta makes the declared length lie.

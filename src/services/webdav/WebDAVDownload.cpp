@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVDownload.h"
 
+#include "platform/NetworkErrorText.h"
 #include "platform/audio/GrowingFile.h"
 
 #include <QDebug>
@@ -143,7 +144,7 @@ void WebDAVDownload::onFinished()
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError || m_status == 0) {
-        const QString reason = m_reply->error() != QNetworkReply::NoError ? m_reply->errorString() : u"无效的响应"_s;
+        const QString reason = m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error()) : u"无效的响应"_s;
         log(u"❌ WebDAV Streaming: 下载失败 - "_s + reason);
         fail(reason);
         return;

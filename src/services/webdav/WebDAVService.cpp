@@ -4,6 +4,7 @@
 #include "platform/AddressRedaction.h"
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
+#include "platform/NetworkErrorText.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVXMLParser.h"
@@ -554,7 +555,7 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid()) {
             if (reply->error() != QNetworkReply::NoError)
-                done(PropfindResult{WebDAVError::networkError(reply->errorString()), {}});
+                done(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(reply->error())), {}});
             else
                 done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ConnectionFailed), {}});
             return;

@@ -3,6 +3,7 @@
 #include "platform/PercentEncoding.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -61,12 +62,16 @@ QString withoutOneTrailingSlash(QString text)
 
 std::optional<QDateTime> httpDate(const QString &text)
 {
-    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT".
-    static const QRegularExpression form(u"^[A-Za-z]{3}, \\d{2} [A-Za-z]{3} \\d{4} \\d{2}:\\d{2}:\\d{2} [A-Z]{1,5}$"_s);
-    if (!form.match(text).hasMatch())
+    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT.
+    static const QRegularExpression form(u"^([A-Za-z]{3}, \\d{2} [A-Za-z]{3} \\d{4} \\d{2}:\\d{2}:\\d{2}) (GMT|UTC|UT)$"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
         return std::nullopt;
-    const QDateTime date = QDateTime::fromString(text, Qt::RFC2822Date);
-    return date.isValid() ? std::optional<QDateTime>(date.toUTC()) : std::nullopt;
+    QDateTime date = QLocale::c().toDateTime(match.captured(1), u"ddd, dd MMM yyyy HH:mm:ss"_s);
+    if (!date.isValid())
+        return std::nullopt;
+    date.setTimeSpec(Qt::UTC);
+    return date;
 }
 
 // The state of the response element being read.
