@@ -201,7 +201,7 @@ void TestWebDAVServers::connectionTestScanAndStream()
         QCOMPARE(failed.size(), 0);
         const QString cachePath = completed.constLast().at(1).toString();
         const QString serverPath = *WebDAVSongIds::filePath(song.id());
-        const QString local = m_tree.filePath(serverPath.mid(server.basePath().size()));
+        const QString local = m_tree.path() + serverPath.mid(server.basePath() == u"/"_s ? 0 : server.basePath().size());
         QCOMPARE(digestOf(cachePath), digestOf(local));
         QCOMPARE(QCryptographicHash::hash(streamed, QCryptographicHash::Sha256), digestOf(local));
         QCOMPARE(QFileInfo(cachePath).absolutePath(), QDir(WebDAVCache::defaultDirectory()).absolutePath());
@@ -243,7 +243,7 @@ void TestWebDAVServers::songsSurviveALockedKeychain()
     QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
     for (const Song &song : service->webDAVSongs())
         QVERIFY(!song.assetURL());
-    QCOMPARE(service->saveConfig(config, kPassword), u"无法把密码保存到系统钥匙串，服务器未保存"_s);
+    QCOMPARE(service->saveConfig(config, kPassword).value_or(QString()), u"无法把密码保存到系统钥匙串，服务器未保存"_s);
     service->updateSongMetadata(service->webDAVSongs().constFirst());
     QCOMPARE(home.openDefaults()->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kAudioFiles.size());
     // Unlocked, the addresses come back.
@@ -272,7 +272,7 @@ void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
     scanned = false;
     service->scanMusic(config, [&] { scanned = true; });
     QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
-    QCOMPARE(service->error(), u"文件不存在"_s);
+    QCOMPARE(service->error().value_or(QString()), u"文件不存在"_s);
     QCOMPARE(service->webDAVSongs().size(), 1);
     QVERIFY(!service->isScanning());
 }
@@ -341,11 +341,11 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
     // With the server gone, both play from the cache.
     server.stop();
     for (const Song &song : {noise, tagged}) {
-        const quint64 before = sink->writePosition();
         player.playSong(*service->song(song.id()), service->webDAVSongs());
         QVERIFY(!player.playError());
-        QVERIFY(QTest::qWaitFor([&] { return sink->writePosition() > before + 4410; }, 10000));
-        QVERIFY(player.isPlaying());
+        QCOMPARE(player.currentTime(), 0.0);
+        QVERIFY(QTest::qWaitFor([&] { return player.currentTime() > 0.2; }, 10000));
+        QCOMPARE(player.currentSong()->id(), song.id());
     }
 }
 

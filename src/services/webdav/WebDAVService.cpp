@@ -248,7 +248,7 @@ std::optional<QString> WebDAVService::readPassword(const WebDAVConfig &config) c
     return m_dependencies.keychain.get(config.passwordKeychainKey());
 }
 
-std::optional<QString> WebDAVService::saveConfig(const WebDAVConfig &config, const QString &password)
+std::optional<QString> WebDAVService::saveConfig(WebDAVConfig config, const QString &password)
 {
     if (config.port() && !WebDAVConfig::isValidPort(*config.port()))
         return u"端口必须在 1 到 65535 之间"_s;
@@ -267,7 +267,7 @@ std::optional<QString> WebDAVService::saveConfig(const WebDAVConfig &config, con
     return std::nullopt;
 }
 
-void WebDAVService::deleteConfig(const WebDAVConfig &config)
+void WebDAVService::deleteConfig(WebDAVConfig config)
 {
     m_dependencies.keychain.remove(config.passwordKeychainKey());
     QList<WebDAVConfig> configs = m_configs;
@@ -336,7 +336,7 @@ void WebDAVService::refreshMissingSongURLs()
     }
 }
 
-void WebDAVService::updateSongMetadata(const Song &song)
+void WebDAVService::updateSongMetadata(Song song)
 {
     const qsizetype index = m_webDAVSongs.indexOf(song);
     if (index < 0)

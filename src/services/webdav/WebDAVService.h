@@ -75,12 +75,14 @@ public:
     double scanProgress() const { return m_scanProgress; }
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
 
+    // The arguments are taken by value: a caller may pass an element of the lists they change.
+
     // Adds or replaces the server and stores its password. Returns a Chinese message the form
     // shows when it cannot (a port outside 1–65535, a keychain that refuses the password), and
     // then nothing changes.
-    std::optional<QString> saveConfig(const WebDAVConfig &config, const QString &password);
+    std::optional<QString> saveConfig(WebDAVConfig config, const QString &password);
     // Removes the server, its password and its songs.
-    void deleteConfig(const WebDAVConfig &config);
+    void deleteConfig(WebDAVConfig config);
     QList<Song> getSongs(const WebDAVConfig &config) const;
     void clearAllSongs();
     // Rebuilds the addresses of the server's songs from its keychain password.
@@ -90,7 +92,7 @@ public:
     Q_INVOKABLE void refreshMissingSongURLs();
     // The cached entry with this id takes the song's title, artist, album, duration, lyrics and
     // cover bytes, and the list is saved.
-    void updateSongMetadata(const Song &song);
+    void updateSongMetadata(Song song);
     // The cached song with this id.
     std::optional<Song> song(const QString &songId) const;
 
