@@ -150,7 +150,7 @@ void benchStream(QNetworkAccessManager &network, const WebDAVTestServer &server,
 QString makeFlac(const QString &folder, const QString &name, int seconds)
 {
     const QString path = QDir(folder).filePath(name);
-    // White noise barely compresses: about 10.6 MB per minute of 16-bit stereo at 44.1 kHz.
+    // White noise at half volume compresses to about 5.3 MB per minute of 16-bit stereo at 44.1 kHz.
     QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                               QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                                               QStringLiteral("16"), path, QStringLiteral("synth"),
@@ -175,8 +175,8 @@ int main(int argc, char **argv)
     listing.stop();
 
     QTemporaryDir media;
-    makeFlac(media.path(), QStringLiteral("ten.flac"), 57);
-    makeFlac(media.path(), QStringLiteral("hundred.flac"), 570);
+    makeFlac(media.path(), QStringLiteral("ten.flac"), 114);
+    makeFlac(media.path(), QStringLiteral("hundred.flac"), 1140);
     std::printf("sizes: %.1f MB and %.1f MB\n", double(QFileInfo(media.filePath(QStringLiteral("ten.flac"))).size()) / 1e6,
                 double(QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size()) / 1e6);
     WebDAVTestServer files(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
