@@ -5,6 +5,9 @@
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/player/WebDAVPlaybackRoad.h"
+#include "services/webdav/WebDAVService.h"
+#include "services/webdav/WebDAVStreamingService.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
@@ -33,6 +36,19 @@ int LyraboxApp::run()
     new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
     // The resume point is saved when the application quits, as it is when the window goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+
+    // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
+    WebDAVService &webdav = WebDAVService::shared();
+    auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
+    player.setRoads(AudioPlayerService::Roads{
+        [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
+        {},
+    });
+    // A keychain that was still locked at start is asked again when the window comes forward.
+    connect(qApp, &QGuiApplication::applicationStateChanged, &webdav, [&webdav](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            webdav.refreshMissingSongURLs();
+    });
 
     m_engine = new QQmlApplicationEngine(this);
     prepareEngine(*m_engine);

@@ -160,6 +160,9 @@ public:
     };
     void playLocalFile(const QString &path);
     void playByteStream(ByteStream stream);
+    // Shows the current song anew in the desktop's media controls (a road that filled in its
+    // tags or cover calls it after setCurrentSong()).
+    void refreshNowPlayingInfo() { updateNowPlayingInfo(); }
 
     // Transport.
     Q_INVOKABLE void play();
