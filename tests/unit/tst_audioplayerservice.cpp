@@ -136,6 +136,7 @@ private slots:
     void replacedByteStreamStopsItsFeeder();
     void cachedFileThroughTheRoadEntry();
     void seekWhilePausedStaysPaused();
+    void pauseDuringASeekStaysPaused();
     void seekPastTheEndEndsTheTrack_data();
     void seekPastTheEndEndsTheTrack();
     void pauseSavesAndANewStartResumes();
@@ -409,20 +410,30 @@ void AudioPlayerServiceTest::previousRestartsAfterThreeSeconds()
 void AudioPlayerServiceTest::failedItemsSetAChineseError_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addRow("zero-length file") << QByteArray();
-    QTest::addRow("not audio") << QByteArray("PK\x03\x04 zip archive, not music").repeated(30);
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("zero-length file") << QByteArray() << false << "无法识别的音频格式";
+    QTest::addRow("not audio") << QByteArray("PK\x03\x04 zip archive, not music").repeated(30) << false
+                               << "无法识别的音频格式";
+    QTest::addRow("file gone") << QByteArray() << true << "无法打开音频文件：文件不存在";
 }
 
 void AudioPlayerServiceTest::failedItemsSetAChineseError()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, missing);
+    QFETCH(QString, error);
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
     const QString bad = m_fixtures.file(QStringLiteral("bad.m4a"), bytes);
+    if (missing)
+        QVERIFY(QFile::remove(bad));
     p.playSong(songAt("bad", bad), {songAt("bad", bad), songAt("good", m_long)});
     QTRY_VERIFY(p.playError().has_value());
-    QCOMPARE(*p.playError(), QStringLiteral("无法识别的音频格式"));
+    QCOMPARE(*p.playError(), error);
+    // Nothing of the system's English messages inside the Chinese text.
+    QVERIFY(!p.playError()->contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
     QVERIFY(!p.isPlaying());
     QCOMPARE(p.currentSong()->id(), QStringLiteral("bad"));
     // The player stays usable.
@@ -573,6 +584,28 @@ void AudioPlayerServiceTest::seekWhilePausedStaysPaused()
     p.play();
     QTRY_VERIFY(p.currentTime() > 4.2);
     QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::pauseDuringASeekStaysPaused()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.setCurrentSong(songAt("stream", QString()));
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    buffer->append(contentsOf(m_long));
+    buffer->finish();
+    p.playByteStream({buffer, nullptr, 0});
+    QTRY_VERIFY(p.currentTime() > 0.3);
+    // The user pauses before the seek lands; its landing must not start the sound again.
+    p.seek(3.0);
+    p.pause();
+    QTest::qWait(150);
+    QVERIFY(!p.isPlaying());
+    QCOMPARE(p.currentTime(), 3.0);
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+    p.play();
+    QTRY_VERIFY(p.currentTime() > 3.2);
 }
 
 void AudioPlayerServiceTest::seekPastTheEndEndsTheTrack_data()

@@ -12,7 +12,8 @@ public:
     explicit FileByteSource(const QString &path);
 
     bool isOpen() const { return m_file.isOpen(); }
-    QString errorString() const { return m_file.errorString(); }
+    // Why the file did not open, in Chinese.
+    QString failureText() const;
 
     qint64 read(char *data, qint64 maxSize) override;
     bool seek(qint64 position) override;

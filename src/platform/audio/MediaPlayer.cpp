@@ -53,7 +53,7 @@ void MediaPlayer::replaceCurrentItem(const QString &localFilePath, std::shared_p
         const quint64 item = ++m_itemSerial;
         QMetaObject::invokeMethod(
             this,
-            [this, item, text = QStringLiteral("无法打开音频文件：%1").arg(source->errorString())] {
+            [this, item, text = QStringLiteral("无法打开音频文件：%1").arg(source->failureText())] {
                 if (item == m_itemSerial)
                     failItem(text);
             },
@@ -66,6 +66,19 @@ void MediaPlayer::replaceCurrentItem(const QString &localFilePath, std::shared_p
 void MediaPlayer::replaceCurrentItem(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
 {
     installPipeline(std::move(source), std::move(processor));
+}
+
+void MediaPlayer::removeCurrentItem()
+{
+    m_pipeline.reset();
+    ++m_itemSerial;
+    completePendingSeeks(~quint64(0), false);
+    m_seekTarget.reset();
+    m_itemStatus = ItemStatus::Unknown;
+    m_itemErrorText.clear();
+    m_itemDuration.reset();
+    m_waitingForBytes = false;
+    setRate(0.0f);
 }
 
 void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
@@ -92,6 +105,9 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
 
 void MediaPlayer::failItem(const QString &errorText)
 {
+    // A seek on an item that cannot play never lands.
+    completePendingSeeks(~quint64(0), false);
+    m_seekTarget.reset();
     m_itemStatus = ItemStatus::Failed;
     m_itemErrorText = errorText;
     emit itemStatusChanged(m_itemStatus);

@@ -218,13 +218,15 @@ private:
     void beginMediaPlayerItem(std::unique_ptr<QObject> feeder);
     void finishMediaPlayerItem();
     void playMediaPlayerItem();
+    void leaveMediaPlayerRoad();
     void onItemStatusChanged(MediaPlayer::ItemStatus status);
+    void reportPlaybackFailure(const QString &reason);
     void onDurationLoaded(double seconds);
     void onTimeObserved(double seconds);
     void onItemDidPlayToEnd();
     void syncIsPlayingWithPlayer();
     void handleRouteChange(AudioSession::RouteChangeReason reason);
-    void completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial);
+    void completeSeek(bool finished, quint64 item, quint64 seekSerial);
     void playerDidFinishPlaying();
     void moveInQueue(bool forward);
     void replayCurrentItem();
@@ -285,6 +287,11 @@ private:
     bool m_announceDuration = true;
     quint64 m_seekSerial = 0;
     bool m_isSeeking = false;
+    // Whether the seek in flight goes on playing when it lands: playing when it was asked for,
+    // unless the user paused meanwhile.
+    bool m_resumeAfterSeek = false;
+    // The last song of the queue ended and stopped there: play starts it again from its start.
+    bool m_stoppedAtQueueEnd = false;
     bool m_interruptionWasPlaying = false;
 
     // The equalizer road; none without an equalizer.
