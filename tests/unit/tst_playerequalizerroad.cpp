@@ -2,7 +2,10 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioBlock.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/WavSink.h"
 #include "platform/audio/StreamByteBuffer.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
@@ -36,20 +39,18 @@ protected:
 };
 
 // A player and an equalizer of their own, both playing to the null sink at ten times real time
-// (or both to an output that refuses to open).
+// unless the test gives them another output.
 struct Harness
 {
-    explicit Harness(TestHome &home, bool outputRefuses = false)
+    explicit Harness(TestHome &home, const MediaPlayer::SinkFactory &sinks = &fastNullSink)
         : defaults(home.openDefaults())
-        , equalizer(*defaults, outputRefuses ? MediaPlayer::SinkFactory([] { return std::make_unique<RefusingSink>(); })
-                                             : MediaPlayer::SinkFactory(&fastNullSink))
+        , equalizer(*defaults, sinks)
     {
         AudioPlayerService::Dependencies dependencies;
         dependencies.defaults = defaults.get();
         dependencies.network = &network;
-        dependencies.sinkFactory = [this, outputRefuses] {
-            std::unique_ptr<AudioSink> sink =
-                outputRefuses ? std::unique_ptr<AudioSink>(std::make_unique<RefusingSink>()) : fastNullSink();
+        dependencies.sinkFactory = [this, sinks] {
+            std::unique_ptr<AudioSink> sink = sinks();
             mediaPlayerSink = sink.get();
             return sink;
         };
@@ -70,6 +71,18 @@ struct Harness
     // The media player's output, once it made one.
     AudioSink *mediaPlayerSink = nullptr;
 };
+
+std::vector<float> decodeAll(const QString &path)
+{
+    std::vector<float> samples;
+    auto decoder = AudioDecoder::openFile(path, nullptr);
+    if (!decoder)
+        return samples;
+    AudioBlock block;
+    while (decoder->read(block) == AudioDecoder::ReadResult::Block)
+        samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+    return samples;
+}
 
 QByteArray contentsOf(const QString &path)
 {
@@ -107,6 +120,10 @@ private slots:
     void playAfterTheQueueEndedStartsTheSongAgain_data();
     void playAfterTheQueueEndedStartsTheSongAgain();
     void seekLeftByAFailedStreamDoesNotFreezeTheNextSong();
+    void lateDurationOfAReplacedItemIsDropped_data();
+    void lateDurationOfAReplacedItemIsDropped();
+    void volumeIsHeardOnBothRoads_data();
+    void volumeIsHeardOnBothRoads();
 
 private:
     AudioFixtures m_fixtures;
@@ -322,7 +339,8 @@ void TestPlayerEqualizerRoad::failuresAreTheSameOnBothRoads()
     QFETCH(QString, error);
     QFETCH(QString, songAfter);
     TestHome home;
-    Harness h(home, damage == "output");
+    Harness h(home, damage == "output" ? MediaPlayer::SinkFactory([] { return std::make_unique<RefusingSink>(); })
+                                       : MediaPlayer::SinkFactory(&fastNullSink));
     AudioPlayerService &p = *h.player;
     h.equalizer.setIsEnabled(equalizerOn);
     const QByteArray whole = contentsOf(m_short);
@@ -386,6 +404,79 @@ void TestPlayerEqualizerRoad::seekLeftByAFailedStreamDoesNotFreezeTheNextSong()
     QTRY_VERIFY(p.playError().has_value());
     p.playSong(localSong("b", m_long));
     QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.5, 5000);
+}
+
+void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("replaced on the media player") << false;
+    QTest::addRow("replaced by a song on the equalizer") << true;
+}
+
+void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(equalizerOn);
+    // A stream whose bytes, and so its length of twenty seconds, only arrive once another song
+    // has replaced it.
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    p.playByteStream({buffer, nullptr, 0});
+    p.playSong(localSong("b", m_short));
+    QTRY_COMPARE_WITH_TIMEOUT(p.duration(), 1.0, 3000);
+    double longest = 0;
+    connect(&p, &AudioPlayerService::durationChanged, this, [&] { longest = std::max(longest, p.duration()); });
+    buffer->append(contentsOf(m_long));
+    buffer->finish();
+    QTest::qWait(200);
+    QVERIFY2(longest <= 1.0, qPrintable(QString::number(longest)));
+    QVERIFY(!p.playError());
+}
+
+void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addColumn<float>("volume");
+    QTest::addColumn<bool>("beforeTheSong"); // else set while the song plays
+    for (bool on : {false, true}) {
+        const char *road = on ? "equalizer" : "media player";
+        QTest::addRow("%s: full", road) << on << 1.0f << true;
+        QTest::addRow("%s: a quarter, set before", road) << on << 0.25f << true;
+        QTest::addRow("%s: silent, set while playing", road) << on << 0.0f << false;
+    }
+}
+
+void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads()
+{
+    QFETCH(bool, equalizerOn);
+    QFETCH(float, volume);
+    QFETCH(bool, beforeTheSong);
+    TestHome home;
+    const QString output = home.filePath(QStringLiteral("heard.wav"));
+    {
+        Harness h(home, [output] { return std::make_unique<WavSink>(output); });
+        AudioPlayerService &p = *h.player;
+        h.equalizer.setIsEnabled(equalizerOn);
+        QSignalSpy changed(&p, &AudioPlayerService::volumeChanged);
+        if (beforeTheSong)
+            p.setVolume(volume);
+        p.playSong(localSong("a", m_short), {localSong("a", m_short)});
+        if (!beforeTheSong)
+            p.setVolume(volume);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(p.volume(), volume);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
+    }
+    // The WAV output takes samples as fast as they come: all of the song, at the volume set.
+    const std::vector<float> heard = decodeAll(output);
+    const std::vector<float> original = decodeAll(m_short);
+    QVERIFY(heard.size() >= original.size() * 9 / 10);
+    const double expected = rootMeanSquare(original) * volume;
+    const double got = rootMeanSquare(heard);
+    QVERIFY2(std::abs(got - expected) <= 0.02 * rootMeanSquare(original),
+             qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

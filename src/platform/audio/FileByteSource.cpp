@@ -10,6 +10,8 @@ FileByteSource::FileByteSource(const QString &path)
 
 qint64 FileByteSource::read(char *data, qint64 maxSize)
 {
+    if (m_aborted.load(std::memory_order_relaxed))
+        return -1;
     return m_file.read(data, maxSize);
 }
 

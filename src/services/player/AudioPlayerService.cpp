@@ -13,7 +13,6 @@
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -97,17 +96,10 @@ AudioPlayerService &AudioPlayerService::shared()
         &AudioSink::create,
         QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
         // A music-folder song's cover: the picture in its file, else the cover image beside it.
-        [](const Song &song) -> std::optional<QByteArray> {
+        [](const Song &song) -> std::optional<QImage> {
             if (!song.assetURL() || !song.assetURL()->isLocalFile())
                 return std::nullopt;
-            const std::optional<QImage> image = MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
-            if (!image)
-                return std::nullopt;
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image->save(&buffer, "PNG");
-            return png;
+            return MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
         },
         [] { return QDateTime::currentDateTimeUtc(); },
         {},

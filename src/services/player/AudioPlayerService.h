@@ -12,6 +12,7 @@
 #include "services/player/QueueNavigator.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -70,8 +71,8 @@ public:
         MediaPlayer::SinkFactory sinkFactory;
         // Where the covers for the media controls are kept.
         QString artworkCacheDirectory;
-        // The cover the music library holds for one of its songs.
-        std::function<std::optional<QByteArray>(const Song &song)> libraryArtwork;
+        // The cover the music library holds for one of its songs; called on a pool thread.
+        std::function<std::optional<QImage>(const Song &song)> libraryArtwork;
         std::function<QDateTime()> clock;
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
