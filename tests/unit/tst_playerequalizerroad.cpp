@@ -2,8 +2,6 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
-#include "platform/audio/AudioBlock.h"
-#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/WavSink.h"
 #include "platform/audio/StreamByteBuffer.h"
@@ -71,18 +69,6 @@ struct Harness
     // The media player's output, once it made one.
     AudioSink *mediaPlayerSink = nullptr;
 };
-
-std::vector<float> decodeAll(const QString &path)
-{
-    std::vector<float> samples;
-    auto decoder = AudioDecoder::openFile(path, nullptr);
-    if (!decoder)
-        return samples;
-    AudioBlock block;
-    while (decoder->read(block) == AudioDecoder::ReadResult::Block)
-        samples.insert(samples.end(), block.samples.begin(), block.samples.end());
-    return samples;
-}
 
 QByteArray contentsOf(const QString &path)
 {

@@ -70,18 +70,11 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<ByteSource> source, std::sh
 
 void MediaPlayer::removeCurrentItem()
 {
-    m_pipeline.reset();
-    ++m_itemSerial;
-    completePendingSeeks(~quint64(0), false);
-    m_seekTarget.reset();
-    m_itemStatus = ItemStatus::Unknown;
-    m_itemErrorText.clear();
-    m_itemDuration.reset();
-    m_waitingForBytes = false;
+    dropItem();
     setRate(0.0f);
 }
 
-void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
+void MediaPlayer::dropItem()
 {
     m_pipeline.reset();
     ++m_itemSerial;
@@ -91,6 +84,11 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
     m_itemErrorText.clear();
     m_itemDuration.reset();
     m_waitingForBytes = false;
+}
+
+void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
+{
+    dropItem();
     m_localItem = source->isLocalFile();
     sink();
     m_pipeline = std::make_unique<PlaybackPipeline>(std::move(source), m_sink, std::move(processor));

@@ -93,6 +93,7 @@ signals:
 
 private:
     void installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor);
+    void dropItem();
     void failItem(const QString &errorText);
     void onOpened(double durationSeconds);
     void onSeekFinished(quint64 serial);
