@@ -166,6 +166,9 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlayPause();
+    // Pauses and goes back to the start of the current song; the media controls show "Stopped"
+    // until the next play, which starts the song from its beginning.
+    Q_INVOKABLE void stop();
     // Seconds; clamped into the item, a target at its end follows the end-of-track rule.
     Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void setVolume(float volume);
@@ -294,6 +297,8 @@ private:
     // The last song of the queue ended and stopped there: play starts it again from its start.
     bool m_stoppedAtQueueEnd = false;
     bool m_interruptionWasPlaying = false;
+    // Stopped by the user since the last play.
+    bool m_isStopped = false;
 
     // The equalizer road; none without an equalizer.
     EqualizerRoad *m_equalizerRoad = nullptr;
