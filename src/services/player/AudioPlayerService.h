@@ -12,6 +12,7 @@
 #include "services/player/QueueNavigator.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -70,8 +71,8 @@ public:
         MediaPlayer::SinkFactory sinkFactory;
         // Where the covers for the media controls are kept.
         QString artworkCacheDirectory;
-        // The cover the music library holds for one of its songs.
-        std::function<std::optional<QByteArray>(const Song &song)> libraryArtwork;
+        // The cover the music library holds for one of its songs; called on a pool thread.
+        std::function<std::optional<QImage>(const Song &song)> libraryArtwork;
         std::function<QDateTime()> clock;
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
@@ -224,13 +225,15 @@ private:
     void beginMediaPlayerItem(std::unique_ptr<QObject> feeder);
     void finishMediaPlayerItem();
     void playMediaPlayerItem();
+    void leaveMediaPlayerRoad();
     void onItemStatusChanged(MediaPlayer::ItemStatus status);
+    void reportPlaybackFailure(const QString &reason);
     void onDurationLoaded(double seconds);
     void onTimeObserved(double seconds);
     void onItemDidPlayToEnd();
     void syncIsPlayingWithPlayer();
     void handleRouteChange(AudioSession::RouteChangeReason reason);
-    void completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial);
+    void completeSeek(bool finished, quint64 item, quint64 seekSerial);
     void playerDidFinishPlaying();
     void moveInQueue(bool forward);
     void replayCurrentItem();
@@ -291,6 +294,11 @@ private:
     bool m_announceDuration = true;
     quint64 m_seekSerial = 0;
     bool m_isSeeking = false;
+    // Whether the seek in flight goes on playing when it lands: playing when it was asked for,
+    // unless the user paused meanwhile.
+    bool m_resumeAfterSeek = false;
+    // The last song of the queue ended and stopped there: play starts it again from its start.
+    bool m_stoppedAtQueueEnd = false;
     bool m_interruptionWasPlaying = false;
     // Stopped by the user since the last play.
     bool m_isStopped = false;
