@@ -80,16 +80,21 @@ double JsonObjectReader::requiredNumber(const QString &key)
 
 qint64 JsonObjectReader::requiredInteger(const QString &key)
 {
-    const auto value = take(key, QJsonValue::Double, true);
+    return integer(key, true).value_or(0);
+}
+
+std::optional<qint64> JsonObjectReader::integer(const QString &key, bool required)
+{
+    const auto value = take(key, QJsonValue::Double, required);
     if (!value)
-        return 0;
+        return std::nullopt;
     // toInteger() gives its fallback for a fraction or a number outside 64 bits; two different
     // fallbacks tell that apart from a stored value that equals one of them.
     const qint64 integer = value->toInteger(0);
     if (integer == value->toInteger(1))
         return integer;
     fail(u"key \"%1\" holds %2, which is not a whole number"_s.arg(key).arg(value->toDouble()));
-    return 0;
+    return std::nullopt;
 }
 
 QDateTime JsonObjectReader::requiredDate(const QString &key)
@@ -127,6 +132,27 @@ std::optional<QString> JsonObjectReader::optionalString(const QString &key)
     if (!value)
         return std::nullopt;
     return value->toString();
+}
+
+std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
+{
+    return integer(key, false);
+}
+
+std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Array, false);
+    if (!value)
+        return std::nullopt;
+    return value->toArray();
+}
+
+std::optional<QJsonObject> JsonObjectReader::optionalObject(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Object, false);
+    if (!value)
+        return std::nullopt;
+    return value->toObject();
 }
 
 std::optional<QByteArray> JsonObjectReader::optionalBytes(const QString &key)
