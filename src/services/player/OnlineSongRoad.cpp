@@ -15,7 +15,7 @@ QString noAddressError()
 } // namespace
 
 OnlineSongRoad::OnlineSongRoad(AudioPlayerService &player, APIConfigService &api, QNetworkAccessManager &network,
-                               PlayAddress playAddress, OnlineApiFetch::Limits limits, QObject *parent)
+                               OnlineApiFetch::Limits limits, PlayAddress playAddress, QObject *parent)
     : QObject(parent)
     , m_player(player)
     , m_api(api)
@@ -99,7 +99,8 @@ void OnlineSongRoad::finish(const OnlineSong &song, const std::optional<QUrl> &a
         m_player.setPlayError(noAddressError());
         return;
     }
-    m_playAddress(*address);
+    if (m_playAddress)
+        m_playAddress(*address);
 }
 
 void OnlineSongRoad::dropResolution()

@@ -35,7 +35,8 @@ public:
     using PlayAddress = std::function<void(const QUrl &address)>;
 
     OnlineSongRoad(AudioPlayerService &player, APIConfigService &api, QNetworkAccessManager &network,
-                   PlayAddress playAddress, OnlineApiFetch::Limits limits = defaultLimits(), QObject *parent = nullptr);
+                   OnlineApiFetch::Limits limits = defaultLimits(), PlayAddress playAddress = {},
+                   QObject *parent = nullptr);
 
     // The time-outs of the play-address request: a minute without data; no limit on the whole
     // request of its own, as the fetch stops at the headers once the server redirected.
