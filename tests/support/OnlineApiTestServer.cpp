@@ -1,79 +1,34 @@
 #include "support/OnlineApiTestServer.h"
 
-#include <QPointer>
-#include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include "support/TestHttpServer.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QByteArray statusText(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 206:
-        return "Partial Content";
-    case 302:
-        return "Found";
-    case 404:
-        return "Not Found";
-    case 416:
-        return "Range Not Satisfiable";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Status";
-    }
-}
-
-QByteArray head(int status, const QByteArray &contentType, qint64 length, const QList<QByteArray> &extra = {})
-{
-    QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
-    if (!contentType.isEmpty())
-        text += "Content-Type: " + contentType + "\r\n";
-    text += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    for (const QByteArray &line : extra)
-        text += line + "\r\n";
-    return text + "Connection: close\r\n\r\n";
-}
-
-} // namespace
-
 struct OnlineApiTestServer::State
 {
-    QTcpServer server;
+    TestHttpServer http;
     QByteArray audio;
     QHash<QString, Reply> replies; // "type", "type|source=…", "type|id=…"
     QList<QUrlQuery> requests;
     int audioRequests = 0;
 
-    void serve(QTcpSocket *socket, const QByteArray &request);
-    void send(QTcpSocket *socket, const Reply &reply);
-    void sendAudio(QTcpSocket *socket, const QByteArray &rangeHeader);
-    Reply replyFor(const QUrlQuery &query) const;
+    Reply replyFor(const TestHttpRequest &request) const;
+    TestHttpResponse response(const Reply &reply) const;
 };
 
 OnlineApiTestServer::OnlineApiTestServer()
     : m_state(std::make_unique<State>())
 {
     State *state = m_state.get();
-    state->server.listen(QHostAddress::LocalHost);
-    QObject::connect(&state->server, &QTcpServer::newConnection, &state->server, [state] {
-        while (QTcpSocket *socket = state->server.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket, buffer] {
-                *buffer += socket->readAll();
-                if (!buffer->contains("\r\n\r\n") || socket->property("answered").toBool())
-                    return;
-                socket->setProperty("answered", true);
-                state->serve(socket, *buffer);
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
+    state->http.listen();
+    state->http.route("GET", u"/api/"_s, [state](const TestHttpRequest &request) {
+        const qsizetype mark = request.target.indexOf('?');
+        state->requests.append(QUrlQuery(mark < 0 ? QString() : QString::fromLatin1(request.target.mid(mark + 1))));
+        return state->response(state->replyFor(request));
+    });
+    state->http.route("GET", u"/media/song.mp3"_s, [state](const TestHttpRequest &request) {
+        ++state->audioRequests;
+        return TestHttpResponse::file(request, state->audio, "audio/mpeg");
     });
 }
 
@@ -81,12 +36,12 @@ OnlineApiTestServer::~OnlineApiTestServer() = default;
 
 QString OnlineApiTestServer::baseURL() const
 {
-    return u"http://127.0.0.1:%1"_s.arg(m_state->server.serverPort());
+    return m_state->http.baseUrl().toString();
 }
 
 QUrl OnlineApiTestServer::audioURL() const
 {
-    return QUrl(baseURL() + u"/media/song.mp3"_s);
+    return m_state->http.url(u"/media/song.mp3"_s);
 }
 
 void OnlineApiTestServer::setAudio(const QByteArray &bytes)
@@ -128,47 +83,20 @@ int OnlineApiTestServer::audioRequestCount() const
     return m_state->audioRequests;
 }
 
-void OnlineApiTestServer::State::serve(QTcpSocket *socket, const QByteArray &request)
+OnlineApiTestServer::Reply OnlineApiTestServer::State::replyFor(const TestHttpRequest &request) const
 {
-    const QList<QByteArray> lines = request.left(request.indexOf("\r\n\r\n")).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    const QUrl target(QString::fromLatin1(requestLine.value(1)));
-    QByteArray range;
-    for (const QByteArray &line : lines)
-        if (line.toLower().startsWith("range:"))
-            range = line.mid(6).trimmed();
-
-    if (target.path() == u"/media/song.mp3"_s) {
-        ++audioRequests;
-        sendAudio(socket, range);
-        return;
-    }
-    if (target.path() != u"/api/"_s) {
-        Reply missing;
-        missing.status = 404;
-        missing.body = "not found";
-        send(socket, missing);
-        return;
-    }
-    const QUrlQuery query(target);
-    requests.append(query);
-    send(socket, replyFor(query));
-}
-
-OnlineApiTestServer::Reply OnlineApiTestServer::State::replyFor(const QUrlQuery &query) const
-{
-    const QString type = query.queryItemValue(u"type"_s);
-    const QString source = query.queryItemValue(u"source"_s);
-    const QString id = query.queryItemValue(u"id"_s, QUrl::FullyDecoded);
+    const QString type = request.queryValue(u"type"_s);
+    const QString source = request.queryValue(u"source"_s);
+    const QString id = request.queryValue(u"id"_s);
     for (const QString &key : {type + u"|id="_s + id, type + u"|source="_s + source, type})
         if (replies.contains(key))
             return replies.value(key);
 
     Reply reply;
     if (type == u"search"_s)
-        reply.body = searchReply(source, query.queryItemValue(u"keyword"_s, QUrl::FullyDecoded));
+        reply.body = searchReply(source, request.queryValue(u"keyword"_s));
     else if (type == u"aggregateSearch"_s)
-        reply.body = searchReply(QString(), query.queryItemValue(u"keyword"_s, QUrl::FullyDecoded));
+        reply.body = searchReply(QString(), request.queryValue(u"keyword"_s));
     else if (type == u"toplists"_s)
         reply.body = topListsReply(source);
     else if (type == u"toplist"_s)
@@ -176,78 +104,28 @@ OnlineApiTestServer::Reply OnlineApiTestServer::State::replyFor(const QUrlQuery 
     else if (type == u"lrc"_s)
         reply = {200, lyricsReply(), "text/plain; charset=utf-8"};
     else if (type == u"url"_s)
-        reply.body = "{\"code\":200,\"url\":\"" + QByteArray("http://127.0.0.1:") + QByteArray::number(server.serverPort())
-            + "/media/song.mp3\"}";
+        reply.body = "{\"code\":200,\"url\":\"" + http.url(u"/media/song.mp3"_s).toEncoded() + "\"}";
     else
         reply = {400, R"j({"code":400,"message":"未知的请求类型"})j"};
     return reply;
 }
 
-void OnlineApiTestServer::State::send(QTcpSocket *socket, const Reply &reply)
+TestHttpResponse OnlineApiTestServer::State::response(const Reply &reply) const
 {
-    QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(reply.delay, socket, [this, guard, reply] {
-        if (!guard)
-            return;
-        QTcpSocket *out = guard;
-        if (!reply.redirectTo.isEmpty()) {
-            out->write(head(302, {}, 0, {"Location: " + reply.redirectTo.toUtf8()}));
-            out->disconnectFromHost();
-            return;
-        }
-        if (reply.stall) {
-            out->write(head(reply.status, reply.contentType, 1000));
-            return; // and nothing more
-        }
-        if (reply.hugeBodyBytes > 0) {
-            // Sent a megabyte at a time, as the client takes it, without a length announced.
-            out->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
-            auto left = std::make_shared<qint64>(reply.hugeBodyBytes);
-            const auto more = [guard, left] {
-                if (!guard || *left <= 0)
-                    return;
-                const qint64 size = std::min<qint64>(*left, 1024 * 1024);
-                *left -= size;
-                guard->write(QByteArray(size, ' '));
-                if (*left <= 0)
-                    guard->disconnectFromHost();
-            };
-            QObject::connect(out, &QTcpSocket::bytesWritten, out, [more, guard] {
-                if (guard && guard->bytesToWrite() == 0)
-                    more();
-            });
-            more();
-            return;
-        }
-        out->write(head(reply.status, reply.contentType, reply.body.size()) + reply.body);
-        out->disconnectFromHost();
-    });
-}
-
-void OnlineApiTestServer::State::sendAudio(QTcpSocket *socket, const QByteArray &rangeHeader)
-{
-    const qint64 size = audio.size();
-    static const QRegularExpression rangePattern(u"^bytes=(\\d*)-(\\d*)$"_s);
-    const QRegularExpressionMatch match = rangePattern.match(QString::fromLatin1(rangeHeader));
-    if (!match.hasMatch()) {
-        socket->write(head(200, "audio/mpeg", size, {"Accept-Ranges: bytes"}) + audio);
-        socket->disconnectFromHost();
-        return;
+    TestHttpResponse response;
+    if (!reply.redirectTo.isEmpty()) {
+        response = TestHttpResponse::redirect(http.baseUrl().resolved(QUrl(reply.redirectTo)));
+    } else if (reply.hugeBodyBytes > 0) {
+        response = TestHttpResponse::text(reply.status, QByteArray(reply.hugeBodyBytes, ' '), reply.contentType);
+    } else {
+        response = TestHttpResponse::text(reply.status, reply.body, reply.contentType);
+        if (reply.stall)
+            response.ending = TestHttpResponse::Ending::Stall;
+        if (reply.endless)
+            response.ending = TestHttpResponse::Ending::Endless;
     }
-    qint64 first = match.captured(1).isEmpty() ? size - match.captured(2).toLongLong() : match.captured(1).toLongLong();
-    qint64 last = match.captured(1).isEmpty() || match.captured(2).isEmpty() ? size - 1 : match.captured(2).toLongLong();
-    last = std::min(last, size - 1);
-    if (first < 0 || first > last) {
-        socket->write(head(416, {}, 0, {"Content-Range: bytes */" + QByteArray::number(size)}));
-        socket->disconnectFromHost();
-        return;
-    }
-    const QByteArray part = audio.mid(first, last - first + 1);
-    socket->write(head(206, "audio/mpeg", part.size(),
-                       {"Accept-Ranges: bytes", "Content-Range: bytes " + QByteArray::number(first) + '-'
-                                                    + QByteArray::number(last) + '/' + QByteArray::number(size)})
-                  + part);
-    socket->disconnectFromHost();
+    response.delay = reply.delay;
+    return response;
 }
 
 QByteArray OnlineApiTestServer::searchReply(const QString &source, const QString &keyword)

@@ -10,8 +10,6 @@
 #include <chrono>
 #include <memory>
 
-class TestHttpServer;
-
 // A stand-in for the online catalogue's JSON API on loopback, answering GET /api/ by its "type"
 // query as the real service does: searches, aggregate searches, chart lists and chart songs for
 // the three platforms (Chinese titles, optional fields left out, numbers where the service may
@@ -30,11 +28,14 @@ public:
         QByteArray contentType = "application/json; charset=utf-8";
         // Held back this long before it is sent.
         std::chrono::milliseconds delay{0};
-        // Headers are sent and then nothing more, until the client gives up.
+        // Nothing is ever sent, until the client gives up.
         bool stall = false;
+        // The body repeated without end, until the client goes away.
+        bool endless = false;
         // A 302 to this address instead of a body (relative addresses are on this server).
         QString redirectTo;
-        // Sent as a body this many bytes long (of filler), for replies no client should keep.
+        // A body this many bytes long (of filler, its length announced), for replies no client
+        // should keep.
         qint64 hugeBodyBytes = 0;
     };
 

@@ -206,11 +206,14 @@ void TestOnlineMusicService::searchFailures_data()
     stalled.stall = true;
     QTest::addRow("server stops sending") << QString() << stalled << u"搜索失败: …"_s;
     Reply slow;
-    slow.delay = std::chrono::milliseconds(5000);
+    slow.delay = std::chrono::milliseconds(4000);
     QTest::addRow("reply too slow") << QString() << slow << u"搜索失败: …"_s;
     Reply huge;
     huge.hugeBodyBytes = 50 * 1024 * 1024;
     QTest::addRow("50 MB reply") << QString() << huge << u"搜索失败: 服务器的回复过大"_s;
+    Reply endless;
+    endless.endless = true;
+    QTest::addRow("reply without end") << QString() << endless << u"搜索失败: 服务器的回复过大"_s;
 }
 
 void TestOnlineMusicService::searchFailures()
@@ -220,8 +223,8 @@ void TestOnlineMusicService::searchFailures()
     QFETCH(QString, error);
 
     OnlineApiFetch::Limits limits = testLimits();
-    limits.idleTimeout = std::chrono::milliseconds(300);
-    limits.totalTimeout = std::chrono::milliseconds(1000);
+    limits.idleTimeout = std::chrono::milliseconds(1500);
+    limits.totalTimeout = std::chrono::milliseconds(3000);
     limits.maxBodyBytes = 4 * 1024 * 1024;
     Harness h(limits);
     h.service.search(u"晴天"_s);
@@ -233,7 +236,7 @@ void TestOnlineMusicService::searchFailures()
     if (!baseURL.isEmpty())
         h.api.setBaseURL(baseURL);
     h.service.search(u"稻香"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.service.isSearching(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.service.isSearching(), 8000);
     QVERIFY(h.service.searchError());
     if (error.endsWith(u'…')) {
         QVERIFY2(h.service.searchError()->startsWith(error.chopped(1)), qPrintable(*h.service.searchError()));

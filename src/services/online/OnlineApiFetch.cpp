@@ -1,5 +1,7 @@
 #include "services/online/OnlineApiFetch.h"
 
+#include "platform/NetworkErrorText.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,23 +13,10 @@ bool isWebAddress(const QUrl &address)
     return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
 }
 
-// Until the shared table of network error texts lands, the few this client meets.
-QString errorText(QNetworkReply::NetworkError error)
+// A reply larger than any this client reads.
+QString tooLargeText()
 {
-    switch (error) {
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("请求超时");
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("服务器拒绝了连接");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("找不到服务器");
-    case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("不支持的协议");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("安全连接失败");
-    default:
-        return QStringLiteral("网络错误");
-    }
+    return QStringLiteral("服务器的回复过大");
 }
 
 } // namespace
@@ -53,7 +42,7 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
         if (isWebAddress(target))
             emit m_reply->redirectAllowed();
         else
-            fail(errorText(QNetworkReply::ProtocolUnknownError));
+            fail(NetworkErrorText::text(QNetworkReply::ProtocolUnknownError));
     });
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_limits.endAtHeadersAfterRedirect && m_reply->url() != m_requested) {
@@ -62,14 +51,14 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
         }
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
-            fail(QStringLiteral("服务器的回复过大"));
+            fail(tooLargeText());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &OnlineApiFetch::onData);
     connect(m_reply, &QNetworkReply::finished, this, [this] {
         onData();
         if (m_reply->error() != QNetworkReply::NoError
             && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) {
-            fail(errorText(m_reply->error()));
+            fail(NetworkErrorText::text(m_reply->error()));
             return;
         }
         // An HTTP error status is a reply like any other: its body is what the server said.
@@ -78,14 +67,14 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
 
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(m_limits.idleTimeout);
-    connect(&m_idleTimer, &QTimer::timeout, this, [this] { fail(errorText(QNetworkReply::TimeoutError)); });
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { fail(NetworkErrorText::text(QNetworkReply::TimeoutError)); });
     connect(m_reply, &QNetworkReply::downloadProgress, &m_idleTimer, qOverload<>(&QTimer::start));
     m_idleTimer.start();
     if (m_limits.totalTimeout) {
         m_totalTimer.setSingleShot(true);
         m_totalTimer.setInterval(*m_limits.totalTimeout);
         connect(&m_totalTimer, &QTimer::timeout, this,
-                [this] { fail(errorText(QNetworkReply::TimeoutError)); });
+                [this] { fail(NetworkErrorText::text(QNetworkReply::TimeoutError)); });
         m_totalTimer.start();
     }
 }
@@ -95,7 +84,7 @@ void OnlineApiFetch::onData()
     if (!m_completion)
         return;
     if (m_body.size() + m_reply->bytesAvailable() > m_limits.maxBodyBytes) {
-        fail(QStringLiteral("服务器的回复过大"));
+        fail(tooLargeText());
         return;
     }
     m_body += m_reply->readAll();
