@@ -48,6 +48,19 @@ OnlineSong songOf(const OnlineMusicItem &item, MusicPlatform fallback)
     return OnlineSong(item.id, item.name, item.artist, item.album.value_or(QString()), platform);
 }
 
+// The songs of a search reply of either kind; none when it does not decode or holds no results.
+template <typename Response>
+std::optional<QList<OnlineSong>> searchSongs(const QByteArray &body, MusicPlatform fallback)
+{
+    const auto reply = Response::decode(body);
+    if (!reply.ok() || !reply.value().data || !reply.value().data->results)
+        return std::nullopt;
+    QList<OnlineSong> songs;
+    for (const OnlineMusicItem &item : *reply.value().data->results)
+        songs.append(songOf(item, fallback));
+    return songs;
+}
+
 } // namespace
 
 struct OnlineMusicService::SearchRoad
@@ -149,22 +162,15 @@ QVariant OnlineMusicService::currentTopListValue() const
 
 void OnlineMusicService::search(const QString &keyword, MusicPlatform platform, qint64 limit)
 {
-    static const auto decode = [](const QByteArray &body, MusicPlatform fallback) -> std::optional<QList<OnlineSong>> {
-        const auto reply = OnlineMusicSearchResponse::decode(body);
-        if (!reply.ok() || !reply.value().data || !reply.value().data->results)
-            return std::nullopt;
-        QList<OnlineSong> songs;
-        for (const OnlineMusicItem &item : *reply.value().data->results)
-            songs.append(songOf(item, fallback));
-        return songs;
-    };
     const SearchRoad road{u"Search URL: "_s,
                           u"Search error: "_s,
                           true,
                           u"Raw response: "_s,
                           u"Failed to parse response"_s,
                           u"Found %1 results"_s,
-                          [platform](const QByteArray &body) { return decode(body, platform); }};
+                          [platform](const QByteArray &body) {
+                              return searchSongs<OnlineMusicSearchResponse>(body, platform);
+                          }};
     runSearch(keyword, road, [&] { return m_api.buildSearchURL(platform.rawValue(), keyword, limit); });
 }
 
@@ -176,14 +182,8 @@ void OnlineMusicService::aggregateSearch(const QString &keyword, qint64 limit)
                           u"📥 聚合搜索响应: "_s,
                           u"⚠️ 解析响应失败"_s,
                           u"✅ 找到 %1 首歌曲"_s,
-                          [](const QByteArray &body) -> std::optional<QList<OnlineSong>> {
-                              const auto reply = AggregateSearchResponse::decode(body);
-                              if (!reply.ok() || !reply.value().data || !reply.value().data->results)
-                                  return std::nullopt;
-                              QList<OnlineSong> songs;
-                              for (const OnlineMusicItem &item : *reply.value().data->results)
-                                  songs.append(songOf(item, MusicPlatform::netease));
-                              return songs;
+                          [](const QByteArray &body) {
+                              return searchSongs<AggregateSearchResponse>(body, MusicPlatform::netease);
                           }};
     runSearch(keyword, road, [&] { return m_api.buildAggregateSearchURL(keyword, limit); });
 }
