@@ -4,10 +4,14 @@
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
+#include "services/online/APIConfigService.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/player/OnlineSongRoad.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 #include <QWindow>
@@ -33,6 +37,14 @@ int LyraboxApp::run()
     new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
     // The resume point is saved when the application quits, as it is when the window goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+    // Online songs: their play address is asked of the catalogue API, then streamed.
+    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
+                                          OnlineSongRoad::defaultLimits(), this);
+    player.setRoads({{}, [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) {
+                         onlineRoad->playOnlineSong(song, queue);
+                     }});
+    // The catalogue's state exists before the screens that read it.
+    OnlineMusicService::shared();
 
     m_engine = new QQmlApplicationEngine(this);
     prepareEngine(*m_engine);

@@ -41,8 +41,8 @@ struct Harness
         player = std::make_unique<AudioPlayerService>(dependencies);
         OnlineApiFetch::Limits limits = OnlineSongRoad::defaultLimits();
         limits.idleTimeout = std::chrono::milliseconds(3000);
-        road = std::make_unique<OnlineSongRoad>(*player, api, network, limits,
-                                                [this](const QUrl &address) { played << address; });
+        road = std::make_unique<OnlineSongRoad>(*player, api, network, limits);
+
         player->setRoads({{}, [this](const OnlineSong &song, const QList<OnlineSong> &queue) {
                               road->playOnlineSong(song, queue);
                           }});
@@ -56,7 +56,6 @@ struct Harness
     OnlineApiTestServer server;
     std::unique_ptr<AudioPlayerService> player;
     std::unique_ptr<OnlineSongRoad> road;
-    QList<QUrl> played;
 };
 
 OnlineSong song(const QString &id, MusicPlatform platform = MusicPlatform::netease)
@@ -139,7 +138,6 @@ void TestOnlineSongRoad::playsTheServedAudioEndToEnd()
     QVERIFY(h.player->isLoading());
     QCOMPARE(h.player->currentOnlineSong(), playing);
     QTRY_VERIFY(!h.player->isLoading());
-    QCOMPARE(h.played, QList<QUrl>{h.server.audioURL()});
     QTRY_VERIFY(h.player->isPlaying());
     QTRY_VERIFY(h.player->currentTime() > 0.3);
     QTRY_VERIFY(std::abs(h.player->duration() - 2.0) < 0.2);
@@ -233,7 +231,6 @@ void TestOnlineSongRoad::unreachableServerStreamsTheRequestAddress()
     h.road->playOnlineSong(song(u"1"_s));
     QTRY_VERIFY(!h.player->isLoading());
     QVERIFY(console.lines().first().startsWith(u"Failed to fetch real play URL: "_s));
-    QCOMPARE(h.played, QList<QUrl>{*song(u"1"_s).getPlayUrl(h.api, u"320k"_s)});
     QTRY_VERIFY(h.player->playError());
     // The address was handed to the stream road, which could not reach it either.
     QVERIFY(!h.player->isPlaying());
@@ -251,11 +248,11 @@ void TestOnlineSongRoad::newestOnlineSongWins()
 
     h.road->playOnlineSong(song(u"old"_s));
     h.road->playOnlineSong(song(u"new"_s));
-    QTRY_COMPARE(h.played, QList<QUrl>{h.server.audioURL()});
     QTRY_VERIFY(h.player->isPlaying());
     QSignalSpy errors(h.player.get(), &AudioPlayerService::playErrorChanged);
+    // The old song's address (a missing file) never reaches the player.
     QVERIFY(!errors.wait(600));
-    QVERIFY(h.player->isPlaying());
+    QVERIFY(!h.player->playError());
     QCOMPARE(h.player->currentOnlineSong(), song(u"new"_s));
     QVERIFY(!h.player->isLoading());
 }
@@ -278,7 +275,6 @@ void TestOnlineSongRoad::librarySongStartedMeanwhileWins()
     QSignalSpy online(h.player.get(), &AudioPlayerService::currentOnlineSongChanged);
     QVERIFY(!online.wait(600));
     QCOMPARE(h.player->currentSong()->id(), u"l1"_s);
-    QVERIFY(h.played.isEmpty());
     QCOMPARE(h.server.audioRequestCount(), 0);
 }
 

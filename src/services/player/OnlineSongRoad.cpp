@@ -1,5 +1,7 @@
 #include "services/player/OnlineSongRoad.h"
 
+#include "platform/audio/NetworkAudioStream.h"
+#include "platform/audio/StreamByteBuffer.h"
 #include "services/online/PlayAddressReply.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -15,12 +17,11 @@ QString noAddressError()
 } // namespace
 
 OnlineSongRoad::OnlineSongRoad(AudioPlayerService &player, APIConfigService &api, QNetworkAccessManager &network,
-                               OnlineApiFetch::Limits limits, PlayAddress playAddress, QObject *parent)
+                               OnlineApiFetch::Limits limits, QObject *parent)
     : QObject(parent)
     , m_player(player)
     , m_api(api)
     , m_network(network)
-    , m_playAddress(std::move(playAddress))
     , m_limits(limits)
 {
     // A library song started meanwhile is newer than the resolution: its result is not wanted.
@@ -99,8 +100,9 @@ void OnlineSongRoad::finish(const OnlineSong &song, const std::optional<QUrl> &a
         m_player.setPlayError(noAddressError());
         return;
     }
-    if (m_playAddress)
-        m_playAddress(*address);
+    auto stream = std::make_unique<NetworkAudioStream>(m_network, *address);
+    std::shared_ptr<ByteSource> source = stream->buffer();
+    m_player.playByteStream({std::move(source), std::move(stream), 0});
 }
 
 void OnlineSongRoad::dropResolution()

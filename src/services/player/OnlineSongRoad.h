@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
 
 class APIConfigService;
 class AudioPlayerService;
@@ -17,7 +16,8 @@ class QNetworkAccessManager;
 // The player's road for online catalogue songs. Starting a song makes it the player's current
 // online song at once and asks the catalogue API for its play address; the address the server
 // gives (by redirecting to the audio, as a JSON object with "url", or as plain text) is then
-// played as a network stream. Only http and https addresses are played. When the server cannot be
+// streamed by our own HTTP code into the player's road entry (playByteStream()). Only http and
+// https addresses are played. When the server cannot be
 // reached or answers in no known form, the API address itself is streamed, as the server may
 // serve the audio there; when no address can be built, the player shows "无法获取播放链接".
 //
@@ -31,12 +31,8 @@ class OnlineSongRoad : public QObject
     Q_OBJECT
 
 public:
-    // Plays a resolved stream address as the player's current item.
-    using PlayAddress = std::function<void(const QUrl &address)>;
-
     OnlineSongRoad(AudioPlayerService &player, APIConfigService &api, QNetworkAccessManager &network,
-                   OnlineApiFetch::Limits limits = defaultLimits(), PlayAddress playAddress = {},
-                   QObject *parent = nullptr);
+                   OnlineApiFetch::Limits limits = defaultLimits(), QObject *parent = nullptr);
 
     // The time-outs of the play-address request: a minute without data; no limit on the whole
     // request of its own, as the fetch stops at the headers once the server redirected.
@@ -54,7 +50,6 @@ private:
     AudioPlayerService &m_player;
     APIConfigService &m_api;
     QNetworkAccessManager &m_network;
-    PlayAddress m_playAddress;
     OnlineApiFetch::Limits m_limits;
     QPointer<OnlineApiFetch> m_resolution; // the newest one, while it runs
 };
