@@ -4,13 +4,17 @@
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
+#include "services/online/APIConfigService.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/player/OnlineSongRoad.h"
 #include "services/player/WebDAVPlaybackRoad.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 #include <QWindow>
@@ -36,13 +40,18 @@ int LyraboxApp::run()
     new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
     // The resume point is saved when the application quits, as it is when the window goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+    // Online songs: their play address is asked of the catalogue API, then streamed.
+    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
+                                          OnlineSongRoad::defaultLimits(), this);
+    // The catalogue's state exists before the screens that read it.
+    OnlineMusicService::shared();
 
     // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
     player.setRoads(AudioPlayerService::Roads{
         [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
-        {},
+        [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
     });
     // A keychain that was still locked at start is asked again when the window comes forward.
     connect(qApp, &QGuiApplication::applicationStateChanged, &webdav, [&webdav](Qt::ApplicationState state) {

@@ -173,6 +173,14 @@ std::optional<QString> JsonObjectReader::optionalString(const QString &key)
     return value->toString();
 }
 
+std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Array, false);
+    if (!value)
+        return std::nullopt;
+    return value->toArray();
+}
+
 std::optional<QByteArray> JsonObjectReader::optionalBytes(const QString &key)
 {
     const auto value = take(key, QJsonValue::String, false);

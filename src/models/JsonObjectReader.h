@@ -37,6 +37,7 @@ public:
     std::optional<bool> optionalBool(const QString &key);
     // A number without fraction that fits a signed 64-bit integer.
     std::optional<qint64> optionalInteger(const QString &key);
+    std::optional<QJsonArray> optionalArray(const QString &key);
     std::optional<QJsonObject> optionalObject(const QString &key);
     std::optional<QDateTime> optionalDate(const QString &key);
     // Standard Base64 text.
