@@ -8,6 +8,7 @@
 #include "support/ImportedLibraryFixture.h"
 
 #include "app/LyraboxApp.h"
+#include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/import/LocalMusicImportService.h"
@@ -101,8 +102,7 @@ void startupToFirstFrame(benchmark::State &state)
     qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(home.filePath(QStringLiteral("Music"))));
     qputenv("LYRABOX_AUDIO_SINK", "null");
     QDir().mkpath(home.filePath(QStringLiteral("Music")));
-    // The same folders AppPaths gives under LYRABOX_HOME.
-    if (!ImportedLibraryFixture::write(home.filePath(QStringLiteral("Documents")), home.path(),
+    if (!ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                        ImportedLibraryFixture::generated(songCount))) {
         state.SkipWithError("cannot write the library");
         return;

@@ -6,6 +6,7 @@
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
+#include "services/import/LocalMusicImportService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
@@ -55,10 +56,18 @@ void LyraboxApp::createServices()
     // The theme first: the appearance settings and the theme switcher exist before any window.
     ThemeService::shared();
     ThemeManager::shared();
-    // The view model takes the player (which restores the last song and its queue), the music
-    // library, the playlists and the import store, and starts loading the music library.
+    // The view model takes the player, the music library, the playlists and the import store, and
+    // starts loading the music library.
     LyraboxViewModel &viewModel = LyraboxViewModel::shared();
     AudioPlayerService &player = viewModel.audioPlayer();
+    // The import store reads its index in the background so the window shows first; the last song
+    // is restored once the index is in, as it may be one of the imported songs.
+    LocalMusicImportService &importStore = viewModel.importService();
+    if (importStore.isIndexLoaded())
+        player.restoreLastPlaybackState();
+    else
+        connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
+                &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
 
     // Backend services (announcements, updates, usage events) are created here, after the view
     // model, when they exist.

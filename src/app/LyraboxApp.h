@@ -11,9 +11,10 @@ class QQuickWindow;
 // once it is on screen. Lives for the whole process.
 //
 // Start-up order: the theme (so the first frame has its colours); the application view model,
-// which takes the player (restoring the last song), the music library, the playlists and the
-// import store, and starts the music library's load; the desktop media controls; the window; then,
-// once the window is on screen, the backend's start-up work.
+// which takes the player, the music library, the playlists and the import store (whose index is
+// read in the background), and starts the music library's load; the desktop media controls; the
+// window; the last song restored once the import index is in; and, once the window is on screen,
+// the backend's start-up work.
 //
 // Lifecycle: the window hidden or minimised is the background (the resume point is saved); quitting
 // saves it too; focus moving elsewhere is no change.

@@ -136,7 +136,8 @@ void TestLyraboxApp::startsRestoredInAPortraitWindow()
 {
     QCOMPARE(m_window->size(), QSize(430, 900));
     const AudioPlayerService &player = AudioPlayerService::shared();
-    QVERIFY(player.currentSong());
+    // The import index is read in the background; the last song comes back once it is in.
+    QTRY_VERIFY(player.currentSong());
     QCOMPARE(player.currentSong()->assetURL(), std::optional<QUrl>(QUrl::fromLocalFile(m_restoredSongPath)));
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.queue().size(), 40);
