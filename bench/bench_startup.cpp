@@ -6,6 +6,7 @@
 //  - the view model's merged song, album and artist lists rebuilt after a change of the import
 //    store.
 #include "support/ImportedLibraryFixture.h"
+#include "support/ProcessMemory.h"
 
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
@@ -36,18 +37,6 @@ Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 namespace {
 
 constexpr qsizetype songCount = 20000;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Milliseconds since this process started, from the kernel's record of its start (10 ms steps).
 double msSinceProcessStart()

@@ -49,9 +49,12 @@ std::optional<ContentViewModel::Tab> ContentViewModel::tabFromTitle(const QStrin
 
 void ContentViewModel::handleTabSelection(Tab tab)
 {
+    const int shownBefore = selectedIndex();
     m_selectedTab = tab;
     emit selectedTabChanged();
-    emit selectedIndexChanged();
+    // The shown screen is built anew only when another one is shown.
+    if (selectedIndex() != shownBefore)
+        emit selectedIndexChanged();
 }
 
 void ContentViewModel::setShowNowPlaying(bool value)
@@ -81,6 +84,11 @@ int ContentViewModel::selectedIndex() const
             return int(i);
     }
     return 0;
+}
+
+ContentViewModel::Tab ContentViewModel::shownTab() const
+{
+    return Tab(visibleTabs().at(selectedIndex()).tab);
 }
 
 QString ContentViewModel::tabViewIdentity() const

@@ -32,6 +32,8 @@ class ContentViewModel : public QObject
     // Position of the selected tab among the visible ones; the library's while the selected tab is
     // not offered (the cloud tab switched off while selected).
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    // The tab whose screen is shown: the selected one, or the library while it is not offered.
+    Q_PROPERTY(Tab shownTab READ shownTab NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString tabViewIdentity READ tabViewIdentity NOTIFY tabViewIdentityChanged)
 
 public:
@@ -63,6 +65,7 @@ public:
     bool showWebDAVTab() const;
     QList<RootTab> visibleTabs() const;
     int selectedIndex() const;
+    Tab shownTab() const;
     QString tabViewIdentity() const;
 
 signals:

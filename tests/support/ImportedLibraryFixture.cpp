@@ -1,6 +1,7 @@
 #include "support/ImportedLibraryFixture.h"
 
 #include "services/import/ImportedFileNames.h"
+#include "support/SilentWav.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,41 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <unistd.h>
 
 namespace {
-
-// Half a minute of 8 kHz mono silence: long enough that nothing ends while a test looks.
-QByteArray silentWav()
-{
-    const quint32 dataSize = 30 * 16000;
-    QByteArray bytes("RIFF");
-    const auto append32 = [&bytes](quint32 value) {
-        char raw[4];
-        qToLittleEndian(value, raw);
-        bytes.append(raw, 4);
-    };
-    const auto append16 = [&bytes](quint16 value) {
-        char raw[2];
-        qToLittleEndian(value, raw);
-        bytes.append(raw, 2);
-    };
-    append32(36 + dataSize);
-    bytes.append("WAVEfmt ");
-    append32(16);
-    append16(1);
-    append16(1);
-    append32(8000);
-    append32(16000);
-    append16(2);
-    append16(16);
-    bytes.append("data");
-    append32(dataSize);
-    bytes.append(QByteArray(dataSize, '\0'));
-    return bytes;
-}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -59,7 +29,7 @@ bool ImportedLibraryFixture::write(const QString &documentsDirectory, const QStr
     if (!QDir().mkpath(documentsDirectory) || !QDir().mkpath(metadata))
         return false;
     const QString original = QDir(metadata).filePath(QStringLiteral("fixture-original.wav"));
-    if (!writeFile(original, silentWav()))
+    if (!writeFile(original, silentWav(30)))
         return false;
     QJsonArray index;
     for (qsizetype i = 0; i < entries.size(); ++i) {

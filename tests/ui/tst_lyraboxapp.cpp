@@ -67,11 +67,22 @@ QString themeName(ThemeType::Value type)
 
 } // namespace
 
-// The visible item of that name in the window's item tree, else any of that name, else none.
+// The visible item of that name in the current tab container, else any of that name, else none.
+// A container replaced by a theme switch lingers until its deferred deletion: it is not searched.
 QQuickItem *TestLyraboxApp::item(const QString &objectName) const
 {
+    QQuickItem *container = nullptr;
+    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty() && !container;) {
+        QQuickItem *candidate = pending.takeFirst();
+        if (candidate->objectName() == QStringLiteral("themeContainer"))
+            container = candidate;
+        pending.append(candidate->childItems());
+    }
+    QQuickItem *root = container ? container->property("item").value<QQuickItem *>() : nullptr;
+    if (!root)
+        return nullptr;
     QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_window->contentItem()};
+    QList<QQuickItem *> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem *candidate = pending.takeFirst();
         if (candidate->objectName() == objectName) {
@@ -165,8 +176,6 @@ void TestLyraboxApp::everyTabInEveryTheme()
     // A new theme type builds the container afresh, on the library tab; the same type keeps it.
     if (switches) {
         QTRY_VERIFY(item(QStringLiteral("contentView")) != before);
-        // The old container goes at the next deferred deletion; until then its items are findable.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
     } else {
         QTest::qWait(50);

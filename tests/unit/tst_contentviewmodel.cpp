@@ -150,6 +150,7 @@ void TestContentViewModel::settingChangeKeepsTheSelectedTab()
     root.defaults->setValue(ContentViewModel::showWebDAVTabKey, false);
     QCOMPARE(root.tabs->selectedTab(), Tab::WebDAV);
     QCOMPARE(root.tabs->selectedIndex(), 0);
+    QCOMPARE(root.tabs->shownTab(), Tab::Library);
 }
 
 void TestContentViewModel::newRefreshTokenGivesANewIdentity()

@@ -100,7 +100,6 @@ Item {
                     Loader {
                         required property rootTab modelData
 
-                        objectName: modelData.name + "Page"
                         sourceComponent: content.pageFor(modelData.tab)
                     }
                 }
@@ -125,10 +124,9 @@ Item {
             spacing: 0
 
             Loader {
-                objectName: rootTabs.visibleTabs[rootTabs.selectedIndex].name + "Page"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: content.pageFor(rootTabs.visibleTabs[rootTabs.selectedIndex].tab)
+                sourceComponent: content.pageFor(rootTabs.shownTab)
             }
 
             KawaiiTabBar {
@@ -152,11 +150,11 @@ Item {
         }
     }
 
-    Component { id: libraryView; LibraryView { theme: content.theme } }
-    Component { id: playlistsView; PlaylistsView { theme: content.theme } }
-    Component { id: webDAVView; WebDAVView { theme: content.theme } }
-    Component { id: searchView; SearchView { theme: content.theme } }
-    Component { id: settingsView; SettingsView { theme: content.theme } }
+    Component { id: libraryView; LibraryView { objectName: "libraryPage"; theme: content.theme } }
+    Component { id: playlistsView; PlaylistsView { objectName: "playlistsPage"; theme: content.theme } }
+    Component { id: webDAVView; WebDAVView { objectName: "webdavPage"; theme: content.theme } }
+    Component { id: searchView; SearchView { objectName: "searchPage"; theme: content.theme } }
+    Component { id: settingsView; SettingsView { objectName: "settingsPage"; theme: content.theme } }
 
     Component {
         id: miniPlayerView

@@ -15,6 +15,7 @@ Item {
     Loader {
         id: container
 
+        objectName: "themeContainer"
         anchors.fill: parent
         sourceComponent: contentView
     }
