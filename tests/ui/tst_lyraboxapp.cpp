@@ -105,9 +105,17 @@ void TestLyraboxApp::click(const QString &objectName)
 {
     QQuickItem *target = item(objectName);
     QVERIFY2(target, qPrintable(objectName));
-    // A container built a moment ago may not have laid out its bars yet.
+    // A container built a moment ago may not have laid out its bars yet: click only once the
+    // button has stayed in one place inside the window between two looks.
     const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QTRY_VERIFY2(QRectF(QPointF(), m_window->size()).contains(centre()), qPrintable(objectName));
+    QPointF previous(-1, -1);
+    const auto settled = [&] {
+        const QPointF now = centre();
+        const bool same = now == previous;
+        previous = now;
+        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
+    };
+    QTRY_VERIFY2(settled(), qPrintable(objectName));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
 }
 
