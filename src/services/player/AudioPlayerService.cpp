@@ -85,7 +85,8 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     setupRemoteCommandCenter();
     setupInterruptionObservers();
     setupEqualizerObserver();
-    restoreLastPlaybackState();
+    if (m_dependencies.restoresAtCreation)
+        restoreLastPlaybackState();
 }
 
 AudioPlayerService::~AudioPlayerService() = default;
@@ -93,7 +94,8 @@ AudioPlayerService::~AudioPlayerService() = default;
 AudioPlayerService &AudioPlayerService::shared()
 {
     static QNetworkAccessManager *network = new QNetworkAccessManager();
-    // Taking the import store here creates it (and reads its index) before the resume needs it.
+    // The import store reads its index in the background: the composition root restores the last
+    // song once it is in.
     static LocalMusicImportService &importStore = LocalMusicImportService::shared();
     static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
         &DefaultsStore::shared(),
@@ -117,6 +119,8 @@ AudioPlayerService &AudioPlayerService::shared()
         std::chrono::milliseconds(250),
         std::chrono::milliseconds(80),
         &EqualizerService::shared(),
+        std::chrono::milliseconds(250),
+        false,
     });
     return *instance;
 }

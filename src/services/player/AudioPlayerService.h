@@ -81,6 +81,9 @@ public:
         // The equalizer whose engine plays local files while it is switched on; none: never.
         EqualizerService *equalizer = nullptr;
         std::chrono::milliseconds equalizerPositionInterval{250};
+        // Off: the last playback state is restored when restoreLastPlaybackState() is called (the
+        // shared player waits for the import store's index).
+        bool restoresAtCreation = true;
     };
 
     // The hooks the other roads plug into. Until one is set, its songs are not played.
@@ -186,6 +189,10 @@ public:
     void startAudioLevelSimulation();
     void stopAudioLevelSimulation();
 
+    // Makes the last saved song current again, paused at its position, with the imported songs as
+    // its queue when it is one of them. Once, at start.
+    void restoreLastPlaybackState();
+
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and
     // when the application quits.
     Q_INVOKABLE void persistPlaybackSnapshot();
@@ -243,7 +250,6 @@ private:
     std::optional<QUrl> nowPlayingArtwork();
     std::optional<PlaybackSnapshot> snapshotNow() const;
     void persistPlaybackState(bool force);
-    void restoreLastPlaybackState();
     void preparePlayerForResume(const QUrl &url, double position);
 
     // The equalizer road.
