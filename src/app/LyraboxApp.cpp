@@ -1,13 +1,16 @@
 #include "app/LyraboxApp.h"
 
 #include "app/ScenePhaseWatcher.h"
+#include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
+#include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 #include <QWindow>
@@ -30,6 +33,8 @@ LyraboxApp::~LyraboxApp() = default;
 int LyraboxApp::run()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
+    // The Navidrome servers are read at start, as the cloud screens and the lyrics expect them.
+    NavidromeService::shared();
     new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
     // The resume point is saved when the application quits, as it is when the window goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
@@ -61,4 +66,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                             new SymbolImageProvider(SymbolCatalogue::shared()));
+    static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
+    engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
 }

@@ -30,8 +30,15 @@ public:
     qint64 requiredInteger(const QString &key);
     QDateTime requiredDate(const QString &key);
     QJsonArray requiredArray(const QString &key);
+    bool requiredBool(const QString &key);
+    QJsonObject requiredObject(const QString &key);
 
     std::optional<QString> optionalString(const QString &key);
+    std::optional<qint64> optionalInteger(const QString &key);
+    std::optional<bool> optionalBool(const QString &key);
+    std::optional<QDateTime> optionalDate(const QString &key);
+    std::optional<QJsonObject> optionalObject(const QString &key);
+    std::optional<QJsonArray> optionalArray(const QString &key);
     // Standard Base64 text.
     std::optional<QByteArray> optionalBytes(const QString &key);
     // The text of an absolute or relative address that parses strictly.
@@ -44,6 +51,10 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    // The whole number held by a value already taken; a fraction or a number outside 64 bits fails.
+    qint64 integerOf(const QString &key, const QJsonValue &value);
+    QDateTime dateOf(const QString &key, bool required);
+
     // The value under the key when it is present, not null and of the expected type; otherwise
     // records the fault (a missing or null optional key is no fault) and returns nothing.
     std::optional<QJsonValue> take(const QString &key, QJsonValue::Type type, bool required);

@@ -52,6 +52,17 @@ void JsonObjectWriter::writeArray(const QString &key, const QJsonArray &value)
     m_object.insert(key, value);
 }
 
+void JsonObjectWriter::writeBool(const QString &key, bool value)
+{
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::writeOptionalDate(const QString &key, const std::optional<QDateTime> &value)
+{
+    if (value)
+        writeDate(key, *value);
+}
+
 void JsonObjectWriter::writeOptionalString(const QString &key, const std::optional<QString> &value)
 {
     if (value)
