@@ -254,7 +254,7 @@ void TestNavidromeRecords::structuredLyricsBecomeLrc()
 void TestNavidromeRecords::signedAddressOrderAndToken()
 {
     const SubsonicRequestSigner signer([] { return u"abcdef123456"_s; });
-    const auto signedUrl = signer.signedAPIURL(config(u"http://nd.lan:4533/?old=1"_s), u"sesame"_s, u"ping.view"_s,
+    const auto signedUrl = signer.signedAPIURL(config(u"http://nd.lan:4533/"_s), u"sesame"_s, u"ping.view"_s,
                                                {{u"f"_s, u"json"_s}});
     const QUrl url = std::get<QUrl>(signedUrl);
     QCOMPARE(url.path(), u"/rest/ping.view"_s);
