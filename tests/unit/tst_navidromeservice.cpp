@@ -382,6 +382,8 @@ void TestNavidromeService::everyCallIsSignedAsTheServerChecks()
     QVERIFY(!connectAndWait(config));
     loadAndWait();
     QCOMPARE(service().error(), std::nullopt);
+    QCOMPARE(service().songs().size(), 1);
+    const Song loaded = service().songs().first();
     QSignalSpy songs(&service(), &NavidromeService::songsChanged);
     service().searchSongs(u"一 & 二"_s);
     QVERIFY(songs.wait(10000));
@@ -389,12 +391,12 @@ void TestNavidromeService::everyCallIsSignedAsTheServerChecks()
     const QStringList signing{u"u"_s, u"t"_s, u"s"_s, u"v"_s, u"c"_s};
     const QList<TestHttpRequest> requests = m_server->http().requests();
     QCOMPARE(requests.size(), 3);
-    QCOMPARE(keysOf(m_server->calls(u"ping"_s).first()), signing + QStringList{u"f"_s});
+    QCOMPARE(keysOf(m_server->calls(u"ping"_s).first()), signing + QStringList({u"f"_s}));
     const TestHttpRequest random = m_server->calls(u"getRandomSongs"_s).first();
-    QCOMPARE(keysOf(random), signing + QStringList{u"size"_s, u"f"_s});
+    QCOMPARE(keysOf(random), signing + QStringList({u"size"_s, u"f"_s}));
     QCOMPARE(random.queryValue(u"size"_s), u"200"_s);
     const TestHttpRequest search = m_server->calls(u"search3"_s).first();
-    QCOMPARE(keysOf(search), signing + QStringList{u"query"_s, u"songCount"_s, u"f"_s});
+    QCOMPARE(keysOf(search), signing + QStringList({u"query"_s, u"songCount"_s, u"f"_s}));
     QCOMPARE(search.queryValue(u"query"_s), u"一 & 二"_s);
     QCOMPARE(search.queryValue(u"songCount"_s), u"120"_s);
 
@@ -407,11 +409,9 @@ void TestNavidromeService::everyCallIsSignedAsTheServerChecks()
         QVERIFY(!request.target.contains(QUrl::toPercentEncoding(kPassword)));
         salts.insert(request.queryValue(u"s"_s));
     }
-    // Each song carries two more signed addresses, each with its own salt.
-    for (const Song &song : service().songs()) {
-        salts.insert(QUrlQuery(*song.assetURL()).queryItemValue(u"s"_s));
-        salts.insert(QUrlQuery(*song.artworkURL()).queryItemValue(u"s"_s));
-    }
+    // The song carries two more signed addresses, each with its own salt.
+    salts.insert(QUrlQuery(*loaded.assetURL()).queryItemValue(u"s"_s));
+    salts.insert(QUrlQuery(*loaded.artworkURL()).queryItemValue(u"s"_s));
     QCOMPARE(salts.size(), 3 + 2);
 }
 
@@ -634,5 +634,5 @@ void TestNavidromeService::lyricsLookup()
     QCOMPARE(anyChange.count(), 0);
 }
 
-QTEST_MAIN(TestNavidromeService)
+QTEST_GUILESS_MAIN(TestNavidromeService)
 #include "tst_navidromeservice.moc"
