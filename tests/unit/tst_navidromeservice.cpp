@@ -6,8 +6,8 @@
 #include "services/navidrome/SubsonicRequestSigner.h"
 #include "support/SubsonicTestServer.h"
 #include "support/TestHome.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,17 +55,6 @@ struct MemoryPasswords
         };
     }
 };
-
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QStringList keysOf(const TestHttpRequest &request)
 {
@@ -421,7 +410,7 @@ void TestNavidromeService::songsAreMappedWithWorkingSignedAddresses()
     QJsonObject bare{{u"id"_s, u"2"_s}, {u"title"_s, u""_s}};
     m_server->addRawSong(bare);
     m_server->addRawSong({{u"id"_s, u"3"_s}, {u"title"_s, u"无专辑号"_s}, {u"album"_s, u"专辑"_s}, {u"artist"_s, u""_s}});
-    const QByteArray cover = pngBytes();
+    const QByteArray cover = TestPictures::png(QSize(8, 8), Qt::red);
     m_server->setCover(u"mf-1"_s, cover);
     const QByteArray audio(300000, 'x');
     m_server->setAudio(u"a_b_c"_s, audio, "audio/mpeg");

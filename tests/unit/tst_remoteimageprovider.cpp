@@ -1,8 +1,8 @@
 #include "platform/images/ImageSourcePolicy.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "support/TestHttpServer.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QQuickTextureFactory>
@@ -39,12 +39,7 @@ void TestRemoteImageProvider::signedAddressesBecomeOpaqueSources()
 
 void TestRemoteImageProvider::picturesArriveScaledAndFailuresAreEmpty()
 {
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestPictures::png(QSize(40, 20), Qt::blue);
 
     TestHttpServer server;
     QVERIFY(server.listen());

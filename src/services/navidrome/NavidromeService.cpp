@@ -26,6 +26,22 @@ QString undecodableReplyText()
     return u"服务器返回的数据格式无法识别"_s;
 }
 
+// The reply object and the song list of a random-song or search reply; nothing when it does not decode.
+std::optional<std::pair<SubsonicBaseResponse, std::optional<SubsonicSongList>>> decodeSongReply(const QByteArray &body,
+                                                                                                bool searchReply)
+{
+    if (searchReply) {
+        const auto reply = SubsonicReply::decodeSearch3(body);
+        if (!reply.ok())
+            return std::nullopt;
+        return std::pair{SubsonicBaseResponse(reply.value().subsonicResponse), reply.value().subsonicResponse.searchResult3};
+    }
+    const auto reply = SubsonicReply::decodeRandomSongs(body);
+    if (!reply.ok())
+        return std::nullopt;
+    return std::pair{SubsonicBaseResponse(reply.value().subsonicResponse), reply.value().subsonicResponse.randomSongs};
+}
+
 QString trimmedText(const QString &text)
 {
     return text.trimmed();
@@ -320,26 +336,12 @@ void NavidromeService::loadSongs(const QString &endpoint, const SubsonicRequestS
                              fail(failure->message());
                              return;
                          }
-                         const QByteArray &bytes = std::get<QByteArray>(body);
-                         SubsonicBaseResponse status;
-                         std::optional<SubsonicSongList> list;
-                         if (searchReply) {
-                             const auto reply = SubsonicReply::decodeSearch3(bytes);
-                             if (!reply.ok()) {
-                                 fail(undecodableReplyText());
-                                 return;
-                             }
-                             status = reply.value().subsonicResponse;
-                             list = reply.value().subsonicResponse.searchResult3;
-                         } else {
-                             const auto reply = SubsonicReply::decodeRandomSongs(bytes);
-                             if (!reply.ok()) {
-                                 fail(undecodableReplyText());
-                                 return;
-                             }
-                             status = reply.value().subsonicResponse;
-                             list = reply.value().subsonicResponse.randomSongs;
+                         const auto reply = decodeSongReply(std::get<QByteArray>(body), searchReply);
+                         if (!reply) {
+                             fail(undecodableReplyText());
+                             return;
                          }
+                         const auto &[status, list] = *reply;
                          if (const auto failure = SubsonicRequestSigner::ensureOK(status.status, status.error)) {
                              fail(failure->message());
                              return;
