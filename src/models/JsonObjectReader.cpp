@@ -80,38 +80,40 @@ double JsonObjectReader::requiredNumber(const QString &key)
 
 qint64 JsonObjectReader::requiredInteger(const QString &key)
 {
-    const auto value = take(key, QJsonValue::Double, true);
-    return value ? integerOf(key, *value) : 0;
+    return integer(key, true).value_or(0);
 }
 
-qint64 JsonObjectReader::integerOf(const QString &key, const QJsonValue &value)
+std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
 {
+    return integer(key, false);
+}
+
+std::optional<qint64> JsonObjectReader::integer(const QString &key, bool required)
+{
+    const auto value = take(key, QJsonValue::Double, required);
+    if (!value)
+        return std::nullopt;
     // toInteger() gives its fallback for a fraction or a number outside 64 bits; two different
     // fallbacks tell that apart from a stored value that equals one of them.
-    const qint64 integer = value.toInteger(0);
-    if (integer == value.toInteger(1))
+    const qint64 integer = value->toInteger(0);
+    if (integer == value->toInteger(1))
         return integer;
-    fail(u"key \"%1\" holds %2, which is not a whole number"_s.arg(key).arg(value.toDouble()));
-    return 0;
+    fail(u"key \"%1\" holds %2, which is not a whole number"_s.arg(key).arg(value->toDouble()));
+    return std::nullopt;
 }
 
 QDateTime JsonObjectReader::requiredDate(const QString &key)
 {
-    return dateOf(key, true);
-}
-
-QDateTime JsonObjectReader::dateOf(const QString &key, bool required)
-{
     std::optional<QDateTime> date;
     if (m_dateForm == JsonDateForm::Iso8601) {
-        const auto value = take(key, QJsonValue::String, required);
+        const auto value = take(key, QJsonValue::String, true);
         if (!value)
             return {};
         const QDateTime parsed = QDateTime::fromString(value->toString(), Qt::ISODateWithMs);
         if (parsed.isValid())
             date = parsed.toUTC();
     } else {
-        const auto value = take(key, QJsonValue::Double, required);
+        const auto value = take(key, QJsonValue::Double, true);
         if (!value)
             return {};
         const qint64 epoch = m_dateForm == JsonDateForm::SecondsSinceReferenceDate ? kReferenceDateMSecsSinceEpoch : 0;
@@ -139,37 +141,20 @@ QJsonObject JsonObjectReader::requiredObject(const QString &key)
     return take(key, QJsonValue::Object, true).value_or(QJsonValue()).toObject();
 }
 
-std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
-{
-    const auto value = take(key, QJsonValue::Double, false);
-    if (!value)
-        return std::nullopt;
-    const qint64 integer = integerOf(key, *value);
-    return failed() ? std::nullopt : std::optional(integer);
-}
-
 std::optional<bool> JsonObjectReader::optionalBool(const QString &key)
 {
     const auto value = take(key, QJsonValue::Bool, false);
-    return value ? std::optional(value->toBool()) : std::nullopt;
-}
-
-std::optional<QDateTime> JsonObjectReader::optionalDate(const QString &key)
-{
-    const QDateTime date = dateOf(key, false);
-    return date.isValid() ? std::optional(date) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    return value->toBool();
 }
 
 std::optional<QJsonObject> JsonObjectReader::optionalObject(const QString &key)
 {
     const auto value = take(key, QJsonValue::Object, false);
-    return value ? std::optional(value->toObject()) : std::nullopt;
-}
-
-std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
-{
-    const auto value = take(key, QJsonValue::Array, false);
-    return value ? std::optional(value->toArray()) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    return value->toObject();
 }
 
 std::optional<QString> JsonObjectReader::optionalString(const QString &key)
@@ -211,4 +196,19 @@ void JsonObjectReader::fail(const QString &error)
 {
     if (!failed())
         m_error = error;
+}
+
+std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Array, false);
+    return value ? std::optional(value->toArray()) : std::nullopt;
+}
+
+std::optional<QDateTime> JsonObjectReader::optionalDate(const QString &key)
+{
+    const QJsonValue value = m_object.value(key);
+    if (failed() || value.isUndefined() || value.isNull())
+        return std::nullopt;
+    const QDateTime date = requiredDate(key);
+    return failed() ? std::nullopt : std::optional(date);
 }

@@ -34,11 +34,13 @@ public:
     QJsonObject requiredObject(const QString &key);
 
     std::optional<QString> optionalString(const QString &key);
-    std::optional<qint64> optionalInteger(const QString &key);
     std::optional<bool> optionalBool(const QString &key);
-    std::optional<QDateTime> optionalDate(const QString &key);
+    // A number without fraction that fits a signed 64-bit integer.
+    std::optional<qint64> optionalInteger(const QString &key);
     std::optional<QJsonObject> optionalObject(const QString &key);
     std::optional<QJsonArray> optionalArray(const QString &key);
+    // Absent or null: no date; present, it must be readable in the reader's date form.
+    std::optional<QDateTime> optionalDate(const QString &key);
     // Standard Base64 text.
     std::optional<QByteArray> optionalBytes(const QString &key);
     // The text of an absolute or relative address that parses strictly.
@@ -51,9 +53,7 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    // The whole number held by a value already taken; a fraction or a number outside 64 bits fails.
-    qint64 integerOf(const QString &key, const QJsonValue &value);
-    QDateTime dateOf(const QString &key, bool required);
+    std::optional<qint64> integer(const QString &key, bool required);
 
     // The value under the key when it is present, not null and of the expected type; otherwise
     // records the fault (a missing or null optional key is no fault) and returns nothing.
