@@ -3,6 +3,7 @@
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/DefaultsStore.h"
+#include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
@@ -12,6 +13,7 @@
 #include "services/backend/UpdateService.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/online/APIConfigService.h"
+#include "services/navidrome/NavidromeService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
@@ -91,6 +93,8 @@ void LyraboxApp::createServices()
                                           OnlineSongRoad::defaultLimits(), this);
     // The catalogue's state exists before the screens that read it.
     OnlineMusicService::shared();
+    // The Navidrome servers are read at start, as the cloud screens and the lyrics expect them.
+    NavidromeService::shared();
     // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
@@ -148,4 +152,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                             new SymbolImageProvider(SymbolCatalogue::shared()));
+    static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
+    engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
 }

@@ -39,6 +39,7 @@ public:
     std::optional<qint64> optionalInteger(const QString &key);
     std::optional<QJsonArray> optionalArray(const QString &key);
     std::optional<QJsonObject> optionalObject(const QString &key);
+    // Absent or null: no date; present, it must be readable in the reader's date form.
     std::optional<QDateTime> optionalDate(const QString &key);
     // Standard Base64 text.
     std::optional<QByteArray> optionalBytes(const QString &key);

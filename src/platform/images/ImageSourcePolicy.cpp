@@ -1,5 +1,6 @@
 #include "platform/images/ImageSourcePolicy.h"
 
+#include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolImageProvider.h"
 
 bool ImageSourcePolicy::isAllowed(const QUrl &address)
@@ -14,7 +15,8 @@ bool ImageSourcePolicy::isAllowed(const QUrl &address)
     if (scheme == QLatin1String("qrc"))
         return true;
     if (scheme == QLatin1String("image"))
-        return address.host() == QLatin1String(SymbolImageProvider::providerId);
+        return address.host() == QLatin1String(SymbolImageProvider::providerId)
+            || address.host() == QLatin1String(RemoteImageProvider::providerId);
     return false;
 }
 
