@@ -213,18 +213,3 @@ void JsonObjectReader::fail(const QString &error)
     if (!failed())
         m_error = error;
 }
-
-std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
-{
-    const auto value = take(key, QJsonValue::Array, false);
-    return value ? std::optional(value->toArray()) : std::nullopt;
-}
-
-std::optional<QDateTime> JsonObjectReader::optionalDate(const QString &key)
-{
-    const QJsonValue value = m_object.value(key);
-    if (failed() || value.isUndefined() || value.isNull())
-        return std::nullopt;
-    const QDateTime date = requiredDate(key);
-    return failed() ? std::nullopt : std::optional(date);
-}
