@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Lyrabox
 
 Window {
     id: window
@@ -9,4 +10,15 @@ Window {
     minimumHeight: 480
     visible: true
     title: "Lyrabox"
+
+    // The screens' root: everything inside takes the active theme; pop-up layers stay classic.
+    Item {
+        objectName: "themedRoot"
+        anchors.fill: parent
+        ThemeScope.theme: ThemeManager.currentTheme
+
+        ThemedBackground {
+            anchors.fill: parent
+        }
+    }
 }

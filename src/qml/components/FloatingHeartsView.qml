@@ -8,6 +8,8 @@ import Lyrabox
 Item {
     id: layer
 
+    property appTheme theme: ThemeScope.theme
+
     enabled: false
 
     FloatingHeartsModel {
@@ -35,7 +37,7 @@ Item {
             property real centreY: startY
 
             symbol: "heart.fill"
-            color: "#ff2d55"
+            color: layer.theme.look.heartColor
             size: 20 * heartScale
             x: heartX - width / 2
             y: centreY - height / 2

@@ -7,11 +7,6 @@ ShadowedPlate {
     required property appTheme theme
     property real cornerRadius: 16
 
+    look: theme.look.kawaiiCard
     radius: cornerRadius
-    fillColor: theme.surfaceColor
-    borderColor: ColorOpacity.scaled(theme.primaryColor, 0.3)
-    borderWidth: 1
-    shadowColor: theme.lightShadow
-    shadowRadius: 8
-    shadowOffset: Qt.point(0, 4)
 }

@@ -11,12 +11,8 @@ ShadowedPlate {
     // Multiplies the opacity of both shadows.
     property real intensity: 1.0
 
+    look: theme.look.raisedCard
     radius: cornerRadius
-    fillColor: theme.surfaceColor
-    shadowColor: ColorOpacity.scaled(theme.lightShadow, intensity)
-    shadowRadius: 6
-    shadowOffset: Qt.point(-2, -2)
-    secondShadowColor: ColorOpacity.scaled(theme.darkShadow, intensity)
-    secondShadowRadius: 6
-    secondShadowOffset: Qt.point(2, 2)
+    shadowColor: ColorOpacity.scaled(look.shadowColor, intensity)
+    secondShadowColor: ColorOpacity.scaled(look.secondShadowColor, intensity)
 }
