@@ -5,7 +5,7 @@ import Lyrabox
 // lower right in the neumorphic look, one coloured shadow 8 points below otherwise. Its partner
 // AlbumCoverFinish draws the rim on top.
 ShadowedPlate {
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
 
     look: theme.look.coverShadow
 }

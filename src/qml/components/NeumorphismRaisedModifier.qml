@@ -6,7 +6,7 @@ import Lyrabox
 ShadowedPlate {
     id: card
 
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
     property real cornerRadius: 12
     // Multiplies the opacity of both shadows.
     property real intensity: 1.0

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Lyrabox
 
 // A rounded plate with an optional outline and up to two soft shadows, each given as colour, blur
 // radius and offset; the shadows lie under the plate in the order given. The common shape of the

@@ -15,8 +15,8 @@ Item {
 
     readonly property real widestRow: {
         let widest = 0
-        for (const row of rowColumn.children)
-            widest = Math.max(widest, row.implicitWidth)
+        for (let i = 0; i < rowColumn.children.length; ++i)
+            widest = Math.max(widest, rowColumn.children[i].implicitWidth)
         return widest
     }
 

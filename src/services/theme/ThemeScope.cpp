@@ -32,8 +32,6 @@ ThemeScope::ThemeScope(QObject *owner)
     , m_owner(owner)
 {
     liveScopes().push_back(this);
-    if (auto *item = qobject_cast<QQuickItem *>(owner))
-        m_parentConnection = connect(item, &QQuickItem::parentChanged, this, [this] { resolve(nullptr); });
     connect(&ThemeManager::shared(), &ThemeManager::defaultThemeChanged, this, [this] {
         if (!m_ownTheme && !m_source)
             emit themeChanged();
@@ -95,9 +93,19 @@ void ThemeScope::announceToAll(const ThemeScope *changed)
 
 void ThemeScope::resolve(const ThemeScope *changed)
 {
+    for (const QMetaObject::Connection &connection : std::as_const(m_pathConnections))
+        disconnect(connection);
+    m_pathConnections.clear();
+    const auto watch = [this](QObject *object) {
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            m_pathConnections << connect(item, &QQuickItem::parentChanged, this, [this] { resolve(nullptr); });
+    };
+    watch(m_owner);
+
     ThemeScope *source = nullptr;
     bool inPopupLayer = false;
     for (QObject *ancestor = parentOf(m_owner); ancestor; ancestor = parentOf(ancestor)) {
+        watch(ancestor);
         // Pop-ups, menus and dialogs are reparented into the window's overlay: always classic.
         if (ancestor->inherits("QQuickOverlay")) {
             inPopupLayer = true;

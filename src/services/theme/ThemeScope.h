@@ -2,6 +2,7 @@
 
 #include "services/theme/AppTheme.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -55,5 +56,7 @@ private:
     // Nearest ancestor scope with its own theme; null when the fallback applies.
     QPointer<ThemeScope> m_source;
     bool m_inPopupLayer = false;
-    QMetaObject::Connection m_parentConnection;
+    // parentChanged of the item and of every ancestor up to the source: a move anywhere on the
+    // way (a pop-up moving into the overlay) can change the nearest themed ancestor.
+    QList<QMetaObject::Connection> m_pathConnections;
 };
