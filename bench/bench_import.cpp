@@ -8,6 +8,8 @@
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
+#include "support/ProcessMemory.h"
+#include "support/SilentWav.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,43 +18,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 namespace {
-
-// One second of 8 kHz mono silence as a WAV file.
-QByteArray wavFile()
-{
-    const quint32 dataSize = 16000;
-    QByteArray bytes("RIFF");
-    const auto append32 = [&bytes](quint32 value) {
-        char raw[4];
-        qToLittleEndian(value, raw);
-        bytes.append(raw, 4);
-    };
-    const auto append16 = [&bytes](quint16 value) {
-        char raw[2];
-        qToLittleEndian(value, raw);
-        bytes.append(raw, 2);
-    };
-    append32(36 + dataSize);
-    bytes.append("WAVEfmt ");
-    append32(16);
-    append16(1);
-    append16(1);
-    append32(8000);
-    append32(16000);
-    append16(2);
-    append16(16);
-    bytes.append("data");
-    append32(dataSize);
-    bytes.append(QByteArray(dataSize, '\0'));
-    return bytes;
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -75,18 +46,6 @@ void fillWithLinks(const QString &folder, const QString &original, qsizetype cou
         hardLink(original, QDir(folder).filePath(pattern.arg(i)));
 }
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 template <typename T>
 void await(const QFuture<T> &future)
 {
@@ -98,7 +57,7 @@ void importFolder(benchmark::State &state)
 {
     const qsizetype count = state.range(0);
     QTemporaryDir source;
-    writeFile(source.filePath(QStringLiteral("original.wav")), wavFile());
+    writeFile(source.filePath(QStringLiteral("original.wav")), silentWav(1));
     fillWithLinks(source.filePath(QStringLiteral("picked")), source.filePath(QStringLiteral("original.wav")), count,
                   QStringLiteral("%1 - 曲目.wav"));
     for (auto _ : state) {
@@ -124,7 +83,7 @@ void loadIndex(benchmark::State &state)
     const QString metadata = home.filePath(QStringLiteral("LocalMusic"));
     QDir().mkpath(documents);
     QDir().mkpath(metadata);
-    writeFile(home.filePath(QStringLiteral("audio.wav")), wavFile());
+    writeFile(home.filePath(QStringLiteral("audio.wav")), silentWav(1));
     writeFile(home.filePath(QStringLiteral("cover.jpg")), QByteArray(100 * 1024, '\x42'));
     QJsonArray entries;
     for (qsizetype i = 0; i < count; ++i) {
@@ -162,7 +121,7 @@ void scanMusicFolder(benchmark::State &state)
 {
     const qsizetype count = state.range(0);
     QTemporaryDir music;
-    writeFile(music.filePath(QStringLiteral("original.wav")), wavFile());
+    writeFile(music.filePath(QStringLiteral("original.wav")), silentWav(1));
     for (qsizetype folder = 0; folder < count / 100; ++folder)
         fillWithLinks(music.filePath(QStringLiteral("专辑 %1").arg(folder)), music.filePath(QStringLiteral("original.wav")),
                       100, QStringLiteral("%1 track.wav"));

@@ -26,7 +26,7 @@ packages=(
   fonts-noto-cjk
   # test peers and fixture tools
   xvfb xauth x11-utils libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools
-  pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd
+  pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd lighttpd-mod-webdav
   # the test certificate authority of the HTTPS test backend
   openssl
 )

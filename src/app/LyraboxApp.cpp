@@ -1,16 +1,34 @@
 #include "app/LyraboxApp.h"
 
 #include "app/ScenePhaseWatcher.h"
+#include "app/WindowSizeMemory.h"
+#include "platform/DefaultsStore.h"
+#include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/mpris/MprisService.h"
+#include "services/backend/AnnouncementService.h"
+#include "services/backend/BackendStartup.h"
+#include "services/backend/LoggingService.h"
+#include "services/backend/UpdateService.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/online/APIConfigService.h"
+#include "services/navidrome/NavidromeService.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/player/OnlineSongRoad.h"
+#include "services/player/WebDAVPlaybackRoad.h"
+#include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
+#include "services/webdav/WebDAVService.h"
+#include "services/webdav/WebDAVStreamingService.h"
+#include "viewmodels/LyraboxViewModel.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -21,37 +39,110 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
-    // The appearance settings, and with them the theme switcher, exist before any window does.
-    ThemeService::shared();
 }
 
 LyraboxApp::~LyraboxApp() = default;
 
+bool LyraboxApp::start()
+{
+    createServices();
+    m_window = loadWindow();
+    if (!m_window)
+        return false;
+    watchLifecycle(*m_window);
+    // The start-up work runs once the root is on screen.
+    connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
+    return true;
+}
+
 int LyraboxApp::run()
 {
-    AudioPlayerService &player = AudioPlayerService::shared();
-    new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
-    // The resume point is saved when the application quits, as it is when the window goes away.
-    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
-
-    m_engine = new QQmlApplicationEngine(this);
-    prepareEngine(*m_engine);
-    bool loaded = false;
-    connect(m_engine, &QQmlApplicationEngine::objectCreated, this,
-            [&loaded](QObject *object, const QUrl &) { loaded = object != nullptr; });
-    m_engine->load(QUrl(QStringLiteral("qrc:/Lyrabox/qml/Main.qml")));
-    if (!loaded) {
+    if (!start()) {
         std::fputs("Lyrabox 无法加载主窗口。\n", stderr);
         return 1;
     }
-    // Hiding or minimising the window is the desktop's "going to the background": keep the
-    // resume point then, as the application may be ended without a chance to quit cleanly.
-    if (auto *window = qobject_cast<QWindow *>(m_engine->rootObjects().constFirst())) {
-        auto *phases = new ScenePhaseWatcher(*window, this);
-        connect(phases, &ScenePhaseWatcher::enteredBackground, &player,
-                &AudioPlayerService::persistPlaybackSnapshot);
-    }
     return QGuiApplication::exec();
+}
+
+void LyraboxApp::createServices()
+{
+    // The theme first: the appearance settings and the theme switcher exist before any window.
+    ThemeService::shared();
+    ThemeManager::shared();
+    // The view model takes the player, the music library, the playlists and the import store, and
+    // starts loading the music library.
+    LyraboxViewModel &viewModel = LyraboxViewModel::shared();
+    AudioPlayerService &player = viewModel.audioPlayer();
+    // The import store reads its index in the background so the window shows first; the last song
+    // is restored once the index is in, as it may be one of the imported songs.
+    LocalMusicImportService &importStore = viewModel.importService();
+    if (importStore.isIndexLoaded())
+        player.restoreLastPlaybackState();
+    else
+        connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
+                &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
+
+    // The backend clients (announcements, updates, usage events) come after the view model; they
+    // talk to nobody until a backend address is configured.
+    LoggingService::shared();
+    UpdateService::shared();
+    AnnouncementService::shared();
+
+    // Online songs: their play address is asked of the catalogue API, then streamed.
+    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
+                                          OnlineSongRoad::defaultLimits(), this);
+    // The catalogue's state exists before the screens that read it.
+    OnlineMusicService::shared();
+    // The Navidrome servers are read at start, as the cloud screens and the lyrics expect them.
+    NavidromeService::shared();
+    // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
+    WebDAVService &webdav = WebDAVService::shared();
+    auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
+    player.setRoads(AudioPlayerService::Roads{
+        [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
+        [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
+    });
+    // A keychain that was still locked at start is asked again when the window comes forward.
+    connect(qApp, &QGuiApplication::applicationStateChanged, &webdav, [&webdav](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            webdav.refreshMissingSongURLs();
+    });
+
+    new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
+    // The resume point is saved when the application quits, as it is when the window goes away.
+    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+}
+
+QQuickWindow *LyraboxApp::loadWindow()
+{
+    m_engine = new QQmlApplicationEngine(this);
+    prepareEngine(*m_engine);
+    m_engine->load(QUrl(QStringLiteral("qrc:/Lyrabox/qml/Main.qml")));
+    if (m_engine->rootObjects().isEmpty())
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    if (window) {
+        auto *size = new WindowSizeMemory(*window, DefaultsStore::shared(), this);
+        connect(qApp, &QCoreApplication::aboutToQuit, size, &WindowSizeMemory::save);
+        window->show();
+    }
+    return window;
+}
+
+void LyraboxApp::watchLifecycle(QQuickWindow &window)
+{
+    // Hiding or minimising the window is the desktop's "going to the background": keep the resume
+    // point then, as the application may be ended without a chance to quit cleanly.
+    auto *phases = new ScenePhaseWatcher(window, this);
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
+            &AudioPlayerService::persistPlaybackSnapshot);
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
+            &LoggingService::logAppBackground);
+}
+
+void LyraboxApp::runStartupWork()
+{
+    BackendStartup::run(LoggingService::shared(), UpdateService::shared(), AnnouncementService::shared());
 }
 
 void LyraboxApp::prepareEngine(QQmlEngine &engine)
@@ -61,4 +152,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                             new SymbolImageProvider(SymbolCatalogue::shared()));
+    static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
+    engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
 }

@@ -4,9 +4,20 @@
 
 class QQmlApplicationEngine;
 class QQmlEngine;
+class QQuickWindow;
 
-// The composition root: creates the shared services, wires them together in one place and shows
-// the main window. Lives for the whole process.
+// The composition root: creates the shared services on the main thread in the start-up order,
+// makes every connection between them in one place, shows the window and runs the start-up work
+// once it is on screen. Lives for the whole process.
+//
+// Start-up order: the theme (so the first frame has its colours); the application view model,
+// which takes the player, the music library, the playlists and the import store (whose index is
+// read in the background), and starts the music library's load; the desktop media controls; the
+// window; the last song restored once the import index is in; and, once the window is on screen,
+// the backend's start-up work.
+//
+// Lifecycle: the window hidden or minimised is the background (the resume point is saved); quitting
+// saves it too; focus moving elsewhere is no change.
 class LyraboxApp : public QObject
 {
     Q_OBJECT
@@ -15,13 +26,24 @@ public:
     explicit LyraboxApp(QObject *parent = nullptr);
     ~LyraboxApp() override;
 
-    // Loads the window and runs the event loop; returns the process exit code.
+    // Creates the services and shows the window; false when the window could not be loaded.
+    bool start();
+    // start(), then the event loop; returns the process exit code.
     int run();
+    // The main window once start() has succeeded.
+    QQuickWindow *window() const { return m_window; }
 
     // What any engine showing our QML needs: the module's import path and our image providers.
     // The window's engine and the QML tests use it alike.
     static void prepareEngine(QQmlEngine &engine);
 
 private:
+    void createServices();
+    // Loads Main.qml; the window, or none when it failed to load.
+    QQuickWindow *loadWindow();
+    void watchLifecycle(QQuickWindow &window);
+    void runStartupWork();
+
     QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
 };

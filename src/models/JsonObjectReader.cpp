@@ -80,15 +80,15 @@ double JsonObjectReader::requiredNumber(const QString &key)
 
 qint64 JsonObjectReader::requiredInteger(const QString &key)
 {
-    return integer(key, true).value_or(0);
+    return readInteger(key, true).value_or(0);
 }
 
 std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
 {
-    return integer(key, false);
+    return readInteger(key, false);
 }
 
-std::optional<qint64> JsonObjectReader::integer(const QString &key, bool required)
+std::optional<qint64> JsonObjectReader::readInteger(const QString &key, bool required)
 {
     const auto value = take(key, QJsonValue::Double, required);
     if (!value)
@@ -104,36 +104,44 @@ std::optional<qint64> JsonObjectReader::integer(const QString &key, bool require
 
 QDateTime JsonObjectReader::requiredDate(const QString &key)
 {
+    return readDate(key, true).value_or(QDateTime());
+}
+
+std::optional<QDateTime> JsonObjectReader::optionalDate(const QString &key)
+{
+    return readDate(key, false);
+}
+
+std::optional<QDateTime> JsonObjectReader::readDate(const QString &key, bool required)
+{
     std::optional<QDateTime> date;
     if (m_dateForm == JsonDateForm::Iso8601) {
-        const auto value = take(key, QJsonValue::String, true);
+        const auto value = take(key, QJsonValue::String, required);
         if (!value)
-            return {};
+            return std::nullopt;
         const QDateTime parsed = QDateTime::fromString(value->toString(), Qt::ISODateWithMs);
         if (parsed.isValid())
             date = parsed.toUTC();
     } else {
-        const auto value = take(key, QJsonValue::Double, true);
+        const auto value = take(key, QJsonValue::Double, required);
         if (!value)
-            return {};
+            return std::nullopt;
         const qint64 epoch = m_dateForm == JsonDateForm::SecondsSinceReferenceDate ? kReferenceDateMSecsSinceEpoch : 0;
         date = dateFromSeconds(value->toDouble(), epoch);
     }
-    if (!date) {
+    if (!date)
         fail(u"key \"%1\" holds no readable date"_s.arg(key));
-        return {};
-    }
-    return *date;
-}
-
-QJsonArray JsonObjectReader::requiredArray(const QString &key)
-{
-    return take(key, QJsonValue::Array, true).value_or(QJsonValue()).toArray();
+    return date;
 }
 
 bool JsonObjectReader::requiredBool(const QString &key)
 {
     return take(key, QJsonValue::Bool, true).value_or(QJsonValue()).toBool();
+}
+
+QJsonArray JsonObjectReader::requiredArray(const QString &key)
+{
+    return take(key, QJsonValue::Array, true).value_or(QJsonValue()).toArray();
 }
 
 QJsonObject JsonObjectReader::requiredObject(const QString &key)
@@ -163,6 +171,14 @@ std::optional<QString> JsonObjectReader::optionalString(const QString &key)
     if (!value)
         return std::nullopt;
     return value->toString();
+}
+
+std::optional<QJsonArray> JsonObjectReader::optionalArray(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Array, false);
+    if (!value)
+        return std::nullopt;
+    return value->toArray();
 }
 
 std::optional<QByteArray> JsonObjectReader::optionalBytes(const QString &key)

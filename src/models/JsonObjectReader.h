@@ -37,7 +37,10 @@ public:
     std::optional<bool> optionalBool(const QString &key);
     // A number without fraction that fits a signed 64-bit integer.
     std::optional<qint64> optionalInteger(const QString &key);
+    std::optional<QJsonArray> optionalArray(const QString &key);
     std::optional<QJsonObject> optionalObject(const QString &key);
+    // Absent or null: no date; present, it must be readable in the reader's date form.
+    std::optional<QDateTime> optionalDate(const QString &key);
     // Standard Base64 text.
     std::optional<QByteArray> optionalBytes(const QString &key);
     // The text of an absolute or relative address that parses strictly.
@@ -50,11 +53,11 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    std::optional<qint64> integer(const QString &key, bool required);
-
     // The value under the key when it is present, not null and of the expected type; otherwise
     // records the fault (a missing or null optional key is no fault) and returns nothing.
     std::optional<QJsonValue> take(const QString &key, QJsonValue::Type type, bool required);
+    std::optional<qint64> readInteger(const QString &key, bool required);
+    std::optional<QDateTime> readDate(const QString &key, bool required);
 
     QJsonObject m_object;
     JsonDateForm m_dateForm;

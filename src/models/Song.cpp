@@ -4,6 +4,7 @@
 #include "models/EncodedImage.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
+#include "platform/images/RemoteImageProvider.h"
 
 #include <QTextBoundaryFinder>
 
@@ -120,4 +121,9 @@ QString Song::uiIdentity() const
     const qsizetype coverBytes = m_artworkData ? m_artworkData->size() : 0;
     const qsizetype lyricsCharacters = m_embeddedLyrics ? graphemeCount(*m_embeddedLyrics) : 0;
     return m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
+}
+
+QUrl Song::artworkSource() const
+{
+    return m_artworkURL ? RemoteImageProvider::sourceFor(*m_artworkURL) : QUrl();
 }

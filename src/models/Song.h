@@ -34,7 +34,9 @@ class Song
     Q_PROPERTY(double duration READ duration CONSTANT) // seconds
     Q_PROPERTY(qint64 trackNumber READ trackNumber CONSTANT)
     Q_PROPERTY(QDateTime dateAdded READ dateAdded CONSTANT)
-    Q_PROPERTY(QUrl artworkURL READ artworkURLOrEmpty CONSTANT) // empty when there is none
+    // Empty when there is none; a network address is handed to QML only as an image://remote
+    // source, so a signed cover address never becomes a QML string.
+    Q_PROPERTY(QUrl artworkURL READ artworkSource CONSTANT)
     Q_PROPERTY(bool isImported READ isImported CONSTANT)
     Q_PROPERTY(bool isWebDAV READ isWebDAV CONSTANT)
     Q_PROPERTY(QString formattedDuration READ formattedDuration CONSTANT)
@@ -92,7 +94,7 @@ public:
     friend bool operator==(const Song &a, const Song &b) { return a.m_id == b.m_id; }
 
 private:
-    QUrl artworkURLOrEmpty() const { return m_artworkURL.value_or(QUrl()); }
+    QUrl artworkSource() const;
 
     QString m_id;
     QString m_title;

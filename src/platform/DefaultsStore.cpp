@@ -104,6 +104,19 @@ void DefaultsStore::setValue(const QString &key, const QVariant &value)
     emit valueChanged(key);
 }
 
+void DefaultsStore::setValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    for (const auto &[key, value] : values) {
+        if (value.isValid())
+            m_values.insert(key, normalised(value));
+        else
+            m_values.remove(key);
+    }
+    write();
+    for (const auto &entry : values)
+        emit valueChanged(entry.first);
+}
+
 void DefaultsStore::remove(const QString &key)
 {
     if (m_values.remove(key) > 0)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 // The key-value settings store: typed values (bool, integer, double, string, bytes, string list,
 // arrays and maps of these) under any string key, slashes included. Each value reads back with the
@@ -37,6 +39,8 @@ public:
     // Stores the value and writes the file. An invalid QVariant removes the key. Integers of any
     // width are stored as 64-bit integers and floats as doubles.
     void setValue(const QString &key, const QVariant &value);
+    // Several values that belong together, in one write of the file.
+    void setValues(const QList<std::pair<QString, QVariant>> &values);
     void remove(const QString &key);
 
     std::optional<bool> boolValue(const QString &key) const;

@@ -1,24 +1,57 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Lyrabox
 
+// The one window: the themed root and, beside it, the update and announcement pop-up layers,
+// which keep the classic theme whatever theme the root shows. LyraboxApp sizes the window (a
+// portrait default, then the size the user left it at) and shows it.
 Window {
     id: window
-    width: 1100
-    height: 720
-    minimumWidth: 720
-    minimumHeight: 480
-    visible: true
-    title: "Lyrabox"
 
-    // The screens' root: everything inside takes the active theme; pop-up layers stay classic.
-    Item {
-        objectName: "themedRoot"
+    minimumWidth: 360
+    minimumHeight: 560
+    title: "Lyrabox"
+    color: ThemeManager.backgroundColor
+
+    // Everything inside the root takes the active theme; the pop-up layers beside it stay classic.
+    ThemedRootView {
+        objectName: "themedRootView"
         anchors.fill: parent
         ThemeScope.theme: ThemeManager.currentTheme
+    }
 
-        ThemedBackground {
-            anchors.fill: parent
-        }
+    UpdatePopupContainer {
+        objectName: "updatePopupContainer"
+        anchors.fill: parent
+    }
+
+    // The backend issue makes this layer absent while an update is forced.
+    AnnouncementPopupContainer {
+        objectName: "announcementPopupContainer"
+        anchors.fill: parent
+    }
+
+    // Space plays or pauses, except while a text field takes the key; the media keys come through
+    // the desktop's media controls.
+    Shortcut {
+        objectName: "playPauseShortcut"
+        sequence: "Space"
+        onActivated: LyraboxViewModel.togglePlayPause()
+    }
+    Shortcut {
+        objectName: "previousShortcut"
+        sequence: "Ctrl+Left"
+        onActivated: LyraboxViewModel.previous()
+    }
+    Shortcut {
+        objectName: "nextShortcut"
+        sequence: "Ctrl+Right"
+        onActivated: LyraboxViewModel.next()
+    }
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
     }
 }

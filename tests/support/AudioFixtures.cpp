@@ -1,5 +1,8 @@
 #include "support/AudioFixtures.h"
 
+#include "platform/audio/AudioBlock.h"
+#include "platform/audio/AudioDecoder.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -108,4 +111,16 @@ double rootMeanSquare(const std::vector<float> &samples)
     for (float sample : samples)
         sum += double(sample) * double(sample);
     return std::sqrt(sum / double(samples.size()));
+}
+
+std::vector<float> decodeAll(const QString &path)
+{
+    std::vector<float> samples;
+    auto decoder = AudioDecoder::openFile(path, nullptr);
+    if (!decoder)
+        return samples;
+    AudioBlock block;
+    while (decoder->read(block) == AudioDecoder::ReadResult::Block)
+        samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+    return samples;
 }

@@ -36,3 +36,6 @@ double estimatePitch(const std::vector<float> &interleaved, int channelCount, in
 double medianPitch(const std::vector<float> &interleaved, int channelCount, int sampleRate);
 // Root mean square of the samples.
 double rootMeanSquare(const std::vector<float> &samples);
+// Every sample of an audio file as the player's decoder makes them (interleaved); none when it
+// does not open.
+std::vector<float> decodeAll(const QString &path);

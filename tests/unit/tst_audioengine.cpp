@@ -24,18 +24,6 @@ struct Setting
     float preampDb = 0;
 };
 
-std::vector<float> decodeAll(const QString &path)
-{
-    std::vector<float> samples;
-    auto decoder = AudioDecoder::openFile(path, nullptr);
-    if (!decoder)
-        return samples;
-    AudioBlock block;
-    while (decoder->read(block) == AudioDecoder::ReadResult::Block)
-        samples.insert(samples.end(), block.samples.begin(), block.samples.end());
-    return samples;
-}
-
 std::vector<double> leftAfterSettling(const std::vector<float> &stereo)
 {
     std::vector<double> left = TestSignal::channel(stereo, 2, 0);

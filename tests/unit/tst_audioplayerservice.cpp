@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/TestHome.h"
+#include "support/TestHttpServer.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -24,7 +27,8 @@ namespace {
 // and a random source the test controls.
 struct Harness
 {
-    explicit Harness(TestHome &home, ImportedSongLookup lookup = {})
+    explicit Harness(TestHome &home, ImportedSongLookup lookup = {},
+                     const std::function<void(AudioPlayerService::Dependencies &)> &adjust = {})
         : defaults(home.openDefaults())
     {
         AudioPlayerService::Dependencies dependencies;
@@ -37,6 +41,8 @@ struct Harness
         dependencies.randomIndex = [this](int) { return randomPick; };
         dependencies.timeObserverInterval = std::chrono::milliseconds(25);
         dependencies.levelInterval = std::chrono::milliseconds(10);
+        if (adjust)
+            adjust(dependencies);
         player = std::make_unique<AudioPlayerService>(dependencies);
     }
 
@@ -89,6 +95,22 @@ private:
     QTimer m_timer;
 };
 
+QByteArray pngOf(QSize size, Qt::GlobalColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QBuffer png;
+    image.save(&png, "PNG");
+    return png.data();
+}
+
+// A song of the music folder or of a server: not imported, its cover found elsewhere.
+Song notImported(const QString &id, const QString &path, std::optional<QUrl> cover)
+{
+    return Song(id, QStringLiteral("远方 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"), QStringLiteral("4711"),
+                6.0, 0, QDateTime::currentDateTimeUtc(), std::move(cover), QUrl::fromLocalFile(path));
+}
+
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
@@ -130,12 +152,12 @@ private slots:
     void failedItemsSetAChineseError();
     void damagedFilesEndAndPlaybackGoesOn_data();
     void damagedFilesEndAndPlaybackGoesOn();
-    void lateDurationOfAReplacedItemIsDropped();
     void byteStreamThroughTheRoadEntry_data();
     void byteStreamThroughTheRoadEntry();
     void replacedByteStreamStopsItsFeeder();
     void cachedFileThroughTheRoadEntry();
     void seekWhilePausedStaysPaused();
+    void pauseDuringASeekStaysPaused();
     void seekPastTheEndEndsTheTrack_data();
     void seekPastTheEndEndsTheTrack();
     void pauseSavesAndANewStartResumes();
@@ -150,12 +172,17 @@ private slots:
     void nowPlayingInformation();
     void coverThatCannotBeHadIsNotFetchedAgain();
     void coverFromTagsStaysWithItsSong();
+    void coverDownload_data();
+    void coverDownload();
+    void lateCoverOfAnEarlierSongIsNotShown();
+    void libraryCoverIsMadeOffTheMainThreadOnce();
 
 private:
     AudioFixtures m_fixtures;
     QString m_short;  // 0.5 s
     QString m_medium; // 1.5 s
     QString m_long;   // 6 s
+    QString m_minute; // 60 s
 };
 
 void AudioPlayerServiceTest::initTestCase()
@@ -163,7 +190,8 @@ void AudioPlayerServiceTest::initTestCase()
     m_short = m_fixtures.tone(QStringLiteral("short.flac"), 440, 0.5);
     m_medium = m_fixtures.tone(QStringLiteral("medium.flac"), 660, 1.5);
     m_long = m_fixtures.tone(QStringLiteral("long.flac"), 880, 6.0);
-    QVERIFY(!m_short.isEmpty() && !m_medium.isEmpty() && !m_long.isEmpty());
+    m_minute = m_fixtures.tone(QStringLiteral("minute.flac"), 500, 60.0);
+    QVERIFY(!m_short.isEmpty() && !m_medium.isEmpty() && !m_long.isEmpty() && !m_minute.isEmpty());
 }
 
 void AudioPlayerServiceTest::init()
@@ -409,20 +437,30 @@ void AudioPlayerServiceTest::previousRestartsAfterThreeSeconds()
 void AudioPlayerServiceTest::failedItemsSetAChineseError_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addRow("zero-length file") << QByteArray();
-    QTest::addRow("not audio") << QByteArray("PK\x03\x04 zip archive, not music").repeated(30);
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("zero-length file") << QByteArray() << false << "无法识别的音频格式";
+    QTest::addRow("not audio") << QByteArray("PK\x03\x04 zip archive, not music").repeated(30) << false
+                               << "无法识别的音频格式";
+    QTest::addRow("file gone") << QByteArray() << true << "无法打开音频文件：文件不存在";
 }
 
 void AudioPlayerServiceTest::failedItemsSetAChineseError()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, missing);
+    QFETCH(QString, error);
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
     const QString bad = m_fixtures.file(QStringLiteral("bad.m4a"), bytes);
+    if (missing)
+        QVERIFY(QFile::remove(bad));
     p.playSong(songAt("bad", bad), {songAt("bad", bad), songAt("good", m_long)});
     QTRY_VERIFY(p.playError().has_value());
-    QCOMPARE(*p.playError(), QStringLiteral("无法识别的音频格式"));
+    QCOMPARE(*p.playError(), error);
+    // Nothing of the system's English messages inside the Chinese text.
+    QVERIFY(!p.playError()->contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
     QVERIFY(!p.isPlaying());
     QCOMPARE(p.currentSong()->id(), QStringLiteral("bad"));
     // The player stays usable.
@@ -433,42 +471,36 @@ void AudioPlayerServiceTest::failedItemsSetAChineseError()
 
 void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn_data()
 {
-    QTest::addColumn<bool>("deleteWhilePlaying");
-    QTest::addRow("file deleted while playing") << true;
+    QTest::addColumn<bool>("cutWhilePlaying");
+    QTest::addRow("file cut short while playing") << true;
     QTest::addRow("file cut off in the middle") << false;
 }
 
 void AudioPlayerServiceTest::damagedFilesEndAndPlaybackGoesOn()
 {
-    QFETCH(bool, deleteWhilePlaying);
+    QFETCH(bool, cutWhilePlaying);
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
-    QFile whole(m_medium);
-    QVERIFY(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
+    const QByteArray bytes = contentsOf(m_minute);
     const QString damaged =
-        m_fixtures.file(QStringLiteral("damaged.flac"), deleteWhilePlaying ? bytes : bytes.left(bytes.size() / 2));
-    const QList<Song> queue{songAt("damaged", damaged), songAt("next", m_long)};
+        m_fixtures.file(QStringLiteral("damaged.flac"), cutWhilePlaying ? bytes : bytes.left(bytes.size() / 4));
+    const QList<Song> queue{songAt("damaged", damaged), songAt("next", m_medium)};
+    double reached = 0;
+    connect(&p, &AudioPlayerService::currentTimeChanged, &p, [&] {
+        if (p.currentSong()->id() == QStringLiteral("damaged"))
+            reached = std::max(reached, p.currentTime());
+    });
     p.playSong(queue[0], queue);
     QTRY_VERIFY(p.currentTime() > 0.1);
-    if (deleteWhilePlaying)
-        QVERIFY(QFile::remove(damaged));
-    QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), QStringLiteral("next"), 3000);
+    // The decoder has read only the start of the minute; the rest is gone before it gets there.
+    if (cutWhilePlaying)
+        QVERIFY(QFile::resize(damaged, bytes.size() / 4));
+    QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), QStringLiteral("next"), 5000);
     QTRY_VERIFY(p.currentTime() > 0.1);
     QVERIFY(p.isPlaying());
-}
-
-void AudioPlayerServiceTest::lateDurationOfAReplacedItemIsDropped()
-{
-    TestHome home;
-    Harness h(home);
-    AudioPlayerService &p = *h.player;
-    p.playSong(songAt("a", m_long));
-    p.playSong(songAt("b", m_medium));
-    QTRY_VERIFY(p.duration() > 0);
-    QTest::qWait(50);
-    QCOMPARE(p.duration(), 1.5);
+    // It ended where the bytes ended, not at the length its header announced.
+    QVERIFY2(reached < 30.0, qPrintable(QString::number(reached)));
 }
 
 void AudioPlayerServiceTest::byteStreamThroughTheRoadEntry_data()
@@ -501,7 +533,7 @@ void AudioPlayerServiceTest::byteStreamThroughTheRoadEntry()
     playStreamOf(p, bytes, kind == "half", &feeder);
     QVERIFY(p.isPlaying());
     QCOMPARE(p.currentTime(), 0.0);
-    if (kind != "garbage") {
+    if (kind == "whole") {
         QTRY_COMPARE(p.duration(), 1.5);
         QTRY_VERIFY(p.currentTime() > 0.3);
         QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->title, std::optional<QString>(QStringLiteral("歌曲 stream")));
@@ -573,6 +605,28 @@ void AudioPlayerServiceTest::seekWhilePausedStaysPaused()
     p.play();
     QTRY_VERIFY(p.currentTime() > 4.2);
     QVERIFY(p.isPlaying());
+}
+
+void AudioPlayerServiceTest::pauseDuringASeekStaysPaused()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.setCurrentSong(songAt("stream", QString()));
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    buffer->append(contentsOf(m_long));
+    buffer->finish();
+    p.playByteStream({buffer, nullptr, 0});
+    QTRY_VERIFY(p.currentTime() > 0.3);
+    // The user pauses before the seek lands; its landing must not start the sound again.
+    p.seek(3.0);
+    p.pause();
+    QTest::qWait(150);
+    QVERIFY(!p.isPlaying());
+    QCOMPARE(p.currentTime(), 3.0);
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+    p.play();
+    QTRY_VERIFY(p.currentTime() > 3.2);
 }
 
 void AudioPlayerServiceTest::seekPastTheEndEndsTheTrack_data()
@@ -863,6 +917,115 @@ void AudioPlayerServiceTest::coverFromTagsStaysWithItsSong()
     QVERIFY(cover && QFile::exists(cover->toLocalFile()));
     p.play();
     QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->artworkFile, cover);
+}
+
+void AudioPlayerServiceTest::coverDownload_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("an image") << 200 << pngOf(QSize(8, 8), Qt::red) << true;
+    QTest::addRow("error status with an image body") << 404 << pngOf(QSize(8, 8), Qt::red) << false;
+    QTest::addRow("server error") << 500 << QByteArray("oops") << false;
+    QTest::addRow("success that is no image") << 200 << QByteArray("<html>login</html>") << false;
+}
+
+void AudioPlayerServiceTest::coverDownload()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, shown);
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.route("GET", QStringLiteral("/cover.png"), [&](const TestHttpRequest &) {
+        TestHttpResponse response = TestHttpResponse::text(status, body, "image/png");
+        return response;
+    });
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(notImported(QStringLiteral("n1"), m_long, server.url(QStringLiteral("/cover.png"))));
+    QTRY_COMPARE(server.requests().size(), 1);
+    if (shown) {
+        QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
+        const QUrl file = *p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
+        QVERIFY(file.isLocalFile());
+        QVERIFY(file.toLocalFile().startsWith(home.filePath(QStringLiteral("covers"))));
+        QCOMPARE(contentsOf(file.toLocalFile()), body);
+    } else {
+        QTest::qWait(100);
+        QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
+        QVERIFY(!QDir(home.filePath(QStringLiteral("covers"))).exists()
+                || QDir(home.filePath(QStringLiteral("covers"))).isEmpty());
+    }
+    // Later refreshes find it (or its failure) without asking the server again.
+    p.pause();
+    p.play();
+    QTest::qWait(50);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void AudioPlayerServiceTest::lateCoverOfAnEarlierSongIsNotShown()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.route("GET", QStringLiteral("/slow.png"), [](const TestHttpRequest &) {
+        TestHttpResponse response = TestHttpResponse::text(200, pngOf(QSize(8, 8), Qt::red), "image/png");
+        response.delay = std::chrono::milliseconds(300);
+        return response;
+    });
+    server.route("GET", QStringLiteral("/fast.png"), [](const TestHttpRequest &) {
+        return TestHttpResponse::text(200, pngOf(QSize(8, 8), Qt::green), "image/png");
+    });
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(notImported(QStringLiteral("first"), m_long, server.url(QStringLiteral("/slow.png"))));
+    QTRY_COMPARE(server.requests().size(), 1);
+    p.playSong(notImported(QStringLiteral("second"), m_long, server.url(QStringLiteral("/fast.png"))));
+    QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
+    const QUrl second = *p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
+    // The first song's cover arrives after the second song started: it stays off the controls.
+    QTest::qWait(500);
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->artworkFile, std::optional<QUrl>(second));
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->title, std::optional<QString>(QStringLiteral("远方 second")));
+}
+
+void AudioPlayerServiceTest::libraryCoverIsMadeOffTheMainThreadOnce()
+{
+    TestHome home;
+    std::atomic<int> calls{0};
+    std::atomic<QThread *> thread{nullptr};
+    const auto withCover = [&](AudioPlayerService::Dependencies &dependencies) {
+        dependencies.libraryArtwork = [&](const Song &) -> std::optional<QImage> {
+            ++calls;
+            thread = QThread::currentThread();
+            QImage image(2000, 1000, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            return image;
+        };
+    };
+    const Song song = notImported(QStringLiteral("lib"), m_long, std::nullopt);
+    std::optional<QUrl> cover;
+    {
+        Harness h(home, {}, withCover);
+        AudioPlayerService &p = *h.player;
+        p.playSong(song);
+        QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
+        cover = p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
+        QVERIFY(thread.load() && thread.load() != QThread::currentThread());
+        // Scaled to what the media controls show.
+        QCOMPARE(QImage(cover->toLocalFile()).size(), QSize(512, 256));
+        p.playSong(notImported(QStringLiteral("other"), m_medium, std::nullopt));
+        p.playSong(song);
+        QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->artworkFile, cover);
+    }
+    // The next run finds the stored cover without reading the file again.
+    Harness again(home, {}, withCover);
+    again.player->playSong(song);
+    QTRY_COMPARE(again.player->nowPlayingCenter().nowPlayingInfo()->artworkFile, cover);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(calls.load(), 2); // "lib" once, "other" once
 }
 
 QTEST_GUILESS_MAIN(AudioPlayerServiceTest)

@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using Preset = EqualizerService::EqualizerPreset;
 using Gains = QList<float>;
@@ -64,6 +66,8 @@ private slots:
     void choosingThePresetAgainReloadsItsGains();
     void resetKeepsTheSwitch();
     void everyAssignmentIsAnnouncedAndSaved();
+    void settersKeepGainsInTheSliderRange_data();
+    void settersKeepGainsInTheSliderRange();
     void settingsSurviveARestart();
     void unitFollowsTheSettings();
     void switchOffPassesSoundBitExact();
@@ -180,6 +184,13 @@ void TestEqualizerService::startUpReadsTheStoreAndWritesItBack_data()
         << true << Preset::custom << mine << -3.5f;
     QTest::addRow("switch stored as text is ignored")
         << QVariantMap{{"equalizer_enabled", "true"}} << false << Preset::flat << zeros << 0.0f;
+    // A damaged file must not make every track silent or a thousand times too loud.
+    QTest::addRow("gains and preamp beyond the sliders are clamped")
+        << QVariantMap{{"equalizer_enabled", true}, {"equalizer_bands", QVariantList{60, -90, 12.5, -12, 0, 0, 0, 0, 0, 1e30}},
+                       {"equalizer_preamp", 60.0}}
+        << true << Preset::flat << Gains{12, -12, 12, -12, 0, 0, 0, 0, 0, 12} << 12.0f;
+    QTest::addRow("preamp far below the slider")
+        << QVariantMap{{"equalizer_preamp", -1e9}} << false << Preset::flat << zeros << -12.0f;
 }
 
 void TestEqualizerService::startUpReadsTheStoreAndWritesItBack()
@@ -221,7 +232,7 @@ void TestEqualizerService::movingABandMakesThePresetCustom()
     expected[3] = 7.0f;
     QCOMPARE(service.currentPreset(), Preset::custom);
     QCOMPARE(service.bands(), expected);
-    QCOMPARE(home.openDefaults()->stringValue("equalizer_preset"), std::optional<QString>("custom"));
+    QTRY_COMPARE(home.openDefaults()->stringValue("equalizer_preset"), std::optional<QString>("custom"));
     QCOMPARE(home.openDefaults()->arrayValue("equalizer_bands"), std::optional<QVariantList>(stored(expected)));
 }
 
@@ -248,7 +259,7 @@ void TestEqualizerService::choosingThePresetAgainReloadsItsGains()
 
     service.setCurrentPreset(Preset::pop);
     QCOMPARE(service.bands(), row(Preset::pop));
-    QCOMPARE(home.openDefaults()->arrayValue("equalizer_bands"), std::optional<QVariantList>(stored(row(Preset::pop))));
+    QTRY_COMPARE(home.openDefaults()->arrayValue("equalizer_bands"), std::optional<QVariantList>(stored(row(Preset::pop))));
 }
 
 void TestEqualizerService::resetKeepsTheSwitch()
@@ -287,13 +298,57 @@ void TestEqualizerService::everyAssignmentIsAnnouncedAndSaved()
     QCOMPARE(preset.count(), 1);
     // The preset loaded its gains.
     QCOMPARE(bands.count(), 1);
-    QCOMPARE(writes.count(), 4 * 4);
+    // The four values are written once for the whole event-loop turn, not once per change.
+    QCOMPARE(writes.count(), 0);
+    QTRY_COMPARE(writes.count(), 4);
+    QTest::qWait(20);
+    QCOMPARE(writes.count(), 4);
 
-    // A slider: the gains, then the preset that becomes custom.
+    // A slider step: the gains, then the preset that becomes custom; one write of both.
+    writes.clear();
     service.setBand(0, 2.0f);
     QCOMPARE(bands.count(), 2);
     QCOMPARE(preset.count(), 2);
     QCOMPARE(preset.last().first().value<Preset>(), Preset::custom);
+    QTRY_COMPARE(writes.count(), 4);
+    QTest::qWait(20);
+    QCOMPARE(writes.count(), 4);
+    QCOMPARE(home.openDefaults()->arrayValue("equalizer_bands"),
+             std::optional<QVariantList>(stored({2, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+}
+
+void TestEqualizerService::settersKeepGainsInTheSliderRange_data()
+{
+    QTest::addColumn<float>("given");
+    QTest::addColumn<float>("kept");
+    QTest::addRow("inside") << -7.5f << -7.5f;
+    QTest::addRow("above") << 40.0f << 12.0f;
+    QTest::addRow("below") << -40.0f << -12.0f;
+    QTest::addRow("infinite") << std::numeric_limits<float>::infinity() << 12.0f;
+    QTest::addRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 0.0f;
+}
+
+void TestEqualizerService::settersKeepGainsInTheSliderRange()
+{
+    QFETCH(float, given);
+    QFETCH(float, kept);
+    TestHome home;
+    auto defaults = home.openDefaults();
+    EqualizerService service(*defaults);
+    service.setIsEnabled(true);
+    service.setBand(4, given);
+    service.setPreampGain(given);
+    QCOMPARE(service.bands().at(4), kept);
+    QCOMPARE(service.preampGain(), kept);
+    Gains all(10, given);
+    service.setBands(all);
+    QCOMPARE(service.bands(), Gains(10, kept));
+    // What is heard stays finite and no louder than the band and the preamp at their tops (with
+    // some overlap of the neighbouring bands) make it.
+    const double loudest = 0.1 * std::pow(10.0, 36.0 / 20.0);
+    const std::vector<float> out = heard(service, TestSignal::sine(1000, 0.1, kRate, static_cast<std::size_t>(kRate)));
+    for (float sample : out)
+        QVERIFY(std::isfinite(sample) && std::abs(sample) < loudest);
 }
 
 void TestEqualizerService::settingsSurviveARestart()

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestNetworkErrorText : public QObject
 {
     Q_OBJECT
@@ -43,7 +45,7 @@ void TestNetworkErrorText::everyErrorReadsInChinese()
         // Scheme names are the only Latin a text may hold.
         const QString text = NetworkErrorText::text(error).remove(QRegularExpression(QStringLiteral("https?://")));
         QVERIFY2(!NetworkErrorText::text(error).isEmpty(), errors.key(i));
-        QVERIFY2(!latinWord.match(text).hasMatch(), qPrintable(QString::fromLatin1(errors.key(i)) + u": " + text));
+        QVERIFY2(!latinWord.match(text).hasMatch(), qPrintable(QString::fromLatin1(errors.key(i)) + u": "_s + text));
     }
 }
 

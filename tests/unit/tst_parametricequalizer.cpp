@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -167,6 +168,13 @@ void TestParametricEqualizer::offBandsLeaveSamplesBitExact_data()
     // 16 kHz is above 0.45 × 32 kHz: as a filter it would be unstable, so it is left out.
     QTest::addRow("16 kHz band in a 32 kHz stream") << withBand(9, 12.0f) << 32000.0;
     QTest::addRow("16 kHz band just above 0.45 of the rate") << withBand(9, 12.0f) << 35555.0;
+    // Refused as a whole: the parameters in force (flat) stay.
+    ParametricEqualizer::Parameters notANumber = withBand(5, 6.0f);
+    notANumber.globalGainDb = std::numeric_limits<float>::quiet_NaN();
+    QTest::addRow("global gain not a number is refused") << notANumber << kRate;
+    ParametricEqualizer::Parameters infinite = withBand(5, 6.0f);
+    infinite.globalGainDb = std::numeric_limits<float>::infinity();
+    QTest::addRow("infinite global gain is refused") << infinite << kRate;
 }
 
 void TestParametricEqualizer::offBandsLeaveSamplesBitExact()

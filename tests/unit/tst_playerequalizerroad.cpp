@@ -3,10 +3,13 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/WavSink.h"
+#include "platform/audio/StreamByteBuffer.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,17 +24,34 @@ std::unique_ptr<AudioSink> fastNullSink()
     return std::make_unique<NullSink>(PacingClock(10.0));
 }
 
-// A player and an equalizer of their own, both playing to the null sink at ten times real time.
+// An output the sound server refuses to open.
+class RefusingSink : public AudioSink
+{
+protected:
+    bool startOutput(const AudioFormat &, QString *errorText) override
+    {
+        *errorText = QStringLiteral("无法打开音频输出设备");
+        return false;
+    }
+    void stopOutput() override {}
+};
+
+// A player and an equalizer of their own, both playing to the null sink at ten times real time
+// unless the test gives them another output.
 struct Harness
 {
-    explicit Harness(TestHome &home)
+    explicit Harness(TestHome &home, const MediaPlayer::SinkFactory &sinks = &fastNullSink)
         : defaults(home.openDefaults())
-        , equalizer(*defaults, &fastNullSink)
+        , equalizer(*defaults, sinks)
     {
         AudioPlayerService::Dependencies dependencies;
         dependencies.defaults = defaults.get();
         dependencies.network = &network;
-        dependencies.sinkFactory = &fastNullSink;
+        dependencies.sinkFactory = [this, sinks] {
+            std::unique_ptr<AudioSink> sink = sinks();
+            mediaPlayerSink = sink.get();
+            return sink;
+        };
         dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
         dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
         dependencies.randomIndex = [](int) { return 0; };
@@ -46,7 +66,15 @@ struct Harness
     QNetworkAccessManager network;
     EqualizerService equalizer;
     std::unique_ptr<AudioPlayerService> player;
+    // The media player's output, once it made one.
+    AudioSink *mediaPlayerSink = nullptr;
 };
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 Song localSong(const QString &id, const QString &path)
 {
@@ -73,6 +101,17 @@ private slots:
     void seeksAreAnnouncedOnEitherRoad_data();
     void seeksAreAnnouncedOnEitherRoad();
     void switchWithoutALocalSongChangesNoRoad();
+    void songThatLeftTheMediaPlayerNeverPlaysThereAgain_data();
+    void songThatLeftTheMediaPlayerNeverPlaysThereAgain();
+    void failuresAreTheSameOnBothRoads_data();
+    void failuresAreTheSameOnBothRoads();
+    void playAfterTheQueueEndedStartsTheSongAgain_data();
+    void playAfterTheQueueEndedStartsTheSongAgain();
+    void seekLeftByAFailedStreamDoesNotFreezeTheNextSong();
+    void lateDurationOfAReplacedItemIsDropped_data();
+    void lateDurationOfAReplacedItemIsDropped();
+    void volumeIsHeardOnBothRoads_data();
+    void volumeIsHeardOnBothRoads();
 
 private:
     AudioFixtures m_fixtures;
@@ -241,6 +280,213 @@ void TestPlayerEqualizerRoad::switchWithoutALocalSongChangesNoRoad()
     h.equalizer.setIsEnabled(true);
     QTest::qWait(50);
     QVERIFY(!h.equalizer.isEngineRunning());
+}
+
+void TestPlayerEqualizerRoad::songThatLeftTheMediaPlayerNeverPlaysThereAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("equalizer off and on again while the media player seeks") << "toggle";
+    QTest::addRow("seek in a stream, then a local song with the equalizer on") << "stream";
+}
+
+void TestPlayerEqualizerRoad::songThatLeftTheMediaPlayerNeverPlaysThereAgain()
+{
+    QFETCH(QString, how);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(true);
+    if (how == "toggle") {
+        p.playSong(localSong("a", m_long));
+        QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 1.0, 5000);
+        // Each change of the switch moves the song on a later turn; the media player's seek to the
+        // position completes later still.
+        h.equalizer.setIsEnabled(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.equalizer.isPlaying(), 2000);
+        h.equalizer.setIsEnabled(true);
+    } else {
+        auto buffer = std::make_shared<StreamByteBuffer>();
+        buffer->append(contentsOf(m_long));
+        buffer->finish();
+        auto download = std::make_unique<QObject>();
+        QPointer<QObject> feeder = download.get();
+        p.playByteStream({buffer, std::move(download), 0});
+        QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.5, 5000);
+        p.seek(10.0);
+        p.playSong(localSong("b", m_long));
+        // The stream's download stops with it.
+        QVERIFY(feeder.isNull());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(h.equalizer.isPlaying(), 2000);
+    QVERIFY(h.mediaPlayerSink);
+    for (int check = 0; check < 10; ++check) {
+        QTest::qWait(30);
+        QVERIFY2(h.mediaPlayerSink->isPaused(), "the media player plays a second copy");
+    }
+    p.pause();
+    QVERIFY(!h.equalizer.isPlaying());
+    QVERIFY(h.mediaPlayerSink->isPaused());
+}
+
+void TestPlayerEqualizerRoad::failuresAreTheSameOnBothRoads_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");    // empty: none
+    QTest::addColumn<QString>("songAfter"); // the current song once it settled
+    for (bool on : {false, true}) {
+        const char *road = on ? "equalizer" : "media player";
+        QTest::addRow("%s: output cannot open", road) << on << "output" << "无法打开音频输出设备" << "a";
+        QTest::addRow("%s: not audio", road) << on << "garbage" << "无法识别的音频格式" << "a";
+        QTest::addRow("%s: cut off in the middle", road) << on << "cut" << "" << "b";
+    }
+}
+
+void TestPlayerEqualizerRoad::failuresAreTheSameOnBothRoads()
+{
+    QFETCH(bool, equalizerOn);
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+    QFETCH(QString, songAfter);
+    TestHome home;
+    Harness h(home, damage == "output" ? MediaPlayer::SinkFactory([] { return std::make_unique<RefusingSink>(); })
+                                       : MediaPlayer::SinkFactory(&fastNullSink));
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(equalizerOn);
+    const QByteArray whole = contentsOf(m_short);
+    const QString path = damage == "output" ? m_short
+        : damage == "garbage"               ? m_fixtures.file(QStringLiteral("garbage.flac"), QByteArray("not music ").repeated(100))
+                                            : m_fixtures.file(QStringLiteral("cut.flac"), whole.left(whole.size() / 2));
+    const QList<Song> queue{localSong("a", path), localSong("b", m_long)};
+    p.playSong(queue[0], queue);
+    if (error.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), songAfter, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.2, 5000);
+        QVERIFY(p.isPlaying());
+        QVERIFY(!p.playError());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(p.playError(), std::optional<QString>(error), 5000);
+    QVERIFY(!p.isPlaying());
+    QTest::qWait(100);
+    QVERIFY(!p.isPlaying());
+    QVERIFY(!h.equalizer.isPlaying());
+    QCOMPARE(p.currentSong()->id(), songAfter);
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+}
+
+void TestPlayerEqualizerRoad::playAfterTheQueueEndedStartsTheSongAgain_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer") << true;
+}
+
+void TestPlayerEqualizerRoad::playAfterTheQueueEndedStartsTheSongAgain()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(equalizerOn);
+    p.playSong(localSong("a", m_short), {localSong("a", m_short)});
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 5000);
+    p.play();
+    // Playing means sound: the song runs again from its start.
+    QVERIFY(p.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.2, 3000);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(p.duration(), 1.0);
+}
+
+void TestPlayerEqualizerRoad::seekLeftByAFailedStreamDoesNotFreezeTheNextSong()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(true);
+    // A stream that has sent nothing yet is sought, then its download fails.
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    p.playByteStream({buffer, nullptr, 200});
+    p.seek(60.0);
+    buffer->fail();
+    QTRY_VERIFY(p.playError().has_value());
+    p.playSong(localSong("b", m_long));
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.5, 5000);
+}
+
+void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("replaced on the media player") << false;
+    QTest::addRow("replaced by a song on the equalizer") << true;
+}
+
+void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(equalizerOn);
+    // A stream whose bytes, and so its length of twenty seconds, only arrive once another song
+    // has replaced it.
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    p.playByteStream({buffer, nullptr, 0});
+    p.playSong(localSong("b", m_short));
+    QTRY_COMPARE_WITH_TIMEOUT(p.duration(), 1.0, 3000);
+    double longest = 0;
+    connect(&p, &AudioPlayerService::durationChanged, this, [&] { longest = std::max(longest, p.duration()); });
+    buffer->append(contentsOf(m_long));
+    buffer->finish();
+    QTest::qWait(200);
+    QVERIFY2(longest <= 1.0, qPrintable(QString::number(longest)));
+    QVERIFY(!p.playError());
+}
+
+void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addColumn<float>("volume");
+    QTest::addColumn<bool>("beforeTheSong"); // else set while the song plays
+    for (bool on : {false, true}) {
+        const char *road = on ? "equalizer" : "media player";
+        QTest::addRow("%s: full", road) << on << 1.0f << true;
+        QTest::addRow("%s: a quarter, set before", road) << on << 0.25f << true;
+        QTest::addRow("%s: silent, set while playing", road) << on << 0.0f << false;
+    }
+}
+
+void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads()
+{
+    QFETCH(bool, equalizerOn);
+    QFETCH(float, volume);
+    QFETCH(bool, beforeTheSong);
+    TestHome home;
+    const QString output = home.filePath(QStringLiteral("heard.wav"));
+    {
+        Harness h(home, [output] { return std::make_unique<WavSink>(output); });
+        AudioPlayerService &p = *h.player;
+        h.equalizer.setIsEnabled(equalizerOn);
+        QSignalSpy changed(&p, &AudioPlayerService::volumeChanged);
+        if (beforeTheSong)
+            p.setVolume(volume);
+        p.playSong(localSong("a", m_short), {localSong("a", m_short)});
+        if (!beforeTheSong)
+            p.setVolume(volume);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(p.volume(), volume);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
+    }
+    // The WAV output takes samples as fast as they come: all of the song, at the volume set.
+    const std::vector<float> heard = decodeAll(output);
+    const std::vector<float> original = decodeAll(m_short);
+    QVERIFY(heard.size() >= original.size() * 9 / 10);
+    const double expected = rootMeanSquare(original) * volume;
+    const double got = rootMeanSquare(heard);
+    QVERIFY2(std::abs(got - expected) <= 0.02 * rootMeanSquare(original),
+             qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

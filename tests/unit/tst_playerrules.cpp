@@ -29,6 +29,8 @@ private slots:
     void seekLandingAtTheEnd_data();
     void seekLandingAtTheEnd();
     void levelsStayInRangeAndBeatCarriesOn();
+    void levelsAtFixedInputs_data();
+    void levelsAtFixedInputs();
 };
 
 void PlayerRulesTest::playModeRawValues_data()
@@ -206,6 +208,38 @@ void PlayerRulesTest::levelsStayInRangeAndBeatCarriesOn()
     QVERIFY(std::abs(simulator.beatPhase() - 500 * 0.06) < 1e-9);
     QCOMPARE(AudioLevelSimulator::stoppedLevels(), QList<double>(7, 0.1));
     QCOMPARE(AudioLevelSimulator::initialLevels(), QList<double>(7, 0.3));
+}
+
+void PlayerRulesTest::levelsAtFixedInputs_data()
+{
+    QTest::addColumn<double>("mediaTime");
+    QTest::addColumn<int>("tick"); // the tick whose levels are checked, the first being 1
+    QTest::addColumn<double>("noise");
+    QTest::addColumn<QList<double>>("levels");
+    // Worked out by hand from the waves, accents and clamp of the level rule.
+    QTest::addRow("start: both accents, clamped at the top")
+        << 0.0 << 1 << 0.0 << QList<double>{1.0, 1.0, 0.983584, 1.0, 0.975344, 1.0, 1.0};
+    QTest::addRow("no accent, one bar clamped at the bottom")
+        << 1.3 << 1 << 0.0 << QList<double>{0.713317, 0.15, 0.839554, 0.269116, 0.585913, 0.444601, 0.625010};
+    QTest::addRow("fifth tick, lowest noise")
+        << 2.6 << 5 << -0.12 << QList<double>{0.15, 0.495621, 0.517831, 0.915086, 0.460618, 0.526514, 0.211465};
+    QTest::addRow("fortieth tick, highest noise")
+        << 7.9 << 40 << 0.12 << QList<double>{1.0, 0.166916, 0.174017, 0.611703, 0.15, 0.267699, 0.971594};
+}
+
+void PlayerRulesTest::levelsAtFixedInputs()
+{
+    QFETCH(double, mediaTime);
+    QFETCH(int, tick);
+    QFETCH(double, noise);
+    QFETCH(QList<double>, levels);
+    AudioLevelSimulator simulator([noise] { return noise; });
+    QList<double> got;
+    for (int n = 0; n < tick; ++n)
+        got = simulator.nextLevels(mediaTime);
+    QCOMPARE(got.size(), levels.size());
+    for (int i = 0; i < levels.size(); ++i)
+        QVERIFY2(std::abs(got[i] - levels[i]) < 1e-6, qPrintable(QStringLiteral("bar %1: %2").arg(i).arg(got[i])));
 }
 
 QTEST_GUILESS_MAIN(PlayerRulesTest)

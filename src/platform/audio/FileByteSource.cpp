@@ -1,5 +1,7 @@
 #include "platform/audio/FileByteSource.h"
 
+#include <QFileInfo>
+
 FileByteSource::FileByteSource(const QString &path)
     : m_file(path)
 {
@@ -8,6 +10,8 @@ FileByteSource::FileByteSource(const QString &path)
 
 qint64 FileByteSource::read(char *data, qint64 maxSize)
 {
+    if (m_aborted.load(std::memory_order_relaxed))
+        return -1;
     return m_file.read(data, maxSize);
 }
 
@@ -19,4 +23,16 @@ bool FileByteSource::seek(qint64 position)
 qint64 FileByteSource::size() const
 {
     return m_file.size();
+}
+
+QString FileByteSource::failureText() const
+{
+    const QFileInfo info(m_file.fileName());
+    if (!info.exists())
+        return QStringLiteral("文件不存在");
+    if (!info.isFile())
+        return QStringLiteral("不是文件");
+    if (!info.isReadable())
+        return QStringLiteral("没有读取权限");
+    return QStringLiteral("无法读取文件");
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
+
 // A local file as decoder input. Opened by the constructor; check isOpen().
 class FileByteSource : public ByteSource
 {
@@ -12,13 +14,17 @@ public:
     explicit FileByteSource(const QString &path);
 
     bool isOpen() const { return m_file.isOpen(); }
-    QString errorString() const { return m_file.errorString(); }
+    // Why the file did not open, in Chinese.
+    QString failureText() const;
 
     qint64 read(char *data, qint64 maxSize) override;
     bool seek(qint64 position) override;
     qint64 size() const override;
     bool isLocalFile() const override { return true; }
+    // Makes every later read fail, so that a decoder probing a large file gives up at once.
+    void abort() override { m_aborted.store(true, std::memory_order_relaxed); }
 
 private:
     QFile m_file;
+    std::atomic<bool> m_aborted{false};
 };

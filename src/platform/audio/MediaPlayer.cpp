@@ -53,7 +53,7 @@ void MediaPlayer::replaceCurrentItem(const QString &localFilePath, std::shared_p
         const quint64 item = ++m_itemSerial;
         QMetaObject::invokeMethod(
             this,
-            [this, item, text = QStringLiteral("无法打开音频文件：%1").arg(source->errorString())] {
+            [this, item, text = QStringLiteral("无法打开音频文件：%1").arg(source->failureText())] {
                 if (item == m_itemSerial)
                     failItem(text);
             },
@@ -68,7 +68,13 @@ void MediaPlayer::replaceCurrentItem(std::shared_ptr<ByteSource> source, std::sh
     installPipeline(std::move(source), std::move(processor));
 }
 
-void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
+void MediaPlayer::removeCurrentItem()
+{
+    dropItem();
+    setRate(0.0f);
+}
+
+void MediaPlayer::dropItem()
 {
     m_pipeline.reset();
     ++m_itemSerial;
@@ -78,6 +84,11 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
     m_itemErrorText.clear();
     m_itemDuration.reset();
     m_waitingForBytes = false;
+}
+
+void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor)
+{
+    dropItem();
     m_localItem = source->isLocalFile();
     sink();
     m_pipeline = std::make_unique<PlaybackPipeline>(std::move(source), m_sink, std::move(processor));
@@ -93,6 +104,9 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
 
 void MediaPlayer::failItem(const QString &errorText)
 {
+    // A seek on an item that cannot play never lands.
+    completePendingSeeks(~quint64(0), false);
+    m_seekTarget.reset();
     m_itemStatus = ItemStatus::Failed;
     m_itemErrorText = errorText;
     emit itemStatusChanged(m_itemStatus);

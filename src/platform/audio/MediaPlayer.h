@@ -53,6 +53,9 @@ public:
     // processor, when given, handles every block of the item on the decode thread.
     void replaceCurrentItem(const QString &localFilePath, std::shared_ptr<AudioProcessor> processor = nullptr);
     void replaceCurrentItem(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor = nullptr);
+    // Drops the current item: its decoding stops, pending seeks finish unfinished, and none of its
+    // events arrives any more. The rate goes to 0.
+    void removeCurrentItem();
     bool hasItem() const { return m_pipeline != nullptr; }
 
     ItemStatus itemStatus() const { return m_itemStatus; }
@@ -91,6 +94,7 @@ signals:
 
 private:
     void installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor);
+    void dropItem();
     void failItem(const QString &errorText);
     void onOpened(double durationSeconds);
     void onSeekFinished(quint64 serial);

@@ -154,12 +154,19 @@ ParametricEqualizer::ParametricEqualizer() = default;
 
 ParametricEqualizer::~ParametricEqualizer() = default;
 
-void ParametricEqualizer::setParameters(const Parameters &parameters)
+bool ParametricEqualizer::setParameters(const Parameters &parameters)
 {
+    const auto finite = [](const Band &band) {
+        return std::isfinite(band.frequencyHz) && std::isfinite(band.bandwidthOctaves) && std::isfinite(band.gainDb);
+    };
+    if (!std::isfinite(parameters.globalGainDb)
+        || !std::all_of(parameters.bands.begin(), parameters.bands.end(), finite))
+        return false;
     m_slots[m_writeSlot] = parameters;
     const std::uint8_t previous =
         m_sharedSlot.exchange(static_cast<std::uint8_t>(m_writeSlot | kFreshFlag), std::memory_order_acq_rel);
     m_writeSlot = previous & kSlotMask;
+    return true;
 }
 
 void ParametricEqualizer::prepare(const AudioFormat &format)

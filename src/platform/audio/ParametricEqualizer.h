@@ -50,8 +50,10 @@ public:
     ParametricEqualizer(const ParametricEqualizer &) = delete;
     ParametricEqualizer &operator=(const ParametricEqualizer &) = delete;
 
-    // Controlling thread. Takes effect at the start of the next processed block.
-    void setParameters(const Parameters &parameters);
+    // Controlling thread. Takes effect at the start of the next processed block. Parameters with a
+    // value that is not a finite number (which would silence or blow up every sample) are refused:
+    // false, and the ones in force stay.
+    bool setParameters(const Parameters &parameters);
 
     // Audio side. Sets the stream format and clears the filter history.
     void prepare(const AudioFormat &format) override;

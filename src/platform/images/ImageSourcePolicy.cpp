@@ -1,6 +1,7 @@
 #include "platform/images/ImageSourcePolicy.h"
 
 #include "platform/AppPaths.h"
+#include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "services/theme/AppearanceImageProvider.h"
 
@@ -61,7 +62,8 @@ bool ImageSourcePolicy::isAllowed(const QUrl &address)
         return true;
     if (scheme == QLatin1String("image"))
         return address.host() == QLatin1String(SymbolImageProvider::providerId)
-            || address.host() == AppearanceImageProvider::kProviderId;
+            || address.host() == AppearanceImageProvider::kProviderId
+            || address.host() == QLatin1String(RemoteImageProvider::providerId);
     return false;
 }
 

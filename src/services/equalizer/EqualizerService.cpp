@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -17,6 +19,14 @@ const QString kPresetKey = QStringLiteral("equalizer_preset");
 const QString kBandsKey = QStringLiteral("equalizer_bands");
 const QString kPreampKey = QStringLiteral("equalizer_preamp");
 constexpr float kBandwidthOctaves = 1.0f;
+// The range of the band and preamp sliders. A value from outside it (a damaged settings file, a
+// caller's mistake) would silence every track (not a number) or make it painfully loud.
+constexpr float kGainLimitDb = 12.0f;
+
+float sliderGain(float gainDb)
+{
+    return std::isnan(gainDb) ? 0.0f : std::clamp(gainDb, -kGainLimitDb, kGainLimitDb);
+}
 
 // A stored gain list counts only as ten numbers; anything else is ignored as a whole.
 std::optional<QList<float>> storedGains(const std::optional<QVariantList> &stored)
@@ -53,11 +63,17 @@ EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFac
     , m_equalizer(std::make_shared<ParametricEqualizer>())
     , m_engine(m_equalizer, sinkFactory ? std::move(sinkFactory) : MediaPlayer::SinkFactory(&AudioSink::create))
 {
+    connect(&m_engine, &AudioEngine::failed, this, &EqualizerService::playbackFailed);
     qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
     loadSettings();
+    // The values read back are in the store as soon as the service exists.
+    writeSettings();
 }
 
-EqualizerService::~EqualizerService() = default;
+EqualizerService::~EqualizerService()
+{
+    writeSettings();
+}
 
 EqualizerService &EqualizerService::shared()
 {
@@ -90,7 +106,9 @@ void EqualizerService::setBands(const QList<float> &bands)
         qWarning().noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
         return;
     }
-    m_bands = bands;
+    m_bands.clear();
+    for (float gain : bands)
+        m_bands.append(sliderGain(gain));
     emit bandsChanged(m_bands);
     updateEqualizerBands();
     if (!m_isApplyingPreset)
@@ -100,7 +118,7 @@ void EqualizerService::setBands(const QList<float> &bands)
 
 void EqualizerService::setPreampGain(float gainDb)
 {
-    m_preampGain = gainDb;
+    m_preampGain = sliderGain(gainDb);
     emit preampGainChanged(m_preampGain);
     updateEqualizerBands();
     saveSettings();
@@ -222,13 +240,26 @@ void EqualizerService::updateEqualizerBands()
 
 void EqualizerService::saveSettings()
 {
+    // A slider step changes the gains and the preset, each asking for a save: the file is written
+    // once, after the event-loop turn, with what holds then.
+    if (m_savePending)
+        return;
+    m_savePending = true;
+    QMetaObject::invokeMethod(this, &EqualizerService::writeSettings, Qt::QueuedConnection);
+}
+
+void EqualizerService::writeSettings()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
     QVariantList gains;
     for (float gain : m_bands)
         gains.append(static_cast<double>(gain));
-    m_defaults.setValue(kEnabledKey, m_isEnabled);
-    m_defaults.setValue(kPresetKey, EqualizerPresetTable::rawValue(m_currentPreset));
-    m_defaults.setValue(kBandsKey, gains);
-    m_defaults.setValue(kPreampKey, static_cast<double>(m_preampGain));
+    m_defaults.setValues({{kEnabledKey, m_isEnabled},
+                          {kPresetKey, EqualizerPresetTable::rawValue(m_currentPreset)},
+                          {kBandsKey, gains},
+                          {kPreampKey, static_cast<double>(m_preampGain)}});
 }
 
 void EqualizerService::loadSettings()

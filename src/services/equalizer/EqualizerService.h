@@ -16,9 +16,10 @@ class DefaultsStore;
 
 // The ten-band equalizer as the user sets it: the switch, the selected preset, ten band gains and
 // the preamp, kept in the defaults store ("equalizer_enabled", "equalizer_preset",
-// "equalizer_bands", "equalizer_preamp") and applied to the equalizer unit at once. Every
-// assignment, also of an equal value, runs its rule, applies the unit, writes all four values and
-// emits its changed signal:
+// "equalizer_bands", "equalizer_preamp") and applied to the equalizer unit at once. Gains are kept
+// within the sliders' range of ±12 dB. Every assignment, also of an equal value, runs its rule,
+// applies the unit, saves all four values (one write of the settings file per event-loop turn)
+// and emits its changed signal:
 //   - choosing a preset other than `custom` loads its gains; `custom` keeps the gains;
 //   - assigning the gains from outside (a slider) makes the preset `custom`;
 //   - the switch off leaves the unit passing the sound through unchanged.
@@ -123,10 +124,14 @@ signals:
     void bandsChanged(const QList<float> &bands);
     void preampGainChanged(float preampGain);
     void isEngineRunningChanged(bool isEngineRunning);
+    // The prepared file could not be played (it cannot be read or decoded, the output cannot
+    // open); a Chinese reason.
+    void playbackFailed(const QString &errorText);
 
 private:
     void updateEqualizerBands();
     void saveSettings();
+    void writeSettings();
     void loadSettings();
 
     DefaultsStore &m_defaults;
@@ -140,4 +145,6 @@ private:
     float m_preampGain = 0.0f;
     // True while the service itself writes a whole set of gains, so the preset stays.
     bool m_isApplyingPreset = false;
+    // A write of the four settings is due at the end of this event-loop turn.
+    bool m_savePending = false;
 };

@@ -82,7 +82,7 @@ struct LocalMusicImportService::FileImportOutcome
 
 LocalMusicImportService::LocalMusicImportService(const QString &documentsDirectory,
                                                  const QString &applicationSupportDirectory, QThreadPool *pool,
-                                                 QObject *parent)
+                                                 QObject *parent, IndexLoading indexLoading)
     : QObject(parent)
     , m_documentsDirectory(absoluteClean(documentsDirectory))
     , m_metadataDirectory(absoluteClean(QDir(applicationSupportDirectory).filePath(QStringLiteral("LocalMusic"))))
@@ -94,8 +94,17 @@ LocalMusicImportService::LocalMusicImportService(const QString &documentsDirecto
     QDir().mkpath(m_documentsDirectory);
     QDir().mkpath(m_metadataDirectory);
     LegacyImportMigration::migrateLegacyImportedMusicIfNeeded(m_documentsDirectory, m_metadataDirectory);
-    loadImportedSongs();
-    say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
+    if (indexLoading == IndexLoading::Now) {
+        applyLoadedIndex(m_index.load());
+        return;
+    }
+    // Nothing else touches the index until it is in: imports and rescans wait in the queue.
+    inBackground([this] { return m_index.load(); },
+                 [this](const ImportedSongIndex::LoadResult &loaded) {
+                     applyLoadedIndex(loaded);
+                     if (!m_operationRunning && !m_pendingOperations.empty())
+                         runNextOperation();
+                 });
 }
 
 // A task still running would post its result to a destroyed object: wait for it. Results already
@@ -108,8 +117,9 @@ LocalMusicImportService::~LocalMusicImportService()
 
 LocalMusicImportService &LocalMusicImportService::shared()
 {
-    static auto *instance =
-        new LocalMusicImportService(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
+    static auto *instance = new LocalMusicImportService(AppPaths::documentsDirectory(),
+                                                        AppPaths::applicationSupportDirectory(), nullptr, nullptr,
+                                                        IndexLoading::InBackground);
     return *instance;
 }
 
@@ -188,14 +198,16 @@ bool LocalMusicImportService::appendSong(const Song &song)
 
 // ---- index
 
-void LocalMusicImportService::loadImportedSongs()
+void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded)
 {
-    const ImportedSongIndex::LoadResult loaded = m_index.load();
-    if (!loaded.songs)
-        return;
-    setImportedSongs(*loaded.songs);
-    if (loaded.idsMigrated && saveImportedSongsIndex())
-        say(QStringLiteral("💾 已保存迁移后的歌曲索引"));
+    if (loaded.songs) {
+        setImportedSongs(*loaded.songs);
+        if (loaded.idsMigrated && saveImportedSongsIndex())
+            say(QStringLiteral("💾 已保存迁移后的歌曲索引"));
+    }
+    say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
+    m_indexLoaded = true;
+    emit indexLoaded();
 }
 
 bool LocalMusicImportService::saveImportedSongsIndex()
@@ -208,7 +220,7 @@ bool LocalMusicImportService::saveImportedSongsIndex()
 void LocalMusicImportService::enqueue(Operation operation)
 {
     m_pendingOperations.push_back(std::move(operation));
-    if (!m_operationRunning)
+    if (!m_operationRunning && m_indexLoaded)
         runNextOperation();
 }
 

@@ -58,13 +58,21 @@ class LocalMusicImportService : public QObject, public SongSource
     Q_PROPERTY(QString importProgressText READ importProgressText NOTIFY importProgressTextChanged)
 
 public:
+    // When the constructor's reading of "index.json" ends: inside the constructor, or later, on the
+    // pool, so a window can show before a large index is in. Until then the list is empty, and
+    // imports and rescans wait in the queue; the songs arrive with importedSongsChanged, then
+    // indexLoaded.
+    enum class IndexLoading { Now, InBackground };
+
     // Creates the folders it needs, takes over a legacy store, reads the index. The pool runs
     // copies and tag reading; tests may pass their own.
     LocalMusicImportService(const QString &documentsDirectory, const QString &applicationSupportDirectory,
-                            QThreadPool *pool = nullptr, QObject *parent = nullptr);
+                            QThreadPool *pool = nullptr, QObject *parent = nullptr,
+                            IndexLoading indexLoading = IndexLoading::Now);
     ~LocalMusicImportService() override;
 
-    // The process-wide store in the folders of AppPaths; made on first use, on the main thread.
+    // The process-wide store in the folders of AppPaths; made on first use, on the main thread. It
+    // reads its index in the background.
     static LocalMusicImportService &shared();
 
     // Lower-case extensions of audio files, in their fixed order.
@@ -77,6 +85,7 @@ public:
     const QString &musicDirectory() const { return m_documentsDirectory; }
     const QString &metadataDirectory() const { return m_metadataDirectory; }
 
+    bool isIndexLoaded() const { return m_indexLoaded; }
     const QList<Song> &importedSongs() const { return m_importedSongs; }
     QList<Song> songs() const override { return m_importedSongs; }
     bool isImporting() const { return m_isImporting; }
@@ -122,6 +131,8 @@ signals:
     void newSongsFoundChanged();
     void importProgressChanged();
     void importProgressTextChanged();
+    // Once, when the stored index has been read (also when there was none).
+    void indexLoaded();
 
 private:
     using Operation = std::function<void(std::function<void()> done)>;
@@ -136,7 +147,7 @@ private:
     void setImportProgress(double value);
     void setImportProgressText(const QString &value);
 
-    void loadImportedSongs();
+    void applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded);
     bool saveImportedSongsIndex();
     // Appends unless the id is listed already; false then.
     bool appendSong(const Song &song);
@@ -164,6 +175,7 @@ private:
     CoverFileCache m_covers;
 
     // Main thread only.
+    bool m_indexLoaded = false;
     QList<Song> m_importedSongs;
     QSet<QString> m_songIds;
     bool m_isImporting = false;

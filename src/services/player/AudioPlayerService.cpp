@@ -14,7 +14,6 @@
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -86,7 +85,8 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     setupRemoteCommandCenter();
     setupInterruptionObservers();
     setupEqualizerObserver();
-    restoreLastPlaybackState();
+    if (m_dependencies.restoresAtCreation)
+        restoreLastPlaybackState();
 }
 
 AudioPlayerService::~AudioPlayerService() = default;
@@ -94,7 +94,8 @@ AudioPlayerService::~AudioPlayerService() = default;
 AudioPlayerService &AudioPlayerService::shared()
 {
     static QNetworkAccessManager *network = new QNetworkAccessManager();
-    // Taking the import store here creates it (and reads its index) before the resume needs it.
+    // The import store reads its index in the background: the composition root restores the last
+    // song once it is in.
     static LocalMusicImportService &importStore = LocalMusicImportService::shared();
     static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
         &DefaultsStore::shared(),
@@ -107,17 +108,10 @@ AudioPlayerService &AudioPlayerService::shared()
         &AudioSink::create,
         QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
         // A music-folder song's cover: the picture in its file, else the cover image beside it.
-        [](const Song &song) -> std::optional<QByteArray> {
+        [](const Song &song) -> std::optional<QImage> {
             if (!song.assetURL() || !song.assetURL()->isLocalFile())
                 return std::nullopt;
-            const std::optional<QImage> image = MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
-            if (!image)
-                return std::nullopt;
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image->save(&buffer, "PNG");
-            return png;
+            return MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
         },
         [] { return QDateTime::currentDateTimeUtc(); },
         {},
@@ -125,6 +119,8 @@ AudioPlayerService &AudioPlayerService::shared()
         std::chrono::milliseconds(250),
         std::chrono::milliseconds(80),
         &EqualizerService::shared(),
+        std::chrono::milliseconds(250),
+        false,
     });
     return *instance;
 }
@@ -371,9 +367,25 @@ void AudioPlayerService::installMediaPlayerItem(std::shared_ptr<ByteSource> sour
 void AudioPlayerService::beginMediaPlayerItem(std::unique_ptr<QObject> feeder)
 {
     ++m_item;
+    // A new item has no seek in flight and has not ended.
+    m_isSeeking = false;
+    m_stoppedAtQueueEnd = false;
     m_announceDuration = true;
     // The previous download stops before its decoder is joined, so that join never waits on it.
     m_feeder = std::move(feeder);
+}
+
+// The song goes to the equalizer engine: the media player's item is dropped, so that nothing of
+// it (a seek completion that would play it again, a download) acts any more.
+void AudioPlayerService::leaveMediaPlayerRoad()
+{
+    ++m_item;
+    m_isSeeking = false;
+    m_stoppedAtQueueEnd = false;
+    m_feeder.reset();
+    m_player->removeCurrentItem();
+    m_timeObserverInstalled = false;
+    m_endObserverInstalled = false;
 }
 
 void AudioPlayerService::finishMediaPlayerItem()
@@ -400,12 +412,23 @@ void AudioPlayerService::onItemStatusChanged(MediaPlayer::ItemStatus status)
         // An item that fails before it opened never yields its length either.
         if (m_announceDuration && !m_player->itemDuration())
             log(QStringLiteral("Failed to load duration: ") + shownReason);
-        // A failure without a reason still tells the user that playback failed.
-        setPlayError(reason.isEmpty() ? QStringLiteral("播放失败") : reason);
-        setIsPlaying(false);
+        reportPlaybackFailure(reason);
         break;
     }
     }
+}
+
+// Both roads end a song that cannot be played alike: the reason on screen, not playing, and no
+// seek left waiting for it.
+void AudioPlayerService::reportPlaybackFailure(const QString &reason)
+{
+    m_isSeeking = false;
+    m_resumeAfterSeek = false;
+    // A failure without a reason still tells the user that playback failed.
+    setPlayError(reason.isEmpty() ? QStringLiteral("播放失败") : reason);
+    setIsPlaying(false);
+    stopAudioLevelSimulation();
+    updateNowPlayingInfo();
 }
 
 void AudioPlayerService::onDurationLoaded(double seconds)
@@ -449,6 +472,14 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
 void AudioPlayerService::play()
 {
     m_isStopped = false;
+    // After the last song ended there is nothing left to play on: the song starts again.
+    if (m_stoppedAtQueueEnd) {
+        m_stoppedAtQueueEnd = false;
+        replayCurrentItem();
+        return;
+    }
+    if (m_isSeeking)
+        m_resumeAfterSeek = true;
     if (usingEqualizerEngine())
         m_equalizerRoad->play();
     else if (m_hasPlayer)
@@ -460,6 +491,7 @@ void AudioPlayerService::play()
 
 void AudioPlayerService::pause()
 {
+    m_resumeAfterSeek = false;
     if (usingEqualizerEngine())
         m_equalizerRoad->pause();
     else if (m_hasPlayer)
@@ -506,26 +538,30 @@ void AudioPlayerService::seek(double seconds)
     const double target = SeekRule::clampedTarget(seconds, bound);
     const int timescale = m_player->itemSampleRate() > 0 ? m_player->itemSampleRate() : 44100;
     log(QStringLiteral("🎯 Target CMTime: %1s, timescale: %2").arg(target).arg(timescale));
+    // A seek that follows one still in flight keeps what the first one will do when it lands.
+    if (!m_isSeeking)
+        m_resumeAfterSeek = m_isPlaying;
+    m_stoppedAtQueueEnd = false;
     m_isSeeking = true;
     setCurrentTime(target);
-    const bool wasPlaying = m_isPlaying;
     m_player->pause();
     const quint64 item = m_item;
     const quint64 serial = ++m_seekSerial;
-    m_player->seek(target, 0.5, 0.5, [this, wasPlaying, item, serial](bool finished) {
+    m_player->seek(target, 0.5, 0.5, [this, item, serial](bool finished) {
         // The steps run on a later turn of the event loop, as a completion would arrive.
         QMetaObject::invokeMethod(
-            this, [this, finished, wasPlaying, item, serial] { completeSeek(finished, wasPlaying, item, serial); },
-            Qt::QueuedConnection);
+            this, [this, finished, item, serial] { completeSeek(finished, item, serial); }, Qt::QueuedConnection);
     });
 }
 
-void AudioPlayerService::completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial)
+void AudioPlayerService::completeSeek(bool finished, quint64 item, quint64 seekSerial)
 {
-    if (seekSerial == m_seekSerial)
-        m_isSeeking = false;
-    // A completion for an item that has since been replaced has nothing left to act on.
-    if (item != m_item || !m_player->hasItem())
+    // Only the last seek asked for lands; the earlier ones it replaced have nothing to do. A
+    // completion for an item that has since been replaced has nothing left to act on.
+    if (seekSerial != m_seekSerial || item != m_item)
+        return;
+    m_isSeeking = false;
+    if (!m_player->hasItem())
         return;
     const double position = m_player->currentTime();
     log(QStringLiteral("✅ Seek finished: %1, actual position: %2s").arg(boolText(finished)).arg(position));
@@ -541,7 +577,7 @@ void AudioPlayerService::completeSeek(bool finished, bool wasPlaying, quint64 it
         return;
     }
     m_nowPlayingCenter->reportSeek(position);
-    if (wasPlaying)
+    if (m_resumeAfterSeek)
         m_player->play();
     updateNowPlayingInfo();
 }
@@ -624,6 +660,7 @@ void AudioPlayerService::playerDidFinishPlaying()
         // the screen says paused.
         if (usingEqualizerEngine())
             m_equalizerRoad->pause();
+        m_stoppedAtQueueEnd = true;
         setIsPlaying(false);
         stopAudioLevelSimulation();
         updateNowPlayingInfo();
@@ -808,6 +845,10 @@ void AudioPlayerService::setupEqualizerObserver()
     m_equalizerRoad = new EqualizerRoad(*equalizer, m_dependencies.equalizerPositionInterval, this);
     connect(m_equalizerRoad, &EqualizerRoad::positionObserved, this, &AudioPlayerService::onEqualizerPosition);
     connect(m_equalizerRoad, &EqualizerRoad::reachedEnd, this, &AudioPlayerService::playerDidFinishPlaying);
+    connect(m_equalizerRoad, &EqualizerRoad::failed, this, [this](const QString &errorText) {
+        log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
+        reportPlaybackFailure(errorText);
+    });
     // Only later changes of the switch, each on a later turn of the event loop.
     connect(equalizer, &EqualizerService::isEnabledChanged, this, &AudioPlayerService::onEqualizerStateChanged,
             Qt::QueuedConnection);
@@ -840,6 +881,7 @@ void AudioPlayerService::switchToEqualizerEngine(const QUrl &url, double positio
         log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + error);
         return;
     }
+    leaveMediaPlayerRoad();
     // Pausing the media player published "not playing"; the song goes on, on the engine.
     syncIsPlayingWithPlayer();
     if (m_isPlaying)
@@ -854,9 +896,11 @@ void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool
     // The engine's length stays published; the item loads its own quietly.
     installMediaPlayerItem(url);
     m_announceDuration = false;
+    // As for any seek, a pause meanwhile wins over the play that was due when it lands.
+    m_resumeAfterSeek = shouldPlay;
     const quint64 item = m_item;
-    m_player->seek(position, 0, 0, [this, item, shouldPlay](bool) {
-        if (shouldPlay && item == m_item)
+    m_player->seek(position, 0, 0, [this, item](bool) {
+        if (m_resumeAfterSeek && item == m_item)
             m_player->play();
     });
     log(QStringLiteral("✅ 已切换回 AVPlayer"));
@@ -865,10 +909,7 @@ void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool
 void AudioPlayerService::playWithEqualizerEngine(const QUrl &url)
 {
     log(QStringLiteral("🎛️ 使用均衡器引擎播放: ") + url.fileName());
-    if (m_hasPlayer)
-        m_player->pause();
-    m_timeObserverInstalled = false;
-    m_endObserverInstalled = false;
+    leaveMediaPlayerRoad();
     setCurrentTime(0);
     setDuration(0);
     QString error;
@@ -910,6 +951,7 @@ void AudioPlayerService::seekOnEqualizerEngine(double seconds)
     // Clamped as on the media player, and a seek that lands at the end ends the track there too.
     const double length = m_equalizerRoad->duration();
     const double target = SeekRule::clampedTarget(seconds, length);
+    m_stoppedAtQueueEnd = false;
     m_isSeeking = true;
     setCurrentTime(target);
     if (SeekRule::landedAtEnd(target, length)) {

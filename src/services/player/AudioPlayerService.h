@@ -12,6 +12,7 @@
 #include "services/player/QueueNavigator.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -70,8 +71,8 @@ public:
         MediaPlayer::SinkFactory sinkFactory;
         // Where the covers for the media controls are kept.
         QString artworkCacheDirectory;
-        // The cover the music library holds for one of its songs.
-        std::function<std::optional<QByteArray>(const Song &song)> libraryArtwork;
+        // The cover the music library holds for one of its songs; called on a pool thread.
+        std::function<std::optional<QImage>(const Song &song)> libraryArtwork;
         std::function<QDateTime()> clock;
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
@@ -80,6 +81,9 @@ public:
         // The equalizer whose engine plays local files while it is switched on; none: never.
         EqualizerService *equalizer = nullptr;
         std::chrono::milliseconds equalizerPositionInterval{250};
+        // Off: the last playback state is restored when restoreLastPlaybackState() is called (the
+        // shared player waits for the import store's index).
+        bool restoresAtCreation = true;
     };
 
     // The hooks the other roads plug into. Until one is set, its songs are not played.
@@ -160,6 +164,9 @@ public:
     };
     void playLocalFile(const QString &path);
     void playByteStream(ByteStream stream);
+    // Shows the current song anew in the desktop's media controls (a road that filled in its
+    // tags or cover calls it after setCurrentSong()).
+    void refreshNowPlayingInfo() { updateNowPlayingInfo(); }
 
     // Transport.
     Q_INVOKABLE void play();
@@ -181,6 +188,10 @@ public:
     // Level bars.
     void startAudioLevelSimulation();
     void stopAudioLevelSimulation();
+
+    // Makes the last saved song current again, paused at its position, with the imported songs as
+    // its queue when it is one of them. Once, at start.
+    void restoreLastPlaybackState();
 
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and
     // when the application quits.
@@ -221,13 +232,15 @@ private:
     void beginMediaPlayerItem(std::unique_ptr<QObject> feeder);
     void finishMediaPlayerItem();
     void playMediaPlayerItem();
+    void leaveMediaPlayerRoad();
     void onItemStatusChanged(MediaPlayer::ItemStatus status);
+    void reportPlaybackFailure(const QString &reason);
     void onDurationLoaded(double seconds);
     void onTimeObserved(double seconds);
     void onItemDidPlayToEnd();
     void syncIsPlayingWithPlayer();
     void handleRouteChange(AudioSession::RouteChangeReason reason);
-    void completeSeek(bool finished, bool wasPlaying, quint64 item, quint64 seekSerial);
+    void completeSeek(bool finished, quint64 item, quint64 seekSerial);
     void playerDidFinishPlaying();
     void moveInQueue(bool forward);
     void replayCurrentItem();
@@ -237,7 +250,6 @@ private:
     std::optional<QUrl> nowPlayingArtwork();
     std::optional<PlaybackSnapshot> snapshotNow() const;
     void persistPlaybackState(bool force);
-    void restoreLastPlaybackState();
     void preparePlayerForResume(const QUrl &url, double position);
 
     // The equalizer road.
@@ -288,6 +300,11 @@ private:
     bool m_announceDuration = true;
     quint64 m_seekSerial = 0;
     bool m_isSeeking = false;
+    // Whether the seek in flight goes on playing when it lands: playing when it was asked for,
+    // unless the user paused meanwhile.
+    bool m_resumeAfterSeek = false;
+    // The last song of the queue ended and stopped there: play starts it again from its start.
+    bool m_stoppedAtQueueEnd = false;
     bool m_interruptionWasPlaying = false;
     // Stopped by the user since the last play.
     bool m_isStopped = false;

@@ -15,6 +15,12 @@ EqualizerRoad::EqualizerRoad(EqualizerService &engine, std::chrono::milliseconds
 {
     m_positionTimer.setInterval(positionInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, &EqualizerRoad::onTick);
+    connect(&m_engine, &EqualizerService::playbackFailed, this, [this](const QString &errorText) {
+        if (!m_inUse)
+            return;
+        pause();
+        emit failed(errorText);
+    });
 }
 
 bool EqualizerRoad::start(const QUrl &file, float volume, QString *errorText)

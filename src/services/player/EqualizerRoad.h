@@ -50,6 +50,8 @@ signals:
     void positionObserved(double seconds);
     // Once per schedule: the decoder reached the end of the file and the output played it.
     void reachedEnd();
+    // The song on this road cannot be played (Chinese reason); the engine is paused.
+    void failed(const QString &errorText);
 
 private:
     void startPositionReports();

@@ -13,7 +13,9 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace {
 // A cover is an image of a few hundred kilobytes; anything far larger is not one worth keeping.
@@ -48,8 +50,8 @@ std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const Song &song)
     if (m_failed.contains(key) || m_inFlight.contains(key))
         return std::nullopt;
     if (!song.artworkURL()) {
-        const std::optional<QByteArray> bytes = m_libraryLookup ? m_libraryLookup(song) : std::nullopt;
-        return fromBytes(key, bytes.value_or(QByteArray()));
+        loadFromLibrary(song);
+        return std::nullopt;
     }
     const QUrl &address = *song.artworkURL();
     if (address.isLocalFile()) {
@@ -80,6 +82,51 @@ std::optional<QUrl> NowPlayingArtworkLoader::fromBytes(const QString &key, const
     if (!file)
         m_failed.insert(key);
     return file;
+}
+
+void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
+{
+    const QString key = song.id();
+    if (!m_libraryLookup) {
+        m_failed.insert(key);
+        return;
+    }
+    m_inFlight.insert(key);
+    const QString audioPath = song.assetURL() && song.assetURL()->isLocalFile() ? song.assetURL()->toLocalFile() : QString();
+    const QString stamp = audioPath.isEmpty() ? QString() : QString::number(QFileInfo(audioPath).lastModified().toMSecsSinceEpoch());
+    const QString path = QDir(m_cacheDirectory)
+                             .filePath(QString::fromLatin1(QCryptographicHash::hash((QStringLiteral("library:") + key + QLatin1Char(':') + stamp).toUtf8(),
+                                                                                    QCryptographicHash::Sha256)
+                                                               .toHex())
+                                       + QStringLiteral(".png"));
+    QThreadPool::globalInstance()->start([self = QPointer<NowPlayingArtworkLoader>(this), lookup = m_libraryLookup, song,
+                                          key, path, directory = m_cacheDirectory] {
+        std::optional<QUrl> file;
+        if (QFileInfo(path).isFile()) {
+            file = QUrl::fromLocalFile(path);
+        } else if (std::optional<QImage> image = lookup(song); image && !image->isNull()) {
+            if (image->width() > kLibraryCoverSide || image->height() > kLibraryCoverSide)
+                *image = image->scaled(kLibraryCoverSide, kLibraryCoverSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QSaveFile out(path);
+            if (AppPaths::ensureDirectory(directory) && out.open(QIODevice::WriteOnly) && image->save(&out, "PNG")
+                && out.commit())
+                file = QUrl::fromLocalFile(path);
+        }
+        if (self)
+            QMetaObject::invokeMethod(self, [self, key, file] { self->onLibraryCoverStored(key, file); },
+                                      Qt::QueuedConnection);
+    });
+}
+
+void NowPlayingArtworkLoader::onLibraryCoverStored(const QString &key, const std::optional<QUrl> &file)
+{
+    m_inFlight.remove(key);
+    if (!file) {
+        m_failed.insert(key);
+        return;
+    }
+    m_files.insert(key, *file);
+    emit artworkReady(key, *file);
 }
 
 void NowPlayingArtworkLoader::download(const QString &key, const QUrl &address, StatusRule statusRule)

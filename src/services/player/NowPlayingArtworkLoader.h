@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -21,7 +22,9 @@ class Song;
 //
 // Covers are kept per song key for the whole run, so the four refreshes a second find them at
 // once. A download in flight is not started again, and a cover that could not be had (no bytes,
-// not an image, a failed download) is not asked for again at every refresh.
+// not an image, a failed download) is not asked for again at every refresh. A music-library cover
+// is read, scaled down to what the media controls show and stored on a pool thread; its file is
+// kept across runs, named after the song and the audio file's modification time.
 //
 // Main thread only.
 class NowPlayingArtworkLoader : public QObject
@@ -29,8 +32,11 @@ class NowPlayingArtworkLoader : public QObject
     Q_OBJECT
 
 public:
-    // The cover bytes the system music library holds for a song, if any.
-    using LibraryArtworkLookup = std::function<std::optional<QByteArray>(const Song &song)>;
+    // The cover the system music library holds for a song, if any. Called on a pool thread.
+    using LibraryArtworkLookup = std::function<std::optional<QImage>(const Song &song)>;
+
+    // The longest side of a stored music-library cover, in pixels.
+    static constexpr int kLibraryCoverSide = 512;
 
     NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
                             LibraryArtworkLookup libraryLookup = {}, QObject *parent = nullptr);
@@ -52,6 +58,8 @@ private:
     enum class StatusRule { MustSucceed, Ignored };
 
     std::optional<QUrl> fromBytes(const QString &key, const QByteArray &bytes);
+    void loadFromLibrary(const Song &song);
+    void onLibraryCoverStored(const QString &key, const std::optional<QUrl> &file);
     void download(const QString &key, const QUrl &address, StatusRule statusRule);
     void onDownloaded(QNetworkReply *reply, const QString &key, StatusRule statusRule);
     std::optional<QUrl> storeImage(const QString &key, const QByteArray &bytes);

@@ -1,0 +1,33 @@
+#include "models/WebDAVFile.h"
+
+#include "services/import/LocalMusicImportService.h"
+
+#include <QLocale>
+
+WebDAVFile::WebDAVFile(QString name, QString path, bool isDirectory, qint64 size,
+                       std::optional<QDateTime> modifiedDate, std::optional<QString> contentType, QString id)
+    : m_id(std::move(id))
+    , m_name(std::move(name))
+    , m_path(std::move(path))
+    , m_isDirectory(isDirectory)
+    , m_size(size)
+    , m_modifiedDate(std::move(modifiedDate))
+    , m_contentType(std::move(contentType))
+{
+}
+
+QString WebDAVFile::fileExtension() const
+{
+    const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : m_name.mid(dot + 1).toLower();
+}
+
+bool WebDAVFile::isAudioFile() const
+{
+    return LocalMusicImportService::supportedExtensions().contains(fileExtension());
+}
+
+QString WebDAVFile::formattedSize() const
+{
+    return QLocale().formattedDataSize(m_size, 1, QLocale::DataSizeSIFormat);
+}

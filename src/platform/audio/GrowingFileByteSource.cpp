@@ -1,0 +1,49 @@
+#include "platform/audio/GrowingFileByteSource.h"
+
+GrowingFileByteSource::GrowingFileByteSource(std::shared_ptr<GrowingFile> file)
+    : m_file(std::move(file))
+    , m_reader(m_file->path())
+{
+    // Opened now: the download may rename the file into the cache before the first read.
+    m_reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 GrowingFileByteSource::read(char *data, qint64 maxSize)
+{
+    qint64 available = 0;
+    switch (m_file->waitFor(m_position, &available, [this] { return m_aborted.load(); })) {
+    case GrowingFile::Wait::End:
+        return 0;
+    case GrowingFile::Wait::Failed:
+    case GrowingFile::Wait::Aborted:
+        return -1;
+    case GrowingFile::Wait::Ready:
+        break;
+    }
+    if (!m_reader.isOpen() || !m_reader.seek(m_position))
+        return -1;
+    const qint64 got = m_reader.read(data, std::min(maxSize, available));
+    if (got > 0)
+        m_position += got;
+    return got;
+}
+
+bool GrowingFileByteSource::seek(qint64 position)
+{
+    const qint64 size = m_file->expectedSize();
+    if (position < 0 || (size >= 0 && position > size))
+        return false;
+    m_position = position;
+    return true;
+}
+
+qint64 GrowingFileByteSource::size() const
+{
+    return m_file->expectedSize();
+}
+
+void GrowingFileByteSource::abort()
+{
+    m_aborted = true;
+    m_file->wakeReaders();
+}

@@ -1,0 +1,151 @@
+#include "platform/images/RemoteImageProvider.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQueue>
+
+#include <memory>
+
+namespace {
+
+constexpr qsizetype kRememberedAddresses = 4096;
+
+struct AddressBook
+{
+    QMutex mutex;
+    QHash<QString, QUrl> addresses;
+    QQueue<QString> order;
+};
+
+AddressBook &addressBook()
+{
+    static AddressBook book;
+    return book;
+}
+
+// What the response and the download share: the download may end after the engine dropped the
+// response, so the response says when it is gone.
+struct ResponseState
+{
+    // Recursive: a handler of finished() on the downloading thread may ask for the picture.
+    QRecursiveMutex mutex;
+    QQuickImageResponse *response = nullptr; // cleared when the response is destroyed
+    QImage image;
+};
+
+class RemoteImageResponse : public QQuickImageResponse
+{
+public:
+    explicit RemoteImageResponse(std::shared_ptr<ResponseState> state)
+        : m_state(std::move(state))
+    {
+        m_state->response = this;
+    }
+    ~RemoteImageResponse() override
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        m_state->response = nullptr;
+    }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        return QQuickTextureFactory::textureFactoryForImage(m_state->image);
+    }
+
+private:
+    std::shared_ptr<ResponseState> m_state;
+};
+
+QImage decoded(const QByteArray &bytes, const QSize &requestedSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (requestedSize.isValid() && reader.size().isValid())
+        reader.setScaledSize(reader.size().scaled(requestedSize, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+void finish(const std::shared_ptr<ResponseState> &state, QImage image)
+{
+    const QMutexLocker lock(&state->mutex);
+    state->image = std::move(image);
+    if (state->response)
+        emit state->response->finished();
+}
+
+} // namespace
+
+RemoteImageProvider::RemoteImageProvider(QNetworkAccessManager &network)
+    : m_network(network)
+{
+}
+
+QQuickImageResponse *RemoteImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto state = std::make_shared<ResponseState>();
+    auto *response = new RemoteImageResponse(state);
+    const std::optional<QUrl> address = addressFor(id);
+    QNetworkAccessManager *network = &m_network;
+    QMetaObject::invokeMethod(network, [network, state, address, requestedSize] {
+        if (!address) {
+            finish(state, QImage());
+            return;
+        }
+        QNetworkRequest request(*address);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = network->get(request);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > maximumImageBytes)
+                reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, requestedSize] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+                finish(state, QImage());
+                return;
+            }
+            finish(state, decoded(reply->readAll(), requestedSize));
+        });
+    }, Qt::QueuedConnection);
+    return response;
+}
+
+QUrl RemoteImageProvider::sourceFor(const QUrl &address)
+{
+    const QString scheme = address.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return address;
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(address.toEncoded(), QCryptographicHash::Sha256).toHex());
+    AddressBook &book = addressBook();
+    {
+        const QMutexLocker lock(&book.mutex);
+        if (!book.addresses.contains(key)) {
+            book.addresses.insert(key, address);
+            book.order.enqueue(key);
+            if (book.order.size() > kRememberedAddresses)
+                book.addresses.remove(book.order.dequeue());
+        }
+    }
+    return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerId), key));
+}
+
+std::optional<QUrl> RemoteImageProvider::addressFor(const QString &key)
+{
+    AddressBook &book = addressBook();
+    const QMutexLocker lock(&book.mutex);
+    const auto found = book.addresses.constFind(key);
+    if (found == book.addresses.constEnd())
+        return std::nullopt;
+    return *found;
+}

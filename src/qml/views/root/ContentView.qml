@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Layouts
+import Lyrabox
+
+// The root of every screen: the theme's background, the five tab screens (the standard tab bar,
+// or the cartoon tab bar in the pink cartoon theme), the mini player above them while a song is
+// current, and the full-screen now-playing screen above everything when the mini player asks for
+// it. On a wide window the content keeps a phone-like maximum width, centred on the background.
+//
+// The layers are slots: each later screen replaces the body of its own file and keeps its place
+// here.
+Item {
+    id: content
+
+    required property appTheme theme
+    readonly property real maximumContentWidth: 720
+
+    ContentViewModel {
+        id: rootTabs
+    }
+
+    ThemedBackground {
+        anchors.fill: parent
+        theme: content.theme
+    }
+
+    Item {
+        id: column
+
+        objectName: "contentColumn"
+        width: Math.min(content.width, content.maximumContentWidth)
+        height: content.height
+        anchors.horizontalCenter: content.horizontalCenter
+
+        Loader {
+            id: standardLayout
+
+            anchors.fill: parent
+            active: !content.theme.isKawaiiPink
+            sourceComponent: standardTabView
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: content.theme.isKawaiiPink
+            sourceComponent: kawaiiLayout
+        }
+
+        Loader {
+            id: miniPlayer
+
+            objectName: "miniPlayerLayer"
+            anchors.fill: parent
+            active: LyraboxViewModel.hasCurrentSong
+            sourceComponent: miniPlayerView
+        }
+    }
+
+    Loader {
+        objectName: "nowPlayingLayer"
+        anchors.fill: parent
+        active: rootTabs.showNowPlaying
+        sourceComponent: nowPlayingView
+    }
+
+    // A new refresh token or a change of the cloud-tab setting builds the standard tab view and
+    // its screens afresh; a new token does the same to the mini player. The selected tab stays.
+    Connections {
+        target: rootTabs
+
+        function onTabViewIdentityChanged() {
+            standardLayout.active = false;
+            standardLayout.active = !content.theme.isKawaiiPink;
+        }
+    }
+    Connections {
+        target: LyraboxViewModel
+
+        function onUiRefreshTokenChanged() {
+            miniPlayer.active = false;
+            miniPlayer.active = Qt.binding(() => LyraboxViewModel.hasCurrentSong);
+        }
+    }
+
+    Component {
+        id: standardTabView
+
+        ColumnLayout {
+            spacing: 0
+
+            StackLayout {
+                objectName: "tabPages"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: rootTabs.selectedIndex
+
+                Repeater {
+                    model: rootTabs.visibleTabs
+
+                    Loader {
+                        required property rootTab modelData
+
+                        sourceComponent: content.pageFor(modelData.tab)
+                    }
+                }
+            }
+
+            StandardTabBar {
+                objectName: "standardTabBar"
+                Layout.fillWidth: true
+                theme: content.theme
+                tabs: rootTabs.visibleTabs
+                selectedIndex: rootTabs.selectedIndex
+                onTabSelected: tab => rootTabs.handleTabSelection(tab)
+            }
+        }
+    }
+
+    // Only the selected tab's screen exists; leaving a tab discards it.
+    Component {
+        id: kawaiiLayout
+
+        ColumnLayout {
+            spacing: 0
+
+            Loader {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: content.pageFor(rootTabs.shownTab)
+            }
+
+            KawaiiTabBar {
+                objectName: "kawaiiTabBar"
+                Layout.fillWidth: true
+                theme: content.theme
+                tabs: rootTabs.visibleTabs
+                selectedIndex: rootTabs.selectedIndex
+                onTabSelected: tab => rootTabs.handleTabSelection(tab)
+            }
+        }
+    }
+
+    function pageFor(tab: int): Component {
+        switch (tab) {
+        case ContentViewModel.Library: return libraryView;
+        case ContentViewModel.Playlists: return playlistsView;
+        case ContentViewModel.WebDAV: return webDAVView;
+        case ContentViewModel.Search: return searchView;
+        default: return settingsView;
+        }
+    }
+
+    Component { id: libraryView; LibraryView { objectName: "libraryPage"; theme: content.theme } }
+    Component { id: playlistsView; PlaylistsView { objectName: "playlistsPage"; theme: content.theme } }
+    Component { id: webDAVView; WebDAVView { objectName: "webdavPage"; theme: content.theme } }
+    Component { id: searchView; SearchView { objectName: "searchPage"; theme: content.theme } }
+    Component { id: settingsView; SettingsView { objectName: "settingsPage"; theme: content.theme } }
+
+    Component {
+        id: miniPlayerView
+
+        MiniPlayerView {
+            theme: content.theme
+            onNowPlayingRequested: rootTabs.showNowPlaying = true
+        }
+    }
+
+    Component {
+        id: nowPlayingView
+
+        NowPlayingView {
+            theme: content.theme
+            onDismissRequested: rootTabs.showNowPlaying = false
+        }
+    }
+}

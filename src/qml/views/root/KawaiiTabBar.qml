@@ -1,0 +1,82 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The pink cartoon theme's own tab bar: one cartoon image per tab, shared equally across the row,
+// the selected one fully opaque and the others at half opacity, on the theme's surface colour.
+Rectangle {
+    id: bar
+
+    required property appTheme theme
+    required property list<rootTab> tabs
+    required property int selectedIndex
+
+    signal tabSelected(int tab)
+
+    implicitHeight: separator.height + row.implicitHeight
+    color: bar.theme.surfaceColor
+
+    Rectangle {
+        id: separator
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 0.5
+        color: ColorOpacity.scaled(bar.theme.primaryColor, 0.2)
+    }
+
+    Row {
+        id: row
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: separator.bottom
+        leftPadding: 16
+        rightPadding: 16
+        bottomPadding: 20
+
+        Repeater {
+            model: bar.tabs
+
+            AbstractButton {
+                id: button
+
+                required property rootTab modelData
+                required property int index
+
+                objectName: modelData.name + "TabButton"
+                width: (row.width - row.leftPadding - row.rightPadding) / bar.tabs.length
+                topPadding: 12
+                bottomPadding: 12
+                focusPolicy: Qt.TabFocus
+                Accessible.name: modelData.title
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: modelData.title
+                onClicked: bar.tabSelected(modelData.tab)
+
+                contentItem: Item {
+                    implicitHeight: 28
+
+                    Image {
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        source: KawaiiIcon.source(button.modelData.kawaiiIcon)
+                        sourceSize: Qt.size(56, 56)
+                        fillMode: Image.PreserveAspectFit
+                        opacity: button.index === bar.selectedIndex ? 1.0 : 0.5
+                    }
+                }
+                background: Rectangle {
+                    color: "transparent"
+                    border.width: button.visualFocus ? 2 : 0
+                    border.color: bar.theme.primaryColor
+                    radius: 8
+                }
+            }
+        }
+    }
+}

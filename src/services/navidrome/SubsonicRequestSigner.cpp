@@ -1,0 +1,99 @@
+#include "services/navidrome/SubsonicRequestSigner.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QStringView kSaltAlphabet = u"abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kSaltLength = 12;
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+SubsonicRequestSigner::SubsonicRequestSigner(SaltSource saltSource)
+    : m_saltSource(std::move(saltSource))
+{
+}
+
+NavidromeOutcome<QUrl> SubsonicRequestSigner::signedAPIURL(const NavidromeConfig &config, const QString &password,
+                                                           const QString &endpoint,
+                                                           const QueryItems &queryItems) const
+{
+    const std::optional<QUrl> base = config.apiBaseURL();
+    if (!base)
+        return NavidromeServiceError(u"服务器地址无效"_s);
+    const QString salt = m_saltSource();
+    const QString token = md5Hex(password + salt);
+
+    // Any query or fragment of the typed address is replaced by the signed query.
+    QString address = base->toString(QUrl::FullyEncoded | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!address.endsWith(u'/'))
+        address += u'/';
+    address += encoded(endpoint);
+
+    QueryItems items{{u"u"_s, config.username()}, {u"t"_s, token}, {u"s"_s, salt},
+                     {u"v"_s, apiVersion},        {u"c"_s, clientName}};
+    items.append(queryItems);
+    QChar separator = u'?';
+    for (const auto &[name, value] : std::as_const(items)) {
+        address += separator + encoded(name) + u'=' + encoded(value);
+        separator = u'&';
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return NavidromeServiceError(u"请求 URL 构建失败"_s);
+    return url;
+}
+
+std::optional<QUrl> SubsonicRequestSigner::coverArtURL(const NavidromeConfig &config, const QString &password,
+                                                       const std::optional<QString> &coverArtId) const
+{
+    if (!coverArtId || coverArtId->isEmpty())
+        return std::nullopt;
+    const auto url = signedAPIURL(config, password, u"getCoverArt.view"_s,
+                                  {{u"id"_s, *coverArtId}, {u"size"_s, coverSize}});
+    if (const QUrl *address = std::get_if<QUrl>(&url))
+        return *address;
+    return std::nullopt;
+}
+
+std::optional<QUrl> SubsonicRequestSigner::streamURL(const NavidromeConfig &config, const QString &password,
+                                                     const QString &songId) const
+{
+    const auto url = signedAPIURL(config, password, u"stream.view"_s, {{u"id"_s, songId}});
+    if (const QUrl *address = std::get_if<QUrl>(&url))
+        return *address;
+    return std::nullopt;
+}
+
+QString SubsonicRequestSigner::randomSalt()
+{
+    QString salt;
+    salt.reserve(kSaltLength);
+    QRandomGenerator *generator = QRandomGenerator::system();
+    for (int i = 0; i < kSaltLength; ++i)
+        salt.append(kSaltAlphabet.at(generator->bounded(int(kSaltAlphabet.size()))));
+    return salt;
+}
+
+QString SubsonicRequestSigner::md5Hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+std::optional<NavidromeServiceError> SubsonicRequestSigner::ensureOK(const QString &status,
+                                                                     const std::optional<SubsonicError> &error)
+{
+    if (status == u"ok"_s)
+        return std::nullopt;
+    if (error && error->message)
+        return NavidromeServiceError(*error->message);
+    return NavidromeServiceError(u"请求失败"_s);
+}

@@ -1,0 +1,88 @@
+#include "services/player/WebDAVPlaybackRoad.h"
+
+#include "services/player/AudioPlayerService.h"
+#include "services/webdav/WebDAVService.h"
+#include "services/webdav/WebDAVStreamingService.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+} // namespace
+
+WebDAVPlaybackRoad::WebDAVPlaybackRoad(AudioPlayerService &player, WebDAVStreamingService &streaming,
+                                       WebDAVService &webdav, QObject *parent)
+    : QObject(parent)
+    , m_player(player)
+    , m_streaming(streaming)
+    , m_webdav(webdav)
+{
+    connect(&m_streaming, &WebDAVStreamingService::downloadCompleted, this, &WebDAVPlaybackRoad::onDownloadCompleted);
+    connect(&m_streaming, &WebDAVStreamingService::downloadFailed, this,
+            [this](const QUrl &address, const QString &) { m_downloadSongs.remove(WebDAVCache::fileName(address)); });
+    connect(&m_tagReader, &StreamTagReader::tagsRead, this, &WebDAVPlaybackRoad::onTagsRead);
+}
+
+void WebDAVPlaybackRoad::playWebDAVURL(const QUrl &address)
+{
+    log(u"🌐 WebDAV: 开始流式播放..."_s);
+    m_player.setIsLoading(true);
+    m_player.setPlayError(std::nullopt);
+    const std::optional<Song> &current = m_player.currentSong();
+    const QString songId = current && current->assetURL() == address ? current->id() : QString();
+
+    if (const std::optional<QString> cached = m_streaming.cache().cachedFile(address)) {
+        log(u"📁 WebDAV: 使用本地缓存 - "_s + QFileInfo(*cached).fileName());
+        m_player.setIsLoading(false);
+        m_player.playLocalFile(*cached);
+        if (!songId.isEmpty() && !m_player.currentSong()->embeddedLyrics())
+            m_tagReader.read(*cached, songId);
+        return;
+    }
+    std::optional<WebDAVStreamingService::StreamingAsset> asset = m_streaming.createStreamingAsset(address);
+    if (!asset) {
+        m_player.setPlayError(u"无法创建流式播放资源"_s);
+        m_player.setIsLoading(false);
+        return;
+    }
+    m_downloadSongs.insert(WebDAVCache::fileName(address), songId);
+    m_player.setIsLoading(false);
+    // The download belongs to the streaming service, not to the item: it goes on filling the
+    // cache when the user moves on.
+    m_player.playByteStream(AudioPlayerService::ByteStream{std::move(asset->source), nullptr, 0});
+    log(u"▶️ WebDAV: 流式播放已启动"_s);
+}
+
+void WebDAVPlaybackRoad::onDownloadCompleted(const QUrl &address, const QString &cachePath)
+{
+    log(u"💾 WebDAV: 后台缓存完成 - "_s + QFileInfo(cachePath).fileName());
+    const QString songId = m_downloadSongs.take(WebDAVCache::fileName(address));
+    if (!songId.isEmpty())
+        m_tagReader.read(cachePath, songId);
+}
+
+void WebDAVPlaybackRoad::onTagsRead(const QString &songId, const StreamTags &tags)
+{
+    if (!songId.startsWith(u"webdav_"_s))
+        return;
+    const std::optional<Song> &current = m_player.currentSong();
+    if (current && current->id() == songId) {
+        const Song merged = tags.appliedTo(*current);
+        m_player.setCurrentSong(merged);
+        m_webdav.updateSongMetadata(merged);
+        m_player.refreshNowPlayingInfo();
+        log(u"🎵 元数据解析完成: "_s + merged.title() + u" - "_s + merged.artist());
+        return;
+    }
+    // The user has moved on: the song's entry in the list takes the tags, the current song not.
+    if (const std::optional<Song> entry = m_webdav.song(songId))
+        m_webdav.updateSongMetadata(tags.appliedTo(*entry));
+}

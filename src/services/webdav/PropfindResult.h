@@ -1,0 +1,15 @@
+#pragma once
+
+#include "models/WebDAVError.h"
+#include "models/WebDAVFile.h"
+
+#include <QList>
+
+#include <optional>
+
+// What listing one WebDAV folder gave: its entries, or the failure.
+struct PropfindResult
+{
+    std::optional<WebDAVError> error;
+    QList<WebDAVFile> files;
+};

@@ -1,0 +1,183 @@
+#include "services/webdav/WebDAVDownload.h"
+
+#include "platform/NetworkErrorText.h"
+#include "platform/audio/GrowingFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme() == u"https"_s ? 443 : 80);
+}
+
+} // namespace
+
+WebDAVDownload::WebDAVDownload(QNetworkAccessManager &network, QUrl address, QString finalPath, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_address(std::move(address))
+    , m_finalPath(std::move(finalPath))
+    , m_partPath(m_finalPath + u".part"_s)
+    , m_writer(m_partPath)
+    , m_file(std::make_shared<GrowingFile>(m_partPath, -1))
+{
+}
+
+WebDAVDownload::~WebDAVDownload()
+{
+    abort();
+}
+
+bool WebDAVDownload::start()
+{
+    if (!QDir().mkpath(QFileInfo(m_partPath).absolutePath())
+        || !m_writer.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        log(u"⚠️ WebDAV: 后台缓存失败 - "_s + m_writer.errorString());
+        m_ended = true;
+        m_file->fail();
+        return false;
+    }
+    const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
+    const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
+    QNetworkRequest request(clean);
+    request.setTransferTimeout(60000);
+    request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_reply = m_network.get(request);
+    // A reader that falls behind must not make the reply hold the whole file in memory.
+    m_reply->setReadBufferSize(4 * 1024 * 1024);
+    connect(m_reply, &QNetworkReply::redirected, this, [this, clean](const QUrl &target) {
+        if (target.scheme() == clean.scheme() && target.host().compare(clean.host(), Qt::CaseInsensitive) == 0
+            && defaultPort(target) == defaultPort(clean)) {
+            emit m_reply->redirectAllowed();
+        } else {
+            m_refusedRedirect = true;
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &WebDAVDownload::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &WebDAVDownload::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &WebDAVDownload::onFinished);
+    return true;
+}
+
+void WebDAVDownload::abort()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_writer.close();
+    QFile::remove(m_partPath);
+    m_file->fail();
+}
+
+void WebDAVDownload::onMetaData()
+{
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    m_status = status.toInt();
+    // Anything but the whole file is no song: an error page, a partial answer.
+    if (m_status != 200) {
+        m_reply->abort();
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) {
+        m_announcedLength = length.toLongLong();
+        m_file->setExpectedSize(m_announcedLength);
+    }
+}
+
+void WebDAVDownload::onReadyRead()
+{
+    if (m_status != 200)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty())
+        return;
+    if (m_writer.write(bytes) != bytes.size()) {
+        const QString reason = m_writer.errorString();
+        m_reply->abort();
+        fail(reason);
+        return;
+    }
+    m_written += bytes.size();
+    m_file->grew(m_written);
+}
+
+void WebDAVDownload::onFinished()
+{
+    if (m_ended)
+        return;
+    m_reply->deleteLater();
+    if (m_refusedRedirect) {
+        fail(u"服务器把请求转到了另一个地址，已拒绝"_s);
+        return;
+    }
+    if (m_status != 0 && m_status != 200) {
+        log(u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status));
+        fail(u"HTTP %1"_s.arg(m_status));
+        return;
+    }
+    if (m_reply->error() != QNetworkReply::NoError || m_status == 0) {
+        const QString reason = m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error()) : u"无效的响应"_s;
+        log(u"❌ WebDAV Streaming: 下载失败 - "_s + reason);
+        fail(reason);
+        return;
+    }
+    onReadyRead();
+    if (m_written == 0) {
+        fail(u"无数据"_s);
+        return;
+    }
+    if (m_announcedLength >= 0 && m_written != m_announcedLength) {
+        log(u"❌ WebDAV Streaming: 下载失败 - 文件不完整"_s);
+        fail(u"文件不完整"_s);
+        return;
+    }
+    m_ended = true;
+    m_writer.close();
+    m_file->finish();
+    std::error_code error;
+    std::filesystem::rename(m_partPath.toStdString(), m_finalPath.toStdString(), error);
+    if (error) {
+        QFile::remove(m_partPath);
+        emit failed(QString::fromStdString(error.message()));
+        return;
+    }
+    log(u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_written, 1, QLocale::DataSizeSIFormat));
+    emit completed(m_finalPath);
+}
+
+void WebDAVDownload::fail(const QString &errorText)
+{
+    m_ended = true;
+    m_writer.close();
+    QFile::remove(m_partPath);
+    m_file->fail();
+    emit failed(errorText);
+}

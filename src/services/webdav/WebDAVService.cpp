@@ -1,0 +1,590 @@
+#include "services/webdav/WebDAVService.h"
+
+#include "models/JsonArrayCoding.h"
+#include "platform/AddressRedaction.h"
+#include "platform/DefaultsStore.h"
+#include "platform/KeychainHelper.h"
+#include "platform/NetworkErrorText.h"
+#include "services/webdav/WebDAVScan.h"
+#include "services/webdav/WebDAVSongIds.h"
+#include "services/webdav/WebDAVXMLParser.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString configsKey = u"webdav_configs"_s;
+const QString songsKey = u"webdav_songs"_s;
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+const QByteArray &propfindBody()
+{
+    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                                   "<D:propfind xmlns:D=\"DAV:\">\n"
+                                   "    <D:prop>\n"
+                                   "        <D:displayname/>\n"
+                                   "        <D:getcontentlength/>\n"
+                                   "        <D:getcontenttype/>\n"
+                                   "        <D:getlastmodified/>\n"
+                                   "        <D:resourcetype/>\n"
+                                   "    </D:prop>\n"
+                                   "</D:propfind>";
+    return body;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
+}
+
+// Reads a stored JSON array of records; elements that do not read are skipped, and *skipped
+// says how many. Nothing when the value is no JSON array at all.
+template <typename Record, typename Decode>
+std::optional<QList<Record>> decodeStoredArray(const QVariant &stored, Decode decode, int *skipped)
+{
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<Record> records;
+    *skipped = 0;
+    for (const QJsonValue &element : document.array()) {
+        auto result = decode(element);
+        if (result.ok())
+            records.append(std::move(result.value()));
+        else
+            ++*skipped;
+    }
+    return records;
+}
+
+} // namespace
+
+WebDAVService::Keychain WebDAVService::Keychain::system()
+{
+    return Keychain{
+        [](const QString &password, const QString &key) { return KeychainHelper::save(password, key); },
+        [](const QString &key) { return KeychainHelper::get(key); },
+        [](const QString &key) { return KeychainHelper::remove(key); },
+    };
+}
+
+WebDAVService::WebDAVService(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+{
+    // The songs' addresses are rebuilt from the server list: it loads first.
+    loadConfigs();
+    loadCachedSongs();
+}
+
+WebDAVService &WebDAVService::shared()
+{
+    static QNetworkAccessManager *network = new QNetworkAccessManager();
+    static WebDAVService *instance = new WebDAVService(Dependencies{&DefaultsStore::shared(), network});
+    return *instance;
+}
+
+// --- published state ---------------------------------------------------------------------------
+
+void WebDAVService::setConfigs(const QList<WebDAVConfig> &configs)
+{
+    m_configs = configs;
+    emit configsChanged();
+}
+
+void WebDAVService::setCurrentConfig(const std::optional<WebDAVConfig> &config)
+{
+    m_currentConfig = config;
+    emit currentConfigChanged();
+}
+
+void WebDAVService::setIsConnected(bool value)
+{
+    m_isConnected = value;
+    emit isConnectedChanged();
+}
+
+void WebDAVService::setIsScanning(bool value)
+{
+    m_isScanning = value;
+    emit isScanningChanged();
+}
+
+void WebDAVService::setIsTesting(bool value)
+{
+    m_isTesting = value;
+    emit isTestingChanged();
+}
+
+void WebDAVService::setWebDAVSongs(const QList<Song> &songs)
+{
+    m_webDAVSongs = songs;
+    emit webDAVSongsChanged();
+}
+
+void WebDAVService::setError(const std::optional<QString> &error)
+{
+    m_error = error;
+    emit errorChanged();
+}
+
+void WebDAVService::setScanProgress(double value)
+{
+    m_scanProgress = value;
+    emit scanProgressChanged();
+}
+
+void WebDAVService::setLastScanDate(const std::optional<QDateTime> &date)
+{
+    m_lastScanDate = date;
+    emit lastScanDateChanged();
+}
+
+QVariant WebDAVService::currentConfigValue() const
+{
+    return m_currentConfig ? QVariant::fromValue(*m_currentConfig) : QVariant();
+}
+
+// --- the two stored lists ----------------------------------------------------------------------
+
+void WebDAVService::keepStoredValueAside(const QString &key, const QVariant &stored)
+{
+    const QString base = key + u".unreadable."_s + m_dependencies.clock().toUTC().toString(u"yyyyMMddTHHmmss"_s);
+    QString asideKey = base;
+    for (int attempt = 2; m_dependencies.defaults->contains(asideKey); ++attempt)
+        asideKey = base + u"-"_s + QString::number(attempt);
+    m_dependencies.defaults->setValue(asideKey, stored);
+    log(u"⚠️ WebDAV: 无法读取的数据已另存为 \"%1\""_s.arg(asideKey));
+}
+
+void WebDAVService::loadConfigs()
+{
+    const QVariant stored = m_dependencies.defaults->value(configsKey);
+    if (!stored.isValid())
+        return;
+    int skipped = 0;
+    std::optional<QList<WebDAVConfig>> configs = decodeStoredArray<WebDAVConfig>(
+        stored, [](const QJsonValue &json) { return WebDAVConfig::fromJson(json); }, &skipped);
+    if (!configs || skipped > 0)
+        keepStoredValueAside(configsKey, stored);
+    if (!configs)
+        return;
+    setConfigs(*configs);
+    log(u"📂 WebDAV: 加载了 %1 个配置"_s.arg(m_configs.size()));
+}
+
+void WebDAVService::saveConfigs()
+{
+    const auto json = encodeJsonArray(m_configs, [](const WebDAVConfig &config) { return config.toJson(); });
+    if (json.ok())
+        m_dependencies.defaults->setValue(configsKey, QJsonDocument(json.value()).toJson(QJsonDocument::Compact));
+}
+
+void WebDAVService::loadCachedSongs()
+{
+    const QVariant stored = m_dependencies.defaults->value(songsKey);
+    if (!stored.isValid())
+        return;
+    int skipped = 0;
+    const std::optional<QList<Song>> decoded = decodeStoredArray<Song>(
+        stored, [](const QJsonValue &json) { return Song::fromJson(json); }, &skipped);
+    if (!decoded || skipped > 0)
+        keepStoredValueAside(songsKey, stored);
+    if (!decoded)
+        return;
+    QList<Song> kept;
+    for (Song song : *decoded) {
+        if (!song.id().startsWith(u"webdav_"_s))
+            continue;
+        const std::optional<QString> configId = WebDAVSongIds::configId(song.id());
+        if (!configId)
+            continue;
+        const auto config = std::find_if(m_configs.cbegin(), m_configs.cend(),
+                                         [&](const WebDAVConfig &c) { return c.idText() == *configId; });
+        if (config == m_configs.cend())
+            continue;
+        const std::optional<QString> filePath = WebDAVSongIds::filePath(song.id());
+        if (!filePath)
+            continue;
+        // A password that cannot be read now (a keychain still locked) keeps the song without an
+        // address; it gets one back once the password can be read.
+        if (const std::optional<QString> password = readPassword(*config))
+            song.setAssetURL(config->buildAuthenticatedURL(*filePath, *password));
+        kept.append(song);
+    }
+    setWebDAVSongs(kept);
+    log(u"📂 WebDAV: 加载了 %1 首缓存歌曲"_s.arg(kept.size()));
+}
+
+void WebDAVService::saveCachedSongs()
+{
+    const auto json = encodeJsonArray(m_webDAVSongs, [](const Song &song) { return song.toJson(); });
+    if (json.ok())
+        m_dependencies.defaults->setValue(songsKey, QJsonDocument(json.value()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QString> WebDAVService::readPassword(const WebDAVConfig &config) const
+{
+    return m_dependencies.keychain.get(config.passwordKeychainKey());
+}
+
+std::optional<QString> WebDAVService::saveConfig(WebDAVConfig config, const QString &password)
+{
+    if (config.port() && !WebDAVConfig::isValidPort(*config.port()))
+        return u"端口必须在 1 到 65535 之间"_s;
+    if (!m_dependencies.keychain.save(password, config.passwordKeychainKey()))
+        return u"无法把密码保存到系统钥匙串，服务器未保存"_s;
+    QList<WebDAVConfig> configs = m_configs;
+    const qsizetype index = configs.indexOf(config);
+    if (index >= 0)
+        configs[index] = config;
+    else
+        configs.append(config);
+    setConfigs(configs);
+    saveConfigs();
+    log(u"✓ WebDAV: 保存配置 - "_s + config.name());
+    refreshSongURLs(config, password, true);
+    return std::nullopt;
+}
+
+void WebDAVService::deleteConfig(WebDAVConfig config)
+{
+    m_dependencies.keychain.remove(config.passwordKeychainKey());
+    QList<WebDAVConfig> configs = m_configs;
+    configs.removeAll(config);
+    setConfigs(configs);
+    saveConfigs();
+    QList<Song> songs = m_webDAVSongs;
+    songs.removeIf([&](const Song &song) { return WebDAVSongIds::belongsTo(song.id(), config); });
+    setWebDAVSongs(songs);
+    saveCachedSongs();
+    if (m_currentConfig && m_currentConfig->id() == config.id()) {
+        setCurrentConfig(std::nullopt);
+        setIsConnected(false);
+    }
+    log(u"✓ WebDAV: 删除配置 - "_s + config.name());
+}
+
+QList<Song> WebDAVService::getSongs(const WebDAVConfig &config) const
+{
+    QList<Song> songs;
+    for (const Song &song : m_webDAVSongs) {
+        if (WebDAVSongIds::belongsTo(song.id(), config))
+            songs.append(song);
+    }
+    return songs;
+}
+
+void WebDAVService::clearAllSongs()
+{
+    setWebDAVSongs({});
+    saveCachedSongs();
+}
+
+void WebDAVService::refreshSongURLs(const WebDAVConfig &config)
+{
+    if (const std::optional<QString> password = readPassword(config))
+        refreshSongURLs(config, *password, false);
+}
+
+void WebDAVService::refreshSongURLs(const WebDAVConfig &config, const QString &password, bool onlyMissing)
+{
+    QList<Song> songs = m_webDAVSongs;
+    bool changed = false;
+    for (Song &song : songs) {
+        if (!WebDAVSongIds::belongsTo(song.id(), config) || (onlyMissing && song.assetURL()))
+            continue;
+        if (const std::optional<QString> path = WebDAVSongIds::filePath(song.id())) {
+            song.setAssetURL(config.buildAuthenticatedURL(*path, password));
+            changed = true;
+        }
+    }
+    if (changed)
+        setWebDAVSongs(songs);
+}
+
+void WebDAVService::refreshMissingSongURLs()
+{
+    for (const WebDAVConfig &config : std::as_const(m_configs)) {
+        const bool missing = std::any_of(m_webDAVSongs.cbegin(), m_webDAVSongs.cend(), [&](const Song &song) {
+            return !song.assetURL() && WebDAVSongIds::belongsTo(song.id(), config);
+        });
+        if (!missing)
+            continue;
+        if (const std::optional<QString> password = readPassword(config))
+            refreshSongURLs(config, *password, true);
+    }
+}
+
+void WebDAVService::updateSongMetadata(Song song)
+{
+    const qsizetype index = m_webDAVSongs.indexOf(song);
+    if (index < 0)
+        return;
+    QList<Song> songs = m_webDAVSongs;
+    Song &entry = songs[index];
+    entry.setTitle(song.title());
+    entry.setArtist(song.artist());
+    entry.setAlbum(song.album());
+    entry.setDuration(song.duration());
+    entry.setEmbeddedLyrics(song.embeddedLyrics());
+    entry.setArtworkData(song.artworkData());
+    setWebDAVSongs(songs);
+    emit webDAVSongsChanged();
+    saveCachedSongs();
+    log(u"💾 WebDAV: 已更新歌曲元数据缓存 - %1 (%2, %3)"_s.arg(song.title(),
+                                                             song.embeddedLyrics() ? u"有歌词"_s : u"无歌词"_s,
+                                                             song.artworkData() ? u"有封面"_s : u"无封面"_s));
+}
+
+std::optional<Song> WebDAVService::song(const QString &songId) const
+{
+    for (const Song &song : m_webDAVSongs) {
+        if (song.id() == songId)
+            return song;
+    }
+    return std::nullopt;
+}
+
+// --- test, connect, scan -----------------------------------------------------------------------
+
+void WebDAVService::testConnection(const WebDAVConfig &config, const QString &password, Completion done)
+{
+    setIsTesting(true);
+    QPointer<WebDAVService> self(this);
+    performPROPFIND(config, password, QString(), [self, done](PropfindResult result) {
+        if (self)
+            self->setIsTesting(false);
+        if (done)
+            done(result.error);
+    });
+}
+
+void WebDAVService::connect(const WebDAVConfig &config, Completion done)
+{
+    const std::optional<QString> password = readPassword(config);
+    if (!password) {
+        if (done)
+            done(WebDAVError::of(WebDAVError::Kind::InvalidConfig));
+        return;
+    }
+    setError(std::nullopt);
+    QPointer<WebDAVService> self(this);
+    performPROPFIND(config, *password, QString(), [self, config, password, done](PropfindResult result) {
+        if (self) {
+            if (result.error) {
+                self->setIsConnected(false);
+                self->setCurrentConfig(std::nullopt);
+            } else {
+                self->setCurrentConfig(config);
+                self->setIsConnected(true);
+                log(u"✓ WebDAV: 连接成功 - "_s + config.name());
+                self->refreshSongURLs(config, *password, true);
+            }
+        }
+        if (done)
+            done(result.error);
+    });
+}
+
+void WebDAVService::disconnect()
+{
+    setCurrentConfig(std::nullopt);
+    setIsConnected(false);
+}
+
+void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> done)
+{
+    const std::optional<QString> password = readPassword(config);
+    if (!password) {
+        setError(u"无法获取密码"_s);
+        if (done)
+            done();
+        return;
+    }
+    setIsScanning(true);
+    setScanProgress(0);
+    setError(std::nullopt);
+    log(u"🔍 WebDAV: 开始扫描 - "_s + config.name());
+    auto *scan = new WebDAVScan(
+        config,
+        [this, config, password](const QString &path, std::function<void(PropfindResult)> listed) {
+            performPROPFIND(config, *password, path, std::move(listed));
+        },
+        [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
+    scan->start([this, scan, config, password, done](std::optional<WebDAVError> error, QList<WebDAVFile> files) {
+        finishScan(config, *password, error, files);
+        scan->deleteLater();
+        if (done)
+            done();
+    });
+}
+
+void WebDAVService::finishScan(const WebDAVConfig &config, const QString &password, std::optional<WebDAVError> error,
+                               const QList<WebDAVFile> &files)
+{
+    if (error) {
+        const QString text = error->errorDescription();
+        setError(text);
+        log(u"❌ WebDAV: 扫描失败 - "_s + text);
+    } else {
+        log(u"📁 WebDAV: 找到 %1 个文件"_s.arg(files.size()));
+        QList<WebDAVFile> audioFiles;
+        std::copy_if(files.cbegin(), files.cend(), std::back_inserter(audioFiles),
+                     [](const WebDAVFile &file) { return file.isAudioFile(); });
+        log(u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size()));
+        const QDateTime now = m_dependencies.clock();
+        QList<Song> newSongs;
+        newSongs.reserve(audioFiles.size());
+        for (const WebDAVFile &file : std::as_const(audioFiles))
+            newSongs.append(WebDAVSongIds::songFor(config, file, password, now));
+
+        QList<Song> songs = m_webDAVSongs;
+        songs.removeIf([&](const Song &song) { return WebDAVSongIds::belongsTo(song.id(), config); });
+        setWebDAVSongs(songs);
+        songs.append(newSongs);
+        setWebDAVSongs(songs);
+        saveCachedSongs();
+
+        const qsizetype index = m_configs.indexOf(config);
+        if (index >= 0) {
+            QList<WebDAVConfig> configs = m_configs;
+            configs[index].setLastSyncDate(m_dependencies.clock());
+            setConfigs(configs);
+            saveConfigs();
+        }
+        setLastScanDate(m_dependencies.clock());
+        log(u"✅ WebDAV: 扫描完成，共 %1 首歌曲"_s.arg(newSongs.size()));
+    }
+    setIsScanning(false);
+    setScanProgress(1.0);
+}
+
+void WebDAVService::scanAllConfigs(std::function<void()> done)
+{
+    QList<WebDAVConfig> enabled;
+    std::copy_if(m_configs.cbegin(), m_configs.cend(), std::back_inserter(enabled),
+                 [](const WebDAVConfig &config) { return config.isEnabled(); });
+    scanNext(enabled, std::move(done));
+}
+
+void WebDAVService::scanNext(QList<WebDAVConfig> remaining, std::function<void()> done)
+{
+    if (remaining.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    const WebDAVConfig config = remaining.takeFirst();
+    QPointer<WebDAVService> self(this);
+    scanMusic(config, [self, remaining, done] {
+        if (self)
+            self->scanNext(remaining, done);
+    });
+}
+
+// --- one listing -------------------------------------------------------------------------------
+
+void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
+                                    std::function<void(PropfindResult)> done)
+{
+    const std::optional<QUrl> address = config.buildURL(path);
+    if (!address) {
+        done(PropfindResult{WebDAVError::of(WebDAVError::Kind::InvalidURL), {}});
+        return;
+    }
+    QNetworkRequest request(*address);
+    request.setTransferTimeout(60000);
+    request.setRawHeader("Depth", "1");
+    request.setRawHeader("Content-Type", "application/xml");
+    request.setRawHeader("Authorization", "Basic " + (config.username() + u':' + password).toUtf8().toBase64());
+    // The credentials go to the server record's origin and nowhere else.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply *reply = m_dependencies.network->sendCustomRequest(request, "PROPFIND", propfindBody());
+
+    struct Flags
+    {
+        bool refusedRedirect = false;
+        bool tooLarge = false;
+    };
+    auto flags = std::make_shared<Flags>();
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin = *address, flags](const QUrl &target) {
+        if (sameOrigin(target, origin)) {
+            emit reply->redirectAllowed();
+        } else {
+            flags->refusedRedirect = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, flags](qint64 received, qint64) {
+        if (received > kMaxListingBytes) {
+            flags->tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, this, [reply, address = *address, flags, done] {
+        reply->deleteLater();
+        if (flags->refusedRedirect) {
+            done(PropfindResult{WebDAVError::networkError(u"服务器把请求转到了另一个地址，已拒绝"_s), {}});
+            return;
+        }
+        if (flags->tooLarge) {
+            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
+            return;
+        }
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!statusAttribute.isValid()) {
+            if (reply->error() != QNetworkReply::NoError)
+                done(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(reply->error())), {}});
+            else
+                done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ConnectionFailed), {}});
+            return;
+        }
+        const int status = statusAttribute.toInt();
+        const QByteArray body = reply->readAll();
+        log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
+        log(u"📡 HTTP Status: %1"_s.arg(status));
+        log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
+        if (status < 200 || status > 299) {
+            done(PropfindResult{WebDAVError::forStatus(status), {}});
+            return;
+        }
+        if (body.isEmpty()) {
+            log(u"⚠️ WebDAV: 响应为空"_s);
+            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(body);
+        if (!utf8.hasError())
+            log(u"📡 Response preview: "_s + text.left(500));
+        WebDAVXMLParser parser(body, address);
+        QList<WebDAVFile> files = parser.parse();
+        log(u"📡 Parsed %1 items"_s.arg(files.size()));
+        if (!parser.isMultistatus()) {
+            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
+            return;
+        }
+        done(PropfindResult{std::nullopt, std::move(files)});
+    });
+}

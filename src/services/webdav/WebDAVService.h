@@ -1,0 +1,160 @@
+#pragma once
+
+#include "models/Song.h"
+#include "models/WebDAVConfig.h"
+#include "models/WebDAVError.h"
+#include "services/webdav/PropfindResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class DefaultsStore;
+class QNetworkAccessManager;
+
+// The WebDAV client: the saved servers ("webdav_configs"), the songs found by scanning them
+// ("webdav_songs", without addresses), and the connection, test and scan state the cloud screens
+// and the library tab show. Passwords live only in the keychain; the songs' addresses, which
+// carry them, are rebuilt from it at start and never stored.
+//
+// Listing a folder is one PROPFIND of depth 1 with Basic authorization; its credentials go only
+// to the server record's own origin (a redirect elsewhere is refused). A 2xx reply that is not a
+// WebDAV multistatus is an error, never an empty folder.
+//
+// Main thread only; network replies arrive there and the window stays free while they run.
+// Every published property notifies on every assignment.
+class WebDAVService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<WebDAVConfig> configs READ configs NOTIFY configsChanged)
+    Q_PROPERTY(QVariant currentConfig READ currentConfigValue NOTIFY currentConfigChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(bool isTesting READ isTesting NOTIFY isTestingChanged)
+    Q_PROPERTY(QList<Song> webDAVSongs READ webDAVSongs NOTIFY webDAVSongsChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged) // empty = none
+    Q_PROPERTY(double scanProgress READ scanProgress NOTIFY scanProgressChanged) // 0…1
+    Q_PROPERTY(QDateTime lastScanDate READ lastScanDateValue NOTIFY lastScanDateChanged) // invalid = none
+
+public:
+    // The keychain calls, replaceable so tests can lock it.
+    struct Keychain
+    {
+        std::function<bool(const QString &password, const QString &key)> save;
+        std::function<std::optional<QString>(const QString &key)> get;
+        std::function<bool(const QString &key)> remove;
+
+        static Keychain system();
+    };
+
+    struct Dependencies
+    {
+        DefaultsStore *defaults = nullptr;
+        QNetworkAccessManager *network = nullptr;
+        Keychain keychain = Keychain::system();
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    };
+
+    static constexpr qint64 kMaxListingBytes = 32 * 1024 * 1024;
+
+    explicit WebDAVService(Dependencies dependencies, QObject *parent = nullptr);
+    static WebDAVService &shared();
+
+    // Published state.
+    const QList<WebDAVConfig> &configs() const { return m_configs; }
+    const std::optional<WebDAVConfig> &currentConfig() const { return m_currentConfig; }
+    bool isConnected() const { return m_isConnected; }
+    bool isScanning() const { return m_isScanning; }
+    bool isTesting() const { return m_isTesting; }
+    const QList<Song> &webDAVSongs() const { return m_webDAVSongs; }
+    const std::optional<QString> &error() const { return m_error; }
+    double scanProgress() const { return m_scanProgress; }
+    const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
+
+    // The arguments are taken by value: a caller may pass an element of the lists they change.
+
+    // Adds or replaces the server and stores its password. Returns a Chinese message the form
+    // shows when it cannot (a port outside 1–65535, a keychain that refuses the password), and
+    // then nothing changes.
+    std::optional<QString> saveConfig(WebDAVConfig config, const QString &password);
+    // Removes the server, its password and its songs.
+    void deleteConfig(WebDAVConfig config);
+    QList<Song> getSongs(const WebDAVConfig &config) const;
+    void clearAllSongs();
+    // Rebuilds the addresses of the server's songs from its keychain password.
+    void refreshSongURLs(const WebDAVConfig &config);
+    // Gives back their addresses to songs that lost them because a password could not be read
+    // (a keychain still locked at start). Cheap when nothing is missing.
+    Q_INVOKABLE void refreshMissingSongURLs();
+    // The cached entry with this id takes the song's title, artist, album, duration, lyrics and
+    // cover bytes, and the list is saved.
+    void updateSongMetadata(Song song);
+    // The cached song with this id.
+    std::optional<Song> song(const QString &songId) const;
+
+    using Completion = std::function<void(std::optional<WebDAVError> error)>;
+    // Lists the record's base folder with the given password; no other state than isTesting.
+    void testConnection(const WebDAVConfig &config, const QString &password, Completion done = {});
+    // Lists the base folder with the keychain password and remembers the server as connected.
+    void connect(const WebDAVConfig &config, Completion done = {});
+    Q_INVOKABLE void disconnect();
+    // Walks the server and replaces its songs; every failure ends in error().
+    void scanMusic(const WebDAVConfig &config, std::function<void()> done = {});
+    // Scans every enabled server, one after another.
+    void scanAllConfigs(std::function<void()> done = {});
+
+signals:
+    void configsChanged();
+    void currentConfigChanged();
+    void isConnectedChanged();
+    void isScanningChanged();
+    void isTestingChanged();
+    void webDAVSongsChanged();
+    void errorChanged();
+    void scanProgressChanged();
+    void lastScanDateChanged();
+
+private:
+    void setConfigs(const QList<WebDAVConfig> &configs);
+    void setCurrentConfig(const std::optional<WebDAVConfig> &config);
+    void setIsConnected(bool value);
+    void setIsScanning(bool value);
+    void setIsTesting(bool value);
+    void setWebDAVSongs(const QList<Song> &songs);
+    void setError(const std::optional<QString> &error);
+    void setScanProgress(double value);
+    void setLastScanDate(const std::optional<QDateTime> &date);
+    QVariant currentConfigValue() const;
+    QString errorText() const { return m_error.value_or(QString()); }
+    QDateTime lastScanDateValue() const { return m_lastScanDate.value_or(QDateTime()); }
+
+    void loadConfigs();
+    void saveConfigs();
+    void loadCachedSongs();
+    void saveCachedSongs();
+    // Keeps a stored value that cannot be read (wholly or in part) under a new key.
+    void keepStoredValueAside(const QString &key, const QVariant &stored);
+    std::optional<QString> readPassword(const WebDAVConfig &config) const;
+    void refreshSongURLs(const WebDAVConfig &config, const QString &password, bool onlyMissing);
+    void scanNext(QList<WebDAVConfig> remaining, std::function<void()> done);
+    void finishScan(const WebDAVConfig &config, const QString &password, std::optional<WebDAVError> error,
+                    const QList<WebDAVFile> &files);
+    void performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
+                         std::function<void(PropfindResult)> done);
+
+    Dependencies m_dependencies;
+
+    QList<WebDAVConfig> m_configs;
+    std::optional<WebDAVConfig> m_currentConfig;
+    bool m_isConnected = false;
+    bool m_isScanning = false;
+    bool m_isTesting = false;
+    QList<Song> m_webDAVSongs;
+    std::optional<QString> m_error;
+    double m_scanProgress = 0.0;
+    std::optional<QDateTime> m_lastScanDate;
+};

@@ -1,0 +1,50 @@
+#include "services/webdav/WebDAVSongIds.h"
+
+#include "platform/PercentEncoding.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString WebDAVSongIds::serverPrefix(const WebDAVConfig &config)
+{
+    return u"webdav_"_s + config.idText();
+}
+
+QString WebDAVSongIds::songId(const WebDAVConfig &config, const QString &filePath)
+{
+    return serverPrefix(config) + u'_' + PercentEncoding::encodeExceptLettersMarksDigits(filePath);
+}
+
+bool WebDAVSongIds::belongsTo(const QString &songId, const WebDAVConfig &config)
+{
+    return songId.startsWith(serverPrefix(config));
+}
+
+std::optional<QString> WebDAVSongIds::configId(const QString &songId)
+{
+    const QStringList pieces = songId.split(u'_');
+    if (pieces.size() < 2)
+        return std::nullopt;
+    return pieces.at(1);
+}
+
+std::optional<QString> WebDAVSongIds::filePath(const QString &songId)
+{
+    const QString rest = songId.mid(7);
+    const qsizetype separator = rest.indexOf(u'_');
+    if (separator < 0)
+        return std::nullopt;
+    return PercentEncoding::decodeOrKeep(rest.mid(separator + 1));
+}
+
+QString WebDAVSongIds::titleOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+Song WebDAVSongIds::songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
+                            const QDateTime &now)
+{
+    return Song(songId(config, file.path()), titleOf(file.name()), u"WebDAV - "_s + config.name(), config.name(),
+                serverPrefix(config), 0, 0, now, std::nullopt, config.buildAuthenticatedURL(file.path(), password));
+}

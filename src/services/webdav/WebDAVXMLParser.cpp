@@ -1,0 +1,215 @@
+#include "services/webdav/WebDAVXMLParser.h"
+
+#include "platform/PercentEncoding.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+QString localName(QStringView qualifiedName)
+{
+    const qsizetype colon = qualifiedName.lastIndexOf(u':');
+    return qualifiedName.mid(colon + 1).toString().toLower();
+}
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The server path an href names: its own text when it is a path, the path of a whole address.
+QString decodedHref(const QString &href)
+{
+    const QString trimmed = href.trimmed();
+    const QUrl asAddress(trimmed, QUrl::StrictMode);
+    if (asAddress.isValid() && !asAddress.scheme().isEmpty() && !asAddress.host().isEmpty())
+        return PercentEncoding::decodeOrKeep(asAddress.path(QUrl::FullyEncoded));
+    return PercentEncoding::decodeOrKeep(href);
+}
+
+// The last path component: trailing "/" ignored, "/" alone stays "/".
+QString lastPathComponent(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    if (trimmed == u"/"_s)
+        return trimmed;
+    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+}
+
+QString withoutOneTrailingSlash(QString text)
+{
+    if (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QDateTime> httpDate(const QString &text)
+{
+    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT.
+    static const QRegularExpression form(u"^([A-Za-z]{3}, \\d{2} [A-Za-z]{3} \\d{4} \\d{2}:\\d{2}:\\d{2}) (GMT|UTC|UT)$"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QDateTime date = QLocale::c().toDateTime(match.captured(1), u"ddd, dd MMM yyyy HH:mm:ss"_s);
+    if (!date.isValid())
+        return std::nullopt;
+    date.setTimeSpec(Qt::UTC);
+    return date;
+}
+
+// The state of the response element being read.
+struct ResponseState
+{
+    QString href;
+    QString displayName;
+    bool isCollection = false;
+    qint64 contentLength = 0;
+    QString contentType;
+    QString lastModified;
+};
+
+qint64 decimalOrZero(const QString &text)
+{
+    static const QRegularExpression number(u"^[+-]?[0-9]+$"_s);
+    if (!number.match(text).hasMatch())
+        return 0;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+WebDAVXMLParser::WebDAVXMLParser(QByteArray data, QUrl baseURL)
+    : m_data(std::move(data))
+    , m_baseURL(std::move(baseURL))
+{
+}
+
+QList<WebDAVFile> WebDAVXMLParser::parse()
+{
+    m_isMultistatus = false;
+    if (m_data.isEmpty()) {
+        log(u"⚠️ WebDAV XML: 数据为空"_s);
+        return {};
+    }
+    // White space before the XML declaration would make the document invalid.
+    QByteArray input = m_data;
+    if (const std::optional<QString> text = strictUtf8(m_data))
+        input = text->trimmed().toUtf8();
+
+    QXmlStreamReader reader(input);
+    reader.setNamespaceProcessing(false);
+    QList<WebDAVFile> items;
+    ResponseState state;
+    QString currentElement;
+    bool inResponse = false;
+    bool seenRoot = false;
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            currentElement = localName(reader.qualifiedName());
+            if (!seenRoot) {
+                seenRoot = true;
+                m_isMultistatus = currentElement == u"multistatus"_s;
+            }
+            if (currentElement == u"response"_s) {
+                inResponse = true;
+                state = ResponseState();
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters: {
+            if (!inResponse)
+                break;
+            const QString piece = reader.text().toString().trimmed();
+            if (piece.isEmpty())
+                break;
+            if (currentElement == u"href"_s)
+                state.href += piece;
+            else if (currentElement == u"displayname"_s)
+                state.displayName += piece;
+            else if (currentElement == u"getcontentlength"_s)
+                state.contentLength = decimalOrZero(piece);
+            else if (currentElement == u"getcontenttype"_s)
+                state.contentType += piece;
+            else if (currentElement == u"getlastmodified"_s)
+                state.lastModified += piece;
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            const QString name = localName(reader.qualifiedName());
+            if (name == u"collection"_s) {
+                state.isCollection = true;
+            } else if (name == u"response"_s && inResponse) {
+                inResponse = false;
+                if (!state.href.isEmpty()) {
+                    const QString path = decodedHref(state.href);
+                    const QString fileName = state.displayName.isEmpty()
+                        ? withoutOneTrailingSlash(lastPathComponent(path))
+                        : state.displayName;
+                    items.append(WebDAVFile(fileName, path, state.isCollection, state.contentLength,
+                                            state.lastModified.isEmpty() ? std::nullopt : httpDate(state.lastModified),
+                                            state.contentType.isEmpty() ? std::nullopt
+                                                                        : std::optional<QString>(state.contentType)));
+                }
+            }
+            currentElement.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        log(u"❌ WebDAV XML 解析错误: "_s + reader.errorString());
+        log(u"❌ WebDAV XML 解析失败: "_s + reader.errorString());
+        return parseAlternative();
+    }
+    return items;
+}
+
+QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const
+{
+    const std::optional<QString> text = strictUtf8(m_data);
+    if (!text)
+        return {};
+    log(u"📡 尝试备用解析方法..."_s);
+    static const QRegularExpression hrefPattern(u"<[dD]:href>([^<]+)</[dD]:href>"_s);
+    static const QRegularExpression responsePattern(u"<[dD]:response[^>]*>([\\s\\S]*?)</[dD]:response>"_s);
+    static const QRegularExpression collectionPattern(u"<[dD]:collection\\s*/>"_s);
+    QList<WebDAVFile> items;
+    auto responses = responsePattern.globalMatch(*text);
+    while (responses.hasNext()) {
+        const QString response = responses.next().captured(0);
+        const QRegularExpressionMatch href = hrefPattern.match(response);
+        if (!href.hasMatch())
+            continue;
+        const QString path = decodedHref(href.captured(1));
+        QString name = withoutOneTrailingSlash(lastPathComponent(path));
+        if (name.isEmpty())
+            name = path;
+        const bool isDirectory = collectionPattern.match(response).hasMatch() || path.endsWith(u'/');
+        items.append(WebDAVFile(name, path, isDirectory));
+    }
+    log(u"📡 备用解析找到 %1 个项目"_s.arg(items.size()));
+    return items;
+}

@@ -1,0 +1,292 @@
+#include "support/ImportedLibraryFixture.h"
+#include "support/TestHome.h"
+
+#include "app/LyraboxApp.h"
+#include "app/WindowSizeMemory.h"
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "platform/NotificationCenter.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/player/PlaybackSnapshot.h"
+#include "services/player/PlaybackSnapshotStore.h"
+#include "services/theme/ThemeManager.h"
+#include "viewmodels/LyraboxViewModel.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+// The whole application in this process, as main() starts it: the composition root on a temporary
+// home holding imported songs and a resume point, its real window under Xvfb. The journey switches
+// every tab in each of the three themes with real clicks and keeps a screenshot of each in the
+// build tree (tests/screens/<theme>-<tab>.png) for a person to look at.
+class TestLyraboxApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsRestoredInAPortraitWindow();
+    void everyTabInEveryTheme_data();
+    void everyTabInEveryTheme();
+    void locateNoticeReturnsToTheLibrary();
+    void wideWindowKeepsTheContentWidth();
+    void windowSizeIsRemembered();
+    void hiddenOrMinimisedSavesTheResumePoint();
+    void keyboardShortcuts();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    bool shown(const QString &objectName) const;
+    void click(const QString &objectName);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<LyraboxApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    QString m_restoredSongPath;
+};
+
+namespace {
+
+const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+
+QString themeName(ThemeType::Value type)
+{
+    return ThemeType::rawValue(type);
+}
+
+} // namespace
+
+// The visible item of that name in the current tab container, else any of that name, else none.
+// A container replaced by a theme switch lingers until its deferred deletion: it is not searched.
+QQuickItem *TestLyraboxApp::item(const QString &objectName) const
+{
+    QQuickItem *container = nullptr;
+    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty() && !container;) {
+        QQuickItem *candidate = pending.takeFirst();
+        if (candidate->objectName() == QStringLiteral("themeContainer"))
+            container = candidate;
+        pending.append(candidate->childItems());
+    }
+    QQuickItem *root = container ? container->property("item").value<QQuickItem *>() : nullptr;
+    if (!root)
+        return nullptr;
+    QQuickItem *hidden = nullptr;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *candidate = pending.takeFirst();
+        if (candidate->objectName() == objectName) {
+            if (candidate->isVisible())
+                return candidate;
+            hidden = hidden ? hidden : candidate;
+        }
+        pending.append(candidate->childItems());
+    }
+    return hidden;
+}
+
+bool TestLyraboxApp::shown(const QString &objectName) const
+{
+    const QQuickItem *found = item(objectName);
+    return found && found->isVisible();
+}
+
+void TestLyraboxApp::click(const QString &objectName)
+{
+    QQuickItem *target = item(objectName);
+    QVERIFY2(target, qPrintable(objectName));
+    // A container built a moment ago may not have laid out its bars yet: click only once the
+    // button has stayed in one place inside the window between two looks.
+    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF previous(-1, -1);
+    const auto settled = [&] {
+        const QPointF now = centre();
+        const bool same = now == previous;
+        previous = now;
+        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
+    };
+    QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+}
+
+void TestLyraboxApp::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(QStringLiteral("Music"))));
+    QDir().mkpath(m_home->filePath(QStringLiteral("Music")));
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          ImportedLibraryFixture::generated(40)));
+
+    // The resume point of the last run: the third imported song, 0.05 s in.
+    {
+        std::unique_ptr<DefaultsStore> defaults = m_home->openDefaults();
+        QDir documents(AppPaths::documentsDirectory());
+        const QStringList files = documents.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() == 40);
+        m_restoredSongPath = documents.filePath(files.at(2));
+        PlaybackSnapshotStore store(*defaults, [] { return QDateTime::currentDateTimeUtc(); });
+        store.save(PlaybackSnapshot{QString(), QStringLiteral("上次的歌"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+                                    m_restoredSongPath, 0.05, 30.0, QDateTime::currentDateTimeUtc()},
+                   true);
+    }
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Lyrabox|QQmlComponent|Binding loop")));
+    QDir().mkpath(screensDirectory);
+
+    m_app = std::make_unique<LyraboxApp>();
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestLyraboxApp::startsRestoredInAPortraitWindow()
+{
+    QCOMPARE(m_window->size(), QSize(430, 900));
+    const AudioPlayerService &player = AudioPlayerService::shared();
+    // The import index is read in the background; the last song comes back once it is in.
+    QTRY_VERIFY(player.currentSong());
+    QCOMPARE(player.currentSong()->assetURL(), std::optional<QUrl>(QUrl::fromLocalFile(m_restoredSongPath)));
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(player.queue().size(), 40);
+    QCOMPARE(LyraboxViewModel::shared().allSongs().size(), 40);
+    // A song is current: the mini player's layer is there, above the tabs.
+    QTRY_VERIFY(item(QStringLiteral("miniPlayerLayer"))->property("active").toBool());
+}
+
+void TestLyraboxApp::everyTabInEveryTheme_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    for (ThemeType::Value type : ThemeType::allCases())
+        QTest::addRow("%s", qPrintable(themeName(type))) << type;
+}
+
+void TestLyraboxApp::everyTabInEveryTheme()
+{
+    QFETCH(ThemeType::Value, theme);
+    const bool switches = ThemeManager::shared().currentThemeType() != theme;
+    QQuickItem *before = item(QStringLiteral("contentView"));
+    click(QStringLiteral("settingsTabButton"));
+    QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
+
+    ThemeManager::shared().setCurrentThemeType(theme);
+    // A new theme type builds the container afresh, on the library tab; the same type keeps it.
+    if (switches) {
+        QTRY_VERIFY(item(QStringLiteral("contentView")) != before);
+        QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(item(QStringLiteral("contentView")), before);
+        QVERIFY(shown(QStringLiteral("settingsPage")));
+    }
+    const bool cartoon = theme == ThemeType::KawaiiPink;
+    QCOMPARE(item(QStringLiteral("kawaiiTabBar")) != nullptr, cartoon);
+    QCOMPARE(item(QStringLiteral("standardTabBar")) != nullptr, !cartoon);
+
+    for (const QString &tab : {QStringLiteral("library"), QStringLiteral("playlists"), QStringLiteral("webdav"),
+                              QStringLiteral("search"), QStringLiteral("settings")}) {
+        click(tab + QStringLiteral("TabButton"));
+        QTRY_VERIFY2(shown(tab + QStringLiteral("Page")), qPrintable(tab));
+        for (const QString &other : {QStringLiteral("library"), QStringLiteral("playlists"), QStringLiteral("webdav"),
+                                     QStringLiteral("search"), QStringLiteral("settings")})
+            QVERIFY(other == tab || !shown(other + QStringLiteral("Page")));
+        QTest::qWait(50);
+        const QImage shot = m_window->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir(screensDirectory).filePath(themeName(theme) + QLatin1Char('-') + tab + ".png")));
+    }
+}
+
+void TestLyraboxApp::locateNoticeReturnsToTheLibrary()
+{
+    click(QStringLiteral("searchTabButton"));
+    QTRY_VERIFY(shown(QStringLiteral("searchPage")));
+
+    NotificationCenter::shared().postMiniPlayerLocateCurrentSong(AudioPlayerService::shared().currentSong()->id(), false);
+
+    QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+    QVERIFY(!shown(QStringLiteral("searchPage")));
+}
+
+void TestLyraboxApp::wideWindowKeepsTheContentWidth()
+{
+    m_window->resize(1400, 900);
+    QTRY_COMPARE(item(QStringLiteral("contentColumn"))->width(), 720.0);
+    QCOMPARE(item(QStringLiteral("contentColumn"))->x(), (1400.0 - 720.0) / 2);
+    m_window->resize(430, 900);
+    QTRY_COMPARE(item(QStringLiteral("contentColumn"))->width(), 430.0);
+}
+
+void TestLyraboxApp::windowSizeIsRemembered()
+{
+    m_window->resize(500, 820);
+    QTRY_COMPARE(DefaultsStore::shared().integerValue(WindowSizeMemory::widthKey), std::optional<qint64>(500));
+    QTRY_COMPARE(DefaultsStore::shared().integerValue(WindowSizeMemory::heightKey), std::optional<qint64>(820));
+    // As the next start reads it.
+    std::unique_ptr<DefaultsStore> reread = m_home->openDefaults();
+    QCOMPARE(reread->integerValue(WindowSizeMemory::widthKey), std::optional<qint64>(500));
+    m_window->resize(430, 900);
+}
+
+void TestLyraboxApp::hiddenOrMinimisedSavesTheResumePoint()
+{
+    const QString key = QStringLiteral("lastPlaybackState");
+    DefaultsStore &defaults = DefaultsStore::shared();
+
+    // Focus moving to another window is no phase change.
+    defaults.remove(key);
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.requestActivate();
+    QTest::qWait(50);
+    QVERIFY(!defaults.contains(key));
+    other.hide();
+
+    m_window->hide();
+    QTRY_VERIFY(defaults.contains(key));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    defaults.remove(key);
+    m_window->showMinimized();
+    QTRY_VERIFY(defaults.contains(key));
+    m_window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestLyraboxApp::keyboardShortcuts()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const int index = player.currentIndex();
+
+    QTest::keyClick(m_window, Qt::Key_Right, Qt::ControlModifier);
+    QTRY_COMPARE(player.currentIndex(), index + 1);
+    QTest::keyClick(m_window, Qt::Key_Left, Qt::ControlModifier);
+    QTRY_COMPARE(player.currentIndex(), index);
+    const bool playing = player.isPlaying();
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTRY_COMPARE(player.isPlaying(), !playing);
+    player.pause();
+
+    QSignalSpy quit(qmlEngine(m_window->contentItem()), &QQmlEngine::quit);
+    QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(quit.count(), 1);
+}
+
+QTEST_MAIN(TestLyraboxApp)
+#include "tst_lyraboxapp.moc"

@@ -1,0 +1,557 @@
+#include "support/AudioFixtures.h"
+#include "support/ImportedLibraryFixture.h"
+#include "support/TaggedAudioFixtures.h"
+#include "support/TestHome.h"
+
+#include "platform/DefaultsStore.h"
+#include "platform/audio/NullSink.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
+#include "services/library/PlaylistService.h"
+#include "services/library/ScannedSongSource.h"
+#include "services/player/AudioPlayerService.h"
+#include "viewmodels/LyraboxViewModel.h"
+
+#include <QNetworkAccessManager>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the WebDAV client: a song list it publishes and a scan that finishes on a later
+// turn of the event loop.
+class ScannedSongs : public QObject, public ScannedSongSource
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Song> webDAVSongs READ songs NOTIFY webDAVSongsChanged)
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+
+public:
+    QList<Song> songs() const override { return m_songs; }
+    bool isScanning() const { return m_isScanning; }
+    void setSongs(const QList<Song> &songs)
+    {
+        m_songs = songs;
+        emit webDAVSongsChanged();
+    }
+    QObject &publisher() override { return *this; }
+    QFuture<void> scanAllConfigs() override
+    {
+        ++scans;
+        m_isScanning = true;
+        emit isScanningChanged();
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QMetaObject::invokeMethod(
+            this,
+            [this, promise] {
+                m_isScanning = false;
+                emit isScanningChanged();
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+        return promise->future();
+    }
+
+    int scans = 0;
+
+signals:
+    void webDAVSongsChanged();
+    void isScanningChanged();
+
+private:
+    QList<Song> m_songs;
+    bool m_isScanning = false;
+};
+
+Song webDAVSong(const QString &id, const QString &title, const QString &artist, const QString &album,
+                qint64 track)
+{
+    return Song(id, title, artist, album, QStringLiteral("webdav_album_") + album, 1.0, track);
+}
+
+// The real services on a temporary home: a music folder of two tagged files, an import store of
+// six songs (a case-differing album pair, songs without album or artist, an album named like one
+// of the music folder's), playlists, a player on the null sink, and the WebDAV stand-in.
+struct Library
+{
+    Library()
+        : defaults(home.openDefaults())
+    {
+        const QString music = home.filePath(QStringLiteral("Music"));
+        QDir().mkpath(music);
+        const auto tagged = [&](const QString &name, const QString &title, const QString &album, int track) {
+            const QString made = fixtures.tone(name, 440, 0.2, 44100,
+                                               {QStringLiteral("-metadata"), QStringLiteral("title=") + title,
+                                                QStringLiteral("-metadata"), QStringLiteral("artist=周杰伦"),
+                                                QStringLiteral("-metadata"), QStringLiteral("album=") + album,
+                                                QStringLiteral("-metadata"), QStringLiteral("track=%1").arg(track)});
+            QFile::copy(made, QDir(music).filePath(name));
+        };
+        tagged(QStringLiteral("a.flac"), QStringLiteral("晴天"), QStringLiteral("叶惠美"), 2);
+        tagged(QStringLiteral("b.flac"), QStringLiteral("七里香"), QStringLiteral("七里香"), 1);
+
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        ImportedLibraryFixture::write(documents, home.path(),
+                                      {{QStringLiteral("Sunny"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), 1},
+                                       {QStringLiteral("alpha"), QStringLiteral("Band"), QStringLiteral("abc"), 3},
+                                       {QStringLiteral("Beta"), QStringLiteral("Band"), QStringLiteral("ABC"), 1},
+                                       {QStringLiteral("无名"), QString(), QString(), 0},
+                                       {QStringLiteral("Gamma"), QStringLiteral("Band"), QString(), 2},
+                                       {QStringLiteral("Literal"), QStringLiteral("某人"), QStringLiteral("未知专辑"), 5}});
+
+        systemLibrary = std::make_unique<SystemMusicLibrary>(music);
+        mediaLibrary = std::make_unique<MediaLibraryService>(*systemLibrary);
+        importService = std::make_unique<LocalMusicImportService>(documents, home.path());
+        playlists = std::make_unique<PlaylistService>(*defaults, *importService);
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = defaults.get();
+        dependencies.network = &network;
+        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(PacingClock(10.0)); };
+        dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
+        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+        dependencies.randomIndex = [](int) { return 0; };
+        player = std::make_unique<AudioPlayerService>(dependencies);
+    }
+
+    std::unique_ptr<LyraboxViewModel> makeViewModel(bool withWebDAV = true)
+    {
+        return std::make_unique<LyraboxViewModel>(LyraboxViewModel::Services{
+            *player, *mediaLibrary, *playlists, *importService, withWebDAV ? &webDAV : nullptr});
+    }
+
+    // Makes the view model and waits for the music folder's first load.
+    std::unique_ptr<LyraboxViewModel> loadedViewModel(bool withWebDAV = true)
+    {
+        auto viewModel = makeViewModel(withWebDAV);
+        if (!QTest::qWaitFor([&] { return mediaLibrary->songs().size() == 2; }, 20000))
+            qFatal("the music folder did not load");
+        return viewModel;
+    }
+
+    const Song &imported(const QString &title) const
+    {
+        for (const Song &song : importService->importedSongs()) {
+            if (song.title() == title)
+                return song;
+        }
+        qFatal("no imported song %s", qPrintable(title));
+    }
+
+    TestHome home;
+    AudioFixtures fixtures;
+    std::unique_ptr<DefaultsStore> defaults;
+    QNetworkAccessManager network;
+    std::unique_ptr<SystemMusicLibrary> systemLibrary;
+    std::unique_ptr<MediaLibraryService> mediaLibrary;
+    std::unique_ptr<LocalMusicImportService> importService;
+    std::unique_ptr<PlaylistService> playlists;
+    std::unique_ptr<AudioPlayerService> player;
+    ScannedSongs webDAV;
+};
+
+QStringList titles(const QList<Song> &songs)
+{
+    QStringList result;
+    for (const Song &song : songs)
+        result.append(song.title());
+    return result;
+}
+
+template <typename Item>
+QStringList names(const QList<Item> &items)
+{
+    QStringList result;
+    for (const Item &item : items)
+        result.append(item.name());
+    return result;
+}
+
+template <typename Item>
+Item named(const QList<Item> &items, const QString &name)
+{
+    for (const Item &item : items) {
+        if (item.name() == name)
+            return item;
+    }
+    qFatal("nothing named %s", qPrintable(name));
+}
+
+} // namespace
+
+class TestLyraboxViewModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startsWithNothingPlaying();
+    void summariesOfThePlayingSong();
+    void progress_data();
+    void progress();
+    void changeNoticesFollowTheRelayedSources();
+    void mergedSongsInSourceOrder();
+    void mergedListsFollowTheirSources();
+    void derivedAlbumsAndArtists();
+    void lookupsIncludingTheFallbackGroups();
+    void searchLocal_data();
+    void searchLocal();
+    void playActionsHandTheirQueue();
+    void refreshAllDataScansThenIssuesANewToken();
+    void playlistActions();
+    void enumerationTitles();
+};
+
+void TestLyraboxViewModel::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject|QThread|QTimer|QMetaObject")));
+}
+
+void TestLyraboxViewModel::startsWithNothingPlaying()
+{
+    Library library;
+    auto viewModel = library.makeViewModel();
+    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
+
+    QVERIFY(!viewModel->hasCurrentSong());
+    QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("未在播放"));
+    QCOMPARE(viewModel->currentArtist(), QString());
+    QCOMPARE(viewModel->progress(), 0.0);
+    QCOMPARE(viewModel->selectedTab(), LyraboxViewModel::Tab::Library);
+    QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Songs);
+    QCOMPARE(viewModel->selectedPlatform(), MusicPlatform::netease);
+    QVERIFY(!viewModel->uiRefreshToken().isNull());
+    // The relays deliver on a later turn, never inside the constructor.
+    QCOMPARE(notices.count(), 0);
+    QVERIFY(notices.wait(2000));
+}
+
+void TestLyraboxViewModel::summariesOfThePlayingSong()
+{
+    Library library;
+    auto viewModel = library.makeViewModel();
+
+    Song untitled = library.imported(QStringLiteral("Gamma"));
+    untitled.setTitle(QString());
+    library.player->setCurrentSong(untitled);
+    QVERIFY(viewModel->hasCurrentSong());
+    QCOMPARE(viewModel->currentSongTitle(), QString());
+    QCOMPARE(viewModel->currentArtist(), QStringLiteral("Band"));
+
+    library.player->setCurrentSong(std::nullopt);
+    library.player->setCurrentOnlineSong(
+        OnlineSong(QStringLiteral("1"), QStringLiteral("在线歌"), QStringLiteral("在线歌手"), QString(),
+                   MusicPlatform::kuwo));
+    QVERIFY(viewModel->hasCurrentSong());
+    QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("在线歌"));
+    QCOMPARE(viewModel->currentArtist(), QStringLiteral("在线歌手"));
+}
+
+void TestLyraboxViewModel::progress_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<double>("expected");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addRow("half way") << 200.0 << 100.0 << 0.5;
+    QTest::addRow("duration 0") << 0.0 << 10.0 << 0.0;
+    QTest::addRow("negative duration") << -5.0 << 10.0 << 0.0;
+    QTest::addRow("infinite duration") << inf << 10.0 << 0.0;
+    QTest::addRow("duration not a number") << nan << 10.0 << 0.0;
+    QTest::addRow("past the end") << 100.0 << 150.0 << 1.0;
+    QTest::addRow("negative elapsed time") << 100.0 << -3.0 << 0.0;
+    QTest::addRow("elapsed time not a number") << 100.0 << nan << 0.0;
+}
+
+void TestLyraboxViewModel::progress()
+{
+    QFETCH(double, duration);
+    QFETCH(double, elapsed);
+    QFETCH(double, expected);
+    Library library;
+    auto viewModel = library.makeViewModel();
+
+    library.player->setDuration(duration);
+    library.player->setCurrentTime(elapsed);
+
+    QCOMPARE(viewModel->progress(), expected);
+}
+
+void TestLyraboxViewModel::changeNoticesFollowTheRelayedSources()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
+    QSignalSpy progress(viewModel.get(), &LyraboxViewModel::progressChanged);
+    const auto noticesOfOneTurn = [&](const std::function<void()> &change) {
+        QTest::qWait(0);
+        notices.clear();
+        change();
+        const int synchronous = int(notices.count());
+        QTest::qWait(0);
+        return synchronous == 0 ? int(notices.count()) : -1;
+    };
+
+    // The elapsed time alone is no change of the view model; its progress follows it.
+    QCOMPARE(noticesOfOneTurn([&] { library.player->setCurrentTime(3); }), 0);
+    QCOMPARE(progress.count(), 1);
+    // Several changes in one turn give one notice.
+    QCOMPARE(noticesOfOneTurn([&] {
+                 library.player->setPlayMode(PlayMode::Shuffle);
+                 library.player->setVolume(0.4f);
+             }),
+             1);
+    QCOMPARE(noticesOfOneTurn([&] { library.player->setPlayError(QStringLiteral("无法播放")); }), 1);
+    QCOMPARE(noticesOfOneTurn([&] { library.playlists->createPlaylist(QStringLiteral("夜")); }), 1);
+    QCOMPARE(noticesOfOneTurn([&] { library.importService->deleteSong(library.imported(QStringLiteral("Beta"))); }),
+             1);
+    QCOMPARE(noticesOfOneTurn([&] { library.webDAV.setSongs({}); }), 1);
+    QCOMPARE(noticesOfOneTurn([&] { library.player->setIsLoading(true); }), 0);
+}
+
+void TestLyraboxViewModel::mergedSongsInSourceOrder()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const QList<Song> folder = library.mediaLibrary->songs();
+    library.webDAV.setSongs({webDAVSong(QStringLiteral("webdav_1"), QStringLiteral("云端"), QStringLiteral("周杰伦"),
+                                        QStringLiteral("叶惠美"), 3),
+                             folder.at(0)});
+
+    QList<Song> expected = folder + library.importService->importedSongs();
+    QCOMPARE(viewModel->localSongs(), expected);
+    expected += library.webDAV.songs();
+    QCOMPARE(viewModel->allSongs(), expected);
+    // A song in two sources is listed twice.
+    QCOMPARE(viewModel->allSongs().count(folder.at(0)), 2);
+}
+
+void TestLyraboxViewModel::mergedListsFollowTheirSources()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel(false);
+    QCOMPARE(viewModel->allSongs().size(), 8);
+    QVERIFY(names(viewModel->allAlbums()).contains(QStringLiteral("abc")));
+
+    library.importService->deleteSong(library.imported(QStringLiteral("alpha")));
+
+    QCOMPARE(viewModel->allSongs().size(), 7);
+    QVERIFY(!titles(viewModel->allSongs()).contains(QStringLiteral("alpha")));
+    QVERIFY(!names(viewModel->allAlbums()).contains(QStringLiteral("abc")));
+    QCOMPARE(named(viewModel->allArtists(), QStringLiteral("Band")).songCount(), 2);
+}
+
+void TestLyraboxViewModel::derivedAlbumsAndArtists()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+
+    // Code-point order: Latin capitals, then small letters, then the CJK names.
+    const QList<Album> albums = viewModel->allAlbums();
+    QCOMPARE(names(albums), (QStringList{QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("七里香"),
+                                         QStringLiteral("叶惠美"), QStringLiteral("未知专辑")}));
+    // The music folder's album keeps its own count; the imported song of that name adds no album.
+    QCOMPARE(named(albums, QStringLiteral("叶惠美")).songCount(), 1);
+    QVERIFY(!named(albums, QStringLiteral("叶惠美")).id().startsWith(QStringLiteral("imported_")));
+    // Songs without an album and those literally in "未知专辑" give one album: the group seen first.
+    const Album unknown = named(albums, QStringLiteral("未知专辑"));
+    QCOMPARE(unknown.songCount(), 2);
+    QCOMPARE(unknown.artist(), QString());
+    QCOMPARE(unknown.year(), 0);
+    const Album abc = named(albums, QStringLiteral("abc"));
+    QVERIFY(abc.id().contains(QRegularExpression(QStringLiteral("^imported_-?\\d+$"))));
+    QCOMPARE(abc.artist(), QStringLiteral("Band"));
+    QVERIFY(abc.id() != named(albums, QStringLiteral("ABC")).id());
+
+    const QList<Artist> artists = viewModel->allArtists();
+    QCOMPARE(names(artists), (QStringList{QStringLiteral("Band"), QStringLiteral("周杰伦"), QStringLiteral("未知艺术家"),
+                                          QStringLiteral("某人")}));
+    // Distinct album texts, the empty one counted once.
+    QCOMPARE(named(artists, QStringLiteral("Band")).songCount(), 3);
+    QCOMPARE(named(artists, QStringLiteral("Band")).albumCount(), 3);
+    QCOMPARE(named(artists, QStringLiteral("未知艺术家")).songCount(), 1);
+    QCOMPARE(named(artists, QStringLiteral("周杰伦")).songCount(), 2);
+}
+
+void TestLyraboxViewModel::lookupsIncludingTheFallbackGroups()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    library.webDAV.setSongs({webDAVSong(QStringLiteral("webdav_1"), QStringLiteral("云端"), QStringLiteral("周杰伦"),
+                                        QStringLiteral("叶惠美"), 3),
+                             webDAVSong(QStringLiteral("webdav_2"), QStringLiteral("无名云"), QString(), QString(), 1)});
+    const QList<Album> albums = viewModel->allAlbums();
+
+    // A music-folder album gathers the imported and WebDAV songs of its name, by track number.
+    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("叶惠美")))),
+             (QStringList{QStringLiteral("Sunny"), QStringLiteral("晴天"), QStringLiteral("云端")}));
+    // The fallback album lists the songs without an album and those literally in it.
+    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("未知专辑")))),
+             (QStringList{QStringLiteral("无名"), QStringLiteral("无名云"), QStringLiteral("Gamma"),
+                          QStringLiteral("Literal")}));
+    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("abc")))),
+             QStringList{QStringLiteral("alpha")});
+
+    const QList<Artist> artists = viewModel->allArtists();
+    QCOMPARE(titles(viewModel->getSongsForArtist(named(artists, QStringLiteral("未知艺术家")))),
+             (QStringList{QStringLiteral("无名"), QStringLiteral("无名云")}));
+    QCOMPARE(titles(viewModel->getSongsForArtist(named(artists, QStringLiteral("Band")))),
+             (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QCOMPARE(names(viewModel->getAlbumsForArtist(named(artists, QStringLiteral("Band")))),
+             (QStringList{QStringLiteral("ABC"), QStringLiteral("abc")}));
+    QCOMPARE(names(viewModel->getAlbumsForArtist(named(artists, QStringLiteral("未知艺术家")))),
+             QStringList{QStringLiteral("未知专辑")});
+}
+
+void TestLyraboxViewModel::searchLocal_data()
+{
+    QTest::addColumn<QString>("searchQuery");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("everySong");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("both empty: every song, duplicates included") << QString() << QString() << true << QStringList{};
+    QTest::addRow("capitals find small letters") << QString() << QStringLiteral("ALPHA") << false << QStringList{QStringLiteral("alpha")};
+    QTest::addRow("album text, either case") << QString() << QStringLiteral("abc")
+                                             << false << QStringList{QStringLiteral("alpha"), QStringLiteral("Beta")};
+    QTest::addRow("title in two sources, listed twice") << QString() << QStringLiteral("晴")
+                                                        << false << QStringList{QStringLiteral("晴天"), QStringLiteral("晴天")};
+    QTest::addRow("a leading space is kept") << QString() << QStringLiteral(" alpha") << false << QStringList{};
+    QTest::addRow("searchQuery when the argument is empty") << QStringLiteral("gam") << QString()
+                                                            << false << QStringList{QStringLiteral("Gamma")};
+    QTest::addRow("the argument wins") << QStringLiteral("gam") << QStringLiteral("beta")
+                                       << false << QStringList{QStringLiteral("Beta")};
+}
+
+void TestLyraboxViewModel::searchLocal()
+{
+    QFETCH(QString, searchQuery);
+    QFETCH(QString, query);
+    QFETCH(bool, everySong);
+    QFETCH(QStringList, expected);
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const QList<Song> folder = library.mediaLibrary->songs();
+    library.webDAV.setSongs({folder.at(folder.at(0).title() == QStringLiteral("晴天") ? 0 : 1)});
+    viewModel->setSearchQuery(searchQuery);
+
+    const QList<Song> found = viewModel->searchLocal(query);
+    if (everySong)
+        QCOMPARE(found, viewModel->allSongs());
+    else
+        QCOMPARE(titles(found), expected);
+}
+
+void TestLyraboxViewModel::playActionsHandTheirQueue()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const Song beta = library.imported(QStringLiteral("Beta"));
+
+    viewModel->playSong(beta);
+    QCOMPARE(library.player->currentSong(), std::optional<Song>(beta));
+    QCOMPARE(library.player->queue(), viewModel->allSongs());
+    QCOMPARE(library.player->currentIndex(), int(viewModel->allSongs().indexOf(beta)));
+
+    const Artist band = named(viewModel->allArtists(), QStringLiteral("Band"));
+    viewModel->playSongFromArtist(beta, band);
+    QCOMPARE(library.player->queue(), viewModel->getSongsForArtist(band));
+    QCOMPARE(library.player->currentIndex(), 1);
+
+    const Album abc = named(viewModel->allAlbums(), QStringLiteral("ABC"));
+    viewModel->playSongFromAlbum(beta, abc);
+    QCOMPARE(library.player->queue(), QList<Song>{beta});
+    QCOMPARE(library.player->currentIndex(), 0);
+
+    // Lists with no song keep the queue as it was; the song still becomes current.
+    const Song gamma = library.imported(QStringLiteral("Gamma"));
+    viewModel->playSongFromAlbum(gamma, Album(QStringLiteral("none"), QStringLiteral("不存在"), QString(), 0));
+    QCOMPARE(library.player->currentSong(), std::optional<Song>(gamma));
+    QCOMPARE(library.player->queue(), QList<Song>{beta});
+    viewModel->playWebDAVSong(beta);
+    QCOMPARE(library.player->queue(), QList<Song>{beta});
+    library.player->pause();
+}
+
+void TestLyraboxViewModel::refreshAllDataScansThenIssuesANewToken()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    QSignalSpy tokens(viewModel.get(), &LyraboxViewModel::uiRefreshTokenChanged);
+    const QUuid before = viewModel->uiRefreshToken();
+
+    QFuture<void> refresh = viewModel->refreshAllData();
+    QCOMPARE(tokens.count(), 0);
+    awaitFuture(refresh);
+
+    QCOMPARE(library.webDAV.scans, 1);
+    QCOMPARE(tokens.count(), 1);
+    QVERIFY(viewModel->uiRefreshToken() != before);
+    QCOMPARE(library.mediaLibrary->songs().size(), 2);
+    // Without a WebDAV client the refresh still ends with a new token.
+    auto withoutWebDAV = library.loadedViewModel(false);
+    const QUuid previous = withoutWebDAV->uiRefreshToken();
+    awaitFuture(withoutWebDAV->refreshAllData());
+    QVERIFY(withoutWebDAV->uiRefreshToken() != previous);
+    QTRY_VERIFY(!library.importService->isImporting());
+}
+
+void TestLyraboxViewModel::playlistActions()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const qsizetype before = library.playlists->playlists().size();
+
+    viewModel->createPlaylist(QStringLiteral("通勤"));
+    viewModel->createPlaylist(QStringLiteral("在线收藏"), PlaylistType::online);
+    QCOMPARE(library.playlists->playlists().size(), before + 2);
+    const Playlist local = library.playlists->playlists().at(before);
+    const Playlist online = library.playlists->playlists().at(before + 1);
+    QCOMPARE(local.name(), QStringLiteral("通勤"));
+    QCOMPARE(local.type(), PlaylistType::local);
+    QCOMPARE(local.description(), QString());
+    QCOMPARE(online.type(), PlaylistType::online);
+
+    const Song alpha = library.imported(QStringLiteral("alpha"));
+    const OnlineSong song(QStringLiteral("7"), QStringLiteral("在线"), QStringLiteral("歌手"), QString(),
+                          MusicPlatform::qq);
+    viewModel->addToPlaylist(alpha, local);
+    viewModel->addOnlineToPlaylist(song, online);
+    // The other kind of song changes nothing.
+    viewModel->addToPlaylist(alpha, online);
+    QCOMPARE(library.playlists->playlists().at(before).songIds(), QStringList{alpha.id()});
+    QCOMPARE(library.playlists->playlists().at(before + 1).onlineSongs(), QList<OnlineSong>{song});
+}
+
+void TestLyraboxViewModel::enumerationTitles()
+{
+    using Tab = LyraboxViewModel::Tab;
+    using Section = LyraboxViewModel::LibrarySection;
+    const QList<std::pair<Tab, QString>> tabs{{Tab::Library, QStringLiteral("资料库")},
+                                              {Tab::Online, QStringLiteral("在线")},
+                                              {Tab::Playlists, QStringLiteral("歌单")},
+                                              {Tab::Search, QStringLiteral("搜索")}};
+    for (const auto &[tab, title] : tabs) {
+        QCOMPARE(LyraboxViewModel::tabTitle(tab), title);
+        QCOMPARE(LyraboxViewModel::tabFromTitle(title), std::optional<Tab>(tab));
+    }
+    QCOMPARE(LyraboxViewModel::tabFromTitle(QStringLiteral("设置")), std::nullopt);
+    const QList<std::pair<Section, QString>> sections{{Section::Songs, QStringLiteral("歌曲")},
+                                                      {Section::Albums, QStringLiteral("专辑")},
+                                                      {Section::Artists, QStringLiteral("艺术家")}};
+    for (const auto &[section, title] : sections) {
+        QCOMPARE(LyraboxViewModel::librarySectionTitle(section), title);
+        QCOMPARE(LyraboxViewModel::librarySectionFromTitle(title), std::optional<Section>(section));
+    }
+    QCOMPARE(LyraboxViewModel::librarySectionFromTitle(QStringLiteral("歌曲 ")), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestLyraboxViewModel)
+#include "tst_lyraboxviewmodel.moc"
