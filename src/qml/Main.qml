@@ -14,9 +14,11 @@ Window {
     title: "Lyrabox"
     color: ThemeManager.backgroundColor
 
+    // Everything inside the root takes the active theme; the pop-up layers beside it stay classic.
     ThemedRootView {
         objectName: "themedRootView"
         anchors.fill: parent
+        ThemeScope.theme: ThemeManager.currentTheme
     }
 
     UpdatePopupContainer {

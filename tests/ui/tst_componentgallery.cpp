@@ -1,4 +1,5 @@
 #include "app/LyraboxApp.h"
+#include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeManager.h"
 #include "support/TestHome.h"
 
@@ -12,13 +13,16 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 
-// Renders the component gallery (every themed component) in each theme in a real window, fails on
-// any QML error or warning from our components, and keeps one screenshot per theme in the build
-// tree (tests/gallery/<theme>.png) for a person to look at.
+// Renders the component gallery (every themed component) in each theme, light and dark, in a real
+// window, fails on any QML error or warning from our components, checks a few pixels where a look
+// went wrong before (text as light as the background under it, a veil over a thumbnail, parts that
+// collapse without a width), and keeps one screenshot per theme and appearance in the build tree
+// (tests/gallery/<theme>-<appearance>.png) for a person to look at.
 class TestComponentGallery : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,7 @@ private slots:
     void everyComponentCompiles();
     void rendersInEveryTheme_data();
     void rendersInEveryTheme();
+    void kitWritesNoColoursOfItsOwn();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -59,6 +64,39 @@ double variedShare(const QImage &image)
     }
     return double(varied) / double((image.width() / 4) * (image.height() / 4));
 }
+
+double distance(QColor a, QColor b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+QRect sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(item->boundingRect()).toAlignedRect();
+}
+
+// The colour of the text drawn in the item's box: the pixel that differs most from the background
+// in the box's top-left corner (which a glyph never reaches).
+std::pair<QColor, QColor> textAndBackground(const QImage &shot, const QQuickItem *text)
+{
+    const QRect box = sceneRect(text) & shot.rect();
+    const QColor background = shot.pixelColor(box.topLeft());
+    QColor ink = background;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (distance(pixel, background) > distance(ink, background))
+                ink = pixel;
+        }
+    }
+    return {ink, background};
+}
+
+QQuickItem *probe(QQuickItem *gallery, const char *name)
+{
+    return gallery->findChild<QQuickItem *>(QLatin1String(name));
+}
+
 
 } // namespace
 
@@ -117,17 +155,19 @@ void TestComponentGallery::everyComponentCompiles()
 void TestComponentGallery::rendersInEveryTheme_data()
 {
     QTest::addColumn<ThemeType::Value>("type");
-    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("dark");
 
-    QTest::addRow("classic") << ThemeType::Classic << "classic.png";
-    QTest::addRow("neumorphism") << ThemeType::Neumorphism << "neumorphism.png";
-    QTest::addRow("kawaiiPink") << ThemeType::KawaiiPink << "kawaiiPink.png";
+    for (const ThemeType::Value type : ThemeType::allCases()) {
+        for (const bool dark : {false, true})
+            QTest::addRow("%s-%s", qPrintable(ThemeType::rawValue(type)), dark ? "dark" : "light") << type << dark;
+    }
 }
 
 void TestComponentGallery::rendersInEveryTheme()
 {
     QFETCH(ThemeType::Value, type);
-    QFETCH(QString, fileName);
+    QFETCH(bool, dark);
+    const AppTheme theme = ThemeFactory::create(type, ThemeAppearance{dark});
 
     // The few components that follow the application's theme themselves (the theme picker) must
     // show the same one.
@@ -136,7 +176,7 @@ void TestComponentGallery::rendersInEveryTheme()
     QQmlComponent component(&m_engine, QUrl::fromLocalFile(galleryPath));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("theme"), QVariant::fromValue(ThemeManager::shared().themeFor(type))}}));
+        {{QStringLiteral("theme"), QVariant::fromValue(theme)}}));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *gallery = qobject_cast<QQuickItem *>(object.get());
     QVERIFY(gallery);
@@ -155,8 +195,47 @@ void TestComponentGallery::rendersInEveryTheme()
     QVERIFY2(variedShare(shot) > 0.2, "the gallery rendered (almost) nothing");
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/gallery"));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
-    QVERIFY(shot.save(folder.filePath(fileName)));
+    QVERIFY(shot.save(folder.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"))));
+
+    // Main text stands out from the background under it.
+    const auto [ink, background] = textAndBackground(shot, probe(gallery, "mainTextProbe"));
+    QVERIFY2(distance(ink, background) > 120,
+             qPrintable(QStringLiteral("text %1 on background %2").arg(ink.name(), background.name())));
+
+    // Nothing lies over a thumbnail: its middle shows the artwork's own colour.
+    const QPoint middle = sceneRect(probe(gallery, "artworkProbe")).center();
+    QVERIFY2(distance(shot.pixelColor(middle), theme.look.successColor) < 4,
+             qPrintable(shot.pixelColor(middle).name()));
+
+    // Parts shown without a width take their own size, and none of their texts is cut short.
+    for (const char *name : {"implicitPicker", "implicitSection", "implicitSettingsRow"}) {
+        QQuickItem *item = probe(gallery, name);
+        QVERIFY2(item && item->width() >= 60 && item->height() >= 30, name);
+        QCOMPARE(item->width(), item->implicitWidth());
+        const QList<QQuickItem *> texts = item->findChildren<QQuickItem *>();
+        for (const QQuickItem *text : texts) {
+            if (text->inherits("QQuickText") && text->isVisible() && !text->property("text").toString().isEmpty()) {
+                QVERIFY2(!text->property("truncated").toBool(), qPrintable(text->property("text").toString()));
+                QVERIFY2(text->width() > 0, qPrintable(text->property("text").toString()));
+            }
+        }
+    }
     gallery->setParentItem(nullptr);
+}
+
+void TestComponentGallery::kitWritesNoColoursOfItsOwn()
+{
+    // Named colours and looks come from the theme's table; only the platform's own segmented
+    // control, which draws the desktop's look in any theme, keeps its system greys.
+    static const QRegularExpression literal(QStringLiteral("\"#[0-9a-fA-F]{3,8}\"|Qt\\.rgba"));
+    QDirIterator files(componentsPath, {QStringLiteral("*.qml")}, QDir::Files);
+    QStringList offenders;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.endsWith(QLatin1String("SystemSegmentedControl.qml")) && readText(path).contains(literal))
+            offenders << QFileInfo(path).fileName();
+    }
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestComponentGallery)

@@ -1,3 +1,4 @@
+#include "app/LyraboxApp.h"
 #include "platform/DefaultsStore.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
@@ -6,6 +7,8 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -25,6 +28,8 @@ private slots:
     void bindingsFollowAppearanceSettings();
     void picturesReachQmlThroughTheImageProvider();
     void directAssignmentFromQmlIsShownButNotStored();
+    void subtreeTakesTheNearestThemedAncestor();
+    void popUpLayersAreClassic();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray &qml);
@@ -38,6 +43,7 @@ void TestThemeQml::initTestCase()
     // The shared instances read their store from this home on first use.
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
+    LyraboxApp::prepareEngine(m_engine);
 }
 
 std::unique_ptr<QObject> TestThemeQml::create(const QByteArray &qml)
@@ -186,6 +192,87 @@ void TestThemeQml::directAssignmentFromQmlIsShownButNotStored()
     QVERIFY(!probe->property("hasPosition").toBool());
     QCOMPARE(writes.count(), 0);
     QCOMPARE(DefaultsStore::shared().value(QStringLiteral("lyricsFontSize")), storedSize);
+}
+
+void TestThemeQml::subtreeTakesTheNearestThemedAncestor()
+{
+    ThemeManager::shared().setCurrentThemeType(ThemeType::KawaiiPink);
+    auto probe = create(R"(
+        import QtQuick
+        import Lyrabox
+        Item {
+            property var pinkTheme: ThemeManager.themeFor(ThemeType.KawaiiPink)
+            property int outer: outerText.theme.themeType
+            property int inner: innerText.theme.themeType
+            property color innerColour: innerText.color
+            property int loose: looseText.theme.themeType
+            property int moved: movedText.theme.themeType
+            function moveIntoPink() { movedText.parent = pinkScope }
+            function dropInnerScope() { neumorphicScope.ThemeScope.theme = undefined }
+
+            Item {
+                id: pinkScope
+                ThemeScope.theme: ThemeManager.themeFor(ThemeType.KawaiiPink)
+                Item {
+                    ThemedText { id: outerText; text: "外" }
+                    Item {
+                        id: neumorphicScope
+                        ThemeScope.theme: ThemeManager.themeFor(ThemeType.Neumorphism)
+                        Column { ThemedText { id: innerText; text: "内" } }
+                    }
+                }
+            }
+            ThemedText { id: looseText; text: "无" }
+            Item { ThemedText { id: movedText; text: "移" } }
+        }
+    )");
+    QVERIFY(probe);
+    QCOMPARE(probe->property("outer").toInt(), int(ThemeType::KawaiiPink));
+    QCOMPARE(probe->property("inner").toInt(), int(ThemeType::Neumorphism));
+    QCOMPARE(probe->property("innerColour").value<QColor>(),
+             ThemeManager::shared().themeFor(ThemeType::Neumorphism).primaryTextColor);
+    // Where nothing gave a theme, the classic one, whatever the application's theme is.
+    QCOMPARE(probe->property("loose").toInt(), int(ThemeType::Classic));
+    QCOMPARE(probe->property("moved").toInt(), int(ThemeType::Classic));
+
+    QMetaObject::invokeMethod(probe.get(), "moveIntoPink");
+    QCOMPARE(probe->property("moved").toInt(), int(ThemeType::KawaiiPink));
+    QMetaObject::invokeMethod(probe.get(), "dropInnerScope");
+    QCOMPARE(probe->property("inner").toInt(), int(ThemeType::KawaiiPink));
+    ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
+}
+
+void TestThemeQml::popUpLayersAreClassic()
+{
+    auto probe = create(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Lyrabox
+        Item {
+            width: 200
+            height: 200
+            ThemeScope.theme: ThemeManager.themeFor(ThemeType.KawaiiPink)
+            property int inPage: pageText.theme.themeType
+            property int inPopUp: popUpText.theme.themeType
+            property alias popUp: popUp
+            ThemedText { id: pageText; text: "页" }
+            Popup {
+                id: popUp
+                ThemedText { id: popUpText; text: "弹" }
+            }
+        }
+    )");
+    QVERIFY(probe);
+    QQuickWindow window;
+    auto *root = qobject_cast<QQuickItem *>(probe.get());
+    root->setParentItem(window.contentItem());
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(probe->property("inPage").toInt(), int(ThemeType::KawaiiPink));
+    QVERIFY(QMetaObject::invokeMethod(probe->property("popUp").value<QObject *>(), "open"));
+    QTRY_COMPARE(probe->property("inPopUp").toInt(), int(ThemeType::Classic));
+    root->setParentItem(nullptr);
 }
 
 QTEST_MAIN(TestThemeQml)

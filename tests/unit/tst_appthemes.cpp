@@ -3,6 +3,8 @@
 #include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeType.h"
 
+#include <QMetaProperty>
+
 #include <QTest>
 
 namespace {
@@ -32,6 +34,11 @@ private slots:
     void neumorphicSurfaceIsItsBackground();
     void onlyPinkThemeHasAWash();
     void classicPrimaryIsTheAccentColour();
+    void lookTableEntries_data();
+    void lookTableEntries();
+    void neumorphicSurfacesAreLitFromTheUpperLeft();
+    void flatSurfacesCastOneShadowBelow();
+    void signalColoursAreTheNamedColours();
 };
 
 void TestAppThemes::themeTypeRawValues_data()
@@ -203,6 +210,130 @@ void TestAppThemes::classicPrimaryIsTheAccentColour()
     QCOMPARE(ThemeFactory::create(ThemeType::Classic, ThemeAppearance{false, accent}).primaryColor, accent);
     QCOMPARE(ThemeFactory::create(ThemeType::Neumorphism, ThemeAppearance{false, accent}).primaryColor, NamedColor::blue());
     QCOMPARE(ThemeFactory::create(ThemeType::KawaiiPink, ThemeAppearance{false, accent}).primaryColor, NamedColor::pink());
+}
+
+namespace {
+
+SurfaceLook surfaceNamed(const ThemeLook &look, const char *name)
+{
+    const QMetaObject &meta = ThemeLook::staticMetaObject;
+    const int index = meta.indexOfProperty(name);
+    return index < 0 ? SurfaceLook{} : meta.property(index).readOnGadget(&look).value<SurfaceLook>();
+}
+
+const QList<ThemeAppearance> appearances{{false, NamedColor::teal()}, {true, NamedColor::teal()}};
+
+} // namespace
+
+void TestAppThemes::lookTableEntries_data()
+{
+    QTest::addColumn<ThemeType::Value>("type");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QByteArray>("surface");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<double>("borderWidth");
+
+    const QColor grey(224, 229, 236);
+    const QColor pink = NamedColor::pink();
+    const QColor teal = NamedColor::teal();
+    QTest::addRow("classic row") << ThemeType::Classic << false << QByteArray("row") << 12.0
+                                 << faded(SystemColor::secondarySystemBackground(false), 0.6) << faded(teal, 0.2) << 1.0;
+    QTest::addRow("classic dark settings card") << ThemeType::Classic << true << QByteArray("settingsCard") << 14.0
+                                                << faded(SystemColor::secondarySystemBackground(true), 0.7)
+                                                << faded(teal, 0.15) << 1.0;
+    QTest::addRow("neumorphic row") << ThemeType::Neumorphism << false << QByteArray("row") << 12.0 << grey
+                                    << NamedColor::clear() << 0.0;
+    QTest::addRow("neumorphic search field") << ThemeType::Neumorphism << true << QByteArray("searchField") << 10.0
+                                             << grey << NamedColor::clear() << 0.0;
+    QTest::addRow("neumorphic pressed button") << ThemeType::Neumorphism << false << QByteArray("buttonPressed") << 10.0
+                                               << grey << faded(NamedColor::black(), 0.2 * 0.2) << 1.0;
+    QTest::addRow("pink button") << ThemeType::KawaiiPink << false << QByteArray("button") << 12.0 << faded(pink, 0.15)
+                                 << faded(pink, 0.4) << 1.5;
+    QTest::addRow("pink dark card") << ThemeType::KawaiiPink << true << QByteArray("card") << 12.0
+                                    << SystemColor::secondarySystemBackground(true) << faded(pink, 0.3) << 1.0;
+    QTest::addRow("pink kawaii card") << ThemeType::KawaiiPink << false << QByteArray("kawaiiCard") << 16.0
+                                      << QColor::fromRgbF(1.0f, 0.92f, 0.95f) << faded(pink, 0.3) << 1.0;
+    QTest::addRow("pink segmented selection") << ThemeType::KawaiiPink << false << QByteArray("segmentedSelection")
+                                              << 8.0 << faded(pink, 0.2) << NamedColor::clear() << 0.0;
+}
+
+void TestAppThemes::lookTableEntries()
+{
+    QFETCH(ThemeType::Value, type);
+    QFETCH(bool, dark);
+    QFETCH(QByteArray, surface);
+    QFETCH(double, radius);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, border);
+    QFETCH(double, borderWidth);
+
+    const AppTheme theme = ThemeFactory::create(type, ThemeAppearance{dark, NamedColor::teal()});
+    QVERIFY(ThemeLook::staticMetaObject.indexOfProperty(surface) >= 0);
+    const SurfaceLook look = surfaceNamed(theme.look, surface);
+    QCOMPARE(look.radius, radius);
+    QCOMPARE(look.fillColor, fill);
+    QCOMPARE(look.borderColor.rgba(), border.rgba());
+    QCOMPARE(look.borderWidth, borderWidth);
+}
+
+void TestAppThemes::neumorphicSurfacesAreLitFromTheUpperLeft()
+{
+    // Raised surfaces: the light shadow up-left, the dark one down-right; sunk ones the other way.
+    const AppTheme theme = ThemeFactory::create(ThemeType::Neumorphism, {});
+    const auto sameTint = [](const QColor &a, const QColor &b) { return a.rgb() == b.rgb() && a.alpha() > 0; };
+    for (const char *name : {"card", "raisedCard", "row", "segmentedTrack", "settingsCard", "button", "controlDisc",
+                             "playDisc", "coverShadow"}) {
+        const SurfaceLook look = surfaceNamed(theme.look, name);
+        QVERIFY2(sameTint(look.shadowColor, theme.lightShadow) && look.shadowOffset.x() < 0 && look.shadowOffset.y() < 0,
+                 name);
+        QVERIFY2(sameTint(look.secondShadowColor, theme.darkShadow) && look.secondShadowOffset.x() > 0
+                     && look.secondShadowOffset.y() > 0,
+                 name);
+    }
+    for (const char *name : {"pressedCard", "searchField", "segmentedSelection", "segmentedPlate", "buttonPressed"}) {
+        const SurfaceLook look = surfaceNamed(theme.look, name);
+        QVERIFY2(sameTint(look.shadowColor, theme.darkShadow) && look.shadowOffset.x() > 0, name);
+        QVERIFY2(sameTint(look.secondShadowColor, theme.lightShadow) && look.secondShadowOffset.x() < 0, name);
+    }
+}
+
+void TestAppThemes::flatSurfacesCastOneShadowBelow()
+{
+    for (const ThemeType::Value type : {ThemeType::Classic, ThemeType::KawaiiPink}) {
+        for (const ThemeAppearance &appearance : appearances) {
+            const AppTheme theme = ThemeFactory::create(type, appearance);
+            const QMetaObject &meta = ThemeLook::staticMetaObject;
+            for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+                if (meta.property(i).metaType() != QMetaType::fromType<SurfaceLook>())
+                    continue;
+                const QByteArray name = meta.property(i).name();
+                // The neumorphic cards are in every table, for components that ask for them by name.
+                if (name == "raisedCard" || name == "pressedCard")
+                    continue;
+                const SurfaceLook look = meta.property(i).readOnGadget(&theme.look).value<SurfaceLook>();
+                const QString where = ThemeType::rawValue(type) + QLatin1Char(' ') + QLatin1String(name);
+                QVERIFY2(look.secondShadowColor.alpha() == 0, qPrintable(where));
+                if (look.shadowColor.alpha() > 0) {
+                    QVERIFY2(look.shadowOffset.x() == 0 && look.shadowOffset.y() > 0, qPrintable(where));
+                    QCOMPARE(look.shadowColor.rgb(), theme.primaryColor.rgb());
+                }
+            }
+        }
+    }
+}
+
+void TestAppThemes::signalColoursAreTheNamedColours()
+{
+    for (const ThemeType::Value type : ThemeType::allCases()) {
+        const ThemeLook look = ThemeFactory::create(type, {}).look;
+        QCOMPARE(look.successColor, NamedColor::green());
+        QCOMPARE(look.destructiveColor, NamedColor::red());
+        QCOMPARE(look.heartColor, NamedColor::pink());
+        QCOMPARE(look.neutralColor, NamedColor::gray());
+        QCOMPARE(look.onAccentColor, NamedColor::white());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppThemes)

@@ -5,6 +5,7 @@
 #include "services/equalizer/EqualizerPresetTable.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -172,11 +173,19 @@ void TestSymbolImages::imageSourcePolicy_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("allowed");
 
+    // "HOME" stands for this test's LYRABOX_HOME, which holds the application's own folders.
     QTest::addRow("https cover") << "https://p1.music.example/cover.jpg?param=300y300" << true;
     QTest::addRow("http cover") << "http://192.0.2.7:4533/rest/getCoverArt?id=1" << true;
-    QTest::addRow("local file") << "file:///home/u/.local/share/Lyrabox/a_artwork.jpg" << true;
+    QTest::addRow("cover in the data folder") << "file://HOME/data/a_artwork.jpg" << true;
+    QTest::addRow("picture in the cache folder") << "file://HOME/cache/covers/1f2e.jpg" << true;
+    QTest::addRow("file outside the own folders") << "file:///etc/passwd" << false;
+    QTest::addRow("way out through ..") << "file://HOME/data/../../../etc/passwd" << false;
+    QTest::addRow("way out through a link") << "file://HOME/data/link/passwd" << false;
+    QTest::addRow("folder named like an own one") << "file://HOME/data-other/a.jpg" << false;
+    QTest::addRow("picked file") << "file://HOME/picked.png" << true;
     QTest::addRow("own resource") << "qrc:/Lyrabox/resources/cartoon/cartoon1.svg" << true;
     QTest::addRow("own symbol provider") << "image://symbol/heart.fill?color=ff0000" << true;
+    QTest::addRow("own appearance provider") << "image://appearance/customBackgroundImage/3" << true;
     QTest::addRow("foreign provider") << "image://elsewhere/x" << false;
     QTest::addRow("ftp") << "ftp://example.org/a.jpg" << false;
     QTest::addRow("data address") << "data:image/png;base64,iVBORw0KGgo=" << false;
@@ -189,8 +198,16 @@ void TestSymbolImages::imageSourcePolicy()
 {
     QFETCH(QString, address);
     QFETCH(bool, allowed);
-    QCOMPARE(ImageSourcePolicy::isAllowed(QUrl(address)), allowed);
-    QCOMPARE(ImageSourcePolicy::allowed(QUrl(address)), allowed ? QUrl(address) : QUrl());
+    const TestHome home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QFile::link(QStringLiteral("/etc"), home.filePath(QStringLiteral("data/link"))));
+    ImageSourcePolicy::allowPickedFile(QUrl::fromLocalFile(home.filePath(QStringLiteral("picked.png"))));
+    // Another file in the same folder was not picked.
+    QVERIFY(!ImageSourcePolicy::isAllowed(QUrl::fromLocalFile(home.filePath(QStringLiteral("other.png")))));
+
+    const QUrl url(address.replace(QStringLiteral("HOME"), home.path()));
+    QCOMPARE(ImageSourcePolicy::isAllowed(url), allowed);
+    QCOMPARE(ImageSourcePolicy::allowed(url), allowed ? url : QUrl());
 }
 
 QTEST_GUILESS_MAIN(TestSymbolImages)

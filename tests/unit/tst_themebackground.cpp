@@ -66,7 +66,9 @@ private slots:
     void backgroundPictureIsDownscaledAndStoredAsJpeg();
     void clearingPictureTouchesOnlyTheCurrentTheme();
     void emptyPictureIsNeitherShownNorStored();
+    void backgroundPictureFromFile_data();
     void backgroundPictureFromFile();
+    void onlyTheLatestPickedPictureCounts();
     void colourIsStoredAsComponents();
 
     void resizeFillsAndCropsEvenly_data();
@@ -345,21 +347,85 @@ void TestThemeBackground::emptyPictureIsNeitherShownNorStored()
     QVERIFY(fixture.defaults().keys().isEmpty());
 }
 
+void TestThemeBackground::backgroundPictureFromFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<QString>("error");
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(framedPicture({1600, 900}).save(&buffer, "JPEG", 90));
+    const QString unreadable = QStringLiteral("无法读取这张图片：文件已损坏或不是图片");
+    QTest::addRow("large JPEG is shrunk") << jpeg << QSize(800, 450) << QString();
+    QTest::addRow("truncated JPEG") << QByteArray("\xFF\xD8\xFF\xE0 truncated", 14) << QSize() << unreadable;
+    QTest::addRow("text") << QByteArray("just words") << QSize() << unreadable;
+    QTest::addRow("empty file") << QByteArray() << QSize() << unreadable;
+    // A header that claims 30,000 × 30,000 pixels: refused before anything is decoded.
+    QTest::addRow("huge picture") << QByteArray("P6\n30000 30000\n255\n") + QByteArray(64, '\x7f') << QSize()
+                                  << QStringLiteral("这张图片太大，无法使用");
+}
+
 void TestThemeBackground::backgroundPictureFromFile()
 {
-    AppearanceFixture fixture;
-    const QString picture = fixture.home().filePath(QStringLiteral("wall.jpg"));
-    QVERIFY(framedPicture({1600, 900}).save(picture, "JPEG", 90));
-    QVERIFY(fixture.service().setCustomBackgroundImageFile(QUrl::fromLocalFile(picture)));
-    QCOMPARE(fixture.service().customBackgroundImage()->size(), QSize(800, 450));
+    QFETCH(QByteArray, contents);
+    QFETCH(QSize, kept);
+    QFETCH(QString, error);
 
-    const QString broken = fixture.home().filePath(QStringLiteral("broken.jpg"));
-    QFile file(broken);
+    AppearanceFixture fixture;
+    ThemeService &service = fixture.service();
+    service.setCustomBackgroundImage(framedPicture({300, 200}));
+    const QString path = fixture.home().filePath(QStringLiteral("picked"));
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xFF\xD8\xFF\xE0 truncated", 14));
+    file.write(contents);
     file.close();
-    QVERIFY(!fixture.service().setCustomBackgroundImageFile(QUrl::fromLocalFile(broken)));
-    QCOMPARE(fixture.service().customBackgroundImage()->size(), QSize(800, 450));
+
+    QSignalSpy imageSpy(&service, &ThemeService::customBackgroundImageChanged);
+    QSignalSpy refusedSpy(&service, &ThemeService::pictureRefused);
+    QSignalSpy loadingSpy(&service, &ThemeService::isLoadingPictureChanged);
+    service.setCustomBackgroundImageFile(QUrl::fromLocalFile(path));
+    // The file is read on the pool: the call returns at once and the window goes on.
+    QVERIFY(service.isLoadingPicture());
+    QCOMPARE(imageSpy.count(), 0);
+    QTRY_VERIFY(!service.isLoadingPicture());
+    QCOMPARE(loadingSpy.count(), 2);
+
+    if (error.isEmpty()) {
+        QCOMPARE(imageSpy.count(), 1);
+        QCOMPARE(refusedSpy.count(), 0);
+        QCOMPARE(service.customBackgroundImage()->size(), kept);
+    } else {
+        QCOMPARE(imageSpy.count(), 0);
+        QCOMPARE(refusedSpy.count(), 1);
+        QCOMPARE(refusedSpy.at(0).at(0).toString(), error);
+        QCOMPARE(service.customBackgroundImage()->size(), QSize(300, 200));
+    }
+}
+
+void TestThemeBackground::onlyTheLatestPickedPictureCounts()
+{
+    AppearanceFixture fixture;
+    ThemeService &service = fixture.service();
+    const QString first = fixture.home().filePath(QStringLiteral("first.png"));
+    const QString second = fixture.home().filePath(QStringLiteral("second.png"));
+    QVERIFY(framedPicture({640, 480}).save(first));
+    QVERIFY(framedPicture({320, 240}).save(second));
+
+    QSignalSpy imageSpy(&service, &ThemeService::customBackgroundImageChanged);
+    service.setCustomBackgroundImageFile(QUrl::fromLocalFile(first));
+    service.setCustomBackgroundImageFile(QUrl::fromLocalFile(second));
+    QTRY_VERIFY(!service.isLoadingPicture());
+    QCOMPARE(imageSpy.count(), 1);
+    QCOMPARE(service.customBackgroundImage()->size(), QSize(320, 240));
+
+    // A clear while a file is read wins.
+    service.setCustomBackgroundImageFile(QUrl::fromLocalFile(first));
+    service.clearCustomBackgroundImage();
+    QTRY_VERIFY(!service.isLoadingPicture());
+    QVERIFY(!service.customBackgroundImage());
+    QVERIFY(!fixture.defaults().contains(key("customBackgroundImage_", ThemeType::Classic)));
 }
 
 void TestThemeBackground::colourIsStoredAsComponents()

@@ -60,6 +60,7 @@ private slots:
     void dancingPictureAndEmoji();
     void clearingDancingPictureKeepsEmoji();
     void dancingPictureFromFile();
+    void eachPictureAddressChangesOnlyWithItsSignal();
     void miniPlayerPositionIsStoredAndCleared();
     void miniPlayerPositionThatIsNotFiniteIsRefused();
     void directAssignmentIsShownButNotStored_data();
@@ -466,11 +467,44 @@ void TestThemeService::dancingPictureFromFile()
     file.write("just words");
     file.close();
 
-    QVERIFY(!fixture.service().setCustomDancingImageFile(QUrl::fromLocalFile(text)));
-    QVERIFY(!fixture.service().customDancingImage());
-    QVERIFY(!fixture.service().setCustomDancingImageFile(QUrl::fromLocalFile(fixture.home().filePath("missing.png"))));
-    QVERIFY(fixture.service().setCustomDancingImageFile(QUrl::fromLocalFile(picture)));
-    QCOMPARE(fixture.service().customDancingImage()->size(), QSize(50, 50));
+    ThemeService &service = fixture.service();
+    QSignalSpy refusedSpy(&service, &ThemeService::pictureRefused);
+    service.setCustomDancingImageFile(QUrl::fromLocalFile(text));
+    QTRY_COMPARE(refusedSpy.count(), 1);
+    service.setCustomDancingImageFile(QUrl::fromLocalFile(fixture.home().filePath("missing.png")));
+    QTRY_COMPARE(refusedSpy.count(), 2);
+    QCOMPARE(refusedSpy.at(1).at(0).toString(), QStringLiteral("无法读取这张图片：文件已损坏或不是图片"));
+    QVERIFY(!service.customDancingImage());
+
+    QSignalSpy imageSpy(&service, &ThemeService::customDancingImageChanged);
+    service.setCustomDancingImageFile(QUrl::fromLocalFile(picture));
+    QVERIFY(imageSpy.wait());
+    QCOMPARE(service.customDancingImage()->size(), QSize(50, 50));
+    QVERIFY(service.useCustomImage());
+    QCOMPARE(refusedSpy.count(), 2);
+}
+
+void TestThemeService::eachPictureAddressChangesOnlyWithItsSignal()
+{
+    AppearanceFixture fixture;
+    ThemeService &service = fixture.service();
+    service.setCustomDancingImage(stripedImage({64, 64}));
+    service.setCustomBackgroundImage(stripedImage({200, 100}));
+    const QUrl dancing = service.customDancingImageSource();
+    const QUrl background = service.customBackgroundImageSource();
+
+    QSignalSpy dancingSpy(&service, &ThemeService::customDancingImageChanged);
+    QSignalSpy backgroundSpy(&service, &ThemeService::customBackgroundImageChanged);
+    service.setCustomBackgroundImage(stripedImage({100, 200}));
+    QCOMPARE(backgroundSpy.count(), 1);
+    QVERIFY(service.customBackgroundImageSource() != background);
+    QCOMPARE(dancingSpy.count(), 0);
+    QCOMPARE(service.customDancingImageSource(), dancing);
+
+    service.setCustomDancingImage(stripedImage({32, 32}));
+    QCOMPARE(dancingSpy.count(), 1);
+    QVERIFY(service.customDancingImageSource() != dancing);
+    QCOMPARE(backgroundSpy.count(), 1);
 }
 
 void TestThemeService::miniPlayerPositionIsStoredAndCleared()

@@ -4,9 +4,13 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-// Which image addresses the interface may load: http, https, local files, our own resources and
-// our own image providers. Anything else (ftp, data:, other providers, relative paths) is
-// refused, so an address that arrives from a server or a tag cannot reach another loader.
+// Which image addresses the interface may load: http and https, our own resources (qrc:), our
+// own image providers (image://symbol, image://appearance), and local files only where the
+// application itself chose them: inside its own folders (AppPaths: data, documents, caches) or a
+// file the user picked in a file dialog. Anything else (ftp, data:, other providers, relative
+// paths, a file: address that came from a server or a tag) is refused, so an address from outside
+// cannot make the interface read an arbitrary file or reach another loader. Paths are compared
+// after resolving links and "..". Main thread.
 class ImageSourcePolicy : public QObject
 {
     Q_OBJECT
@@ -19,4 +23,7 @@ public:
     static bool isAllowed(const QUrl &address);
     // The address when it may be loaded, else an empty address (the view shows its placeholder).
     Q_INVOKABLE static QUrl allowed(const QUrl &address);
+    // Lets a file the user picked in a file dialog be shown, for the rest of the session. Only
+    // the picker's own result may be passed here.
+    Q_INVOKABLE static void allowPickedFile(const QUrl &file);
 };

@@ -8,7 +8,7 @@ import Lyrabox
 Item {
     id: finish
 
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
 
     InsetEdges {
         visible: finish.theme.useNeumorphism

@@ -5,14 +5,7 @@ import Lyrabox
 // lower right in the neumorphic look, one coloured shadow 8 points below otherwise. Its partner
 // AlbumCoverFinish draws the rim on top.
 ShadowedPlate {
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
 
-    radius: 12
-    fillColor: "transparent"
-    shadowColor: theme.useNeumorphism ? theme.lightShadow : ColorOpacity.scaled(theme.primaryColor, 0.3)
-    shadowRadius: theme.useNeumorphism ? 10 : 15
-    shadowOffset: theme.useNeumorphism ? Qt.point(-5, -5) : Qt.point(0, 8)
-    secondShadowColor: theme.useNeumorphism ? theme.darkShadow : "transparent"
-    secondShadowRadius: 10
-    secondShadowOffset: Qt.point(5, 5)
+    look: theme.look.coverShadow
 }

@@ -6,15 +6,17 @@ import Lyrabox
 // seconds while the layer is shown. Takes no touches. Which hearts live, and for how long, is
 // FloatingHeartsModel's; this only draws and animates them.
 Item {
-    id: layer
+    id: heartsLayer
+
+    property appTheme theme: ThemeScope.theme
 
     enabled: false
 
     FloatingHeartsModel {
         id: hearts
-        areaWidth: layer.width
-        areaHeight: layer.height
-        running: layer.visible && layer.width > 0 && layer.height > 0
+        areaWidth: heartsLayer.width
+        areaHeight: heartsLayer.height
+        running: heartsLayer.visible && heartsLayer.width > 0 && heartsLayer.height > 0
     }
 
     Repeater {
@@ -35,7 +37,7 @@ Item {
             property real centreY: startY
 
             symbol: "heart.fill"
-            color: "#ff2d55"
+            color: heartsLayer.theme.look.heartColor
             size: 20 * heartScale
             x: heartX - width / 2
             y: centreY - height / 2

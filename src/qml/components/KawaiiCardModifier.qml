@@ -4,14 +4,9 @@ import Lyrabox
 // A flat surface-coloured card with a thin primary-colour border and a soft drop shadow in the
 // theme's light shadow colour.
 ShadowedPlate {
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
     property real cornerRadius: 16
 
+    look: theme.look.kawaiiCard
     radius: cornerRadius
-    fillColor: theme.surfaceColor
-    borderColor: ColorOpacity.scaled(theme.primaryColor, 0.3)
-    borderWidth: 1
-    shadowColor: theme.lightShadow
-    shadowRadius: 8
-    shadowOffset: Qt.point(0, 4)
 }

@@ -6,7 +6,7 @@ import Lyrabox
 Item {
     id: decoration
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string imageName
     property real size: 40
     property int corner: StickerLayout.TopTrailing

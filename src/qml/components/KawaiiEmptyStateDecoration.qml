@@ -5,7 +5,7 @@ import Lyrabox
 Column {
     id: decoration
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
 
     spacing: 16
     visible: theme.isKawaiiPink

@@ -7,7 +7,7 @@ import Lyrabox
 Item {
     id: layer
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property int count: 5
 
     enabled: false

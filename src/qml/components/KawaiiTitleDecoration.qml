@@ -6,7 +6,7 @@ import Lyrabox
 Item {
     id: decoration
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property real size: 32
 
     implicitWidth: theme.isKawaiiPink ? size : 0

@@ -6,19 +6,15 @@ import Lyrabox
 ShadowedPlate {
     id: card
 
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
     property real cornerRadius: 12
     // Multiplies the opacity of edges and shadows.
     property real intensity: 1.0
 
+    look: theme.look.pressedCard
     radius: cornerRadius
-    fillColor: theme.surfaceColor
-    shadowColor: ColorOpacity.scaled(theme.darkShadow, 0.15 * intensity)
-    shadowRadius: 3
-    shadowOffset: Qt.point(2, 2)
-    secondShadowColor: ColorOpacity.scaled(theme.lightShadow, 0.3 * intensity)
-    secondShadowRadius: 3
-    secondShadowOffset: Qt.point(-2, -2)
+    shadowColor: ColorOpacity.scaled(look.shadowColor, intensity)
+    secondShadowColor: ColorOpacity.scaled(look.secondShadowColor, intensity)
 
     InsetEdges {
         anchors.fill: parent

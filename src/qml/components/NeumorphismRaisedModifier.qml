@@ -6,17 +6,13 @@ import Lyrabox
 ShadowedPlate {
     id: card
 
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
     property real cornerRadius: 12
     // Multiplies the opacity of both shadows.
     property real intensity: 1.0
 
+    look: theme.look.raisedCard
     radius: cornerRadius
-    fillColor: theme.surfaceColor
-    shadowColor: ColorOpacity.scaled(theme.lightShadow, intensity)
-    shadowRadius: 6
-    shadowOffset: Qt.point(-2, -2)
-    secondShadowColor: ColorOpacity.scaled(theme.darkShadow, intensity)
-    secondShadowRadius: 6
-    secondShadowOffset: Qt.point(2, 2)
+    shadowColor: ColorOpacity.scaled(look.shadowColor, intensity)
+    secondShadowColor: ColorOpacity.scaled(look.secondShadowColor, intensity)
 }

@@ -1,23 +1,27 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Lyrabox
 
 // A rounded plate with an optional outline and up to two soft shadows, each given as colour, blur
 // radius and offset; the shadows lie under the plate in the order given. The common shape of the
-// themed cards, rows, plates and discs.
+// themed cards, rows, plates and discs. Themed surfaces take all of it from one entry of the
+// theme's look table (`look: theme.look.row`); a single value can still be set on its own.
 Item {
     id: plate
 
-    property real radius: 12
-    property color fillColor: "white"
-    property color borderColor: "transparent"
-    property real borderWidth: 0
-    property color shadowColor: "transparent"
-    property real shadowRadius: 0
-    property point shadowOffset: Qt.point(0, 0)
-    property color secondShadowColor: "transparent"
-    property real secondShadowRadius: 0
-    property point secondShadowOffset: Qt.point(0, 0)
+    property surfaceLook look
+
+    property real radius: look.radius
+    property color fillColor: look.fillColor
+    property color borderColor: look.borderColor
+    property real borderWidth: look.borderWidth
+    property color shadowColor: look.shadowColor
+    property real shadowRadius: look.shadowRadius
+    property point shadowOffset: look.shadowOffset
+    property color secondShadowColor: look.secondShadowColor
+    property real secondShadowRadius: look.secondShadowRadius
+    property point secondShadowOffset: look.secondShadowOffset
 
     component Shadow: RectangularGlow {
         required property color tint

@@ -7,12 +7,14 @@ import Lyrabox
 Item {
     id: view
 
+    property appTheme theme: ThemeScope.theme
+
     implicitWidth: 360
     implicitHeight: content.implicitHeight + 32
 
     ThemedCard {
         anchors.fill: parent
-        theme: ThemeManager.currentTheme
+        theme: view.theme
     }
     Column {
         id: content
@@ -25,7 +27,7 @@ Item {
             text: "界面主题"
             font.pixelSize: 17
             font.weight: Font.DemiBold
-            color: ThemeManager.primaryTextColor
+            color: view.theme.primaryTextColor
         }
         SystemSegmentedControl {
             objectName: "themeSegments"
@@ -34,7 +36,7 @@ Item {
             width: parent.width
             segments: ThemeManager.themeChoices
             currentIndex: ThemeManager.currentThemeIndex
-            darkAppearance: ThemeManager.backgroundColor.hslLightness < 0.5
+            darkAppearance: view.theme.backgroundColor.hslLightness < 0.5
             onActivated: index => ThemeManager.currentThemeIndex = index
         }
     }

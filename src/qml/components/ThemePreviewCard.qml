@@ -71,7 +71,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         text: ThemeManager.themeChoices[card.previewTheme.themeType].displayName
         font.pixelSize: 12
-        color: card.isSelected ? card.previewTheme.primaryColor : "#8e8e93"
+        color: card.isSelected ? card.previewTheme.primaryColor : card.previewTheme.look.neutralColor
     }
     MouseArea {
         anchors.fill: parent

@@ -8,7 +8,7 @@ import Lyrabox
 Item {
     id: cover
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property url source
     required property real size
     property real cornerRadius: 12

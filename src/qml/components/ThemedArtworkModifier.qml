@@ -3,34 +3,34 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
 
-// The frame over a row's thumbnail (anchors.fill the thumbnail): in the neumorphic look a thin dark
-// outline with a small shadow, otherwise a 2-point outline in a primary-colour gradient. It never
-// clips or rounds the thumbnail.
+// A row's thumbnail in its frame: put the artwork inside (it fills the frame). In the neumorphic
+// look a small shadow lies under the artwork and a thin dark outline around it; otherwise a
+// 2-point outline in a primary-colour gradient. Nothing is drawn over the picture itself, and the
+// thumbnail is neither clipped nor rounded here.
 Item {
     id: frame
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
+    default property alias artwork: face.data
 
-    // Neumorphic: the outline and the thumbnail's shadow.
-    RectangularGlow {
-        visible: frame.theme.useNeumorphism
-        z: -1
-        x: 1
-        y: 1
-        width: frame.width
-        height: frame.height
-        glowRadius: 2
-        cornerRadius: 8 + glowRadius
-        color: ColorOpacity.scaled(frame.theme.darkShadow, 0.3)
+    ShadowedPlate {
+        anchors.fill: parent
+        look: frame.theme.look.artworkShadow
     }
+    Item {
+        id: face
+        anchors.fill: parent
+    }
+
+    // Neumorphic: the outline, centred on the edge.
     Rectangle {
         visible: frame.theme.useNeumorphism
         anchors.fill: parent
         anchors.margins: -0.5
-        radius: 8
+        radius: frame.theme.look.artworkShadow.radius
         color: "transparent"
         border.width: 1
-        border.color: ColorOpacity.scaled(frame.theme.darkShadow, 0.3)
+        border.color: frame.theme.look.artworkShadow.shadowColor
     }
 
     // Flat: a gradient outline centred on the edge.
@@ -38,7 +38,7 @@ Item {
         id: ring
         anchors.fill: parent
         anchors.margins: -1
-        radius: 9
+        radius: frame.theme.look.artworkShadow.radius + 1
         color: "transparent"
         border.width: 2
         border.color: "white"

@@ -3,17 +3,18 @@ import QtQuick
 import QtQuick.Shapes
 import Lyrabox
 
-// The full-window background of a theme: its gradient wash when it has one, else its background
-// colour. Fill the window with it (there are no safe areas to spare on the desktop).
+// The full-window background of a theme: its background colour, and over it the theme's
+// translucent gradient wash when it has one (the wash alone would let whatever lies behind the
+// window show through, white under the dark pink theme's white text). Fill the window with it
+// (there are no safe areas to spare on the desktop).
 Item {
     id: background
 
-    required property appTheme theme
+    property appTheme theme: ThemeScope.theme
     readonly property var wash: theme.backgroundGradient
 
     Rectangle {
         anchors.fill: parent
-        visible: background.wash === undefined
         color: background.theme.backgroundColor
     }
     Shape {

@@ -10,7 +10,7 @@ import Lyrabox
 T.Button {
     id: button
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
 
     leftPadding: 16
     rightPadding: 16
@@ -35,23 +35,7 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
     }
 
-    background: Item {
-        NeumorphismRaisedButtonPlate {
-            anchors.fill: parent
-            visible: button.theme.useNeumorphism
-            theme: button.theme
-            pressed: button.down
-        }
-        ShadowedPlate {
-            anchors.fill: parent
-            visible: !button.theme.useNeumorphism
-            radius: 12
-            fillColor: ColorOpacity.scaled(button.theme.primaryColor, button.down ? 0.3 : 0.15)
-            borderColor: ColorOpacity.scaled(button.theme.primaryColor, 0.4)
-            borderWidth: 1.5
-            shadowColor: ColorOpacity.scaled(button.theme.primaryColor, button.down ? 0.1 : 0.2)
-            shadowRadius: 4
-            shadowOffset: Qt.point(0, 2)
-        }
+    background: ShadowedPlate {
+        look: button.down ? button.theme.look.buttonPressed : button.theme.look.button
     }
 }

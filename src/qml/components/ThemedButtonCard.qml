@@ -6,7 +6,7 @@ import Lyrabox
 Item {
     id: card
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property bool isPressed: false
     property real cornerRadius: 12
 

@@ -6,7 +6,7 @@ import Lyrabox
 ScaleButton {
     id: button
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string systemName
     property real size: 48
 
@@ -16,16 +16,8 @@ ScaleButton {
 
         ShadowedPlate {
             anchors.fill: parent
+            look: button.theme.look.controlDisc
             radius: button.size / 2
-            fillColor: button.theme.surfaceColor
-            borderColor: ColorOpacity.scaled(button.theme.primaryColor, 0.3)
-            borderWidth: button.theme.useNeumorphism ? 0 : 1
-            shadowColor: button.theme.useNeumorphism ? button.theme.lightShadow : "transparent"
-            shadowRadius: 5
-            shadowOffset: Qt.point(-2, -2)
-            secondShadowColor: button.theme.useNeumorphism ? button.theme.darkShadow : "transparent"
-            secondShadowRadius: 5
-            secondShadowOffset: Qt.point(2, 2)
         }
         SymbolIcon {
             anchors.centerIn: parent

@@ -7,7 +7,7 @@ import Lyrabox
 T.AbstractButton {
     id: button
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property bool isFavorite
     property bool isAnimating: false
 

@@ -6,7 +6,7 @@ import Lyrabox
 Item {
     id: themedIcon
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string systemName
     property string kawaiiName: ""
     property real size: 24

@@ -8,7 +8,7 @@ import Lyrabox
 Item {
     id: row
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string name
     required property string artist
     // The platform's display name: "网易云", "酷我" or "QQ音乐".
@@ -29,10 +29,11 @@ Item {
         height: 50
         spacing: 12
 
-        Item {
+        ThemedArtworkModifier {
             id: coverBox
             width: 50
             height: 50
+            theme: row.theme
 
             Item {
                 anchors.fill: parent
@@ -59,7 +60,7 @@ Item {
                     anchors.centerIn: parent
                     visible: cover.status !== Image.Ready
                     symbol: "music.note"
-                    color: "white"
+                    color: row.theme.look.onAccentColor
                     size: 20
                 }
                 Image {
@@ -71,10 +72,6 @@ Item {
                     asynchronous: true
                     visible: status === Image.Ready
                 }
-            }
-            ThemedArtworkModifier {
-                anchors.fill: parent
-                theme: row.theme
             }
         }
         Column {

@@ -7,7 +7,7 @@ import Lyrabox
 ScaleButton {
     id: button
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property bool isPlaying
     property real size: 72
 
@@ -17,15 +17,8 @@ ScaleButton {
 
         ShadowedPlate {
             anchors.fill: parent
+            look: button.theme.look.playDisc
             radius: button.size / 2
-            fillColor: button.theme.useNeumorphism ? button.theme.surfaceColor : "transparent"
-            shadowColor: button.theme.useNeumorphism ? button.theme.lightShadow
-                                                    : ColorOpacity.scaled(button.theme.primaryColor, 0.4)
-            shadowRadius: button.theme.useNeumorphism ? 8 : 10
-            shadowOffset: button.theme.useNeumorphism ? Qt.point(-4, -4) : Qt.point(0, 5)
-            secondShadowColor: button.theme.useNeumorphism ? button.theme.darkShadow : "transparent"
-            secondShadowRadius: 8
-            secondShadowOffset: Qt.point(4, 4)
         }
         Rectangle {
             visible: !button.theme.useNeumorphism
@@ -41,7 +34,7 @@ ScaleButton {
             anchors.centerIn: parent
             anchors.horizontalCenterOffset: button.isPlaying ? 0 : 2
             symbol: button.isPlaying ? "pause.fill" : "play.fill"
-            color: button.theme.useNeumorphism ? button.theme.primaryColor : "white"
+            color: button.theme.useNeumorphism ? button.theme.primaryColor : button.theme.look.onAccentColor
             size: button.size * 0.4
         }
     }

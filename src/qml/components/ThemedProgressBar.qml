@@ -9,7 +9,7 @@ import Lyrabox
 Item {
     id: bar
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     // Position as a fraction 0…1; values outside are drawn clamped.
     property real progress: 0
     property bool isDragging: false

@@ -9,7 +9,7 @@ import Lyrabox
 ShadowedPlate {
     id: card
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     readonly property real horizontalMargin: 4
     readonly property real verticalMargin: 3
 
@@ -17,14 +17,5 @@ ShadowedPlate {
     y: verticalMargin
     width: parent ? parent.width - 2 * horizontalMargin : 0
     height: parent ? parent.height - 2 * verticalMargin : 0
-    radius: 12
-    fillColor: theme.useNeumorphism ? theme.surfaceColor : ColorOpacity.scaled(theme.surfaceColor, 0.6)
-    borderColor: theme.useNeumorphism ? "transparent" : ColorOpacity.scaled(theme.primaryColor, 0.2)
-    borderWidth: theme.useNeumorphism ? 0 : 1
-    shadowColor: theme.useNeumorphism ? theme.lightShadow : ColorOpacity.scaled(theme.primaryColor, 0.15)
-    shadowRadius: 4
-    shadowOffset: theme.useNeumorphism ? Qt.point(-3, -3) : Qt.point(0, 2)
-    secondShadowColor: theme.useNeumorphism ? theme.darkShadow : "transparent"
-    secondShadowRadius: 4
-    secondShadowOffset: Qt.point(3, 3)
+    look: theme.look.row
 }

@@ -7,7 +7,7 @@ import Lyrabox
 Item {
     id: bar
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property string text: ""
     required property string placeholder
 
@@ -18,16 +18,7 @@ Item {
 
     ShadowedPlate {
         anchors.fill: parent
-        radius: 10
-        fillColor: bar.theme.useNeumorphism ? bar.theme.backgroundColor : ColorOpacity.scaled(bar.theme.surfaceColor, 0.6)
-        borderColor: ColorOpacity.scaled(bar.theme.primaryColor, 0.2)
-        borderWidth: bar.theme.useNeumorphism ? 0 : 1
-        shadowColor: bar.theme.useNeumorphism ? ColorOpacity.scaled(bar.theme.darkShadow, 0.3) : "transparent"
-        shadowRadius: 3
-        shadowOffset: Qt.point(2, 2)
-        secondShadowColor: bar.theme.useNeumorphism ? ColorOpacity.scaled(bar.theme.lightShadow, 0.7) : "transparent"
-        secondShadowRadius: 3
-        secondShadowOffset: Qt.point(-2, -2)
+        look: bar.theme.look.searchField
     }
     Row {
         x: 12

@@ -5,7 +5,7 @@ import Lyrabox
 Item {
     id: header
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string title
 
     implicitWidth: caption.implicitWidth + 8

@@ -8,7 +8,7 @@ import Lyrabox
 Item {
     id: picker
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property var options
     property var selection
     // The text of an option's segment, shown as it is.
@@ -16,23 +16,40 @@ Item {
 
     signal selectionRequested(var option)
 
-    implicitHeight: segments.implicitHeight + 8
-    implicitWidth: segments.implicitWidth + 8
+    // Every segment as wide as the widest caption needs, so the picker has a real size of its own
+    // when the layout gives it none.
+    readonly property real segmentImplicitWidth: captions.implicitWidth + 16
+    implicitWidth: Math.max(1, options.length) * segmentImplicitWidth + 8
+    implicitHeight: captionHeight.implicitHeight + 20 + 8
+
+    // Every caption in its selected (heaviest) weight, unseen: the column is as wide as the widest.
+    Column {
+        id: captions
+        opacity: 0
+        enabled: false
+
+        Repeater {
+            model: picker.options
+
+            delegate: Text {
+                required property var modelData
+                text: picker.label(modelData)
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+    Text {
+        id: captionHeight
+        visible: false
+        text: " "
+        font.pixelSize: 15
+    }
 
     ShadowedPlate {
         anchors.fill: parent
-        radius: 10
-        fillColor: picker.theme.useNeumorphism ? picker.theme.surfaceColor
-                                              : ColorOpacity.scaled(picker.theme.surfaceColor, 0.5)
-        borderColor: ColorOpacity.scaled(picker.theme.primaryColor, 0.2)
-        borderWidth: picker.theme.useNeumorphism ? 0 : 1
-        shadowColor: picker.theme.useNeumorphism ? picker.theme.lightShadow
-                                                : ColorOpacity.scaled(picker.theme.primaryColor, 0.1)
-        shadowRadius: 4
-        shadowOffset: picker.theme.useNeumorphism ? Qt.point(-3, -3) : Qt.point(0, 2)
-        secondShadowColor: picker.theme.useNeumorphism ? picker.theme.darkShadow : "transparent"
-        secondShadowRadius: 4
-        secondShadowOffset: Qt.point(3, 3)
+        look: picker.theme.look.segmentedTrack
     }
 
     Row {
@@ -51,24 +68,12 @@ Item {
                 readonly property bool selected: picker.selection === modelData
 
                 width: segments.width / Math.max(1, picker.options.length)
-                implicitWidth: caption.implicitWidth + 16
-                implicitHeight: caption.implicitHeight + 20
-                height: implicitHeight
+                height: picker.height - 8
 
                 ShadowedPlate {
                     anchors.fill: parent
                     opacity: segment.selected ? 1 : 0
-                    radius: 8
-                    fillColor: picker.theme.useNeumorphism ? picker.theme.backgroundColor
-                                                          : ColorOpacity.scaled(picker.theme.primaryColor, 0.2)
-                    shadowColor: picker.theme.useNeumorphism ? ColorOpacity.scaled(picker.theme.darkShadow, 0.3)
-                                                            : "transparent"
-                    shadowRadius: 2
-                    shadowOffset: Qt.point(1, 1)
-                    secondShadowColor: picker.theme.useNeumorphism ? ColorOpacity.scaled(picker.theme.lightShadow, 0.5)
-                                                                  : "transparent"
-                    secondShadowRadius: 2
-                    secondShadowOffset: Qt.point(-1, -1)
+                    look: picker.theme.look.segmentedSelection
 
                     Behavior on opacity {
                         NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }

@@ -10,7 +10,7 @@ import Lyrabox
 Item {
     id: row
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string name
     required property string serverUrl
     property bool isConnected: false
@@ -21,7 +21,7 @@ Item {
     signal deleteRequested()
     signal scanRequested()
 
-    readonly property color badgeColor: isConnected ? "#34c759" : theme.primaryColor
+    readonly property color badgeColor: isConnected ? theme.look.successColor : theme.primaryColor
     readonly property string countText: ServerRowText.songCountText(songCount)
 
     implicitWidth: 360
@@ -42,11 +42,12 @@ Item {
         height: row.height - 2 * y
         spacing: 12
 
-        Item {
+        ThemedArtworkModifier {
             id: badge
             width: 48
             height: 48
             anchors.verticalCenter: parent.verticalCenter
+            theme: row.theme
 
             Rectangle {
                 id: badgeShape
@@ -67,12 +68,8 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: "externaldrive.connected.to.line.below"
-                color: "white"
+                color: row.theme.look.onAccentColor
                 size: 22
-            }
-            ThemedArtworkModifier {
-                anchors.fill: parent
-                theme: row.theme
             }
         }
         Column {
@@ -115,7 +112,7 @@ Item {
             height: 8
             radius: 4
             visible: row.isConnected
-            color: "#34c759"
+            color: row.theme.look.successColor
         }
         Item {
             id: menuButton
@@ -149,9 +146,9 @@ Item {
                 MenuSeparator {}
                 MenuItem {
                     text: "删除"
-                    icon.source: "image://symbol/trash?color=ff3b30"
-                    icon.color: "#ff3b30"
-                    palette.windowText: "#ff3b30"
+                    icon.source: "image://symbol/trash?color=" + row.theme.look.destructiveColor.toString().substring(1)
+                    icon.color: row.theme.look.destructiveColor
+                    palette.windowText: row.theme.look.destructiveColor
                     onTriggered: row.deleteRequested()
                 }
             }

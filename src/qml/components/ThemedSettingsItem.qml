@@ -10,13 +10,14 @@ import Lyrabox
 Item {
     id: item
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string icon
     required property color iconColor
     required property string title
     property var subtitle: undefined
 
-    implicitWidth: content.implicitWidth + 28
+    // What the row needs to show its title and status unelided; its width may be less.
+    implicitWidth: 28 + badge.width + titleText.implicitWidth + trailing.implicitWidth + 2 * content.spacing
     implicitHeight: content.implicitHeight + 24
 
     Row {
@@ -51,7 +52,7 @@ Item {
                 SymbolIcon {
                     anchors.centerIn: parent
                     symbol: item.icon
-                    color: "white"
+                    color: item.theme.look.onAccentColor
                     size: 17
                 }
             }

@@ -3,17 +3,28 @@ import QtQuick
 import Lyrabox
 
 // A run of settings rows under a small caption, on a card in the theme's look. The rows (the
-// children) touch one another and carry their own padding; a narrower row is centred.
-Column {
+// children) touch one another and carry their own padding; give them `width: parent.width` to
+// stretch them to the card. Without a width of its own the section is as wide as its widest row
+// (or its caption) wants to be.
+Item {
     id: section
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     required property string title
     default property alias rows: rowColumn.data
 
-    spacing: 8
+    readonly property real widestRow: {
+        let widest = 0
+        for (let i = 0; i < rowColumn.children.length; ++i)
+            widest = Math.max(widest, rowColumn.children[i].implicitWidth)
+        return widest
+    }
+
+    implicitWidth: Math.max(caption.implicitWidth + 4, widestRow)
+    implicitHeight: card.y + card.height
 
     Text {
+        id: caption
         x: 4
         text: section.title
         textFormat: Text.PlainText
@@ -22,25 +33,14 @@ Column {
         font.weight: Font.Medium
     }
     Item {
+        id: card
+        y: caption.implicitHeight + 8
         width: section.width
-        implicitWidth: rowColumn.implicitWidth
-        implicitHeight: rowColumn.implicitHeight
-        height: implicitHeight
+        height: rowColumn.implicitHeight
 
         ShadowedPlate {
             anchors.fill: parent
-            radius: 14
-            fillColor: section.theme.useNeumorphism ? section.theme.surfaceColor
-                                                   : ColorOpacity.scaled(section.theme.surfaceColor, 0.7)
-            borderColor: ColorOpacity.scaled(section.theme.primaryColor, 0.15)
-            borderWidth: section.theme.useNeumorphism ? 0 : 1
-            shadowColor: section.theme.useNeumorphism ? section.theme.lightShadow
-                                                     : ColorOpacity.scaled(section.theme.primaryColor, 0.1)
-            shadowRadius: 6
-            shadowOffset: section.theme.useNeumorphism ? Qt.point(-4, -4) : Qt.point(0, 3)
-            secondShadowColor: section.theme.useNeumorphism ? section.theme.darkShadow : "transparent"
-            secondShadowRadius: 6
-            secondShadowOffset: Qt.point(4, 4)
+            look: section.theme.look.settingsCard
         }
         Column {
             id: rowColumn

@@ -11,7 +11,7 @@ Text {
         Accent
     }
 
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
     property int tone: ThemedText.Tone.Primary
 
     color: tone === ThemedText.Tone.Secondary ? theme.secondaryTextColor

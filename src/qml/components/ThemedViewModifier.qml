@@ -4,7 +4,7 @@ import Lyrabox
 // The theme's plain background colour behind a whole screen or sheet (never the gradient wash).
 // Lay it under the screen's content with anchors.fill.
 Rectangle {
-    property appTheme theme: ThemeManager.currentTheme
+    property appTheme theme: ThemeScope.theme
 
     color: theme.backgroundColor
 }

@@ -2,6 +2,7 @@
 
 #include "services/theme/NowPlayingConfig.h"
 #include "services/theme/ThemeGradient.h"
+#include "services/theme/ThemeLook.h"
 #include "services/theme/ThemeType.h"
 
 #include <QColor>
@@ -30,6 +31,8 @@ class AppTheme
     // A themeGradient, or undefined when screens use backgroundColor.
     Q_PROPERTY(QVariant backgroundGradient READ backgroundGradientValue CONSTANT)
     Q_PROPERTY(NowPlayingConfig nowPlayingConfig MEMBER nowPlayingConfig CONSTANT)
+    // The kit's surfaces and signal colours in this theme (ThemeLookTable).
+    Q_PROPERTY(ThemeLook look MEMBER look CONSTANT)
     Q_PROPERTY(bool isClassic READ isClassic CONSTANT)
     Q_PROPERTY(bool isKawaiiPink READ isKawaiiPink CONSTANT)
 
@@ -45,6 +48,7 @@ public:
     bool useNeumorphism = false;
     std::optional<ThemeGradient> backgroundGradient;
     NowPlayingConfig nowPlayingConfig;
+    ThemeLook look;
 
     bool isClassic() const { return themeType == ThemeType::Classic; }
     bool isKawaiiPink() const { return themeType == ThemeType::KawaiiPink; }

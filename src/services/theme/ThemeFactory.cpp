@@ -1,6 +1,7 @@
 #include "services/theme/ThemeFactory.h"
 
 #include "services/theme/NamedColor.h"
+#include "services/theme/ThemeLookTable.h"
 #include "services/theme/SystemColor.h"
 
 namespace {
@@ -23,6 +24,13 @@ NowPlayingConfig nowPlayingConfig(NowPlayingConfig::NowPlayingBackgroundStyle st
 } // namespace
 
 AppTheme ThemeFactory::create(ThemeType::Value type, const ThemeAppearance &appearance)
+{
+    AppTheme theme = colours(type, appearance);
+    theme.look = ThemeLookTable::forTheme(theme);
+    return theme;
+}
+
+AppTheme ThemeFactory::colours(ThemeType::Value type, const ThemeAppearance &appearance)
 {
     switch (type) {
     case ThemeType::Classic:

@@ -12,6 +12,7 @@ public:
     static AppTheme create(ThemeType::Value type, const ThemeAppearance &appearance);
 
 private:
+    static AppTheme colours(ThemeType::Value type, const ThemeAppearance &appearance);
     static AppTheme classic(const ThemeAppearance &appearance);
     static AppTheme neumorphism();
     static AppTheme kawaiiPink(const ThemeAppearance &appearance);

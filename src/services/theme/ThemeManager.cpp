@@ -22,6 +22,7 @@ ThemeManager::ThemeManager(DefaultsStore &defaults, SystemAppearance &appearance
     m_currentThemeType = ThemeType::fromRawValue(stored).value_or(ThemeType::Classic);
     m_appearance.dark = appearance.isDark();
     m_currentTheme = ThemeFactory::create(m_currentThemeType, m_appearance);
+    m_defaultTheme = ThemeFactory::create(ThemeType::Classic, ThemeAppearance{m_appearance.dark});
     connect(&appearance, &SystemAppearance::darkChanged, this, &ThemeManager::setDarkAppearance);
 }
 
@@ -95,6 +96,8 @@ void ThemeManager::setAccentColor(const QColor &color)
 void ThemeManager::setDarkAppearance(bool dark)
 {
     m_appearance.dark = dark;
+    m_defaultTheme = ThemeFactory::create(ThemeType::Classic, ThemeAppearance{dark});
+    emit defaultThemeChanged();
     rebuildTheme();
 }
 

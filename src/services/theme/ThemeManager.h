@@ -45,6 +45,9 @@ class ThemeManager : public QObject
     Q_PROPERTY(QColor lightShadow READ lightShadow NOTIFY currentThemeChanged)
     Q_PROPERTY(QColor darkShadow READ darkShadow NOTIFY currentThemeChanged)
     Q_PROPERTY(bool isNeumorphism READ isNeumorphism NOTIFY currentThemeChanged)
+    // The classic theme of the current appearance with the default accent: what a part of the
+    // interface shows where no ancestor gave it a theme (ThemeScope), and every pop-up layer.
+    Q_PROPERTY(AppTheme defaultTheme READ defaultTheme NOTIFY defaultThemeChanged)
     // The three themes in order, as the theme picker lists them.
     Q_PROPERTY(QList<AppearanceChoice> themeChoices READ themeChoices CONSTANT)
 
@@ -69,6 +72,7 @@ public:
     Q_INVOKABLE void toggleTheme();
     // A theme of any type, resolved for the current appearance: samples for the theme picker.
     Q_INVOKABLE AppTheme themeFor(ThemeType::Value type) const;
+    AppTheme defaultTheme() const { return m_defaultTheme; }
 
     QColor backgroundColor() const { return m_currentTheme.backgroundColor; }
     QColor surfaceColor() const { return m_currentTheme.surfaceColor; }
@@ -85,6 +89,7 @@ public:
 
 signals:
     void currentThemeChanged();
+    void defaultThemeChanged();
     void currentThemeTypeChanged(ThemeType::Value type);
 
 private:
@@ -95,4 +100,5 @@ private:
     ThemeAppearance m_appearance;
     ThemeType::Value m_currentThemeType = ThemeType::Classic;
     AppTheme m_currentTheme;
+    AppTheme m_defaultTheme;
 };

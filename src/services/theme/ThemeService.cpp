@@ -1,12 +1,15 @@
 #include "services/theme/ThemeService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -43,6 +46,8 @@ constexpr double kDefaultBackgroundBlur = 30;
 constexpr int kBackgroundMaxSide = 800;
 constexpr int kBackgroundJpegQuality = 70;
 constexpr QSize kDancingImageSize(50, 50);
+// A picked dancing picture is decoded at most this large before it is cut to its 50 × 50 square.
+constexpr int kDancingDecodeMaxSide = 1024;
 
 const QString kDancingImageName = QStringLiteral("customDancingImage");
 const QString kBackgroundImageName = QStringLiteral("customBackgroundImage");
@@ -88,13 +93,6 @@ QUrl pictureSource(const std::optional<QImage> &picture, const QString &name, qu
     return QUrl(QStringLiteral("image://%1/%2/%3").arg(AppearanceImageProvider::kProviderId, name).arg(generation));
 }
 
-std::optional<QImage> imageInFile(const QUrl &file)
-{
-    QFile input(file.isLocalFile() ? file.toLocalFile() : file.toString());
-    if (!input.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return AppearanceImage::decode(input.readAll());
-}
 
 } // namespace
 
@@ -184,12 +182,12 @@ int ThemeService::currentColorIndex() const
 
 QUrl ThemeService::customDancingImageSource() const
 {
-    return pictureSource(m_customDancingImage, kDancingImageName, m_pictureGeneration);
+    return pictureSource(m_customDancingImage, kDancingImageName, m_dancingPictureGeneration);
 }
 
 QUrl ThemeService::customBackgroundImageSource() const
 {
-    return pictureSource(m_customBackgroundImage, kBackgroundImageName, m_pictureGeneration);
+    return pictureSource(m_customBackgroundImage, kBackgroundImageName, m_backgroundPictureGeneration);
 }
 
 int ThemeService::lyricsTextAlignment() const
@@ -283,6 +281,8 @@ void ThemeService::onThemeChanged(ThemeType::Value type)
 
 void ThemeService::loadThemeSpecificSettings(ThemeType::Value type)
 {
+    // A picture still being read was picked for the theme that is left.
+    ++m_backgroundPictureRequest;
     const auto rawStyle = m_defaults.stringValue(perThemeKey(kBackgroundStylePrefix, type));
     const auto style = rawStyle ? NowPlayingBackgroundStyle::fromRawValue(*rawStyle) : std::nullopt;
     assignNowPlayingBackgroundStyle(style.value_or(defaultBackgroundStyle(type)));
@@ -356,17 +356,15 @@ void ThemeService::setCustomDancingImage(const QImage &image)
     m_defaults.setValue(kUseCustomImageKey, true);
 }
 
-bool ThemeService::setCustomDancingImageFile(const QUrl &file)
+void ThemeService::setCustomDancingImageFile(const QUrl &file)
 {
-    const auto image = imageInFile(file);
-    if (!image)
-        return false;
-    setCustomDancingImage(*image);
-    return true;
+    readPictureFile(file, kDancingDecodeMaxSide, m_dancingPictureRequest,
+                    [this](const QImage &image) { setCustomDancingImage(image); });
 }
 
 void ThemeService::clearCustomDancingImage()
 {
+    ++m_dancingPictureRequest;
     assignCustomDancingImage(std::nullopt);
     assignUseCustomImage(false);
     m_defaults.remove(kCustomImageKey);
@@ -410,17 +408,15 @@ void ThemeService::setCustomBackgroundImage(const QImage &image)
         m_defaults.setValue(themeKey(kBackgroundImagePrefix), *jpeg);
 }
 
-bool ThemeService::setCustomBackgroundImageFile(const QUrl &file)
+void ThemeService::setCustomBackgroundImageFile(const QUrl &file)
 {
-    const auto image = imageInFile(file);
-    if (!image)
-        return false;
-    setCustomBackgroundImage(*image);
-    return true;
+    readPictureFile(file, kBackgroundMaxSide, m_backgroundPictureRequest,
+                    [this](const QImage &image) { setCustomBackgroundImage(image); });
 }
 
 void ThemeService::clearCustomBackgroundImage()
 {
+    ++m_backgroundPictureRequest;
     assignCustomBackgroundImage(std::nullopt);
     m_defaults.remove(themeKey(kBackgroundImagePrefix));
 }
@@ -440,6 +436,40 @@ void ThemeService::setCustomBackgroundColor(const QColor &color)
     const QColor rgb = color.toRgb();
     m_defaults.setValue(themeKey(kBackgroundColorPrefix),
                         QVariantList{double(rgb.redF()), double(rgb.greenF()), double(rgb.blueF())});
+}
+
+void ThemeService::readPictureFile(const QUrl &file, int maxSide, quint64 &request,
+                                   std::function<void(const QImage &)> apply)
+{
+    const quint64 ticket = ++request;
+    setPicturesLoading(m_picturesLoading + 1);
+    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    QPointer<ThemeService> guard(this);
+    // The answer is posted through the application object, which outlives this service, and is
+    // dropped there when the service is gone.
+    QThreadPool::globalInstance()->start([guard, path, maxSide, ticket, &request, apply = std::move(apply)] {
+        const BoundedImageReader::Result result = BoundedImageReader::read(path, maxSide);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, result, ticket, &request, apply] {
+                if (!guard)
+                    return;
+                guard->setPicturesLoading(guard->m_picturesLoading - 1);
+                if (ticket != request)
+                    return;
+                if (result.image.isNull())
+                    emit guard->pictureRefused(result.error);
+                else
+                    apply(result.image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ThemeService::setPicturesLoading(int count)
+{
+    m_picturesLoading = count;
+    emit isLoadingPictureChanged();
 }
 
 // Cover and mini player --------------------------------------------------------------------------
@@ -587,7 +617,7 @@ void ThemeService::assignCustomDancingImage(const std::optional<QImage> &image)
 {
     m_customDancingImage = image;
     m_pictures->set(kDancingImageName, image.value_or(QImage()));
-    ++m_pictureGeneration;
+    ++m_dancingPictureGeneration;
     emit customDancingImageChanged();
 }
 
@@ -619,7 +649,7 @@ void ThemeService::assignCustomBackgroundImage(const std::optional<QImage> &imag
 {
     m_customBackgroundImage = image;
     m_pictures->set(kBackgroundImageName, image.value_or(QImage()));
-    ++m_pictureGeneration;
+    ++m_backgroundPictureGeneration;
     emit customBackgroundImageChanged();
 }
 

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,8 @@ class ThemeService : public QObject
     Q_PROPERTY(QString dancingEmoji READ dancingEmoji WRITE assignDancingEmoji NOTIFY dancingEmojiChanged)
     // An image:// address of the 50 × 50 picture, or empty when there is none.
     Q_PROPERTY(QUrl customDancingImageSource READ customDancingImageSource NOTIFY customDancingImageChanged)
+    // True while a picked picture file is being read on the thread pool.
+    Q_PROPERTY(bool isLoadingPicture READ isLoadingPicture NOTIFY isLoadingPictureChanged)
     Q_PROPERTY(bool useCustomImage READ useCustomImage WRITE assignUseCustomImage NOTIFY useCustomImageChanged)
     Q_PROPERTY(LyricAnimationStyle::Value lyricAnimationStyle READ lyricAnimationStyle WRITE assignLyricAnimationStyle
                    NOTIFY lyricAnimationStyleChanged)
@@ -121,6 +124,7 @@ public:
     std::optional<QImage> customDancingImage() const { return m_customDancingImage; }
     QUrl customDancingImageSource() const;
     bool useCustomImage() const { return m_useCustomImage; }
+    bool isLoadingPicture() const { return m_picturesLoading > 0; }
     LyricAnimationStyle::Value lyricAnimationStyle() const { return m_lyricAnimationStyle; }
     NowPlayingBackgroundStyle::Value nowPlayingBackgroundStyle() const { return m_nowPlayingBackgroundStyle; }
     double nowPlayingBackgroundOpacity() const { return m_nowPlayingBackgroundOpacity; }
@@ -153,8 +157,10 @@ public:
     // Any text is accepted; the custom picture is switched off but kept.
     Q_INVOKABLE void setDancingEmoji(const QString &emoji);
     void setCustomDancingImage(const QImage &image);
-    // The picture in a local file; false (and nothing changed) when it is no picture.
-    Q_INVOKABLE bool setCustomDancingImageFile(const QUrl &file);
+    // Reads the picture in a local file on the thread pool (size-limited, see BoundedImageReader)
+    // and then uses it like setCustomDancingImage. A file that is no picture, or too large, changes
+    // nothing and is reported through pictureRefused. Only the latest request counts.
+    Q_INVOKABLE void setCustomDancingImageFile(const QUrl &file);
     Q_INVOKABLE void clearCustomDancingImage();
     // Switches back to the custom picture that is already kept.
     Q_INVOKABLE void useStoredCustomDancingImage();
@@ -164,8 +170,9 @@ public:
     Q_INVOKABLE void setNowPlayingBackgroundStyle(NowPlayingBackgroundStyle::Value style);
     Q_INVOKABLE void setNowPlayingBackgroundOpacity(double opacity);
     void setCustomBackgroundImage(const QImage &image);
-    // The picture in a local file; false (and nothing changed) when it is no picture.
-    Q_INVOKABLE bool setCustomBackgroundImageFile(const QUrl &file);
+    // Like setCustomDancingImageFile, for the current theme's background; a result that arrives
+    // after this service moved to another theme is dropped.
+    Q_INVOKABLE void setCustomBackgroundImageFile(const QUrl &file);
     Q_INVOKABLE void clearCustomBackgroundImage();
     Q_INVOKABLE void setCustomBackgroundBlur(double blur);
     Q_INVOKABLE void setCustomBackgroundColor(const QColor &color);
@@ -226,6 +233,9 @@ signals:
     void dancingEmojiChanged();
     void customDancingImageChanged();
     void useCustomImageChanged();
+    void isLoadingPictureChanged();
+    // A picked picture file could not be used; the message is for the user.
+    void pictureRefused(const QString &message);
     void lyricAnimationStyleChanged();
     void nowPlayingBackgroundStyleChanged();
     void nowPlayingBackgroundOpacityChanged();
@@ -248,6 +258,11 @@ private:
     void saveCassetteConfigs();
     QString themeKey(const QString &prefix) const;
     QVariant miniPlayerPositionValue() const;
+    // Reads the file on the pool; `apply` runs on the main thread with the picture, unless a
+    // newer request of the same kind (`request`) came in meanwhile.
+    void readPictureFile(const QUrl &file, int maxSide, quint64 &request,
+                         std::function<void(const QImage &)> apply);
+    void setPicturesLoading(int count);
 
 
     DefaultsStore &m_defaults;
@@ -273,8 +288,15 @@ private:
     bool m_lyricsBlurEnabled = true;
 
     ThemeType::Value m_currentThemeType = ThemeType::Classic;
-    // Bumped with every new picture, so an image:// address never serves an older one from a cache.
-    quint64 m_pictureGeneration = 0;
+    // Bumped with every new picture of its kind, so an image:// address never serves an older one
+    // from a cache; one counter per address, so that one address changes only with its signal.
+    quint64 m_dancingPictureGeneration = 0;
+    quint64 m_backgroundPictureGeneration = 0;
+    // The latest picture-file request of each kind; an older result is dropped. A clear also
+    // counts as a request.
+    quint64 m_dancingPictureRequest = 0;
+    quint64 m_backgroundPictureRequest = 0;
+    int m_picturesLoading = 0;
     // What the image provider serves; filled before each picture change is announced, since QML
     // bindings hear of a change before any other receiver.
     std::shared_ptr<SharedPictures> m_pictures = std::make_shared<SharedPictures>();

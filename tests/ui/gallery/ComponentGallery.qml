@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
-// Every component of the themed kit, drawn in one theme, for the render test's screenshots.
+// Every component of the themed kit, drawn in one theme, for the render test's screenshots. The
+// theme is given once, to the whole subtree; the components find it themselves. The strip at the
+// bottom holds what the pixel checks measure, away from the moving decorations.
 Item {
     id: gallery
 
@@ -10,26 +12,29 @@ Item {
     property real progress: 0.4
 
     width: 1200
-    height: 880
+    height: 1000
+    ThemeScope.theme: theme
 
     ThemedBackground {
         anchors.fill: parent
-        theme: gallery.theme
     }
-    KawaiiFloatingDecorations {
-        anchors.fill: parent
-        theme: gallery.theme
-        count: 6
-    }
-    KawaiiCornerDecoration {
-        anchors.fill: parent
-        theme: gallery.theme
-        imageName: "cartoon5"
-        corner: StickerLayout.BottomTrailing
-    }
-    FloatingHeartsView {
-        anchors.fill: parent
-        opacity: 0.6
+    Item {
+        width: parent.width
+        height: 880
+
+        KawaiiFloatingDecorations {
+            anchors.fill: parent
+            count: 6
+        }
+        KawaiiCornerDecoration {
+            anchors.fill: parent
+            imageName: "cartoon5"
+            corner: StickerLayout.BottomTrailing
+        }
+        FloatingHeartsView {
+            anchors.fill: parent
+            opacity: 0.6
+        }
     }
 
     Row {
@@ -43,24 +48,20 @@ Item {
 
             ThemedSegmentedPicker {
                 width: parent.width
-                theme: gallery.theme
                 options: ["歌曲", "专辑", "艺术家"]
                 selection: "专辑"
             }
             ThemedSearchBar {
                 width: parent.width
-                theme: gallery.theme
                 placeholder: "搜索音乐"
                 text: "周杰伦"
             }
             ThemedSearchBar {
                 width: parent.width
-                theme: gallery.theme
                 placeholder: "搜索歌曲 / 艺术家 / 专辑"
             }
             ThemedServerRow {
                 width: parent.width
-                theme: gallery.theme
                 name: "家里的 NAS"
                 serverUrl: "https://alice:s3cret@nas.example.org:5006/music"
                 isConnected: true
@@ -68,20 +69,17 @@ Item {
             }
             ThemedServerRow {
                 width: parent.width
-                theme: gallery.theme
                 name: "一个名字很长很长很长很长很长很长的服务器"
                 serverUrl: "http://192.0.2.10/dav"
             }
             ThemedOnlineSongRow {
                 width: parent.width
-                theme: gallery.theme
                 name: "晴天"
                 artist: "周杰伦"
                 platformName: "网易云"
             }
             ThemedOnlineSongRow {
                 width: parent.width
-                theme: gallery.theme
                 name: "一首名字非常非常非常非常非常非常长的歌"
                 artist: "未知艺术家"
                 platformName: "QQ音乐"
@@ -89,12 +87,10 @@ Item {
             }
             ThemedSectionHeader {
                 width: parent.width
-                theme: gallery.theme
                 title: "WebDAV 服务器"
             }
             ThemedProgressBar {
                 width: parent.width
-                theme: gallery.theme
                 progress: gallery.progress
                 onProgressRequested: fraction => gallery.progress = fraction
             }
@@ -106,21 +102,18 @@ Item {
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: gallery.theme
                 title: "外观"
 
                 ThemedSettingsItem {
                     width: parent.width
-                    theme: gallery.theme
-                    icon: "paintbrush.fill"
+                        icon: "paintbrush.fill"
                     iconColor: "#ff2d55"
                     title: "主题"
                     subtitle: "可爱粉粉"
                 }
                 ThemedSettingsItem {
                     width: parent.width
-                    theme: gallery.theme
-                    icon: "slider.vertical.3"
+                        icon: "slider.vertical.3"
                     iconColor: "#007aff"
                     title: "均衡器"
                 }
@@ -147,24 +140,20 @@ Item {
                 spacing: 16
 
                 ThemedButton {
-                    theme: gallery.theme
-                    text: "播放全部"
+                        text: "播放全部"
                 }
                 ThemedButton {
-                    theme: gallery.theme
-                    text: "按下"
+                        text: "按下"
                     down: true
                 }
                 ThemedText {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    tone: ThemedText.Tone.Accent
+                        tone: ThemedText.Tone.Accent
                     text: "强调"
                 }
                 ThemedText {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    tone: ThemedText.Tone.Secondary
+                        tone: ThemedText.Tone.Secondary
                     text: "次要"
                 }
             }
@@ -177,8 +166,7 @@ Item {
 
                     ThemedCard {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                 }
                 Item {
                     width: 80
@@ -186,8 +174,7 @@ Item {
 
                     ThemedButtonCard {
                         anchors.fill: parent
-                        theme: gallery.theme
-                        isPressed: true
+                                isPressed: true
                     }
                 }
                 Item {
@@ -196,13 +183,11 @@ Item {
 
                     ThemedViewModifier {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                     ThemedSegmentedPickerModifier {
                         anchors.fill: parent
                         anchors.margins: 12
-                        theme: gallery.theme
-                    }
+                            }
                 }
                 Item {
                     width: 80
@@ -210,11 +195,9 @@ Item {
 
                     ThemedListModifier {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                     ThemedRowModifier {
-                        theme: gallery.theme
-                    }
+                            }
                 }
             }
         }
@@ -228,44 +211,36 @@ Item {
 
                 ThemedControlButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    systemName: "backward.fill"
+                        systemName: "backward.fill"
                 }
                 ThemedPlayButton {
-                    theme: gallery.theme
-                    isPlaying: false
+                        isPlaying: false
                 }
                 ThemedPlayButton {
-                    theme: gallery.theme
-                    isPlaying: true
+                        isPlaying: true
                     size: 56
                 }
                 ThemedControlButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    systemName: "forward.fill"
+                        systemName: "forward.fill"
                 }
                 ThemedHeartButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    isFavorite: true
+                        isFavorite: true
                 }
                 ThemedHeartButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: gallery.theme
-                    isFavorite: false
+                        isFavorite: false
                 }
             }
             Row {
                 spacing: 24
 
                 ThemedAlbumCover {
-                    theme: gallery.theme
-                    size: 120
+                        size: 120
                 }
                 ThemedAlbumCover {
-                    theme: gallery.theme
-                    size: 120
+                        size: 120
                     cornerRadius: 0
                     source: "qrc:/Lyrabox/resources/appicon/AppIcon22.svg"
                 }
@@ -274,25 +249,22 @@ Item {
                 spacing: 10
 
                 ThemedIcon {
-                    theme: gallery.theme
-                    systemName: "play.fill"
+                        systemName: "play.fill"
                     kawaiiName: KawaiiIcon.play
                     size: 36
                 }
                 ThemedIcon {
-                    theme: gallery.theme
-                    systemName: "repeat"
+                        systemName: "repeat"
                     kawaiiName: KawaiiIcon.loopAll
                     size: 36
                 }
                 ThemedIcon {
-                    theme: gallery.theme
-                    systemName: "gearshape.fill"
+                        systemName: "gearshape.fill"
                     size: 36
                 }
                 SymbolIcon {
                     symbol: "heart.fill"
-                    color: "#ff2d55"
+                    color: gallery.theme.look.heartColor
                     size: 32
                 }
                 IconLabel {
@@ -311,11 +283,9 @@ Item {
                     turn: -10
                 }
                 KawaiiTitleDecoration {
-                    theme: gallery.theme
-                }
+                    }
                 KawaiiEmptyStateDecoration {
-                    theme: gallery.theme
-                }
+                    }
             }
             Row {
                 spacing: 12
@@ -326,8 +296,7 @@ Item {
 
                     NeumorphismRaisedModifier {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                 }
                 Item {
                     width: 100
@@ -335,8 +304,7 @@ Item {
 
                     NeumorphismPressedModifier {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                 }
                 Item {
                     width: 100
@@ -344,9 +312,50 @@ Item {
 
                     KawaiiCardModifier {
                         anchors.fill: parent
-                        theme: gallery.theme
-                    }
+                            }
                 }
+            }
+        }
+    }
+
+    Row {
+        objectName: "probeStrip"
+        x: 16
+        y: 892
+        spacing: 24
+
+        ThemedText {
+            objectName: "mainTextProbe"
+            text: "主文字"
+            font.pixelSize: 40
+            font.weight: Font.Bold
+        }
+        ThemedArtworkModifier {
+            objectName: "artworkProbe"
+            width: 60
+            height: 60
+
+            Rectangle {
+                anchors.fill: parent
+                color: gallery.theme.look.successColor
+            }
+        }
+        // Shown at their own implicit sizes: no width given.
+        ThemedSegmentedPicker {
+            objectName: "implicitPicker"
+            options: ["全部", "已下载"]
+            selection: "全部"
+        }
+        ThemedSettingsSection {
+            objectName: "implicitSection"
+            title: "播放"
+
+            ThemedSettingsItem {
+                objectName: "implicitSettingsRow"
+                icon: "timer"
+                iconColor: gallery.theme.look.successColor
+                title: "睡眠定时"
+                subtitle: "30 分钟"
             }
         }
     }

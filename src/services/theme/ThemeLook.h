@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/theme/SurfaceLook.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The look table of one theme: every surface the kit draws and the fixed signal colours it uses,
+// so that no component (and no screen) writes a radius, a shadow or a colour of its own. Built by
+// ThemeLookTable from the theme's colours; QML reads it as theme.look.<entry>.
+class ThemeLook
+{
+    Q_GADGET
+    QML_VALUE_TYPE(themeLook)
+    Q_PROPERTY(SurfaceLook card MEMBER card CONSTANT)
+    Q_PROPERTY(SurfaceLook raisedCard MEMBER raisedCard CONSTANT)
+    Q_PROPERTY(SurfaceLook pressedCard MEMBER pressedCard CONSTANT)
+    Q_PROPERTY(SurfaceLook kawaiiCard MEMBER kawaiiCard CONSTANT)
+    Q_PROPERTY(SurfaceLook row MEMBER row CONSTANT)
+    Q_PROPERTY(SurfaceLook searchField MEMBER searchField CONSTANT)
+    Q_PROPERTY(SurfaceLook segmentedTrack MEMBER segmentedTrack CONSTANT)
+    Q_PROPERTY(SurfaceLook segmentedSelection MEMBER segmentedSelection CONSTANT)
+    Q_PROPERTY(SurfaceLook segmentedPlate MEMBER segmentedPlate CONSTANT)
+    Q_PROPERTY(SurfaceLook settingsCard MEMBER settingsCard CONSTANT)
+    Q_PROPERTY(SurfaceLook button MEMBER button CONSTANT)
+    Q_PROPERTY(SurfaceLook buttonPressed MEMBER buttonPressed CONSTANT)
+    Q_PROPERTY(SurfaceLook controlDisc MEMBER controlDisc CONSTANT)
+    Q_PROPERTY(SurfaceLook playDisc MEMBER playDisc CONSTANT)
+    Q_PROPERTY(SurfaceLook coverShadow MEMBER coverShadow CONSTANT)
+    Q_PROPERTY(SurfaceLook artworkShadow MEMBER artworkShadow CONSTANT)
+    Q_PROPERTY(QColor successColor MEMBER successColor CONSTANT)
+    Q_PROPERTY(QColor destructiveColor MEMBER destructiveColor CONSTANT)
+    Q_PROPERTY(QColor heartColor MEMBER heartColor CONSTANT)
+    Q_PROPERTY(QColor neutralColor MEMBER neutralColor CONSTANT)
+    Q_PROPERTY(QColor onAccentColor MEMBER onAccentColor CONSTANT)
+
+public:
+    SurfaceLook card;               // ThemedCard: raised when neumorphic, else the kawaii card
+    SurfaceLook raisedCard;         // a card lifted off the background by paired shadows
+    SurfaceLook pressedCard;        // a card pressed into the background
+    SurfaceLook kawaiiCard;         // flat card, thin primary outline, soft light shadow
+    SurfaceLook row;                // the card behind a list row
+    SurfaceLook searchField;        // the search field's plate
+    SurfaceLook segmentedTrack;     // the segmented picker's track
+    SurfaceLook segmentedSelection; // the selected segment
+    SurfaceLook segmentedPlate;     // the plate behind a platform segmented control
+    SurfaceLook settingsCard;       // the card of a settings section
+    SurfaceLook button;             // a themed button at rest
+    SurfaceLook buttonPressed;      // a themed button while pressed
+    SurfaceLook controlDisc;        // round transport button (radius: half its size)
+    SurfaceLook playDisc;           // the large play button (radius: half its size)
+    SurfaceLook coverShadow;        // the depth under an album cover
+    SurfaceLook artworkShadow;      // the shadow under a row thumbnail
+
+    QColor successColor;     // connected, done
+    QColor destructiveColor; // delete
+    QColor heartColor;       // floating hearts
+    QColor neutralColor;     // captions that do not take the theme's colours
+    QColor onAccentColor;    // symbols on an accent-coloured disc or badge
+};

@@ -1,0 +1,121 @@
+#include "services/theme/ThemeLookTable.h"
+
+#include "services/theme/AppTheme.h"
+#include "services/theme/NamedColor.h"
+
+namespace ThemeLookTable {
+
+namespace {
+
+struct Shadow
+{
+    QColor color = NamedColor::clear();
+    double radius = 0;
+    QPointF offset;
+};
+
+struct Outline
+{
+    QColor color = NamedColor::clear();
+    double width = 0;
+};
+
+SurfaceLook surface(double radius, const QColor &fill, Outline outline = {}, Shadow first = {}, Shadow second = {})
+{
+    SurfaceLook look;
+    look.radius = radius;
+    look.fillColor = fill;
+    look.borderColor = outline.color;
+    look.borderWidth = outline.width;
+    look.shadowColor = first.color;
+    look.shadowRadius = first.radius;
+    look.shadowOffset = first.offset;
+    look.secondShadowColor = second.color;
+    look.secondShadowRadius = second.radius;
+    look.secondShadowOffset = second.offset;
+    return look;
+}
+
+QColor faded(const QColor &color, double factor)
+{
+    return NamedColor::withOpacity(color, factor);
+}
+
+// Surfaces every theme draws the same way from its own colours.
+void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
+{
+    const QColor &surfaceColor = theme.surfaceColor;
+    look.raisedCard = surface(12, surfaceColor, {}, {theme.lightShadow, 6, {-2, -2}}, {theme.darkShadow, 6, {2, 2}});
+    look.pressedCard = surface(12, surfaceColor, {}, {faded(theme.darkShadow, 0.15), 3, {2, 2}},
+                               {faded(theme.lightShadow, 0.3), 3, {-2, -2}});
+    look.kawaiiCard = surface(16, surfaceColor, {faded(theme.primaryColor, 0.3), 1}, {theme.lightShadow, 8, {0, 4}});
+
+    look.successColor = NamedColor::green();
+    look.destructiveColor = NamedColor::red();
+    look.heartColor = NamedColor::pink();
+    look.neutralColor = NamedColor::gray();
+    look.onAccentColor = NamedColor::white();
+}
+
+// Neumorphic: surfaces share the background's colour and stand out only by a light shadow to the
+// upper left and a dark one to the lower right (sunk surfaces the other way round).
+void fillRaisedSurfaces(const AppTheme &theme, ThemeLook &look)
+{
+    const QColor &fill = theme.surfaceColor;
+    const QColor &light = theme.lightShadow;
+    const QColor &dark = theme.darkShadow;
+    look.card = look.raisedCard;
+    look.row = surface(12, fill, {}, {light, 4, {-3, -3}}, {dark, 4, {3, 3}});
+    look.searchField = surface(10, theme.backgroundColor, {}, {faded(dark, 0.3), 3, {2, 2}},
+                               {faded(light, 0.7), 3, {-2, -2}});
+    look.segmentedTrack = surface(10, fill, {}, {light, 4, {-3, -3}}, {dark, 4, {3, 3}});
+    look.segmentedSelection = surface(8, theme.backgroundColor, {}, {faded(dark, 0.3), 2, {1, 1}},
+                                      {faded(light, 0.5), 2, {-1, -1}});
+    look.segmentedPlate = surface(8, fill, {}, {faded(dark, 0.2), 3, {2, 2}}, {faded(light, 0.7), 3, {-2, -2}});
+    look.settingsCard = surface(14, fill, {}, {light, 6, {-4, -4}}, {dark, 6, {4, 4}});
+    look.button = surface(10, fill, {}, {light, 5, {-3, -3}}, {dark, 5, {3, 3}});
+    look.buttonPressed = surface(10, fill, {faded(dark, 0.2), 1}, {faded(dark, 0.2), 2, {2, 2}},
+                                 {faded(light, 0.5), 2, {-2, -2}});
+    look.controlDisc = surface(24, fill, {}, {light, 5, {-2, -2}}, {dark, 5, {2, 2}});
+    look.playDisc = surface(36, fill, {}, {light, 8, {-4, -4}}, {dark, 8, {4, 4}});
+    look.coverShadow = surface(12, NamedColor::clear(), {}, {light, 10, {-5, -5}}, {dark, 10, {5, 5}});
+    look.artworkShadow = surface(8, NamedColor::clear(), {}, {faded(dark, 0.3), 2, {1, 1}});
+}
+
+// Flat: translucent surfaces with a thin primary outline and one soft primary-tinted shadow below.
+void fillFlatSurfaces(const AppTheme &theme, ThemeLook &look)
+{
+    const QColor &primary = theme.primaryColor;
+    const QColor &surfaceColor = theme.surfaceColor;
+    look.card = look.kawaiiCard;
+    look.card.radius = 12;
+    look.row = surface(12, faded(surfaceColor, 0.6), {faded(primary, 0.2), 1}, {faded(primary, 0.15), 4, {0, 2}});
+    look.searchField = surface(10, faded(surfaceColor, 0.6), {faded(primary, 0.2), 1});
+    look.segmentedTrack = surface(10, faded(surfaceColor, 0.5), {faded(primary, 0.2), 1},
+                                  {faded(primary, 0.1), 4, {0, 2}});
+    look.segmentedSelection = surface(8, faded(primary, 0.2));
+    look.segmentedPlate = surface(8, faded(primary, 0.1), {faded(primary, 0.3), 1});
+    look.settingsCard = surface(14, faded(surfaceColor, 0.7), {faded(primary, 0.15), 1},
+                                {faded(primary, 0.1), 6, {0, 3}});
+    look.button = surface(12, faded(primary, 0.15), {faded(primary, 0.4), 1.5}, {faded(primary, 0.2), 4, {0, 2}});
+    look.buttonPressed = surface(12, faded(primary, 0.3), {faded(primary, 0.4), 1.5}, {faded(primary, 0.1), 4, {0, 2}});
+    look.controlDisc = surface(24, surfaceColor, {faded(primary, 0.3), 1});
+    look.playDisc = surface(36, NamedColor::clear(), {}, {faded(primary, 0.4), 10, {0, 5}});
+    look.coverShadow = surface(12, NamedColor::clear(), {}, {faded(primary, 0.3), 15, {0, 8}});
+    look.artworkShadow = surface(8, NamedColor::clear());
+}
+
+} // namespace
+
+ThemeLook forTheme(const AppTheme &theme)
+{
+    ThemeLook look;
+    fillCommonSurfaces(theme, look);
+    if (theme.useNeumorphism)
+        fillRaisedSurfaces(theme, look);
+    else
+        fillFlatSurfaces(theme, look);
+    return look;
+}
+
+} // namespace ThemeLookTable
