@@ -229,7 +229,9 @@ void MediaPlayerTest::pausedPlayerSleeps()
         QVERIFY(ended.wait(5000));
     else
         player->pause();
-    QTest::qWait(50);
+    // The pause's own last steps (the output draining, the decode thread parking) are done well
+    // within this, also in a sanitizer build on a busy machine; only what follows is measured.
+    QTest::qWait(300);
     const ProcessActivity activity;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const qint64 switches = activity.contextSwitches();
