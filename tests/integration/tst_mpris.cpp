@@ -174,8 +174,8 @@ void MprisTest::showsTheSongBeingPlayed()
     QCOMPARE(fields.size(), 6);
     QCOMPARE(fields.mid(0, 4), (QStringList{"稻香", "周杰伦", "魔杰座", "30000000"}));
     QVERIFY2(fields[4].startsWith(QUrl::fromLocalFile(m_home->filePath(QStringLiteral("covers"))).toString()), qPrintable(fields[4]));
-    // The track id is a digest, not the song id itself, outside the /org/mpris/ paths the
-    // specification reserves.
+    // The track id is a digest, not the song id itself, outside the /org/mpris/ paths that
+    // MPRIS reserves.
     QVERIFY2(fields[5].startsWith(QStringLiteral("/lyrabox/track/")), qPrintable(fields[5]));
     QVERIFY(!fields[5].contains(QStringLiteral("0123456789abcdef")));
     QCOMPARE(playerctl({"status"}), QStringLiteral("Playing"));
@@ -334,7 +334,7 @@ void MprisTest::seekIsAnnounced()
 
 void MprisTest::interfaceIsThatOfMpris22_data()
 {
-    // Every member the MPRIS 2.2 specification requires of a player without a track list, with
+    // Every member the MPRIS 2.2 interface requires of a player without a track list, with
     // its D-Bus signature and, for properties, its access.
     QTest::addColumn<QString>("interface");
     QTest::addColumn<QString>("kind");

@@ -32,7 +32,7 @@ public:
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
-    // 1.0 is the only rate; 0.0 pauses, as the specification of the interface asks.
+    // 1.0 is the only rate; 0.0 pauses, as the MPRIS interface asks.
     void setRate(double rate);
     double volume() const;
     // Clamped into 0…1; not-a-number is ignored.

@@ -39,7 +39,7 @@ public:
     // A song is current: play, pause, next and previous have something to act on.
     bool hasSong() const;
     // The track id of the song on show: a digest of its key, never the key itself, under the
-    // player's own path (the specification keeps /org/mpris/ for itself).
+    // player's own path (MPRIS keeps /org/mpris/ for itself).
     static QString trackIdFor(const QString &trackKey);
 
     NowPlayingCenter &center() { return m_center; }
