@@ -216,6 +216,14 @@ void MediaPlayerTest::pausedPlayerSleeps_data()
     QTest::addRow("idle after the end") << true;
 }
 
+// A sanitizer build keeps bookkeeping of its own that costs some time even in a sleeping process;
+// there the wake-up count is what tells a sleeping player from a polling one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMaximumPausedCpuPercent = 5.0;
+#else
+constexpr double kMaximumPausedCpuPercent = 1.0;
+#endif
+
 // Paused or idle, no thread of the player wakes: no silence fed, no polling.
 void MediaPlayerTest::pausedPlayerSleeps()
 {
@@ -237,7 +245,7 @@ void MediaPlayerTest::pausedPlayerSleeps()
     const qint64 switches = activity.contextSwitches();
     const double cpu = activity.cpuPercent();
     QVERIFY2(switches < 10, qPrintable(QStringLiteral("%1 thread wake-ups in 0.5 s").arg(switches)));
-    QVERIFY2(cpu < 1.0, qPrintable(QStringLiteral("%1 % of a core").arg(cpu)));
+    QVERIFY2(cpu < kMaximumPausedCpuPercent, qPrintable(QStringLiteral("%1 % of a core").arg(cpu)));
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)
