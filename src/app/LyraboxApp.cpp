@@ -3,8 +3,19 @@
 #include "app/ScenePhaseWatcher.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "platform/DefaultsStore.h"
+#include "platform/SystemAppearance.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
 #include "platform/mpris/MprisService.h"
+#include "services/equalizer/EqualizerService.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
+#include "services/library/MultiSelectManager.h"
+#include "services/library/PlaylistService.h"
+#include "services/lyrics/LyricsOffsetService.h"
+#include "services/online/APIConfigService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 
 #include <QGuiApplication>
@@ -21,8 +32,30 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    createSharedServices();
+}
+
+// Every shared service is made here, on the main thread, before any window, QML binding or worker
+// thread can ask for one first: a QObject belongs to the thread that made it, QML cannot bind to
+// an object of another thread, and a value read on a worker (an online song's addresses read the
+// API setting) would otherwise make its service there. The order follows their dependencies.
+void LyraboxApp::createSharedServices()
+{
+    DefaultsStore::shared();
+    SystemAppearance::shared();
+    ThemeManager::shared();
     // The appearance settings, and with them the theme switcher, exist before any window does.
     ThemeService::shared();
+    APIConfigService::shared();
+    LyricsOffsetService::shared();
+    LocalMusicImportService::shared();
+    SystemMusicLibrary::shared();
+    MediaLibraryService::shared();
+    PlaylistService::shared();
+    MultiSelectManager::shared();
+    EqualizerService::shared();
+    AudioPlayerService::shared();
+    SymbolCatalogue::shared();
 }
 
 LyraboxApp::~LyraboxApp() = default;

@@ -23,5 +23,7 @@ public:
     static void prepareEngine(QQmlEngine &engine);
 
 private:
+    void createSharedServices();
+
     QQmlApplicationEngine *m_engine = nullptr;
 };

@@ -1,7 +1,11 @@
 #include "support/AudioFixtures.h"
 #include "support/TestHome.h"
 
+#include "support/TaggedAudioFixtures.h"
+
+#include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
+#include "services/import/LocalMusicImportService.h"
 #include "platform/audio/NullSink.h"
 #include "platform/mpris/MprisService.h"
 #include "services/player/AudioPlayerService.h"
@@ -12,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -68,6 +73,7 @@ private slots:
     void propertiesAreSignalledOnlyWhenTheyChange();
     void openUriIsNotSupported();
     void seekIsAnnounced();
+    void importedSongShowsItsCover();
 
 private:
     AudioFixtures m_fixtures;
@@ -289,6 +295,41 @@ void MprisTest::seekIsAnnounced()
     m_player->seek(7.5);
     QTRY_COMPARE(listener.seeks, QList<qlonglong>{7'500'000});
     QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+}
+
+// Import, play, and the desktop shows the cover the import store keeps in its side file: the
+// same picture every reader of the song gets.
+void MprisTest::importedSongShowsItsCover()
+{
+    LocalMusicImportService store(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
+    QTemporaryDir picked;
+    const std::optional<Song> song = awaitFuture(store.importFile(
+        QUrl::fromLocalFile(TaggedAudioFixtures::place(QStringLiteral("tagged.mp3"), picked.path(), QStringLiteral("夜航.mp3")))));
+    QVERIFY(song);
+    QVERIFY(!song->artworkData());
+    const QImage expected = *store.getArtwork(*song);
+
+    m_mpris.reset();
+    m_player.reset();
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = m_defaults.get();
+    dependencies.network = m_network.get();
+    dependencies.importedSongs.artworkFileURL = [&store](const QString &id) { return store.artworkFileURL(id); };
+    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
+    dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_player = std::make_unique<AudioPlayerService>(dependencies);
+    m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
+    QVERIFY(m_mpris->isRegistered());
+
+    m_player->playSong(*song, {*song});
+    QTRY_VERIFY(m_player->duration() > 0);
+    const QUrl shown(playerctl({"metadata", "mpris:artUrl"}));
+    QVERIFY2(shown.isLocalFile(), qPrintable(shown.toString()));
+    const QImage cover(shown.toLocalFile());
+    QVERIFY(!cover.isNull());
+    QCOMPARE(cover.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    m_player.reset();
 }
 
 QTEST_GUILESS_MAIN(MprisTest)

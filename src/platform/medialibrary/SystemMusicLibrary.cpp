@@ -68,10 +68,17 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> 
         const QStringList files = listing->result();
         listing->deleteLater();
         auto *reading = new QFutureWatcher<MediaItem>(this);
-        connect(reading, &QFutureWatcherBase::finished, this, [reading, done] {
-            const QList<MediaItem> items = reading->future().results();
+        connect(reading, &QFutureWatcherBase::finished, this, [this, reading, pool, done] {
+            // Gathering the tracks and grouping them walks the whole library: on the pool too,
+            // so the main thread only receives the finished contents.
+            const QFuture<MediaItem> items = reading->future();
             reading->deleteLater();
-            done(MusicLibraryContents(items));
+            auto *grouping = new QFutureWatcher<MusicLibraryContents>(this);
+            connect(grouping, &QFutureWatcherBase::finished, this, [grouping, done] {
+                grouping->deleteLater();
+                done(grouping->result());
+            });
+            grouping->setFuture(QtConcurrent::run(pool, [items] { return MusicLibraryContents(items.results()); }));
         });
         reading->setFuture(QtConcurrent::mapped(pool, files, &MusicFolderItemReader::read));
     });

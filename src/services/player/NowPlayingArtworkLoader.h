@@ -31,13 +31,17 @@ class NowPlayingArtworkLoader : public QObject
 public:
     // The cover bytes the system music library holds for a song, if any.
     using LibraryArtworkLookup = std::function<std::optional<QByteArray>(const Song &song)>;
+    // The cover side file the import store keeps for one of its songs, if any.
+    using ImportedArtworkLookup = std::function<std::optional<QUrl>(const Song &song)>;
 
     NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
-                            LibraryArtworkLookup libraryLookup = {}, QObject *parent = nullptr);
+                            LibraryArtworkLookup libraryLookup = {}, ImportedArtworkLookup importedLookup = {},
+                            QObject *parent = nullptr);
 
     // The cover of a library song at hand now; otherwise starts finding it (once) and answers
-    // nothing. The source: the song's own cover bytes when it has them (imported songs only ever
-    // these), else the music library for songs without a cover address, else that address.
+    // nothing. The source: the song's own cover bytes when it has them, else for an imported song
+    // its cover side file (kept per cover revision, so a re-import with a new cover is seen), else
+    // the music library for songs without a cover address, else that address.
     std::optional<QUrl> artworkFor(const Song &song);
     // The same for an online song, whose cover comes from the catalogue's cover address.
     std::optional<QUrl> artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress);
@@ -59,6 +63,7 @@ private:
     QNetworkAccessManager &m_network;
     QString m_cacheDirectory;
     LibraryArtworkLookup m_libraryLookup;
+    ImportedArtworkLookup m_importedLookup;
     QHash<QString, QUrl> m_files;
     QSet<QString> m_inFlight;
     QSet<QString> m_failed;
