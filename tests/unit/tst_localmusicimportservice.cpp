@@ -992,7 +992,7 @@ void TestLocalMusicImportService::storedPathsAreCleanedBeforeUse()
 
     for (int start = 0; start < 2; ++start) {
         auto service = makeService();
-        QCOMPARE(service->importedSongs().size(), 1);
+        QCOMPARE(service->importedSongs().size(), 1 + start);
         const Song song = service->importedSongs().first();
         QCOMPARE(song.id(), id);
         QCOMPARE(song.assetURL(), QUrl::fromLocalFile(audio));

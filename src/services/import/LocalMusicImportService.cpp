@@ -219,7 +219,7 @@ void LocalMusicImportService::saveIndexIfDue()
     ++m_songsSinceIndexSave;
     if (!m_sinceIndexSave.isValid())
         m_sinceIndexSave.start();
-    if (m_songsSinceIndexSave >= m_indexSaveEverySongs || m_sinceIndexSave.durationElapsed() >= m_indexSaveEveryTime)
+    if (m_songsSinceIndexSave >= m_indexSaveEverySongs || m_sinceIndexSave.elapsed() >= m_indexSaveEveryTime.count())
         saveImportedSongsIndex();
 }
 
