@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/StreamByteBuffer.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QBuffer>
@@ -13,7 +14,9 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +54,56 @@ Song songAt(const QString &id, const QString &path, double duration = 0.0)
                 path.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(path)));
 }
 
+// What a road's download code does: appends the bytes of a file in pieces, one per event-loop
+// turn, then finishes the buffer (or fails it halfway).
+class ChunkFeeder : public QObject
+{
+public:
+    ChunkFeeder(std::shared_ptr<StreamByteBuffer> buffer, QByteArray bytes, bool failHalfway)
+        : m_buffer(std::move(buffer))
+        , m_bytes(std::move(bytes))
+        , m_failAt(failHalfway ? m_bytes.size() / 2 : -1)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_failAt >= 0 && m_sent >= m_failAt) {
+                m_timer.stop();
+                m_buffer->fail();
+                return;
+            }
+            const QByteArray piece = m_bytes.mid(m_sent, 16 * 1024);
+            m_sent += piece.size();
+            m_buffer->append(piece);
+            if (m_sent >= m_bytes.size()) {
+                m_timer.stop();
+                m_buffer->finish();
+            }
+        });
+        m_timer.start(1);
+    }
+
+private:
+    std::shared_ptr<StreamByteBuffer> m_buffer;
+    QByteArray m_bytes;
+    qsizetype m_failAt;
+    qsizetype m_sent = 0;
+    QTimer m_timer;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A byte stream of the file through the road entry; the feeder is watched through the pointer.
+void playStreamOf(AudioPlayerService &player, const QByteArray &bytes, bool failHalfway, QPointer<QObject> *feeder)
+{
+    auto buffer = std::make_shared<StreamByteBuffer>();
+    auto chunks = std::make_unique<ChunkFeeder>(buffer, bytes, failHalfway);
+    *feeder = chunks.get();
+    player.playByteStream({buffer, std::move(chunks), 0});
+}
+
 } // namespace
 
 class AudioPlayerServiceTest : public QObject
@@ -78,6 +131,10 @@ private slots:
     void damagedFilesEndAndPlaybackGoesOn_data();
     void damagedFilesEndAndPlaybackGoesOn();
     void lateDurationOfAReplacedItemIsDropped();
+    void byteStreamThroughTheRoadEntry_data();
+    void byteStreamThroughTheRoadEntry();
+    void replacedByteStreamStopsItsFeeder();
+    void cachedFileThroughTheRoadEntry();
     void seekWhilePausedStaysPaused();
     void seekPastTheEndEndsTheTrack_data();
     void seekPastTheEndEndsTheTrack();
@@ -412,6 +469,92 @@ void AudioPlayerServiceTest::lateDurationOfAReplacedItemIsDropped()
     QTRY_VERIFY(p.duration() > 0);
     QTest::qWait(50);
     QCOMPARE(p.duration(), 1.5);
+}
+
+void AudioPlayerServiceTest::byteStreamThroughTheRoadEntry_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("nextSong");
+    QTest::addColumn<QString>("error");
+    // A stream that plays to its end goes on with the next song of the queue; one whose download
+    // fails or that is not audio shows the reason and stops there, as a failed local item does.
+    QTest::addRow("whole stream, queue goes on") << "whole" << "next" << "";
+    QTest::addRow("download fails halfway") << "half" << "stream" << "读取音频数据失败";
+    QTest::addRow("not audio") << "garbage" << "stream" << "无法识别的音频格式";
+}
+
+void AudioPlayerServiceTest::byteStreamThroughTheRoadEntry()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, nextSong);
+    QFETCH(QString, error);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    const QList<Song> queue{songAt("stream", QString(), 1.5), songAt("next", m_long)};
+    // The road makes its song current, then hands over the bytes.
+    p.setCurrentSong(queue[0]);
+    p.setQueue(queue);
+    p.setCurrentIndex(0);
+    const QByteArray bytes = kind == "garbage" ? QByteArray("<html>502</html>").repeated(400) : contentsOf(m_medium);
+    QPointer<QObject> feeder;
+    playStreamOf(p, bytes, kind == "half", &feeder);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(p.currentTime(), 0.0);
+    if (kind != "garbage") {
+        QTRY_COMPARE(p.duration(), 1.5);
+        QTRY_VERIFY(p.currentTime() > 0.3);
+        QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->title, std::optional<QString>(QStringLiteral("歌曲 stream")));
+    }
+    if (!error.isEmpty()) {
+        QTRY_COMPARE(p.playError(), std::optional<QString>(error));
+        QVERIFY(!p.isPlaying());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(p.currentSong()->id(), nextSong, 3000);
+    if (nextSong == "next") {
+        QTRY_VERIFY(p.currentTime() > 0.1);
+        QVERIFY(p.isPlaying());
+        // The finished item's feeder went with it.
+        QVERIFY(feeder.isNull());
+    }
+}
+
+void AudioPlayerServiceTest::replacedByteStreamStopsItsFeeder()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.setCurrentSong(songAt("stream", QString()));
+    QPointer<QObject> feeder;
+    playStreamOf(p, contentsOf(m_long), false, &feeder);
+    QTRY_VERIFY(p.currentTime() > 0.2);
+    p.seek(3.0);
+    p.pause();
+    QVERIFY(!feeder.isNull());
+    // A local song replaces the stream: its download stops and nothing of it plays any more.
+    p.playSong(songAt("local", m_medium));
+    QVERIFY(feeder.isNull());
+    QTRY_COMPARE(p.duration(), 1.5);
+    QTRY_VERIFY(p.currentTime() > 0.2);
+    QVERIFY(p.currentTime() < 1.5);
+}
+
+void AudioPlayerServiceTest::cachedFileThroughTheRoadEntry()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    // A WebDAV song keeps its server address; the bytes come from its cached copy.
+    Song remote = songAt("webdav_1", QString());
+    remote.setAssetURL(QUrl(QStringLiteral("https://user:secret@dav.example/music/a.flac")));
+    p.setCurrentSong(remote);
+    QTest::ignoreMessage(QtInfoMsg, "🔍 播放检查: isFileURL=true, EQ启用=false, URL=file");
+    QTest::ignoreMessage(QtInfoMsg, "▶️ 播放: medium.flac");
+    p.playLocalFile(m_medium);
+    QTRY_COMPARE(p.duration(), 1.5);
+    QTRY_VERIFY(p.currentTime() > 0.2);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(p.currentSong()->assetURL(), remote.assetURL());
 }
 
 void AudioPlayerServiceTest::seekWhilePausedStaysPaused()

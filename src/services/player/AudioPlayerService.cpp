@@ -302,6 +302,25 @@ void AudioPlayerService::playURL(const QUrl &url)
     startMediaPlayerItem(url);
     if (!url.isLocalFile() && m_currentSong && m_currentSong->duration() > 0)
         setDuration(m_currentSong->duration());
+    playMediaPlayerItem();
+}
+
+void AudioPlayerService::playLocalFile(const QString &path)
+{
+    playURL(QUrl::fromLocalFile(path));
+}
+
+void AudioPlayerService::playByteStream(ByteStream stream)
+{
+    stopEqualizerEngine();
+    installMediaPlayerItem(std::move(stream.source), std::move(stream.feeder));
+    setCurrentTime(0);
+    setDuration(stream.expectedDuration > 0 ? stream.expectedDuration : 0);
+    playMediaPlayerItem();
+}
+
+void AudioPlayerService::playMediaPlayerItem()
+{
     m_player->play();
     setIsPlaying(true);
     startAudioLevelSimulation();
@@ -317,16 +336,34 @@ void AudioPlayerService::startMediaPlayerItem(const QUrl &url)
 
 void AudioPlayerService::installMediaPlayerItem(const QUrl &url)
 {
+    if (!url.isLocalFile()) {
+        auto stream = std::make_unique<NetworkAudioStream>(*m_dependencies.network, url);
+        std::shared_ptr<ByteSource> buffer = stream->buffer();
+        installMediaPlayerItem(std::move(buffer), std::move(stream));
+        return;
+    }
+    beginMediaPlayerItem(nullptr);
+    m_player->replaceCurrentItem(url.toLocalFile());
+    finishMediaPlayerItem();
+}
+
+void AudioPlayerService::installMediaPlayerItem(std::shared_ptr<ByteSource> source, std::unique_ptr<QObject> feeder)
+{
+    beginMediaPlayerItem(std::move(feeder));
+    m_player->replaceCurrentItem(std::move(source));
+    finishMediaPlayerItem();
+}
+
+void AudioPlayerService::beginMediaPlayerItem(std::unique_ptr<QObject> feeder)
+{
     ++m_item;
     m_announceDuration = true;
     // The previous download stops before its decoder is joined, so that join never waits on it.
-    m_stream.reset();
-    if (url.isLocalFile()) {
-        m_player->replaceCurrentItem(url.toLocalFile());
-    } else {
-        m_stream = std::make_unique<NetworkAudioStream>(*m_dependencies.network, url);
-        m_player->replaceCurrentItem(m_stream->buffer());
-    }
+    m_feeder = std::move(feeder);
+}
+
+void AudioPlayerService::finishMediaPlayerItem()
+{
     m_hasPlayer = true;
     m_player->setVolume(m_volume);
     m_timeObserverInstalled = true;
@@ -826,10 +863,7 @@ void AudioPlayerService::playURLWithAVPlayer(const QUrl &url)
 {
     startMediaPlayerItem(url);
     m_announceDuration = false;
-    m_player->play();
-    setIsPlaying(true);
-    startAudioLevelSimulation();
-    updateNowPlayingInfo();
+    playMediaPlayerItem();
 }
 
 void AudioPlayerService::stopEqualizerEngine()

@@ -23,10 +23,10 @@
 #include <memory>
 #include <optional>
 
+class ByteSource;
 class DefaultsStore;
 class EqualizerRoad;
 class EqualizerService;
-class NetworkAudioStream;
 class NowPlayingArtworkLoader;
 class QNetworkAccessManager;
 
@@ -38,8 +38,9 @@ class QNetworkAccessManager;
 // the level bars from AudioLevelSimulator. Which road a song takes is decided in playSong() and
 // playURL(): a local file goes to the equalizer engine (EqualizerRoad) while the equalizer is
 // switched on, and moves between the roads at its position when the switch changes; other local
-// files and plain stream addresses go to the media player; the WebDAV and online roads are
-// classes of their own that plug in through the hooks below.
+// files and plain stream addresses go to the media player; the WebDAV, Subsonic and online roads
+// are classes of their own that plug in through the hooks below and play through the road entry
+// (playLocalFile(), playByteStream()).
 //
 // Main thread only: the media player, the audio session and the media controls deliver their
 // events there. Every published property notifies on every assignment, also of an equal value.
@@ -133,6 +134,33 @@ public:
     // Play entry: makes the song current, takes a non-empty list as the queue, picks the road.
     Q_INVOKABLE void playSong(const Song &song, const QList<Song> &queue = {});
 
+    // The road entry. A road (WebDAV, Subsonic, online) first makes its song current
+    // (setCurrentSong() or setCurrentOnlineSong(), with the queue it belongs to), manages
+    // isLoading and its own errors before it has something to play, and then hands over one of:
+    //
+    // - a file on this machine (a download-cache entry): playLocalFile(path). It plays exactly as a
+    //   local song does, through the equalizer engine while the equalizer is switched on;
+    // - bytes its own network code fetches: playByteStream({source, feeder, expectedDuration}).
+    //   The source is usually a StreamByteBuffer the feeder appends to and finally finish()es or
+    //   fail()s; NetworkAudioStream is such a feeder for a plain address. The player owns the
+    //   feeder from here on and destroys it when the item is replaced or stopped, which must stop
+    //   the download; the decoder is aborted either way.
+    //
+    // From then on the item is the player's like any other: the same time reports, duration load,
+    // seeks, pause and play, snapshot saves, end-of-track rule (next song, repeat, stop) and
+    // failure handling (a Chinese playError, not playing). A later call of either entry or of
+    // playSong() replaces the item; nothing of the replaced one reaches the player afterwards.
+    struct ByteStream
+    {
+        std::shared_ptr<ByteSource> source;
+        // Kept alive for as long as the item plays; may be none.
+        std::unique_ptr<QObject> feeder;
+        // Seconds shown until the decoder knows the length; 0 = unknown.
+        double expectedDuration = 0;
+    };
+    void playLocalFile(const QString &path);
+    void playByteStream(ByteStream stream);
+
     // Transport.
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -186,6 +214,10 @@ private:
     void playURL(const QUrl &url);
     void startMediaPlayerItem(const QUrl &url);
     void installMediaPlayerItem(const QUrl &url);
+    void installMediaPlayerItem(std::shared_ptr<ByteSource> source, std::unique_ptr<QObject> feeder);
+    void beginMediaPlayerItem(std::unique_ptr<QObject> feeder);
+    void finishMediaPlayerItem();
+    void playMediaPlayerItem();
     void onItemStatusChanged(MediaPlayer::ItemStatus status);
     void onDurationLoaded(double seconds);
     void onTimeObserved(double seconds);
@@ -240,7 +272,9 @@ private:
 
     // The media-player road.
     MediaPlayer *m_player = nullptr;
-    std::unique_ptr<NetworkAudioStream> m_stream;
+    // What fetches the bytes of the current item (a NetworkAudioStream or a road's own); none for
+    // a local file.
+    std::unique_ptr<QObject> m_feeder;
     // Counts the items handed to the media player; events of an item that is no longer current
     // (an end notice, a seek completion) are dropped by comparing it.
     quint64 m_item = 0;

@@ -1,0 +1,62 @@
+#include "platform/NetworkErrorText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString NetworkErrorText::text(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return {};
+    case QNetworkReply::ConnectionRefusedError:
+        return u"服务器拒绝连接，请检查地址和端口"_s;
+    case QNetworkReply::RemoteHostClosedError:
+        return u"服务器意外断开了连接"_s;
+    case QNetworkReply::HostNotFoundError:
+        return u"找不到服务器，请检查服务器地址"_s;
+    // A transfer time-out aborts the request, which Qt reports as a cancellation.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return u"连接超时，请稍后重试"_s;
+    case QNetworkReply::SslHandshakeFailedError:
+        return u"安全连接失败：服务器证书无法验证"_s;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return u"网络不可用，请检查网络连接"_s;
+    case QNetworkReply::TooManyRedirectsError:
+        return u"服务器重定向次数过多"_s;
+    case QNetworkReply::InsecureRedirectError:
+        return u"服务器试图转到不安全的地址，已拒绝"_s;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return u"代理服务器连接失败"_s;
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+        return u"服务器拒绝访问"_s;
+    case QNetworkReply::ContentNotFoundError:
+        return u"服务器上找不到所请求的内容"_s;
+    case QNetworkReply::AuthenticationRequiredError:
+        return u"服务器要求身份验证，请检查用户名和密码"_s;
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return u"服务器的回应无法处理"_s;
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return u"服务器内部错误，请稍后重试"_s;
+    case QNetworkReply::ProtocolUnknownError:
+        return u"不支持的地址，请使用 http:// 或 https:// 开头的地址"_s;
+    case QNetworkReply::UnknownNetworkError:
+        break;
+    }
+    return u"网络错误（代码 %1）"_s.arg(int(error));
+}

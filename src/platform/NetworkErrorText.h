@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QString>
+
+// What the user reads when a request fails in transport: a short Chinese text for each kind of
+// network error, never Qt's English error string (which may also carry the address, and with it
+// a token). Errors of the HTTP layer (404, 500, …) have texts here too, for callers that report
+// them through the reply's error rather than its status code.
+class NetworkErrorText
+{
+public:
+    NetworkErrorText() = delete;
+
+    static QString text(QNetworkReply::NetworkError error);
+};
