@@ -84,9 +84,10 @@ void loadMusicFolder(benchmark::State &state)
         wall.start();
         const double cpuBefore = mainThreadCpuMs();
         const QFuture<void> loaded = service.loadLibrary();
-        // Waiting sleeps in the event loop and costs the main thread nothing.
+        // Waiting sleeps in the event loop and costs the main thread nothing (the overload with a
+        // time limit would spin). The last step of the load is an event, so the wait always ends.
         while (!loaded.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         mainThreadMs = mainThreadCpuMs() - cpuBefore;
         wallMs = double(wall.nsecsElapsed()) / 1e6;
         if (service.songs().size() != count || service.artists().size() != 4000 || service.albums().size() != count / 4)

@@ -8,6 +8,7 @@
 #include "services/player/PlaybackSnapshot.h"
 #include "services/theme/CassetteConfig.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

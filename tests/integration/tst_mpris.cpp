@@ -76,6 +76,8 @@ private slots:
     void importedSongShowsItsCover();
 
 private:
+    void startPlayer(const ImportedSongLookup &importedSongs);
+
     AudioFixtures m_fixtures;
     QString m_tone;
     QString m_second;
@@ -96,19 +98,28 @@ void MprisTest::initTestCase()
     QVERIFY(!m_tone.isEmpty() && !m_second.isEmpty());
 }
 
-void MprisTest::init()
+// A player on the null sink, shown on the bus; a player shown before goes first.
+void MprisTest::startPlayer(const ImportedSongLookup &importedSongs)
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    m_network = std::make_unique<QNetworkAccessManager>();
+    m_mpris.reset();
+    m_player.reset();
     AudioPlayerService::Dependencies dependencies;
     dependencies.defaults = m_defaults.get();
     dependencies.network = m_network.get();
+    dependencies.importedSongs = importedSongs;
     dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
     dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers"));
     dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
     m_player = std::make_unique<AudioPlayerService>(dependencies);
     m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
+}
+
+void MprisTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_defaults = m_home->openDefaults();
+    m_network = std::make_unique<QNetworkAccessManager>();
+    startPlayer({});
     QVERIFY(m_mpris->isRegistered());
 
     QBuffer png;
@@ -309,17 +320,9 @@ void MprisTest::importedSongShowsItsCover()
     QVERIFY(!song->artworkData());
     const QImage expected = *store.getArtwork(*song);
 
-    m_mpris.reset();
-    m_player.reset();
-    AudioPlayerService::Dependencies dependencies;
-    dependencies.defaults = m_defaults.get();
-    dependencies.network = m_network.get();
-    dependencies.importedSongs.artworkFileURL = [&store](const QString &id) { return store.artworkFileURL(id); };
-    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
-    dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers"));
-    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    m_player = std::make_unique<AudioPlayerService>(dependencies);
-    m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
+    ImportedSongLookup lookup;
+    lookup.artworkFileURL = [&store](const QString &id) { return store.artworkFileURL(id); };
+    startPlayer(lookup);
     QVERIFY(m_mpris->isRegistered());
 
     m_player->playSong(*song, {*song});
@@ -329,6 +332,8 @@ void MprisTest::importedSongShowsItsCover()
     const QImage cover(shown.toLocalFile());
     QVERIFY(!cover.isNull());
     QCOMPARE(cover.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    // The player reads the store, which goes at the end of this function.
+    m_mpris.reset();
     m_player.reset();
 }
 
