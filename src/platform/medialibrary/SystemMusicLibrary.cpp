@@ -68,7 +68,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> 
         const QList<QStringList> batches = listing->result();
         listing->deleteLater();
         // A watcher hears of every result on the main thread: files are read in batches, so a
-        // folder of 20,000 tracks costs it a few hundred small events, not 20,000.
+        // folder of 20,000 tracks costs it under a hundred small events, not 20,000.
         auto *reading = new QFutureWatcher<QList<MediaItem>>(this);
         connect(reading, &QFutureWatcherBase::finished, this, [this, reading, pool, done] {
             // Gathering the tracks and grouping them walks the whole library: on the pool too,
@@ -96,7 +96,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> 
         }));
     });
     listing->setFuture(QtConcurrent::run(pool, [folder] {
-        constexpr qsizetype kBatch = 64;
+        constexpr qsizetype kBatch = 256;
         const QStringList files = AudioFileSearch::findAudioFiles(folder);
         QList<QStringList> batches;
         for (qsizetype start = 0; start < files.size(); start += kBatch)
