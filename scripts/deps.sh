@@ -29,6 +29,8 @@ packages=(
   # test peers and fixture tools
   xvfb xauth x11-utils libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools
   pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd
+  # the test certificate authority of the HTTPS test backend
+  openssl
 )
 
 missing=()

@@ -80,16 +80,26 @@ double JsonObjectReader::requiredNumber(const QString &key)
 
 qint64 JsonObjectReader::requiredInteger(const QString &key)
 {
-    const auto value = take(key, QJsonValue::Double, true);
+    return integer(key, true).value_or(0);
+}
+
+std::optional<qint64> JsonObjectReader::optionalInteger(const QString &key)
+{
+    return integer(key, false);
+}
+
+std::optional<qint64> JsonObjectReader::integer(const QString &key, bool required)
+{
+    const auto value = take(key, QJsonValue::Double, required);
     if (!value)
-        return 0;
+        return std::nullopt;
     // toInteger() gives its fallback for a fraction or a number outside 64 bits; two different
     // fallbacks tell that apart from a stored value that equals one of them.
     const qint64 integer = value->toInteger(0);
     if (integer == value->toInteger(1))
         return integer;
     fail(u"key \"%1\" holds %2, which is not a whole number"_s.arg(key).arg(value->toDouble()));
-    return 0;
+    return std::nullopt;
 }
 
 QDateTime JsonObjectReader::requiredDate(const QString &key)
@@ -119,6 +129,32 @@ QDateTime JsonObjectReader::requiredDate(const QString &key)
 QJsonArray JsonObjectReader::requiredArray(const QString &key)
 {
     return take(key, QJsonValue::Array, true).value_or(QJsonValue()).toArray();
+}
+
+bool JsonObjectReader::requiredBool(const QString &key)
+{
+    return take(key, QJsonValue::Bool, true).value_or(QJsonValue()).toBool();
+}
+
+QJsonObject JsonObjectReader::requiredObject(const QString &key)
+{
+    return take(key, QJsonValue::Object, true).value_or(QJsonValue()).toObject();
+}
+
+std::optional<bool> JsonObjectReader::optionalBool(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Bool, false);
+    if (!value)
+        return std::nullopt;
+    return value->toBool();
+}
+
+std::optional<QJsonObject> JsonObjectReader::optionalObject(const QString &key)
+{
+    const auto value = take(key, QJsonValue::Object, false);
+    if (!value)
+        return std::nullopt;
+    return value->toObject();
 }
 
 std::optional<QString> JsonObjectReader::optionalString(const QString &key)

@@ -30,8 +30,14 @@ public:
     qint64 requiredInteger(const QString &key);
     QDateTime requiredDate(const QString &key);
     QJsonArray requiredArray(const QString &key);
+    bool requiredBool(const QString &key);
+    QJsonObject requiredObject(const QString &key);
 
     std::optional<QString> optionalString(const QString &key);
+    std::optional<bool> optionalBool(const QString &key);
+    // A number without fraction that fits a signed 64-bit integer.
+    std::optional<qint64> optionalInteger(const QString &key);
+    std::optional<QJsonObject> optionalObject(const QString &key);
     // Standard Base64 text.
     std::optional<QByteArray> optionalBytes(const QString &key);
     // The text of an absolute or relative address that parses strictly.
@@ -44,6 +50,8 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    std::optional<qint64> integer(const QString &key, bool required);
+
     // The value under the key when it is present, not null and of the expected type; otherwise
     // records the fault (a missing or null optional key is no fault) and returns nothing.
     std::optional<QJsonValue> take(const QString &key, QJsonValue::Type type, bool required);

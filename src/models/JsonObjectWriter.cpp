@@ -52,6 +52,34 @@ void JsonObjectWriter::writeArray(const QString &key, const QJsonArray &value)
     m_object.insert(key, value);
 }
 
+void JsonObjectWriter::writeBool(const QString &key, bool value)
+{
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::writeObject(const QString &key, const QJsonObject &value)
+{
+    m_object.insert(key, value);
+}
+
+void JsonObjectWriter::writeOptionalInteger(const QString &key, const std::optional<qint64> &value)
+{
+    if (value)
+        writeInteger(key, *value);
+}
+
+void JsonObjectWriter::writeOptionalBool(const QString &key, const std::optional<bool> &value)
+{
+    if (value)
+        writeBool(key, *value);
+}
+
+void JsonObjectWriter::writeOptionalDate(const QString &key, const std::optional<QDateTime> &value)
+{
+    if (value)
+        writeDate(key, *value);
+}
+
 void JsonObjectWriter::writeOptionalString(const QString &key, const std::optional<QString> &value)
 {
     if (value)

@@ -25,8 +25,13 @@ public:
     void writeInteger(const QString &key, qint64 value);
     void writeDate(const QString &key, const QDateTime &value);
     void writeArray(const QString &key, const QJsonArray &value);
+    void writeBool(const QString &key, bool value);
+    void writeObject(const QString &key, const QJsonObject &value);
 
     void writeOptionalString(const QString &key, const std::optional<QString> &value);
+    void writeOptionalInteger(const QString &key, const std::optional<qint64> &value);
+    void writeOptionalBool(const QString &key, const std::optional<bool> &value);
+    void writeOptionalDate(const QString &key, const std::optional<QDateTime> &value);
     void writeOptionalBytes(const QString &key, const std::optional<QByteArray> &value);
     void writeOptionalUrl(const QString &key, const std::optional<QUrl> &value);
 

@@ -1,5 +1,6 @@
 #include "platform/MetadataReader.h"
 
+#include "platform/audio/FfmpegInput.h"
 #include "platform/audio/PacketDuration.h"
 
 #include <QFile>
@@ -332,13 +333,15 @@ bool hasDecodableAudio(AVFormatContext *context)
     return false;
 }
 
-// Opens a local file with nothing but FFmpeg's file protocol: a name is never read as an
-// address of another protocol. Bytes that merely look like a container to the prober, with no
+// Opens a local file with nothing but FFmpeg's file protocol (a name is never read as an
+// address of another protocol) and only as one of the audio containers the decoder plays. Bytes that merely look like a container to the prober, with no
 // audio stream that has a rate and channels, count as no media.
 FormatContext openMedia(const QString &filePath, QString *error)
 {
     AVDictionary *options = nullptr;
+    FfmpegInput::configure();
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
     AVFormatContext *context = nullptr;
     const QByteArray url = "file:" + QFile::encodeName(filePath);
     const int result = avformat_open_input(&context, url.constData(), nullptr, &options);

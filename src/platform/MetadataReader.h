@@ -84,7 +84,7 @@ struct AssetMetadata
 //                                              ALBUM
 //   FFmpeg (formats   ffmpeg/<key>             title,      text; an attached picture stream
 //   TagLib cannot     e.g. ffmpeg/title,       artist,     gives ffmpeg/attached_pic with its
-//   open: DSF, RM, …) ffmpeg/attached_pic      composer    bytes
+//   open: DSF, …)     ffmpeg/attached_pic      composer    bytes
 //                                              creator,
 //                                              album
 //                                              albumName,

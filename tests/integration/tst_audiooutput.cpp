@@ -1,7 +1,9 @@
 #include "support/AudioFixtures.h"
+#include "support/ProcessActivity.h"
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/MediaPlayer.h"
 #include "platform/audio/QtAudioSink.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -10,10 +12,13 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -23,13 +28,18 @@ constexpr int kRate = 44100;
 class MonitorRecording
 {
 public:
-    explicit MonitorRecording(const QString &sink)
+    // Each piece of the recording is stamped with the time it arrived; with a short latency that
+    // is, within a few milliseconds, when the server played it.
+    explicit MonitorRecording(const QString &sink, int latencyMs = 100)
     {
         m_parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
                                                 QStringLiteral("--format=float32le"),
                                                 QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=2"),
-                                                QStringLiteral("--latency-msec=100"), QStringLiteral("--raw")});
-        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { m_bytes += m_parec.readAllStandardOutput(); });
+                                                QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
+            m_bytes += m_parec.readAllStandardOutput();
+            m_arrivals.append({recordedFrames(), std::chrono::steady_clock::now()});
+        });
     }
     ~MonitorRecording()
     {
@@ -51,9 +61,25 @@ public:
     }
     qsizetype recordedFrames() const { return m_bytes.size() / qsizetype(2 * sizeof(float)); }
 
+    // When the first frame louder than the threshold was played, if it has arrived.
+    std::optional<std::chrono::steady_clock::time_point> firstLoudFrameTime(float threshold) const
+    {
+        const auto *samples = reinterpret_cast<const float *>(m_bytes.constData());
+        for (qsizetype frame = 0; frame < recordedFrames(); ++frame) {
+            if (std::abs(samples[frame * 2]) < threshold)
+                continue;
+            for (const auto &[endFrame, time] : m_arrivals) {
+                if (endFrame > frame)
+                    return time - std::chrono::microseconds((endFrame - frame) * 1'000'000 / kRate);
+            }
+        }
+        return std::nullopt;
+    }
+
 private:
     QProcess m_parec;
     QByteArray m_bytes;
+    QList<std::pair<qsizetype, std::chrono::steady_clock::time_point>> m_arrivals;
 };
 
 QString run(const QString &program, const QStringList &arguments)
@@ -71,6 +97,53 @@ bool hasOutput(const QByteArray &id)
     return std::any_of(outputs.begin(), outputs.end(), [&id](const QAudioDevice &device) { return device.id() == id; });
 }
 
+// A null sink of the test's own, so sound other tests play meanwhile is not recorded; removed with
+// the object.
+class OwnNullSink
+{
+public:
+    OwnNullSink()
+        : m_name(QStringLiteral("lyrabox_e2e_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count))
+    {
+        m_module = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                  QStringLiteral("sink_name=") + m_name,
+                                                  QStringLiteral("rate=%1").arg(kRate), QStringLiteral("channels=2")});
+    }
+    ~OwnNullSink()
+    {
+        if (!m_module.isEmpty())
+            run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
+    }
+    bool loaded() const { return !m_module.isEmpty(); }
+    const QString &name() const { return m_name; }
+    MediaPlayer::SinkFactory factory() const
+    {
+        return [id = m_name.toUtf8()] { return std::make_unique<QtAudioSink>(id); };
+    }
+    // The server's indexes of the streams that play into this sink.
+    QStringList streams() const
+    {
+        const QString sinkIndex = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                                      .split(QLatin1Char('\n'))
+                                      .filter(m_name)
+                                      .value(0)
+                                      .section(QLatin1Char('\t'), 0, 0);
+        QStringList indexes;
+        const QStringList inputs = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &input : inputs) {
+            if (input.section(QLatin1Char('\t'), 1, 1) == sinkIndex)
+                indexes << input.section(QLatin1Char('\t'), 0, 0);
+        }
+        return indexes;
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    QString m_module;
+};
+
 } // namespace
 
 // The real output path end to end: decoder, pipeline, QAudioSink, the PulseAudio server of the test
@@ -80,13 +153,21 @@ class AudioOutputTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void soundComesOutStopsOnPauseAndMovesOnSeek();
+    void outputComesBackAfterTheServerDropsIt();
+    void publishedPositionIsTheSampleBeingHeard();
+    void pausedOutputIsSuspended();
 };
 
-void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
+void AudioOutputTest::init()
 {
     if (qEnvironmentVariableIsEmpty("LYRABOX_TEST_PULSE_SINK"))
         QSKIP("no PulseAudio null sink (scripts/test.sh starts one)");
+}
+
+void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
+{
     AudioFixtures fixtures;
     // Four seconds at 440 Hz, then four at 1320 Hz.
     const QString file = fixtures.toneSequence(QStringLiteral("two-tones.flac"), {440, 1320}, 4.0);
@@ -136,6 +217,112 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     const std::vector<float> moved = recording.last(0.4);
     const double secondPitch = medianPitch(moved, 2, kRate);
     QVERIFY2(std::abs(secondPitch - 1320) < 25, qPrintable(QString::number(secondPitch)));
+}
+
+// The server drops the stream (as when it restarts): the output opens again by itself and says so.
+void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
+{
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
+    QVERIFY(!file.isEmpty());
+    OwnNullSink sink;
+    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
+    MediaPlayer player(sink.factory());
+    MonitorRecording recording(sink.name());
+    QVERIFY(recording.started());
+    player.replaceCurrentItem(file);
+    player.play();
+    QTRY_VERIFY(player.currentTime() > 1.0);
+    QTRY_COMPARE(sink.streams().size(), 1);
+
+    // pactl cannot kill a stream; pacmd can, through the server's command-line socket.
+    const QString cli = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-cli-protocol-unix")});
+    const auto unloadCli = qScopeGuard([cli] {
+        if (!cli.isEmpty())
+            run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), cli});
+    });
+    QTest::ignoreMessage(QtInfoMsg, "🔁 Audio output stopped with an error: reopening it");
+    const QString killed = sink.streams().constFirst();
+    QProcess::execute(QStringLiteral("pacmd"), {QStringLiteral("kill-sink-input"), killed});
+    QTRY_VERIFY(!sink.streams().contains(killed));
+    QTRY_COMPARE(sink.streams().size(), 1);
+    const qsizetype reopenedAt = recording.recordedFrames();
+    QTRY_VERIFY(recording.recordedFrames() > reopenedAt + kRate);
+    const std::vector<float> after = recording.last(0.4);
+    QVERIFY2(rootMeanSquare(after) > 0.02, qPrintable(QString::number(rootMeanSquare(after))));
+    const double pitch = medianPitch(after, 2, kRate);
+    QString windows;
+    for (size_t i = 0; i + 4410 <= after.size(); i += 4410)
+        windows += QString::number(rootMeanSquare(std::vector<float>(after.begin() + qsizetype(i), after.begin() + qsizetype(i) + 4410))) + QLatin1Char(' ');
+    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch) + QLatin1Char(' ') + windows));
+}
+
+// The published position is that of the sample being heard: the moment it reaches a mark in the
+// file is the moment the server plays the mark, not the moment the mark left the ring.
+void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
+{
+    AudioFixtures fixtures;
+    // One second of silence, then a tone (amplitude 1/8): the mark is its first sample.
+    const QString file = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=1", "-f", "lavfi", "-i",
+                                                "sine=frequency=1000:sample_rate=44100:duration=1", "-filter_complex",
+                                                "[1:a]aformat=channel_layouts=stereo[t];[0:a][t]concat=n=2:v=0:a=1"},
+                                            QStringLiteral("mark.wav"));
+    QVERIFY(!file.isEmpty());
+    OwnNullSink sink;
+    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
+    MediaPlayer player(sink.factory());
+    MonitorRecording recording(sink.name(), 5);
+    QVERIFY(recording.started());
+    QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
+    player.replaceCurrentItem(file);
+    player.play();
+    // Looked at every millisecond: when the published position reaches the mark.
+    std::optional<std::chrono::steady_clock::time_point> published;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!published && player.currentTime() >= 1.0)
+            published = std::chrono::steady_clock::now();
+    });
+    watch.start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(published.has_value(), 5000);
+    QTRY_VERIFY(recording.firstLoudFrameTime(0.03).has_value());
+    const double aheadMs = std::chrono::duration<double, std::milli>(*recording.firstLoudFrameTime(0.03) - *published).count();
+    qInfo().noquote() << QStringLiteral("published position ahead of what is heard by %1 ms").arg(aheadMs, 0, 'f', 1);
+    QVERIFY2(std::abs(aheadMs) < 40, qPrintable(QString::number(aheadMs)));
+}
+
+// Paused, the stream is suspended: nothing is fed to the server and no thread wakes.
+void AudioOutputTest::pausedOutputIsSuspended()
+{
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(QStringLiteral("pause.flac"), 440, 10.0);
+    QVERIFY(!file.isEmpty());
+    OwnNullSink sink;
+    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
+    MediaPlayer player(sink.factory());
+    player.replaceCurrentItem(file);
+    player.play();
+    QTRY_VERIFY(player.currentTime() > 0.5);
+    player.pause();
+    QTest::qWait(100);
+    const ProcessActivity activity;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const qint64 switches = activity.contextSwitches();
+    const double cpu = activity.cpuPercent();
+    qInfo().noquote() << QStringLiteral("paused player: %1 % of a core, %2 thread wake-ups in 1 s").arg(cpu, 0, 'f', 2).arg(switches);
+    QVERIFY2(switches < 20, qPrintable(QString::number(switches)));
+    QVERIFY2(cpu < 1.0, qPrintable(QString::number(cpu)));
+    const QStringList streams = sink.streams();
+    QCOMPARE(streams.size(), 1);
+    const QString described = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
+                                  .split(QStringLiteral("Sink Input #"))
+                                  .filter(QRegularExpression(QStringLiteral("^") + streams.constFirst() + QStringLiteral("\\n")))
+                                  .value(0);
+    QVERIFY2(described.contains(QStringLiteral("Corked: yes")), qPrintable(described));
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)

@@ -3,6 +3,7 @@
 
 #include "support/TaggedAudioFixtures.h"
 
+#include "models/FallbackNames.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "services/import/LocalMusicImportService.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -35,6 +37,31 @@ QString run(const QString &program, const QStringList &arguments)
 QString playerctl(const QStringList &arguments)
 {
     return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=lyrabox")} + arguments);
+}
+
+QStringList gdbusOnPlayer(const QStringList &arguments)
+{
+    return QStringList{"--session", "--dest", "org.mpris.MediaPlayer2.lyrabox", "--object-path", "/org/mpris/MediaPlayer2"}
+        + arguments;
+}
+
+// A property of the player interface as gdbus prints it, e.g. "(<true>,)".
+QString playerProperty(const QString &name)
+{
+    return run(QStringLiteral("gdbus"), QStringList{"call"} + gdbusOnPlayer({"--method", "org.freedesktop.DBus.Properties.Get",
+                                                                              "org.mpris.MediaPlayer2.Player", name}));
+}
+
+// Sets a property of the player interface; the error text when the bus refused.
+QString setPlayerProperty(const QString &name, const QString &value)
+{
+    QProcess process;
+    process.start(QStringLiteral("gdbus"), QStringList{"call"} + gdbusOnPlayer({"--method", "org.freedesktop.DBus.Properties.Set",
+                                                                               "org.mpris.MediaPlayer2.Player", name, value}));
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(10000))
+        return QStringLiteral("<timeout>");
+    return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError()).trimmed();
 }
 
 } // namespace
@@ -74,6 +101,16 @@ private slots:
     void openUriIsNotSupported();
     void seekIsAnnounced();
     void importedSongShowsItsCover();
+    void interfaceIsThatOfMpris22_data();
+    void interfaceIsThatOfMpris22();
+    void stopStopsAndPlayStartsFromTheBeginning();
+    void volumeIsThePlayersVolume_data();
+    void volumeIsThePlayersVolume();
+    void rateOnlyTakesOne_data();
+    void rateOnlyTakesOne();
+    void controlsNeedACurrentSong_data();
+    void controlsNeedACurrentSong();
+    void placeholderNamesAreNotSent();
 
 private:
     void startPlayer(const ImportedSongLookup &importedSongs);
@@ -137,6 +174,10 @@ void MprisTest::cleanup()
 {
     m_mpris.reset();
     m_player.reset();
+    // Gone before the next test makes its own: a home replaced while alive would leave the next
+    // test's settings outside any temporary folder, resume point included.
+    m_defaults.reset();
+    m_home.reset();
 }
 
 void MprisTest::showsTheSongBeingPlayed()
@@ -150,8 +191,9 @@ void MprisTest::showsTheSongBeingPlayed()
     QCOMPARE(fields.size(), 6);
     QCOMPARE(fields.mid(0, 4), (QStringList{"稻香", "周杰伦", "魔杰座", "30000000"}));
     QVERIFY2(fields[4].startsWith(QUrl::fromLocalFile(m_home->filePath(QStringLiteral("covers"))).toString()), qPrintable(fields[4]));
-    // The track id is a digest, not the song id itself.
-    QVERIFY2(fields[5].startsWith(QStringLiteral("/org/mpris/MediaPlayer2/lyrabox/track/")), qPrintable(fields[5]));
+    // The track id is a digest, not the song id itself, outside the /org/mpris/ paths the
+    // specification reserves.
+    QVERIFY2(fields[5].startsWith(QStringLiteral("/lyrabox/track/")), qPrintable(fields[5]));
     QVERIFY(!fields[5].contains(QStringLiteral("0123456789abcdef")));
     QCOMPARE(playerctl({"status"}), QStringLiteral("Playing"));
 }
@@ -164,7 +206,6 @@ void MprisTest::desktopCommandsDriveThePlayer_data()
     QTest::addColumn<double>("position");
     // Each row starts with the first song playing, a little into it.
     QTest::addRow("pause") << QStringList{"pause"} << false << 0 << -1.0;
-    QTest::addRow("stop pauses") << QStringList{"stop"} << false << 0 << -1.0;
     QTest::addRow("play-pause") << QStringList{"play-pause"} << false << 0 << -1.0;
     QTest::addRow("next") << QStringList{"next"} << true << 1 << -1.0;
     QTest::addRow("previous wraps") << QStringList{"previous"} << true << 1 << -1.0;
@@ -335,6 +376,168 @@ void MprisTest::importedSongShowsItsCover()
     // The player reads the store, which goes at the end of this function.
     m_mpris.reset();
     m_player.reset();
+}
+
+void MprisTest::interfaceIsThatOfMpris22_data()
+{
+    // Every member the MPRIS 2.2 specification requires of a player without a track list, with
+    // its D-Bus signature and, for properties, its access.
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("signature");
+    const QString root = QStringLiteral("org.mpris.MediaPlayer2");
+    const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    for (const char *method : {"Raise", "Quit"})
+        QTest::addRow("%s", method) << root << "method" << method << "";
+    const std::pair<const char *, const char *> rootProperties[] = {
+        {"CanQuit", "b read"}, {"CanRaise", "b read"}, {"HasTrackList", "b read"}, {"Identity", "s read"},
+        {"SupportedUriSchemes", "as read"}, {"SupportedMimeTypes", "as read"}, {"DesktopEntry", "s read"}};
+    for (const auto &[name, signature] : rootProperties)
+        QTest::addRow("%s", name) << root << "property" << name << signature;
+    for (const char *method : {"Next", "Previous", "Pause", "PlayPause", "Stop", "Play"})
+        QTest::addRow("%s", method) << player << "method" << method << "";
+    QTest::addRow("Seek") << player << "method" << "Seek" << "x";
+    QTest::addRow("SetPosition") << player << "method" << "SetPosition" << "ox";
+    QTest::addRow("OpenUri") << player << "method" << "OpenUri" << "s";
+    QTest::addRow("Seeked") << player << "signal" << "Seeked" << "x";
+    const std::pair<const char *, const char *> playerProperties[] = {
+        {"PlaybackStatus", "s read"}, {"Rate", "d readwrite"},     {"Metadata", "a{sv} read"},
+        {"Volume", "d readwrite"},    {"Position", "x read"},      {"MinimumRate", "d read"},
+        {"MaximumRate", "d read"},    {"CanGoNext", "b read"},     {"CanGoPrevious", "b read"},
+        {"CanPlay", "b read"},        {"CanPause", "b read"},      {"CanSeek", "b read"},
+        {"CanControl", "b read"}};
+    for (const auto &[name, signature] : playerProperties)
+        QTest::addRow("%s", name) << player << "property" << name << signature;
+}
+
+void MprisTest::interfaceIsThatOfMpris22()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, signature);
+    const QString xml = run(QStringLiteral("gdbus"), QStringList{"introspect", "--xml"} + gdbusOnPlayer({}));
+    QXmlStreamReader reader(xml);
+    QString currentInterface;
+    QString found;
+    bool inMember = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            currentInterface = reader.attributes().value(QLatin1String("name")).toString();
+        if (!reader.isStartElement() || currentInterface != interface)
+            continue;
+        if (reader.name() == kind && reader.attributes().value(QLatin1String("name")) == name) {
+            inMember = true;
+            found = QStringLiteral("present");
+            if (kind == QLatin1String("property"))
+                found = reader.attributes().value(QLatin1String("type")).toString() + QLatin1Char(' ')
+                    + reader.attributes().value(QLatin1String("access")).toString();
+        } else if (inMember && reader.name() == QLatin1String("arg")
+                   && (kind == QLatin1String("signal")
+                       || reader.attributes().value(QLatin1String("direction")) != QLatin1String("out"))) {
+            found += QLatin1Char(' ') + reader.attributes().value(QLatin1String("type")).toString();
+        } else if (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("signal")
+                   || reader.name() == QLatin1String("property")) {
+            inMember = false;
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QString expected = kind == QLatin1String("property") ? signature : QStringLiteral("present");
+    if (kind != QLatin1String("property")) {
+        for (const QChar type : signature)
+            expected += QLatin1Char(' ') + type;
+    }
+    QCOMPARE(found, expected);
+}
+
+void MprisTest::stopStopsAndPlayStartsFromTheBeginning()
+{
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->currentTime() > 1.0);
+    playerctl({"stop"});
+    QTRY_COMPARE(playerctl({"status"}), QStringLiteral("Stopped"));
+    QVERIFY(!m_player->isPlaying());
+    QTRY_COMPARE(m_player->currentTime(), 0.0);
+    QCOMPARE(m_player->currentIndex(), 0);
+    playerctl({"play"});
+    QTRY_COMPARE(playerctl({"status"}), QStringLiteral("Playing"));
+    QTRY_VERIFY(m_player->currentTime() > 0.2);
+    QVERIFY2(m_player->currentTime() < 1.0, qPrintable(QString::number(m_player->currentTime())));
+}
+
+void MprisTest::volumeIsThePlayersVolume_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("a quarter") << "<0.25>" << 0.25 << "(<0.25>,)";
+    QTest::addRow("silent") << "<0.0>" << 0.0 << "(<0.0>,)";
+    QTest::addRow("above full is full") << "<1.5>" << 1.0 << "(<1.0>,)";
+    QTest::addRow("below silent is silent") << "<-0.5>" << 0.0 << "(<0.0>,)";
+}
+
+void MprisTest::volumeIsThePlayersVolume()
+{
+    QFETCH(QString, written);
+    QFETCH(double, volume);
+    QFETCH(QString, shown);
+    m_player->setVolume(0.5f);
+    QCOMPARE(playerProperty(QStringLiteral("Volume")), QStringLiteral("(<0.5>,)"));
+    QCOMPARE(setPlayerProperty(QStringLiteral("Volume"), written), QString());
+    QTRY_COMPARE(m_player->volume(), float(volume));
+    QCOMPARE(playerProperty(QStringLiteral("Volume")), shown);
+}
+
+void MprisTest::rateOnlyTakesOne_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("playing");
+    QTest::addRow("1.0 is taken") << "<1.0>" << true;
+    QTest::addRow("0.0 pauses") << "<0.0>" << false;
+    QTest::addRow("another rate is ignored") << "<2.0>" << true;
+}
+
+void MprisTest::rateOnlyTakesOne()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, playing);
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_VERIFY(m_player->isPlaying());
+    QCOMPARE(setPlayerProperty(QStringLiteral("Rate"), written), QString());
+    QTest::qWait(100);
+    QCOMPARE(m_player->isPlaying(), playing);
+    QCOMPARE(playerProperty(QStringLiteral("Rate")), QStringLiteral("(<1.0>,)"));
+}
+
+void MprisTest::controlsNeedACurrentSong_data()
+{
+    QTest::addColumn<QString>("property");
+    for (const char *name : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious"})
+        QTest::addRow("%s", name) << name;
+}
+
+void MprisTest::controlsNeedACurrentSong()
+{
+    QFETCH(QString, property);
+    QCOMPARE(playerProperty(property), QStringLiteral("(<false>,)"));
+    QCOMPARE(playerProperty(QStringLiteral("CanControl")), QStringLiteral("(<true>,)"));
+    m_player->playSong(m_queue[0], m_queue);
+    QTRY_COMPARE(playerProperty(property), QStringLiteral("(<true>,)"));
+}
+
+void MprisTest::placeholderNamesAreNotSent()
+{
+    Song untagged(QStringLiteral("1111222233334444"), QStringLiteral("录音"), FallbackNames::artist(), FallbackNames::album(),
+                  QStringLiteral("album_3"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt, QUrl::fromLocalFile(m_tone));
+    m_player->playSong(untagged, {untagged});
+    QTRY_VERIFY(m_player->duration() > 0);
+    const QVariantMap shown = m_mpris->metadata();
+    QCOMPARE(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("录音"));
+    QVERIFY(!shown.contains(QStringLiteral("xesam:artist")));
+    QVERIFY(!shown.contains(QStringLiteral("xesam:album")));
+    QCOMPARE(playerctl({"metadata", "--format", "{{artist}}|{{album}}"}), QStringLiteral("|"));
 }
 
 QTEST_GUILESS_MAIN(MprisTest)

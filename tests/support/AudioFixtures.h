@@ -21,9 +21,10 @@ public:
     // A file holding these bytes.
     QString file(const QString &fileName, const QByteArray &bytes);
     QString path(const QString &fileName) const { return m_directory.filePath(fileName); }
+    // Whatever ffmpeg makes of these arguments, written to the file. Empty on failure.
+    QString runFfmpeg(const QStringList &arguments, const QString &fileName);
 
 private:
-    QString runFfmpeg(const QStringList &arguments, const QString &fileName);
 
     QTemporaryDir m_directory;
 };

@@ -40,3 +40,27 @@ quiet ffmpeg -y -i "$work/vbr.wav" -c:a libmp3lame -q:a 0 -write_xing 0 -id3v2_v
 head -c 2500 "$out/untagged.mp3" > "$out/truncated.mp3"
 head -c 1500 "$out/tagged.mp3" > "$out/cut-in-tag.mp3"
 head -c 3000 /dev/urandom > "$out/noise.flac"
+
+# Files whose format changes midway, as joined downloads are: two MP3s one after the other (stereo
+# then mono; 44.1 kHz then 48 kHz) and two AC-3 streams (stereo then mono). Each part is half a
+# second of its own pitch, 440 Hz then 660 Hz.
+part() { # name rate channels frequency codec…
+    local name="$1" rate="$2" channels="$3" frequency="$4"
+    shift 4
+    quiet ffmpeg -y -f lavfi -i "sine=frequency=$frequency:sample_rate=$rate:duration=0.5" -ac "$channels" \
+        -map_metadata -1 "$@" "$work/$name"
+}
+mp3=(-c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0)
+part first-stereo.mp3 44100 2 440 "${mp3[@]}"
+part then-mono.mp3 44100 1 660 "${mp3[@]}"
+part then-48k.mp3 48000 2 660 "${mp3[@]}"
+part first-stereo.ac3 48000 2 440 -c:a ac3 -b:a 96k
+part then-mono.ac3 48000 1 660 -c:a ac3 -b:a 96k
+cat "$work/first-stereo.mp3" "$work/then-mono.mp3" > "$out/joined-stereo-mono.mp3"
+cat "$work/first-stereo.mp3" "$work/then-48k.mp3" > "$out/joined-44k-48k.mp3"
+cat "$work/first-stereo.ac3" "$work/then-mono.ac3" > "$out/joined-stereo-mono.ac3"
+
+# A WAV of 94 bytes whose tag chunk claims 1.5 GB: readers must not believe it.
+{ printf 'RIFF\x56\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00LIST\x10\x00\x00\x60INFOINAM\x00\x00\x00\x60Lyrabox!data\x16\x00\x00\x00'; head -c 22 /dev/zero; }  > "$out/lying-info.wav"
+# A playlist named like audio that points at another file: readers must not follow it.
+printf 'ffconcat version 1.0\nfile plain.wav\n' > "$out/playlist-named-like-audio.ogg"

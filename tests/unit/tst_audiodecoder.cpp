@@ -1,11 +1,14 @@
 #include "support/AudioFixtures.h"
+#include "support/TaggedAudioFixtures.h"
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/StreamByteBuffer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -31,6 +34,20 @@ Decoded decodeAll(AudioDecoder &decoder, qint64 maxFrames = std::numeric_limits<
     return result;
 }
 
+// What ffmpeg itself decodes from the file: stereo float at the file's rate, start padding
+// skipped once, as the codec asks.
+std::vector<float> referenceDecode(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "f32le", "-ac", "2", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
 } // namespace
 
 class AudioDecoderTest : public QObject
@@ -46,6 +63,10 @@ private slots:
     void rejectsBadInput();
     void truncatedFileEndsEarly();
     void decodesNetworkBytesArrivingInPieces();
+    void startsAtTheFirstRealSample_data();
+    void startsAtTheFirstRealSample();
+    void followsFormatChangesMidStream_data();
+    void followsFormatChangesMidStream();
 
 private:
     AudioFixtures m_fixtures;
@@ -188,6 +209,83 @@ void AudioDecoderTest::decodesNetworkBytesArrivingInPieces()
     network.join();
     QCOMPARE(decoded.last, AudioDecoder::ReadResult::EndOfStream);
     QVERIFY(std::abs(double(decoded.samples.size()) / 2 / 44100 - 2.0) < 0.06);
+}
+
+void AudioDecoderTest::startsAtTheFirstRealSample_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<QStringList>("encoderArguments");
+
+    QTest::addRow("opus (312 frames of pre-skip)") << "tone.opus" << 48000 << QStringList{"-c:a", "libopus"};
+    QTest::addRow("mp3 with encoder delay header") << "tone.mp3" << 44100 << QStringList{"-c:a", "libmp3lame"};
+    QTest::addRow("m4a aac") << "tone.m4a" << 44100 << QStringList{"-c:a", "aac"};
+}
+
+void AudioDecoderTest::startsAtTheFirstRealSample()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, sampleRate);
+    QFETCH(QStringList, encoderArguments);
+    const QString path = m_fixtures.tone(fileName, 440, 1.0, sampleRate, encoderArguments);
+    QVERIFY(!path.isEmpty());
+    const std::vector<float> reference = referenceDecode(path);
+    QVERIFY(reference.size() > 4096);
+
+    auto decoder = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(decoder);
+    const Decoded decoded = decodeAll(*decoder);
+    QCOMPARE(decoded.firstFrame, 0);
+    // The same samples from the first on: nothing skipped twice, nothing added.
+    QCOMPARE(qint64(decoded.samples.size()) / 2, qint64(reference.size()) / 2);
+    for (size_t i = 0; i < 4096; ++i) {
+        if (std::abs(decoded.samples[i] - reference[i]) > 1e-4f)
+            QFAIL(qPrintable(QStringLiteral("sample %1 differs: %2 vs %3").arg(i).arg(decoded.samples[i]).arg(reference[i])));
+    }
+}
+
+void AudioDecoderTest::followsFormatChangesMidStream_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<double>("seekSeconds");
+
+    // Each file: half a second at 440 Hz, then half a second at 660 Hz in another format.
+    QTest::addRow("mp3 stereo then mono") << "joined-stereo-mono.mp3" << 0.0;
+    QTest::addRow("mp3 44.1 kHz then 48 kHz") << "joined-44k-48k.mp3" << 0.0;
+    QTest::addRow("ac3 stereo then mono") << "joined-stereo-mono.ac3" << 0.0;
+    QTest::addRow("mp3 stereo then mono, after a seek") << "joined-stereo-mono.mp3" << 0.6;
+    QTest::addRow("mp3 44.1 kHz then 48 kHz, after a seek") << "joined-44k-48k.mp3" << 0.6;
+}
+
+void AudioDecoderTest::followsFormatChangesMidStream()
+{
+    QFETCH(QString, fixture);
+    QFETCH(double, seekSeconds);
+    QString error;
+    auto decoder = AudioDecoder::openFile(TaggedAudioFixtures::path(fixture), &error);
+    QVERIFY2(decoder, qPrintable(error));
+    const int announcedRate = decoder->format().sampleRate;
+    QVERIFY(announcedRate == 44100 || announcedRate == 48000);
+    if (seekSeconds > 0)
+        QVERIFY(decoder->seek(qint64(seekSeconds * announcedRate)));
+
+    AudioBlock block;
+    std::vector<float> samples;
+    AudioDecoder::ReadResult result;
+    while ((result = decoder->read(block)) == AudioDecoder::ReadResult::Block) {
+        QCOMPARE(block.format, (AudioFormat{announcedRate, 2}));
+        samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+    }
+    QCOMPARE(result, AudioDecoder::ReadResult::EndOfStream);
+    // Played at the announced rate: the right length (each lossy part carries its encoder's padding
+    // of a few hundredths of a second), and the second part at its own pitch.
+    const double seconds = double(samples.size()) / 2 / announcedRate;
+    QVERIFY2(seconds > 1.0 - seekSeconds - 0.02 && seconds < 1.0 - seekSeconds + 0.15, qPrintable(QString::number(seconds)));
+    const size_t tailFrames = size_t(announcedRate) / 4;
+    const std::vector<float> tail(samples.end() - qsizetype(tailFrames * 2) - announcedRate / 20 * 2,
+                                  samples.end() - announcedRate / 20 * 2);
+    const double pitch = estimatePitch(tail, 2, announcedRate);
+    QVERIFY2(std::abs(pitch - 660.0) < 8.0, qPrintable(QString::number(pitch)));
 }
 
 QTEST_GUILESS_MAIN(AudioDecoderTest)

@@ -1,10 +1,13 @@
 #include "support/AudioFixtures.h"
+#include "support/ProcessActivity.h"
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NullSink.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -33,6 +36,9 @@ private slots:
     void failedItemsSayWhy_data();
     void failedItemsSayWhy();
     void replacingTheItemKeepsTheRate();
+    void outputOpensOnlyWhenTheItemFirstPlays();
+    void pausedPlayerSleeps_data();
+    void pausedPlayerSleeps();
 
 private:
     AudioFixtures m_fixtures;
@@ -179,6 +185,57 @@ void MediaPlayerTest::replacingTheItemKeepsTheRate()
     QSignalSpy ended(player.get(), &MediaPlayer::itemDidPlayToEndTime);
     QVERIFY(ended.wait(3000));
     QCOMPARE(rate.count(), 1);
+}
+
+// An item made current while paused (the resume point at start) costs no output until it plays.
+void MediaPlayerTest::outputOpensOnlyWhenTheItemFirstPlays()
+{
+    NullSink *sink = nullptr;
+    MediaPlayer player([&sink] {
+        auto made = std::make_unique<NullSink>();
+        sink = made.get();
+        return made;
+    });
+    QSignalSpy duration(&player, &MediaPlayer::itemDurationLoaded);
+    player.replaceCurrentItem(m_tone);
+    player.seek(1.0, 0, 0);
+    QVERIFY(duration.wait());
+    QTest::qWait(50);
+    QVERIFY(sink);
+    QVERIFY(!sink->isOpen());
+    QCOMPARE(player.currentTime(), 1.0);
+    player.play();
+    QTRY_VERIFY(sink->isOpen());
+    QTRY_VERIFY(player.currentTime() > 1.05);
+}
+
+void MediaPlayerTest::pausedPlayerSleeps_data()
+{
+    QTest::addColumn<bool>("playToTheEnd");
+    QTest::addRow("paused in the middle") << false;
+    QTest::addRow("idle after the end") << true;
+}
+
+// Paused or idle, no thread of the player wakes: no silence fed, no polling.
+void MediaPlayerTest::pausedPlayerSleeps()
+{
+    QFETCH(bool, playToTheEnd);
+    auto player = fastPlayer();
+    QSignalSpy ended(player.get(), &MediaPlayer::itemDidPlayToEndTime);
+    player->replaceCurrentItem(m_tone);
+    player->play();
+    QTRY_VERIFY(player->currentTime() > 0.5);
+    if (playToTheEnd)
+        QVERIFY(ended.wait(5000));
+    else
+        player->pause();
+    QTest::qWait(50);
+    const ProcessActivity activity;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const qint64 switches = activity.contextSwitches();
+    const double cpu = activity.cpuPercent();
+    QVERIFY2(switches < 10, qPrintable(QStringLiteral("%1 thread wake-ups in 0.5 s").arg(switches)));
+    QVERIFY2(cpu < 1.0, qPrintable(QStringLiteral("%1 % of a core").arg(cpu)));
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)

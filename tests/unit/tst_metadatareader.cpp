@@ -1,7 +1,10 @@
 #include "platform/MetadataReader.h"
+#include "platform/audio/AudioDecoder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -17,6 +20,14 @@ const MetadataItem *findItem(const QList<MetadataItem> &items, const QString &id
             return &item;
     }
     return nullptr;
+}
+
+// The most memory the process has held at once so far, in MB.
+double peakMemoryMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 } // namespace
@@ -41,6 +52,7 @@ private slots:
     void damagedTagsStillGiveTheAudio_data();
     void damagedTagsStillGiveTheAudio();
     void fileCutInItsTagHasNoDuration();
+    void chunkSizesThatLieCostNoMemory();
 };
 
 void TestMetadataReader::tagItemsCarryTheirFormatKeys_data()
@@ -204,6 +216,8 @@ void TestMetadataReader::unreadableFilesFailWithAReason_data()
     QTest::addRow("missing file") << fixture("does-not-exist.mp3");
     QTest::addRow("random bytes") << fixture("noise.flac");
     QTest::addRow("a folder named like audio") << QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio");
+    // Only audio containers are probed: a playlist would have FFmpeg open the file it names.
+    QTest::addRow("a playlist named like audio") << fixture("playlist-named-like-audio.ogg");
 }
 
 void TestMetadataReader::unreadableFilesFailWithAReason()
@@ -237,6 +251,22 @@ void TestMetadataReader::damagedTagsStillGiveTheAudio()
     const AssetMetadata metadata = MetadataReader::read(file);
     QVERIFY2(metadata.duration.has_value(), qPrintable(metadata.durationError));
     QVERIFY(metadata.metadata.has_value());
+}
+
+// A 94-byte WAV whose tag chunk claims 1.5 GB: neither the tag reader nor the decoder allocates
+// what it claims (several such files read at once during an import would exhaust the machine).
+void TestMetadataReader::chunkSizesThatLieCostNoMemory()
+{
+    const QString file = fixture("lying-info.wav");
+    const double before = peakMemoryMegabytes();
+    const AssetMetadata metadata = MetadataReader::read(file);
+    QString error;
+    const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::openFile(file, &error);
+    const double grown = peakMemoryMegabytes() - before;
+    QVERIFY2(grown < 200, qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(grown)));
+    // Whatever the readers make of the rest, they answer: a length or a reason.
+    QVERIFY(metadata.duration.has_value() || !metadata.durationError.isEmpty());
+    QVERIFY(decoder || !error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMetadataReader)

@@ -70,6 +70,8 @@ private slots:
     void lastTrackEndingInSequenceStopsTheSound();
     void repeatedTrackEndsEveryTime();
     void seeksAreClamped();
+    void seeksAreAnnouncedOnEitherRoad_data();
+    void seeksAreAnnouncedOnEitherRoad();
     void switchWithoutALocalSongChangesNoRoad();
 
 private:
@@ -207,6 +209,28 @@ void TestPlayerEqualizerRoad::seeksAreClamped()
     h.player->seek(1e6);
     QTRY_VERIFY_WITH_TIMEOUT(!h.player->isPlaying(), 3000);
     QVERIFY(!h.equalizer.isPlaying());
+}
+
+void TestPlayerEqualizerRoad::seeksAreAnnouncedOnEitherRoad_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("equalizer road") << true;
+    QTest::addRow("media-player road") << false;
+}
+
+// The desktop's media controls hear of every jump of the position (MPRIS "Seeked").
+void TestPlayerEqualizerRoad::seeksAreAnnouncedOnEitherRoad()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    Harness h(home);
+    h.equalizer.setIsEnabled(equalizerOn);
+    h.player->playSong(localSong("a", m_long), {localSong("a", m_long)});
+    QTRY_VERIFY_WITH_TIMEOUT(h.player->currentTime() > 0.5, 5000);
+    QSignalSpy seeked(&h.player->nowPlayingCenter(), &NowPlayingCenter::seeked);
+    h.player->seek(2.0);
+    QTRY_COMPARE(seeked.count(), 1);
+    QCOMPARE(seeked.first().first().toDouble(), 2.0);
 }
 
 void TestPlayerEqualizerRoad::switchWithoutALocalSongChangesNoRoad()

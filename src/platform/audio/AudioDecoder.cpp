@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDecoder.h"
 
+#include "platform/audio/FfmpegInput.h"
 #include "platform/audio/FileByteSource.h"
 #include "platform/audio/PacketDuration.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr int kOutputChannels = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
-// Demuxers of audio containers; video-only and playlist formats (hls, concat) never get a chance
-// to open anything by name.
-constexpr const char *kAudioFormats =
-    "mp3,flac,wav,ogg,aac,aiff,ape,wv,tta,dsf,asf,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,caf,amr,ac3,eac3,mpc,mpc8,au,w64";
 
 int readPacket(void *opaque, uint8_t *buffer, int size)
 {
@@ -48,6 +45,16 @@ int64_t seekSource(void *opaque, int64_t offset, int whence)
     return source->seek(target) ? target : AVERROR(EIO);
 }
 
+// The layout as the resampler takes it: a count of channels without names gets the standard
+// layout of that count.
+bool namedLayout(const AVChannelLayout &layout, AVChannelLayout *named)
+{
+    if (layout.order != AV_CHANNEL_ORDER_UNSPEC)
+        return av_channel_layout_copy(named, &layout) == 0;
+    av_channel_layout_default(named, layout.nb_channels);
+    return true;
+}
+
 } // namespace
 
 struct AudioDecoder::State
@@ -57,6 +64,11 @@ struct AudioDecoder::State
     AVFormatContext *formatContext = nullptr;
     AVCodecContext *codecContext = nullptr;
     SwrContext *resampler = nullptr;
+    // What the resampler was built for; a frame that differs (a file joined from parts, a stream
+    // that changes its channel configuration) gets a new one.
+    AVChannelLayout resamplerLayout{};
+    int resamplerSampleFormat = AV_SAMPLE_FMT_NONE;
+    int resamplerRate = 0;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
     int streamIndex = -1;
@@ -64,7 +76,8 @@ struct AudioDecoder::State
     AudioFormat format;
     std::optional<qint64> durationFrames;
     qint64 nextFrame = 0;
-    qint64 dropUntilFrame = 0;
+    // After a seek: the frame the next block must start at; what decodes before it is dropped.
+    std::optional<qint64> dropUntilFrame;
     bool draining = false;
     QString errorText;
 
@@ -73,6 +86,7 @@ struct AudioDecoder::State
         av_frame_free(&frame);
         av_packet_free(&packet);
         swr_free(&resampler);
+        av_channel_layout_uninit(&resamplerLayout);
         avcodec_free_context(&codecContext);
         avformat_close_input(&formatContext);
         if (io) {
@@ -97,7 +111,7 @@ struct AudioDecoder::State
         formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
         AVDictionary *options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "none", 0);
-        av_dict_set(&options, "format_whitelist", kAudioFormats, 0);
+        av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
         const int result = avformat_open_input(&formatContext, nullptr, nullptr, &options);
         av_dict_free(&options);
         return result == 0;
@@ -121,8 +135,15 @@ struct AudioDecoder::State
         AVStream *stream = formatContext->streams[streamIndex];
         timeBase = stream->time_base;
         codecContext = avcodec_alloc_context3(codec);
-        if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) < 0
-            || avcodec_open2(codecContext, codec, nullptr) < 0 || codecContext->sample_rate <= 0) {
+        if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) < 0) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        // The codec drops its start padding (Opus pre-skip, the MP3 encoder delay) itself; knowing
+        // the stream's time base, it also moves the frame's timestamp past what it dropped, so the
+        // first real sample is frame 0 and nothing is dropped a second time.
+        codecContext->pkt_timebase = stream->time_base;
+        if (avcodec_open2(codecContext, codec, nullptr) < 0 || codecContext->sample_rate <= 0) {
             errorText = QStringLiteral("不支持这种音频编码");
             return false;
         }
@@ -130,25 +151,49 @@ struct AudioDecoder::State
         return openResampler();
     }
 
+    // Every frame leaves the resampler in the output format announced at open: stereo float at
+    // the rate the file started with, whatever the frame carries.
+    bool buildResampler(const AVChannelLayout &layout, int sampleFormat, int sampleRate)
+    {
+        AVChannelLayout inputLayout{};
+        if (!namedLayout(layout, &inputLayout))
+            return false;
+        AVChannelLayout outputLayout{};
+        av_channel_layout_default(&outputLayout, kOutputChannels);
+        swr_free(&resampler);
+        const int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate,
+                                               &inputLayout, AVSampleFormat(sampleFormat), sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&outputLayout);
+        av_channel_layout_uninit(&resamplerLayout);
+        resamplerLayout = inputLayout;
+        resamplerSampleFormat = sampleFormat;
+        resamplerRate = sampleRate;
+        if (result < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        return true;
+    }
+
     bool openResampler()
     {
-        AVChannelLayout outputLayout;
-        av_channel_layout_default(&outputLayout, kOutputChannels);
-        AVChannelLayout inputLayout;
-        if (codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&inputLayout, codecContext->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&inputLayout, &codecContext->ch_layout);
-        const int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate,
-                                               &inputLayout, codecContext->sample_fmt, codecContext->sample_rate, 0,
-                                               nullptr);
-        av_channel_layout_uninit(&inputLayout);
-        av_channel_layout_uninit(&outputLayout);
-        if (result < 0 || swr_init(resampler) < 0) {
+        if (!buildResampler(codecContext->ch_layout, codecContext->sample_fmt, codecContext->sample_rate)) {
             errorText = QStringLiteral("不支持这种音频编码");
             return false;
         }
         return true;
+    }
+
+    bool resamplerFits(const AVFrame &decoded) const
+    {
+        if (!resampler || decoded.format != resamplerSampleFormat || decoded.sample_rate != resamplerRate)
+            return false;
+        AVChannelLayout layout{};
+        if (!namedLayout(decoded.ch_layout, &layout))
+            return false;
+        const bool same = av_channel_layout_compare(&layout, &resamplerLayout) == 0;
+        av_channel_layout_uninit(&layout);
+        return same;
     }
 
     void measureDuration()
@@ -184,22 +229,29 @@ struct AudioDecoder::State
                                                   ? 0
                                                   : formatContext->streams[streamIndex]->start_time));
         const qint64 first = nextFrame;
-        nextFrame += frame->nb_samples;
+        const int sampleRate = frame->sample_rate > 0 ? frame->sample_rate : codecContext->sample_rate;
+        frame->sample_rate = sampleRate;
+        if (!resamplerFits(*frame) && !buildResampler(frame->ch_layout, frame->format, sampleRate))
+            return false;
+        const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
         block.format = format;
-        block.samples.resize(size_t(frame->nb_samples) * kOutputChannels);
+        block.samples.resize(size_t(std::max(capacity, 0)) * kOutputChannels);
         auto *output = reinterpret_cast<uint8_t *>(block.samples.data());
-        const int converted = swr_convert(resampler, &output, frame->nb_samples,
+        const int converted = swr_convert(resampler, &output, capacity,
                                           const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
         block.samples.resize(size_t(std::max(converted, 0)) * kOutputChannels);
+        nextFrame += block.frameCount();
         block.firstFrame = first;
-        if (first + block.frameCount() <= dropUntilFrame)
-            return false;
-        if (first < dropUntilFrame) {
-            const qint64 skip = dropUntilFrame - first;
-            block.samples.erase(block.samples.begin(), block.samples.begin() + skip * kOutputChannels);
-            block.firstFrame = dropUntilFrame;
+        if (dropUntilFrame) {
+            if (first + block.frameCount() <= *dropUntilFrame)
+                return false;
+            if (first < *dropUntilFrame) {
+                const qint64 skip = *dropUntilFrame - first;
+                block.samples.erase(block.samples.begin(), block.samples.begin() + skip * kOutputChannels);
+                block.firstFrame = *dropUntilFrame;
+            }
+            dropUntilFrame.reset();
         }
-        dropUntilFrame = 0;
         return block.frameCount() > 0;
     }
 };
@@ -224,12 +276,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openFile(const QString &path, QStrin
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> source, QString *errorText)
 {
-    // FFmpeg's warnings about recoverable oddities of a file are noise on the console; errors stay.
-    static const bool quiet = [] {
-        av_log_set_level(AV_LOG_ERROR);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    FfmpegInput::configure();
     auto state = std::make_unique<State>();
     state->source = std::move(source);
     state->packet = av_packet_alloc();
@@ -330,7 +377,8 @@ bool AudioDecoder::seek(qint64 frame)
         && av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
         return false;
     avcodec_flush_buffers(s.codecContext);
-    swr_init(s.resampler);
+    if (s.resampler)
+        swr_init(s.resampler);
     s.draining = false;
     s.nextFrame = frame;
     s.dropUntilFrame = frame;

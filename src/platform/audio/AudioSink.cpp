@@ -83,7 +83,41 @@ quint64 AudioSink::playedPosition() const
     return m_ring ? m_ring->readPosition() : 0;
 }
 
-void AudioSink::pullPadded(float *out, qsizetype frames)
+quint64 AudioSink::heardPosition() const
+{
+    const quint64 played = playedPosition();
+    const qint64 queued = deviceQueuedFrames();
+    return quint64(queued) < played ? played - quint64(queued) : 0;
+}
+
+void AudioSink::setPaused(bool paused)
+{
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        m_paused.store(paused, std::memory_order_relaxed);
+    }
+    m_pauseChanged.notify_all();
+    applyPaused();
+}
+
+bool AudioSink::waitWhilePaused(const std::atomic<bool> &running)
+{
+    std::unique_lock lock(m_pauseMutex);
+    if (!isPaused() || !running.load(std::memory_order_relaxed))
+        return false;
+    m_pauseChanged.wait(lock, [&] { return !isPaused() || !running.load(std::memory_order_relaxed); });
+    return true;
+}
+
+void AudioSink::wakeOutput()
+{
+    {
+        const std::lock_guard lock(m_pauseMutex);
+    }
+    m_pauseChanged.notify_all();
+}
+
+qsizetype AudioSink::pullPadded(float *out, qsizetype frames)
 {
     const int channels = m_format.channelCount;
     qsizetype got = 0;
@@ -94,6 +128,7 @@ void AudioSink::pullPadded(float *out, qsizetype frames)
             m_underrun.store(true, std::memory_order_relaxed);
     }
     std::memset(out + got * channels, 0, size_t((frames - got) * channels) * sizeof(float));
+    return got;
 }
 
 qsizetype AudioSink::pullAvailable(float *out, qsizetype maxFrames)

@@ -6,12 +6,16 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 // Where decoded samples go. A producer (one decode thread at a time) writes frames into the sink's
 // single-producer/single-consumer ring; the sink's own output thread takes them out at the pace of
 // its device. The output never waits: when the ring runs dry it plays silence and raises the
-// underrun flag. Pause and volume are atomics the output thread reads once per period.
+// underrun flag. Pause and volume are atomics the output thread reads once per period; a paused
+// output is suspended (the device corked, the output thread asleep), so a paused or idle player
+// costs no processor time.
 //
 // The implementations are picked at run time by create(): QtAudioSink (the desktop's sound
 // server through QAudioSink), NullSink (no device: consumes in real time) and WavSink (writes a
@@ -42,12 +46,15 @@ public:
     quint64 writePosition() const;
     void discardQueued();
 
+    // Controlling thread: suspends or resumes the output.
+    void setPaused(bool paused);
     // Any thread.
-    void setPaused(bool paused) { m_paused.store(paused, std::memory_order_relaxed); }
     bool isPaused() const { return m_paused.load(std::memory_order_relaxed); }
     void setVolume(float volume) { m_volume.store(volume, std::memory_order_relaxed); }
-    // Ring position of the next frame the output will play; frames before it have been played.
+    // Ring position of the next frame the output takes; frames before it have left the ring.
     quint64 playedPosition() const;
+    // Ring position of the frame being heard: what left the ring less what the device still holds.
+    quint64 heardPosition() const;
     // True once after the output found the ring empty while playing.
     bool takeUnderrun() { return m_underrun.exchange(false, std::memory_order_relaxed); }
 
@@ -56,12 +63,21 @@ protected:
 
     virtual bool startOutput(const AudioFormat &format, QString *errorText) = 0;
     virtual void stopOutput() = 0;
+    // Controlling thread, after the paused flag changed: suspend or resume the device.
+    virtual void applyPaused() {}
+    // Any thread: frames of the ring that the device took and has not played yet.
+    virtual qint64 deviceQueuedFrames() const { return 0; }
 
     // Output thread: fills all frames, with silence where the ring has nothing (an underrun while
-    // playing) or while paused.
-    void pullPadded(float *out, qsizetype frames);
+    // playing) or while paused; returns how many came from the ring.
+    qsizetype pullPadded(float *out, qsizetype frames);
     // Output thread: only what the ring holds, nothing while paused.
     qsizetype pullAvailable(float *out, qsizetype maxFrames);
+    // Output thread of a sink without a device clock: sleeps while paused and running; true when
+    // it slept.
+    bool waitWhilePaused(const std::atomic<bool> &running);
+    // Controlling thread: wakes waitWhilePaused() after running was cleared.
+    void wakeOutput();
 
 private:
     void applyVolume(float *samples, qsizetype frames) const;
@@ -74,4 +90,7 @@ private:
     std::atomic<float> m_volume{1.0f};
     // Atomic: raised by the output thread, taken by the controlling thread.
     std::atomic<bool> m_underrun{false};
+    // Wakes an output thread asleep in waitWhilePaused(); never touched on the sample path.
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseChanged;
 };

@@ -86,6 +86,7 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
     connect(m_pipeline.get(), &PlaybackPipeline::seekFinished, this,
             [this](quint64 serial, qint64) { onSeekFinished(serial); });
     connect(m_pipeline.get(), &PlaybackPipeline::reachedEnd, this, &MediaPlayer::onReachedEnd);
+    m_pipeline->setPlaying(m_rate > 0.0f);
     m_pipeline->start();
     updateTimeControlStatus();
 }
@@ -129,6 +130,8 @@ void MediaPlayer::setRate(float rate)
     m_rate = rate;
     if (m_sink)
         m_sink->setPaused(rate == 0.0f);
+    if (m_pipeline)
+        m_pipeline->setPlaying(rate > 0.0f);
     if (rate > 0.0f)
         m_periodicTimer.start();
     else

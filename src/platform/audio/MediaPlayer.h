@@ -68,7 +68,8 @@ public:
     float rate() const { return m_rate; }
     TimeControlStatus timeControlStatus() const { return m_timeControlStatus; }
 
-    // Seconds into the current item of the sample the output plays now.
+    // Seconds into the current item of the sample being heard now (what the device still holds
+    // is not counted as played).
     double currentTime() const;
     // The target is clamped into the item; the decoder lands on it exactly, which satisfies any
     // tolerance. A later seek or a new item completes an earlier one with finished = false.

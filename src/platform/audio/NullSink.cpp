@@ -26,6 +26,7 @@ bool NullSink::startOutput(const AudioFormat &format, QString *)
 void NullSink::stopOutput()
 {
     m_running.store(false);
+    wakeOutput();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -37,6 +38,12 @@ void NullSink::run(AudioFormat format)
     auto last = m_clock.now();
     qint64 owed = 0;
     while (m_running.load(std::memory_order_relaxed)) {
+        // A paused device consumes nothing and its clock does not run on.
+        if (waitWhilePaused(m_running)) {
+            last = m_clock.now();
+            owed = 0;
+            continue;
+        }
         m_clock.sleepFor(kPeriod);
         const auto now = m_clock.now();
         // Whole frames due since the last period; the remainder carries over so no time is lost.

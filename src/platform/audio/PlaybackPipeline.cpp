@@ -9,8 +9,11 @@
 #include <chrono>
 
 namespace {
+// While playing, how long the decode thread sleeps when the ring is full (short: a ring just
+// emptied for a new item frees its space only at the output's next read) and while the output
+// plays the last samples of the item.
 constexpr std::chrono::milliseconds kRingFullWait(5);
-constexpr std::chrono::milliseconds kDrainPoll(5);
+constexpr std::chrono::milliseconds kDrainWait(20);
 } // namespace
 
 PlaybackPipeline::PlaybackPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioSink> sink,
@@ -26,6 +29,7 @@ PlaybackPipeline::~PlaybackPipeline()
 {
     m_stop.store(true);
     m_source->abort();
+    wake();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -39,17 +43,47 @@ quint64 PlaybackPipeline::seek(qint64 frame)
 {
     m_endReached = false;
     m_seekTarget.store(frame, std::memory_order_relaxed);
-    return m_seekSerial.fetch_add(1, std::memory_order_release) + 1;
+    const quint64 serial = m_seekSerial.fetch_add(1, std::memory_order_release) + 1;
+    wake();
+    return serial;
+}
+
+void PlaybackPipeline::setPlaying(bool playing)
+{
+    m_playing.store(playing, std::memory_order_relaxed);
+    wake();
+}
+
+void PlaybackPipeline::wake()
+{
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeCondition.notify_one();
+}
+
+void PlaybackPipeline::waitForWake(std::optional<std::chrono::milliseconds> timeout)
+{
+    std::unique_lock lock(m_wakeMutex);
+    if (timeout)
+        m_wakeCondition.wait_for(lock, *timeout, [this] { return m_woken; });
+    else
+        m_wakeCondition.wait(lock, [this] { return m_woken; });
+    m_woken = false;
 }
 
 qint64 PlaybackPipeline::playingFrame() const
 {
-    const quint64 played = m_sink->playedPosition();
-    const qint64 frame = m_segmentFrame + (played > m_segmentRingStart ? qint64(played - m_segmentRingStart) : 0);
+    qint64 frame = m_segmentFrame;
+    if (m_segmentRingStart) {
+        const quint64 heard = m_sink->heardPosition();
+        frame += heard > *m_segmentRingStart ? qint64(heard - *m_segmentRingStart) : 0;
+    }
     return m_durationFrames >= 0 ? std::min(frame, m_durationFrames) : frame;
 }
 
-void PlaybackPipeline::startSegment(quint64 ringPosition, qint64 frame)
+void PlaybackPipeline::startSegment(std::optional<quint64> ringPosition, qint64 frame)
 {
     m_segmentRingStart = ringPosition;
     m_segmentFrame = frame;
@@ -69,28 +103,29 @@ void PlaybackPipeline::run()
         return;
     }
     const AudioFormat format = decoder->format();
-    if (!m_sink->open(format, &errorText)) {
-        post([this, errorText] { emit failed(errorText); });
-        return;
-    }
     if (m_processor)
         m_processor->prepare(format);
     const qint64 durationFrames = decoder->durationFrames().value_or(-1);
-    const quint64 ringStart = m_sink->writePosition();
-    post([this, format, durationFrames, ringStart] {
+    post([this, format, durationFrames] {
         m_format = format;
         m_durationFrames = durationFrames;
-        startSegment(ringStart, 0);
+        startSegment(std::nullopt, 0);
         emit opened(durationFrames >= 0 ? double(durationFrames) / format.sampleRate : -1.0);
     });
 
     AudioBlock block;
     qsizetype written = 0;
+    bool outputOpen = false;
+    qint64 segmentFrame = 0;
     bool pending = false;
     bool decoderEnded = false;
     bool endReported = false;
     quint64 endPosition = 0;
     quint64 seenSerial = 0;
+    // Not playing: nothing moves until a play, a seek or the end of the pipeline.
+    const auto waitWhilePlaying = [this](std::chrono::milliseconds wait) {
+        return m_playing.load(std::memory_order_relaxed) ? std::optional(wait) : std::nullopt;
+    };
     while (!m_stop.load(std::memory_order_relaxed)) {
         const quint64 serial = m_seekSerial.load(std::memory_order_acquire);
         if (serial != seenSerial) {
@@ -99,21 +134,38 @@ void PlaybackPipeline::run()
             if (durationFrames >= 0)
                 target = std::min(target, durationFrames);
             decoder->seek(target);
-            m_sink->discardQueued();
+            if (outputOpen)
+                m_sink->discardQueued();
             if (m_processor)
                 m_processor->reset();
             pending = decoderEnded = endReported = false;
-            const quint64 ringPosition = m_sink->writePosition();
+            segmentFrame = target;
+            const std::optional<quint64> ringPosition =
+                outputOpen ? std::optional(m_sink->writePosition()) : std::nullopt;
             post([this, serial, ringPosition, target] {
                 startSegment(ringPosition, target);
                 emit seekFinished(serial, target);
             });
             continue;
         }
+        if (!outputOpen) {
+            if (!m_playing.load(std::memory_order_relaxed)) {
+                waitForWake(std::nullopt);
+                continue;
+            }
+            if (!m_sink->open(format, &errorText)) {
+                post([this, errorText] { emit failed(errorText); });
+                return;
+            }
+            outputOpen = true;
+            const quint64 ringStart = m_sink->writePosition();
+            post([this, ringStart, segmentFrame] { startSegment(ringStart, segmentFrame); });
+            continue;
+        }
         if (pending) {
             written += m_sink->write(block.frameData(written), block.frameCount() - written);
             if (written < block.frameCount())
-                std::this_thread::sleep_for(kRingFullWait);
+                waitForWake(waitWhilePlaying(kRingFullWait));
             else
                 pending = false;
             continue;
@@ -137,13 +189,13 @@ void PlaybackPipeline::run()
             }
             continue;
         }
-        if (!endReported && m_sink->playedPosition() >= endPosition) {
+        if (!endReported && m_sink->heardPosition() >= endPosition) {
             endReported = true;
             post([this] {
                 m_endReached = true;
                 emit reachedEnd();
             });
         }
-        std::this_thread::sleep_for(kDrainPoll);
+        waitForWake(endReported ? std::nullopt : waitWhilePlaying(kDrainWait));
     }
 }

@@ -6,7 +6,11 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 class AudioProcessor;
@@ -15,11 +19,14 @@ class ByteSource;
 
 // One item on its way to the output: a decode thread opens the source, decodes block after block,
 // passes each through the optional processing stage and writes it into the sink's ring, waiting
-// (never the output) while the ring is full. The pipeline declares the end of the item only when
-// the output has played the last sample written.
+// (never the output) while the ring is full. The sink's output is opened only when the item is
+// first asked to play. While not playing, and once the item ended, the decode thread sleeps until
+// woken (a play, a seek, the end of the pipeline): a paused item costs no processor time. The
+// pipeline declares the end of the item only when the output has played the last sample written.
 //
-// Made, driven and destroyed on the main thread; its signals arrive there. Seeks reach the decode
-// thread through atomics; destroying the pipeline stops the thread and aborts a blocked read.
+// Made, driven and destroyed on the main thread; its signals arrive there. Seeks and the playing
+// state reach the decode thread through atomics; destroying the pipeline stops the thread and
+// aborts a blocked read.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT
@@ -32,6 +39,8 @@ public:
     void start();
     // Asks for the next block to start at this frame; returns the serial seekFinished() reports.
     quint64 seek(qint64 frame);
+    // Whether the item should reach the output; the first true opens the sink's output.
+    void setPlaying(bool playing);
 
     // After opened(): the format and the frame the output is playing now.
     AudioFormat format() const { return m_format; }
@@ -48,8 +57,12 @@ signals:
 private:
     void run();
     void post(std::function<void()> step);
-    // The item frame that the ring position starts; set when the item opens and at each seek.
-    void startSegment(quint64 ringPosition, qint64 frame);
+    // The item frame that the ring position starts; set when the output opens and at each seek.
+    // Without a ring position (the output is not open yet) the item stands at the frame.
+    void startSegment(std::optional<quint64> ringPosition, qint64 frame);
+    // Decode thread: sleeps until woken, or for at most the timeout when one is given.
+    void waitForWake(std::optional<std::chrono::milliseconds> timeout);
+    void wake();
 
     // Immutable after construction.
     const std::shared_ptr<ByteSource> m_source;
@@ -61,10 +74,15 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_seekTarget{0};
     std::atomic<quint64> m_seekSerial{0};
+    std::atomic<bool> m_playing{false};
+    // Wakes the sleeping decode thread; only the main and the decode thread take it.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCondition;
+    bool m_woken = false;
 
     // Main thread only.
     AudioFormat m_format;
-    quint64 m_segmentRingStart = 0;
+    std::optional<quint64> m_segmentRingStart;
     qint64 m_segmentFrame = 0;
     qint64 m_durationFrames = -1;
     bool m_endReached = false;

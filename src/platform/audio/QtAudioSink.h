@@ -5,14 +5,18 @@
 #include <QByteArray>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 class QAudioSink;
 class QIODevice;
+class QTimer;
 
 // Output through QAudioSink to a device of the desktop's sound server: the default one, or the
 // one with the given id. The QAudioSink lives on a thread of its own and pulls from the ring
-// there, so a busy window cannot starve it.
+// there, so a busy window cannot starve it. While paused the QAudioSink is suspended (the stream
+// corked). When the sound server drops the stream (it restarted, or killed the stream) the
+// output is opened again on the same ring, with one console line.
 class QtAudioSink : public AudioSink
 {
 public:
@@ -23,10 +27,18 @@ public:
 protected:
     bool startOutput(const AudioFormat &format, QString *errorText) override;
     void stopOutput() override;
+    void applyPaused() override;
+    qint64 deviceQueuedFrames() const override;
 
 private:
     friend class RingReader;
-    void pull(float *out, qsizetype frames) { pullPadded(out, frames); }
+    // Audio thread.
+    void pull(float *out, qsizetype frames);
+    bool openDevice();
+    bool hasFailed() const;
+    void postReopenIfFailed();
+    void reopenIfFailed();
+    void measureDeviceQueue(qint64 addedFrames, qint64 addedSilence);
 
     const QByteArray m_deviceId;
     QThread m_thread;
@@ -35,4 +47,15 @@ private:
     // Audio thread only (created, used and deleted there).
     QAudioSink *m_output = nullptr;
     QIODevice *m_reader = nullptr;
+    // Runs only while playing: a stream the server stopped pulling from is reopened.
+    QTimer *m_watch = nullptr;
+    qint64 m_lastPullAt = 0;
+    AudioFormat m_outputFormat;
+    bool m_stopping = false;
+    bool m_reopenPosted = false;
+    qint64 m_trailingSilence = 0;
+    // Atomic: written by the audio thread, read by any thread. Ring frames the device held when
+    // last measured, and when that was (steady clock, ns); while paused the figure stands still.
+    std::atomic<qint64> m_deviceQueued{0};
+    std::atomic<qint64> m_deviceQueuedAt{0};
 };

@@ -68,6 +68,7 @@ bool WavSink::startOutput(const AudioFormat &format, QString *errorText)
 void WavSink::stopOutput()
 {
     m_running.store(false);
+    wakeOutput();
     if (m_thread.joinable())
         m_thread.join();
     QFile file(partialPath(m_path));
@@ -101,7 +102,8 @@ void WavSink::run(AudioFormat format, qint64 *dataBytes)
         }
         if (!running)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!waitWhilePaused(m_running))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::fclose(file);
     *dataBytes = written;

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 
 #include <algorithm>
+#include <cmath>
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService &service, QObject *parent)
     : QDBusAbstractAdaptor(parent)
@@ -33,6 +34,29 @@ bool MprisPlayerAdaptor::canSeek() const
     return m_service.canSeek();
 }
 
+bool MprisPlayerAdaptor::hasSong() const
+{
+    return m_service.hasSong();
+}
+
+void MprisPlayerAdaptor::setRate(double rate)
+{
+    if (rate == 0.0)
+        Pause();
+}
+
+double MprisPlayerAdaptor::volume() const
+{
+    return m_service.center().volume();
+}
+
+void MprisPlayerAdaptor::setVolume(double volume)
+{
+    if (std::isnan(volume))
+        return;
+    m_service.center().sendChangeVolume(std::clamp(volume, 0.0, 1.0));
+}
+
 void MprisPlayerAdaptor::Play()
 {
     m_service.center().send(NowPlayingCenter::RemoteCommand::Play);
@@ -50,7 +74,7 @@ void MprisPlayerAdaptor::PlayPause()
 
 void MprisPlayerAdaptor::Stop()
 {
-    m_service.center().send(NowPlayingCenter::RemoteCommand::Pause);
+    m_service.center().send(NowPlayingCenter::RemoteCommand::Stop);
 }
 
 void MprisPlayerAdaptor::Next()

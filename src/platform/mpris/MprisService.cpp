@@ -40,7 +40,10 @@ MprisService::MprisService(NowPlayingCenter &center, QDBusConnection connection,
     m_lastStatus = playbackStatus();
     m_lastMetadata = metadata();
     m_lastCanSeek = canSeek();
+    m_lastHasSong = hasSong();
+    m_lastVolume = m_center.volume();
     connect(&m_center, &NowPlayingCenter::nowPlayingInfoChanged, this, &MprisService::publishChanges);
+    connect(&m_center, &NowPlayingCenter::volumeChanged, this, &MprisService::publishChanges);
     connect(&m_center, &NowPlayingCenter::seeked, this,
             [this](double position) { emit m_player->Seeked(microseconds(position)); });
 }
@@ -58,13 +61,13 @@ QString MprisService::trackIdFor(const QString &trackKey)
     if (trackKey.isEmpty())
         return kNoTrack;
     const QByteArray digest = QCryptographicHash::hash(trackKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("/org/mpris/MediaPlayer2/lyrabox/track/") + QString::fromLatin1(digest);
+    return QStringLiteral("/lyrabox/track/") + QString::fromLatin1(digest);
 }
 
 QString MprisService::playbackStatus() const
 {
     const std::optional<NowPlayingInfo> &info = m_center.nowPlayingInfo();
-    if (!info || (info->trackKey.isEmpty() && info->playbackRate == 0))
+    if (!info || info->stopped || (info->trackKey.isEmpty() && info->playbackRate == 0))
         return QStringLiteral("Stopped");
     return info->playbackRate > 0 ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
@@ -101,6 +104,12 @@ bool MprisService::canSeek() const
     return info && info->playbackDuration && *info->playbackDuration > 0;
 }
 
+bool MprisService::hasSong() const
+{
+    const std::optional<NowPlayingInfo> &info = m_center.nowPlayingInfo();
+    return info && !info->trackKey.isEmpty();
+}
+
 void MprisService::publishChanges()
 {
     QVariantMap changed;
@@ -118,6 +127,15 @@ void MprisService::publishChanges()
     const bool seekable = canSeek();
     if (seekable != m_lastCanSeek)
         changed.insert(QStringLiteral("CanSeek"), m_lastCanSeek = seekable);
+    const bool songShown = hasSong();
+    if (songShown != m_lastHasSong) {
+        m_lastHasSong = songShown;
+        for (const char *name : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious"})
+            changed.insert(QString::fromLatin1(name), songShown);
+    }
+    const double volume = m_center.volume();
+    if (volume != m_lastVolume)
+        changed.insert(QStringLiteral("Volume"), m_lastVolume = volume);
     if (!changed.isEmpty())
         sendPropertiesChanged(changed);
 }

@@ -36,7 +36,10 @@ public:
     QVariantMap metadata() const;
     qlonglong positionMicroseconds() const;
     bool canSeek() const;
-    // The track id of the song on show: a digest of its key, never the key itself.
+    // A song is current: play, pause, next and previous have something to act on.
+    bool hasSong() const;
+    // The track id of the song on show: a digest of its key, never the key itself, under the
+    // player's own path (the specification keeps /org/mpris/ for itself).
     static QString trackIdFor(const QString &trackKey);
 
     NowPlayingCenter &center() { return m_center; }
@@ -55,4 +58,6 @@ private:
     QString m_lastStatus;
     QVariantMap m_lastMetadata;
     bool m_lastCanSeek = false;
+    bool m_lastHasSong = false;
+    double m_lastVolume = 1.0;
 };

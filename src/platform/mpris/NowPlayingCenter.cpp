@@ -23,6 +23,12 @@ void NowPlayingCenter::reportSeek(double position)
     emit seeked(position);
 }
 
+void NowPlayingCenter::setVolume(double volume)
+{
+    m_volume = volume;
+    emit volumeChanged();
+}
+
 void NowPlayingCenter::send(RemoteCommand command)
 {
     emit remoteCommand(command);
@@ -31,4 +37,9 @@ void NowPlayingCenter::send(RemoteCommand command)
 void NowPlayingCenter::sendChangePlaybackPosition(double seconds)
 {
     emit changePlaybackPositionCommand(seconds);
+}
+
+void NowPlayingCenter::sendChangeVolume(double volume)
+{
+    emit changeVolumeCommand(volume);
 }

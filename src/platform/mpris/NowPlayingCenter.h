@@ -15,6 +15,7 @@ public:
     enum class RemoteCommand {
         Play,
         Pause,
+        Stop,
         TogglePlayPause,
         NextTrack,
         PreviousTrack,
@@ -31,15 +32,23 @@ public:
     // The position jumped (a seek finished), in seconds.
     void reportSeek(double position);
 
+    // The player's volume, 0…1, as the player last reported it.
+    double volume() const { return m_volume; }
+    void setVolume(double volume);
+
     void send(RemoteCommand command);
     void sendChangePlaybackPosition(double seconds);
+    void sendChangeVolume(double volume);
 
 signals:
     void nowPlayingInfoChanged();
     void seeked(double position);
+    void volumeChanged();
     void remoteCommand(NowPlayingCenter::RemoteCommand command);
     void changePlaybackPositionCommand(double seconds);
+    void changeVolumeCommand(double volume);
 
 private:
     std::optional<NowPlayingInfo> m_info;
+    double m_volume = 1.0;
 };

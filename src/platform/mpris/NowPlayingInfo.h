@@ -19,6 +19,8 @@ struct NowPlayingInfo
     std::optional<QUrl> artworkFile;
     double elapsedPlaybackTime = 0; // seconds
     double playbackRate = 0;
+    // Stopped by the user: the song stays current, and plays from its beginning when asked to.
+    bool stopped = false;
 
     bool operator==(const NowPlayingInfo &) const = default;
 };

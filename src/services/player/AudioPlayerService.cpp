@@ -1,5 +1,6 @@
 #include "services/player/AudioPlayerService.h"
 
+#include "models/FallbackNames.h"
 #include "platform/AppPaths.h"
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
@@ -33,6 +34,15 @@ QString boolText(bool value)
 void log(const QString &line)
 {
     qInfo().noquote() << line;
+}
+
+// The names a song without tags carries, and empty ones, are no artist or album to show on the
+// desktop.
+std::optional<QString> shownName(const QString &name, const QString &placeholder)
+{
+    if (name.isEmpty() || name == placeholder)
+        return std::nullopt;
+    return name;
 }
 
 // A per-process random seed, so the album id of a song rebuilt from a resume point never matches
@@ -240,6 +250,9 @@ void AudioPlayerService::setupRemoteCommandCenter()
         case NowPlayingCenter::RemoteCommand::Pause:
             pause();
             break;
+        case NowPlayingCenter::RemoteCommand::Stop:
+            stop();
+            break;
         case NowPlayingCenter::RemoteCommand::TogglePlayPause:
             togglePlayPause();
             break;
@@ -252,6 +265,11 @@ void AudioPlayerService::setupRemoteCommandCenter()
         }
     });
     connect(m_nowPlayingCenter, &NowPlayingCenter::changePlaybackPositionCommand, this, &AudioPlayerService::seek);
+    connect(m_nowPlayingCenter, &NowPlayingCenter::changeVolumeCommand, this,
+            [this](double volume) { setVolume(float(volume)); });
+    connect(this, &AudioPlayerService::volumeChanged, m_nowPlayingCenter,
+            [this] { m_nowPlayingCenter->setVolume(m_volume); });
+    m_nowPlayingCenter->setVolume(m_volume);
 }
 
 void AudioPlayerService::setupInterruptionObservers()
@@ -287,6 +305,7 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 
 void AudioPlayerService::playURL(const QUrl &url)
 {
+    m_isStopped = false;
     stopEqualizerEngine();
     const bool equalizerOn = m_dependencies.equalizer && m_dependencies.equalizer->isEnabled();
     log(QStringLiteral("🔍 播放检查: isFileURL=%1, EQ启用=%2, URL=%3")
@@ -434,6 +453,7 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
 
 void AudioPlayerService::play()
 {
+    m_isStopped = false;
     if (usingEqualizerEngine())
         m_equalizerRoad->play();
     else if (m_hasPlayer)
@@ -453,6 +473,15 @@ void AudioPlayerService::pause()
     stopAudioLevelSimulation();
     updateNowPlayingInfo();
     persistPlaybackState(true);
+}
+
+void AudioPlayerService::stop()
+{
+    pause();
+    if (m_currentSong || m_currentOnlineSong)
+        seek(0);
+    m_isStopped = true;
+    updateNowPlayingInfo();
 }
 
 void AudioPlayerService::togglePlayPause()
@@ -683,21 +712,22 @@ void AudioPlayerService::updateNowPlayingInfo()
         const Song &song = *m_currentSong;
         info.trackKey = song.id();
         info.title = song.title();
-        info.artist = song.artist();
-        info.album = song.album();
+        info.artist = shownName(song.artist(), FallbackNames::artist());
+        info.album = shownName(song.album(), FallbackNames::album());
         info.playbackDuration = m_duration > 0 ? m_duration : song.duration();
         info.artworkFile = m_artwork->artworkFor(song);
     } else if (m_currentOnlineSong) {
         const OnlineSong &song = *m_currentOnlineSong;
         info.trackKey = NowPlayingArtworkLoader::keyOf(song);
         info.title = song.name();
-        info.artist = song.artist();
-        info.album = song.album();
+        info.artist = shownName(song.artist(), FallbackNames::artist());
+        info.album = shownName(song.album(), FallbackNames::album());
         info.playbackDuration = m_duration;
         info.artworkFile = m_artwork->artworkFor(song, song.getCoverUrl());
     }
     info.elapsedPlaybackTime = m_currentTime;
     info.playbackRate = m_isPlaying ? 1.0 : 0.0;
+    info.stopped = m_isStopped;
     m_nowPlayingCenter->setNowPlayingInfo(info);
 }
 
@@ -896,5 +926,6 @@ void AudioPlayerService::seekOnEqualizerEngine(double seconds)
     }
     m_equalizerRoad->seek(target);
     m_isSeeking = false;
+    m_nowPlayingCenter->reportSeek(target);
     updateNowPlayingInfo();
 }

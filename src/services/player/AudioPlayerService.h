@@ -165,6 +165,9 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlayPause();
+    // Pauses and goes back to the start of the current song; the media controls show "Stopped"
+    // until the next play, which starts the song from its beginning.
+    Q_INVOKABLE void stop();
     // Seconds; clamped into the item, a target at its end follows the end-of-track rule.
     Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void setVolume(float volume);
@@ -286,6 +289,8 @@ private:
     quint64 m_seekSerial = 0;
     bool m_isSeeking = false;
     bool m_interruptionWasPlaying = false;
+    // Stopped by the user since the last play.
+    bool m_isStopped = false;
 
     // The equalizer road; none without an equalizer.
     EqualizerRoad *m_equalizerRoad = nullptr;

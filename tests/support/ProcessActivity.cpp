@@ -1,0 +1,50 @@
+#include "support/ProcessActivity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/resource.h>
+
+ProcessActivity::ProcessActivity()
+    : m_switches(totalContextSwitches())
+    , m_cpuTime(totalCpuTime())
+    , m_start(std::chrono::steady_clock::now())
+{
+}
+
+qint64 ProcessActivity::contextSwitches() const
+{
+    return totalContextSwitches() - m_switches;
+}
+
+double ProcessActivity::cpuPercent() const
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start);
+    return elapsed.count() > 0 ? 100.0 * double((totalCpuTime() - m_cpuTime).count()) / double(elapsed.count()) : 0.0;
+}
+
+qint64 ProcessActivity::totalContextSwitches()
+{
+    static const QRegularExpression line(QStringLiteral("^(non)?voluntary_ctxt_switches:\\s*(\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(status.readAll());
+        for (auto match = line.globalMatch(text); match.hasNext();)
+            total += match.next().captured(2).toLongLong();
+    }
+    return total;
+}
+
+std::chrono::microseconds ProcessActivity::totalCpuTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
