@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build g++ pkg-config git
+  # the sanitizer build and its fuzz targets (libFuzzer)
+  clang libclang-rt-14-dev
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-tools-dev qt6-qpa-plugins

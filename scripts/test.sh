@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds, starts the test peers (a session D-Bus
 # with an unlocked GNOME Keyring, Xvfb, a PulseAudio null sink) and runs every test with CTest;
-# then builds the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# then builds the unit tests again with clang, AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs them, and runs each fuzz target of that build for LYRABOX_FUZZ_SECONDS (default 20).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,11 +16,17 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build --parallel "$jobs"
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
+  # clang, so that the fuzz targets (libFuzzer) come with this build and no third one is needed.
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
-    -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
   cmake --build build-sanitize --parallel "$jobs"
 fi
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-exec dbus-run-session -- "$root/tests/support/test-session.sh" "$root"
+status=0
+dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
+if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
+  scripts/fuzz.sh build-sanitize "${LYRABOX_FUZZ_SECONDS:-20}" || status=1
+fi
+exit "$status"

@@ -3,17 +3,24 @@
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/DefaultsStore.h"
+#include "platform/SystemAppearance.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
 #include "platform/mpris/MprisService.h"
 #include "services/backend/AnnouncementService.h"
 #include "services/backend/BackendStartup.h"
 #include "services/backend/LoggingService.h"
 #include "services/backend/UpdateService.h"
+#include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
-#include "services/online/APIConfigService.h"
+#include "services/library/MediaLibraryService.h"
+#include "services/library/MultiSelectManager.h"
+#include "services/library/PlaylistService.h"
+#include "services/lyrics/LyricsOffsetService.h"
 #include "services/navidrome/NavidromeService.h"
+#include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
@@ -39,13 +46,13 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    createServices();
 }
 
 LyraboxApp::~LyraboxApp() = default;
 
 bool LyraboxApp::start()
 {
-    createServices();
     m_window = loadWindow();
     if (!m_window)
         return false;
@@ -64,11 +71,23 @@ int LyraboxApp::run()
     return QGuiApplication::exec();
 }
 
+// Every shared service is made here, on the main thread, before any window, QML binding or worker
+// thread can ask for one first: a QObject belongs to the thread that made it, QML cannot bind to
+// an object of another thread, and a value read on a worker (an online song's addresses read the
+// API setting) would otherwise make its service there. The order follows their dependencies.
 void LyraboxApp::createServices()
 {
+    DefaultsStore::shared();
+    SystemAppearance::shared();
     // The theme first: the appearance settings and the theme switcher exist before any window.
     ThemeService::shared();
     ThemeManager::shared();
+    APIConfigService::shared();
+    LyricsOffsetService::shared();
+    SystemMusicLibrary::shared();
+    MultiSelectManager::shared();
+    EqualizerService::shared();
+    SymbolCatalogue::shared();
     // The view model takes the player, the music library, the playlists and the import store, and
     // starts loading the music library.
     LyraboxViewModel &viewModel = LyraboxViewModel::shared();

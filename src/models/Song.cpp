@@ -120,7 +120,9 @@ QString Song::uiIdentity() const
 {
     const qsizetype coverBytes = m_artworkData ? m_artworkData->size() : 0;
     const qsizetype lyricsCharacters = m_embeddedLyrics ? graphemeCount(*m_embeddedLyrics) : 0;
-    return m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
+    const QString identity =
+        m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
+    return m_artworkRevision.isEmpty() ? identity : identity + u"|cv:"_s + m_artworkRevision;
 }
 
 QUrl Song::artworkSource() const

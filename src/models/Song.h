@@ -79,6 +79,10 @@ public:
     void setEmbeddedLyrics(std::optional<QString> lyrics) { m_embeddedLyrics = std::move(lyrics); }
     const std::optional<QByteArray> &artworkData() const { return m_artworkData; }
     void setArtworkData(std::optional<QByteArray> data) { m_artworkData = std::move(data); }
+    // Names the content of a cover kept only in its file (a digest of its bytes); empty when
+    // unknown. A new cover in the same file gives a new revision.
+    const QString &artworkRevision() const { return m_artworkRevision; }
+    void setArtworkRevision(QString revision) { m_artworkRevision = std::move(revision); }
 
     // Imported into the application's storage: the album key starts with "album_" or "imported_".
     bool isImported() const;
@@ -88,7 +92,8 @@ public:
     std::optional<QImage> embeddedArtwork() const;
     // "m:ss", minutes going on past 59; "--:--" for a duration no clock can show.
     QString formattedDuration() const;
-    // Changes when the cover bytes or the lyrics change, so rows showing the song are drawn anew.
+    // Changes when the cover (its bytes, or the revision of its file) or the lyrics change, so
+    // rows showing the song are drawn anew.
     QString uiIdentity() const;
 
     friend bool operator==(const Song &a, const Song &b) { return a.m_id == b.m_id; }
@@ -108,6 +113,7 @@ private:
     std::optional<QUrl> m_assetURL;
     std::optional<QString> m_embeddedLyrics;
     std::optional<QByteArray> m_artworkData;
+    QString m_artworkRevision;
 };
 
 inline size_t qHash(const Song &song, size_t seed = 0)

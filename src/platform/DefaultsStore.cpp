@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DefaultsFileReader.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -12,8 +13,6 @@
 
 namespace {
 
-const QByteArray kMagic = QByteArrayLiteral("LYRABOX-DEFAULTS");
-constexpr qint32 kFormatVersion = 1;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 
 // Integers of every width become qint64 and floats double, so a value reads back as the same
@@ -176,20 +175,13 @@ void DefaultsStore::load()
         keepUnreadableFileAside();
         return;
     }
-    QDataStream in(&file);
-    in.setVersion(kStreamVersion);
-    QByteArray magic;
-    qint32 version = 0;
-    QVariantMap values;
-    in >> magic >> version;
-    if (magic == kMagic && version == kFormatVersion)
-        in >> values;
-    if (magic != kMagic || version != kFormatVersion || in.status() != QDataStream::Ok || !in.atEnd()) {
-        file.close();
+    std::optional<QVariantMap> values = DefaultsFileReader::read(file.readAll());
+    file.close();
+    if (!values) {
         keepUnreadableFileAside();
         return;
     }
-    m_values = values;
+    m_values = std::move(*values);
 }
 
 void DefaultsStore::keepUnreadableFileAside()
@@ -219,7 +211,7 @@ void DefaultsStore::write()
     }
     QDataStream out(&file);
     out.setVersion(kStreamVersion);
-    out << kMagic << kFormatVersion << m_values;
+    out << DefaultsFileReader::magic() << DefaultsFileReader::kFormatVersion << m_values;
     if (out.status() != QDataStream::Ok || !file.commit()) {
         qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath << file.errorString();
         return;

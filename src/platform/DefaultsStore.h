@@ -14,7 +14,8 @@
 // type, so callers fall back to their own default with value_or().
 //
 // Every change rewrites the whole file atomically (temporary file, then rename), so a crash never
-// leaves a half-written store. A file that cannot be read is kept aside under a new name before
+// leaves a half-written store. Reading takes only the types above (DefaultsFileReader); a file that
+// holds anything else, or cannot be read at all, is kept aside under a new name before
 // anything is written over it. A failed write is logged and the value stays in memory.
 //
 // Main thread only.

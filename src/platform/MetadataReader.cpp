@@ -1,6 +1,7 @@
 #include "platform/MetadataReader.h"
 
 #include "platform/audio/FfmpegInput.h"
+#include "platform/audio/PacketDuration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <taglib/aifffile.h>
 #include <taglib/speexfile.h>
 #include <taglib/synchronizedlyricsframe.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/trueaudiofile.h>
 #include <taglib/unsynchronizedlyricsframe.h>
@@ -99,6 +101,11 @@ void collectId3v2(const TagLib::ID3v2::Tag *tag, QList<MetadataItem> &items)
             for (const auto &line : synced->synchedText())
                 lines.append(toQString(line.text));
             items.append(textItem(identifier, commonKey, lines.join(QLatin1Char('\n'))));
+        } else if (const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frame);
+                   text && !dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame)) {
+            // ID3v2.4 keeps several values in one frame (two artists); TagLib's own text joins
+            // them with a plain space, which reads as one name.
+            items.append(textItem(identifier, commonKey, toQString(text->fieldList().toString(" / "))));
         } else {
             items.append(textItem(identifier, commonKey, toQString(frame->toString())));
         }
@@ -356,6 +363,17 @@ FormatContext openMedia(const QString &filePath, QString *error)
 
 double durationOf(AVFormatContext *context)
 {
+    // A length guessed from the first bitrate (a VBR MP3 without a Xing header) is off by
+    // seconds; the player measures the exact one, and so does the import.
+    if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        const int stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        AVPacket *packet = av_packet_alloc();
+        const std::optional<int64_t> span =
+            stream >= 0 && packet ? measurePacketSpan(context, stream, packet) : std::nullopt;
+        av_packet_free(&packet);
+        if (span)
+            return static_cast<double>(*span) * av_q2d(context->streams[stream]->time_base);
+    }
     if (context->duration != AV_NOPTS_VALUE)
         return static_cast<double>(context->duration) / AV_TIME_BASE;
     for (unsigned i = 0; i < context->nb_streams; ++i) {

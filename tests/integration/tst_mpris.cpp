@@ -1,8 +1,12 @@
 #include "support/AudioFixtures.h"
 #include "support/TestHome.h"
 
+#include "support/TaggedAudioFixtures.h"
+
 #include "models/FallbackNames.h"
+#include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
+#include "services/import/LocalMusicImportService.h"
 #include "platform/audio/NullSink.h"
 #include "platform/mpris/MprisService.h"
 #include "services/player/AudioPlayerService.h"
@@ -13,10 +17,14 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 namespace {
+// The bus name the player under test took (another test's player may hold the plain one).
+QString playerBusName;
+
 
 // Runs a command without blocking the event loop, which has to answer the command's D-Bus calls.
 QString run(const QString &program, const QStringList &arguments)
@@ -31,12 +39,12 @@ QString run(const QString &program, const QStringList &arguments)
 
 QString playerctl(const QStringList &arguments)
 {
-    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=lyrabox")} + arguments);
+    return run(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=") + playerBusName.section(QLatin1Char('.'), 3)} + arguments);
 }
 
 QStringList gdbusOnPlayer(const QStringList &arguments)
 {
-    return QStringList{"--session", "--dest", "org.mpris.MediaPlayer2.lyrabox", "--object-path", "/org/mpris/MediaPlayer2"}
+    return QStringList{"--session", "--dest", playerBusName, "--object-path", "/org/mpris/MediaPlayer2"}
         + arguments;
 }
 
@@ -95,6 +103,7 @@ private slots:
     void propertiesAreSignalledOnlyWhenTheyChange();
     void openUriIsNotSupported();
     void seekIsAnnounced();
+    void importedSongShowsItsCover();
     void interfaceIsThatOfMpris22_data();
     void interfaceIsThatOfMpris22();
     void stopStopsAndPlayStartsFromTheBeginning();
@@ -105,8 +114,11 @@ private slots:
     void controlsNeedACurrentSong_data();
     void controlsNeedACurrentSong();
     void placeholderNamesAreNotSent();
+    void aSecondPlayerTakesAnInstanceName();
 
 private:
+    void startPlayer(const ImportedSongLookup &importedSongs);
+
     AudioFixtures m_fixtures;
     QString m_tone;
     QString m_second;
@@ -127,19 +139,29 @@ void MprisTest::initTestCase()
     QVERIFY(!m_tone.isEmpty() && !m_second.isEmpty());
 }
 
-void MprisTest::init()
+// A player on the null sink, shown on the bus; a player shown before goes first.
+void MprisTest::startPlayer(const ImportedSongLookup &importedSongs)
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    m_network = std::make_unique<QNetworkAccessManager>();
+    m_mpris.reset();
+    m_player.reset();
     AudioPlayerService::Dependencies dependencies;
     dependencies.defaults = m_defaults.get();
     dependencies.network = m_network.get();
+    dependencies.importedSongs = importedSongs;
     dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
     dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers"));
     dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
     m_player = std::make_unique<AudioPlayerService>(dependencies);
     m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
+    playerBusName = m_mpris->serviceName();
+}
+
+void MprisTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_defaults = m_home->openDefaults();
+    m_network = std::make_unique<QNetworkAccessManager>();
+    startPlayer({});
     QVERIFY(m_mpris->isRegistered());
 
     QBuffer png;
@@ -232,7 +254,7 @@ void MprisTest::setPositionIgnoresOtherTracksAndBadPositions()
     m_player->playSong(m_queue[0], m_queue);
     QTRY_VERIFY(m_player->duration() > 0);
     const QString track = sameTrack ? MprisService::trackIdFor(m_queue[0].id()) : MprisService::trackIdFor(m_queue[1].id());
-    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", QStringLiteral("--dest=") + playerBusName,
                                       "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.SetPosition",
                                       "objpath:" + track, "int64:" + QString::number(position)});
     if (moves)
@@ -263,7 +285,7 @@ void MprisTest::relativeSeekNeedsAKnownLength()
     info.playbackRate = 1.0;
     center.setNowPlayingInfo(info);
     QSignalSpy asked(&center, &NowPlayingCenter::changePlaybackPositionCommand);
-    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+    run(QStringLiteral("dbus-send"), {"--session", "--print-reply", QStringLiteral("--dest=") + playerBusName,
                                       "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.Seek",
                                       "int64:5000000"});
     QTest::qWait(100);
@@ -307,7 +329,7 @@ void MprisTest::propertiesAreSignalledOnlyWhenTheyChange()
 void MprisTest::openUriIsNotSupported()
 {
     QProcess process;
-    process.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.lyrabox",
+    process.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", QStringLiteral("--dest=") + playerBusName,
                                                 "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.OpenUri",
                                                 "string:file:///etc/passwd"});
     QSignalSpy finished(&process, &QProcess::finished);
@@ -330,6 +352,35 @@ void MprisTest::seekIsAnnounced()
     m_player->seek(7.5);
     QTRY_COMPARE(listener.seeks, QList<qlonglong>{7'500'000});
     QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+}
+
+// Import, play, and the desktop shows the cover the import store keeps in its side file: the
+// same picture every reader of the song gets.
+void MprisTest::importedSongShowsItsCover()
+{
+    LocalMusicImportService store(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory());
+    QTemporaryDir picked;
+    const std::optional<Song> song = awaitFuture(store.importFile(
+        QUrl::fromLocalFile(TaggedAudioFixtures::place(QStringLiteral("tagged.mp3"), picked.path(), QStringLiteral("夜航.mp3")))));
+    QVERIFY(song);
+    QVERIFY(!song->artworkData());
+    const QImage expected = *store.getArtwork(*song);
+
+    ImportedSongLookup lookup;
+    lookup.artworkFileURL = [&store](const QString &id) { return store.artworkFileURL(id); };
+    startPlayer(lookup);
+    QVERIFY(m_mpris->isRegistered());
+
+    m_player->playSong(*song, {*song});
+    QTRY_VERIFY(m_player->duration() > 0);
+    const QUrl shown(playerctl({"metadata", "mpris:artUrl"}));
+    QVERIFY2(shown.isLocalFile(), qPrintable(shown.toString()));
+    const QImage cover(shown.toLocalFile());
+    QVERIFY(!cover.isNull());
+    QCOMPARE(cover.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    // The player reads the store, which goes at the end of this function.
+    m_mpris.reset();
+    m_player.reset();
 }
 
 void MprisTest::interfaceIsThatOfMpris22_data()
@@ -492,6 +543,24 @@ void MprisTest::placeholderNamesAreNotSent()
     QVERIFY(!shown.contains(QStringLiteral("xesam:artist")));
     QVERIFY(!shown.contains(QStringLiteral("xesam:album")));
     QCOMPARE(playerctl({"metadata", "--format", "{{artist}}|{{album}}"}), QStringLiteral("|"));
+}
+
+// Two players on one desktop each keep their controls: the second takes the instance name.
+void MprisTest::aSecondPlayerTakesAnInstanceName()
+{
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = m_defaults.get();
+    dependencies.network = m_network.get();
+    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
+    dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers2"));
+    AudioPlayerService secondPlayer(dependencies);
+    MprisService second(secondPlayer.nowPlayingCenter());
+    QVERIFY(second.isRegistered());
+    QCOMPARE(second.serviceName(), QString::fromLatin1(MprisService::kServiceName) + QStringLiteral(".instance")
+                                       + QString::number(QCoreApplication::applicationPid()));
+
+    const QStringList players = run(QStringLiteral("playerctl"), {QStringLiteral("--list-all")}).split(QLatin1Char('\n'));
+    QVERIFY2(players.contains(second.serviceName().section(QLatin1Char('.'), 3)), qPrintable(players.join(u',')));
 }
 
 QTEST_GUILESS_MAIN(MprisTest)

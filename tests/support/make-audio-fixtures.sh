@@ -27,6 +27,13 @@ quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a flac "$out/tagged.flac
 quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a aac -b:a 32k "$out/tagged.m4a"
 quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libmp3lame -b:a 32k -id3v2_version 0 "$out/untagged.mp3"
 
+# A VBR MP3 without a Xing header: three seconds of silence, then three of noise. Its length can
+# only be estimated from the first (silent, low) bitrate unless every packet is counted.
+quiet sox -n -r 16000 -c 1 -b 16 "$work/silence.wav" trim 0 3
+quiet sox -n -r 16000 -c 1 -b 16 "$work/noise.wav" synth 3 whitenoise vol 0.5
+quiet sox "$work/silence.wav" "$work/noise.wav" "$work/vbr.wav"
+quiet ffmpeg -y -i "$work/vbr.wav" -c:a libmp3lame -q:a 0 -write_xing 0 -id3v2_version 0 "$out/vbr-no-header.mp3"
+
 "$python" "$here/tag-audio-fixtures.py" "$out" "$work/cover.jpg" "$work/cover.png"
 
 # Files cut in their audio and in their tag, and one that is no audio at all.

@@ -34,6 +34,13 @@ both.add(TPE1(encoding=3, text="夜行者"))
 both.add(TALB(encoding=3, text="城市之光"))
 both.save(f"{out}/id3v2-and-id3v1.mp3", v1=2, v2_version=4)
 
+# Two artists in one ID3v2.4 frame, as modern taggers write them.
+shutil.copy(f"{out}/untagged.mp3", f"{out}/two-artists.mp3")
+duet = ID3()
+duet.add(TIT2(encoding=3, text="合唱 Duet"))
+duet.add(TPE1(encoding=3, text=["歌手甲", "Singer B"]))
+duet.save(f"{out}/two-artists.mp3", v2_version=4)
+
 # Only an ID3v1 block, as old rips have.
 shutil.copy(f"{out}/untagged.mp3", f"{out}/id3v1-only.mp3")
 old_rip = ID3()

@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "support/TestHome.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 class TestDefaultsStore : public QObject
 {
@@ -23,6 +25,8 @@ private slots:
     void unreadableFileIsKeptAsideNotOverwritten();
     void unreadableFileIsKeptAsideBesideEarlierOnes();
     void readOnlyFolderKeepsValuesInMemory();
+    void hostileFilesAreKeptAsideWithoutCrashing_data();
+    void hostileFilesAreKeptAsideWithoutCrashing();
 };
 
 void TestDefaultsStore::valuesReadBackWithTheirTypesAfterRestart_data()
@@ -174,6 +178,73 @@ void TestDefaultsStore::readOnlyFolderKeepsValuesInMemory()
     QCOMPARE(store->integerValue(QStringLiteral("k")), 2);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(home.openDefaults()->integerValue(QStringLiteral("k")), 1);
+}
+
+namespace {
+
+// A settings file written by hand: the header, then one value under "k" made by the writer.
+QByteArray settingsFile(const std::function<void(QDataStream &)> &writeValue)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << QByteArrayLiteral("LYRABOX-DEFAULTS") << qint32(1) << quint32(1) << QStringLiteral("k");
+    writeValue(out);
+    return bytes;
+}
+
+void nestedLists(QDataStream &out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+    out << quint32(QMetaType::Bool) << qint8(0) << true;
+}
+
+} // namespace
+
+void TestDefaultsStore::hostileFilesAreKeptAsideWithoutCrashing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readable");
+
+    QTest::addRow("lists nested 30,000 deep") << settingsFile([](QDataStream &out) { nestedLists(out, 30000); }) << false;
+    QTest::addRow("lists nested 33 deep") << settingsFile([](QDataStream &out) { nestedLists(out, 33); }) << false;
+    QTest::addRow("lists nested 31 deep are fine") << settingsFile([](QDataStream &out) { nestedLists(out, 31); }) << true;
+    QTest::addRow("a list claiming four billion items")
+        << settingsFile([](QDataStream &out) { out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xfffffff0); })
+        << false;
+    QTest::addRow("a string list claiming more strings than bytes")
+        << settingsFile([](QDataStream &out) { out << quint32(QMetaType::QStringList) << qint8(0) << quint32(1000); })
+        << false;
+    QTest::addRow("a type the store never writes")
+        << settingsFile([](QDataStream &out) { out << QVariant(QDateTime::currentDateTimeUtc()); }) << false;
+    QTest::addRow("bytes after the values")
+        << settingsFile([](QDataStream &out) { out << QVariant(true) << qint8(1); }) << false;
+    QTest::addRow("a map of lists of strings")
+        << settingsFile([](QDataStream &out) {
+               out << QVariant(QVariantMap{{QStringLiteral("a"), QVariantList{QStringLiteral("歌"), QVariant(qint64(3))}}});
+           })
+        << true;
+}
+
+void TestDefaultsStore::hostileFilesAreKeptAsideWithoutCrashing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    TestHome home;
+    const QString path = DefaultsStore::defaultFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    if (!readable)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("设置文件无法读取，已另存为")));
+    auto store = home.openDefaults();
+    QCOMPARE(store->contains(QStringLiteral("k")), readable);
+    const QStringList aside = QFileInfo(path).dir().entryList({QStringLiteral("defaults.dat.unreadable-*")});
+    QCOMPARE(aside.size(), readable ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsStore)

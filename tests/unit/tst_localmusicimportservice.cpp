@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -111,6 +112,13 @@ private slots:
     void sideFileLookupsStayInTheMetadataFolder_data();
     void sideFileLookupsStayInTheMetadataFolder();
     void clearAllRemovesAudioAndMetadata();
+    void deletingAndClearingWaitForTheRunningImport_data();
+    void deletingAndClearingWaitForTheRunningImport();
+    void longImportWritesTheIndexOnItsWay();
+    void importAfterACrashListsTheCopiesAlreadyMade();
+    void rescanRefusesAFileNamedLikeAListedSong();
+    void reimportWithANewCoverChangesTheListIdentity();
+    void storedPathsAreCleanedBeforeUse();
 
 private:
     std::unique_ptr<LocalMusicImportService> makeService();
@@ -618,11 +626,14 @@ void TestLocalMusicImportService::failedIndexWriteIsNotReportedAsSuccess()
     QVERIFY(awaitFuture(service->extractMetadataAndSave(
         QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.flac", service->documentsDirectory(), "c.flac")),
         "c.flac")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("歌曲索引写入失败"));
+    QVERIFY(awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.m4a", picked, "d.m4a")))));
     qInstallMessageHandler(g_previousHandler);
 
     // The songs are imported and kept in memory; no line claims they were saved.
-    QCOMPARE(service->importedSongs().size(), 3);
+    QCOMPARE(service->importedSongs().size(), 4);
     QVERIFY(g_messages.filter(QStringLiteral("✅ 导入完成")).isEmpty());
+    QVERIFY(g_messages.filter(QStringLiteral("✅ 歌曲导入成功")).isEmpty());
     QVERIFY(g_messages.filter(QStringLiteral("✅ 歌曲已保存")).isEmpty());
     QCOMPARE(service->importProgress(), 1.0);
     QVERIFY(!service->isImporting());
@@ -849,6 +860,147 @@ void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
     QVERIFY(QDir(service->metadataDirectory()).isEmpty());
     QCOMPARE(service->getImportedMusicSize(),
              QLocale().formattedDataSize(QFileInfo(documents + "/.hidden.wav").size(), 1, QLocale::DataSizeSIFormat));
+}
+
+void TestLocalMusicImportService::deletingAndClearingWaitForTheRunningImport_data()
+{
+    QTest::addColumn<bool>("clearAll");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::addRow("clear everything") << true << QStringList{};
+    QTest::addRow("delete a song") << false << QStringList{"b", "c"};
+}
+
+// Both wait in the import queue: an import running on the pool never lists a copy they removed.
+void TestLocalMusicImportService::deletingAndClearingWaitForTheRunningImport()
+{
+    QFETCH(bool, clearAll);
+    QFETCH(QStringList, listedAfter);
+    auto service = makeService();
+    const std::optional<Song> first =
+        awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "a.wav"))));
+    QVERIFY(first);
+    const QString picked = m_picked.filePath("running");
+    TaggedAudioFixtures::place("plain.wav", picked, "b.wav");
+    TaggedAudioFixtures::place("plain.wav", picked, "c.wav");
+
+    const QFuture<void> import = service->importFromFolder(QUrl::fromLocalFile(picked));
+    const QFuture<void> removal = clearAll ? service->clearAllImportedMusic() : service->deleteSong(*first);
+    QVERIFY(!removal.isFinished());
+    awaitFuture(removal);
+    QVERIFY(import.isFinished());
+
+    QStringList listed = titles(service->importedSongs());
+    listed.sort();
+    QCOMPARE(listed, listedAfter);
+    QCOMPARE(readIndex(*service).size(), listedAfter.size());
+    for (const Song &song : service->importedSongs())
+        QVERIFY(QFile::exists(song.assetURL()->toLocalFile()));
+    QVERIFY(!QFile::exists(first->assetURL()->toLocalFile()));
+}
+
+void TestLocalMusicImportService::longImportWritesTheIndexOnItsWay()
+{
+    auto service = makeService();
+    service->setIndexSaveInterval(2, std::chrono::hours(1));
+    const QString picked = m_picked.filePath("long");
+    for (int i = 0; i < 5; ++i)
+        TaggedAudioFixtures::place("plain.wav", picked, QStringLiteral("%1.wav").arg(i));
+    QList<qsizetype> indexedWhenListed;
+    connect(service.get(), &LocalMusicImportService::importedSongsChanged, this,
+            [&] { indexedWhenListed.append(readIndex(*service).size()); });
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    QCOMPARE(indexedWhenListed, (QList<qsizetype>{0, 0, 2, 2, 4}));
+    QCOMPARE(readIndex(*service).size(), 5);
+}
+
+// The index of a long import was lost (the program ended before writing it): importing the folder
+// again lists the copies already made instead of skipping them unseen.
+void TestLocalMusicImportService::importAfterACrashListsTheCopiesAlreadyMade()
+{
+    auto service = makeService();
+    const QString picked = m_picked.filePath("crashed");
+    TaggedAudioFixtures::place("tagged.mp3", picked, "a.mp3");
+    TaggedAudioFixtures::place("plain.wav", picked, "b.wav");
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    service.reset();
+    QVERIFY(QFile::remove(QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json")));
+
+    service = makeService();
+    QVERIFY(service->importedSongs().isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, "✅ 导入完成: 新增 2 首，跳过 0 首");
+    awaitFuture(service->importFromFolder(QUrl::fromLocalFile(picked)));
+    QCOMPARE(service->importedSongs().size(), 2);
+    QCOMPARE(readIndex(*service).size(), 2);
+}
+
+void TestLocalMusicImportService::rescanRefusesAFileNamedLikeAListedSong()
+{
+    auto service = makeService();
+    const std::optional<Song> song =
+        awaitFuture(service->importFile(QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "song.mp3"))));
+    QVERIFY(song && song->artworkURL());
+    const QString cover = song->artworkURL()->toLocalFile();
+    const QString lyrics = QDir(service->metadataDirectory()).filePath(song->id() + "_lyrics.lrc");
+    const QByteArray coverBefore = readFile(cover);
+    const QByteArray lyricsBefore = readFile(lyrics);
+    QVERIFY(!coverBefore.isEmpty() && !lyricsBefore.isEmpty());
+    // The same copy name in a subfolder, with another cover and lyrics of its own.
+    const QString other = service->documentsDirectory() + "/sub/" + QFileInfo(song->assetURL()->toLocalFile()).fileName();
+    TaggedAudioFixtures::place("tagged.flac", QFileInfo(other).path(), QFileInfo(other).fileName());
+
+    QSignalSpy finished(service.get(), &LocalMusicImportService::lastScanDateChanged);
+    for (int round = 0; round < 2; ++round) {
+        service->rescan();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(service->importedSongs().size(), 1);
+        QCOMPARE(readFile(cover), coverBefore);
+        QCOMPARE(readFile(lyrics), lyricsBefore);
+        QCOMPARE(*service->artworkData(*song), coverBefore);
+    }
+}
+
+void TestLocalMusicImportService::reimportWithANewCoverChangesTheListIdentity()
+{
+    auto service = makeService();
+    const QString picked = TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "song.mp3");
+    const std::optional<Song> first = awaitFuture(service->importFile(QUrl::fromLocalFile(picked)));
+    QVERIFY(first);
+    awaitFuture(service->deleteSong(*first));
+    writeMp3WithCover(picked, 2000);
+
+    const std::optional<Song> second = awaitFuture(service->importFile(QUrl::fromLocalFile(picked)));
+    QVERIFY(second);
+    QCOMPARE(second->id(), first->id());
+    QCOMPARE(second->artworkURL(), first->artworkURL());
+    QVERIFY(second->uiIdentity() != first->uiIdentity());
+    QCOMPARE(service->artworkData(*second)->size(), 2000);
+    // The identity survives a restart.
+    service.reset();
+    service = makeService();
+    QCOMPARE(service->importedSongs().first().uiIdentity(), second->uiIdentity());
+}
+
+void TestLocalMusicImportService::storedPathsAreCleanedBeforeUse()
+{
+    const QString audio = TaggedAudioFixtures::place("plain.wav", AppPaths::documentsDirectory(), "song.wav");
+    const QString metadata = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic");
+    const QString id = ImportedFileNames::stableHash("song.wav");
+    writeFile(metadata + '/' + id + "_artwork.jpg", "\xff\xd8\xff");
+    const QJsonObject entry{{"id", id}, {"title", "T"}, {"artist", "A"}, {"album", "B"}, {"duration", 1},
+                            {"assetURL", "//" + audio}, {"artworkURL", "//" + metadata + "/./" + id + "_artwork.jpg"}};
+    writeFile(metadata + "/index.json", QJsonDocument(QJsonArray{entry}).toJson());
+
+    for (int start = 0; start < 2; ++start) {
+        auto service = makeService();
+        QCOMPARE(service->importedSongs().size(), 1 + start);
+        const Song song = service->importedSongs().first();
+        QCOMPARE(song.id(), id);
+        QCOMPARE(song.assetURL(), QUrl::fromLocalFile(audio));
+        QCOMPARE(song.artworkURL(), QUrl::fromLocalFile(metadata + '/' + id + "_artwork.jpg"));
+        // Written back and read again at the next start: nothing is lost on the way.
+        QVERIFY(awaitFuture(service->importFile(QUrl::fromLocalFile(
+            TaggedAudioFixtures::place("plain.wav", m_picked.path(), QStringLiteral("other %1.wav").arg(start))))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocalMusicImportService)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +20,8 @@ class TestLyricsOffsetService : public QObject
 private slots:
     void offsetsShiftTimesBothWays();
     void offsetsAreKeptPerSongInTheStore();
+    void extremeStoredOffsetsAreClampedAndShiftWithoutOverflow_data();
+    void extremeStoredOffsetsAreClampedAndShiftWithoutOverflow();
     void everyChangeRenewsTheTokenAfterStoring_data();
     void everyChangeRenewsTheTokenAfterStoring();
     void formatShowsSignedSecondsWithOneDecimal_data();
@@ -71,6 +74,44 @@ void TestLyricsOffsetService::offsetsAreKeptPerSongInTheStore()
     // Nothing is cached: a value written to the store by other code is read at once.
     defaults->setValue(u"lyricsOffset_A1B2C3D4E5F60718"_s, QVariant::fromValue<qint64>(-40));
     QCOMPARE(offsets.getOffset(u"A1B2C3D4E5F60718"_s), -40);
+}
+
+void TestLyricsOffsetService::extremeStoredOffsetsAreClampedAndShiftWithoutOverflow_data()
+{
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<qint64>("time");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("applied");
+    QTest::addColumn<qint64>("reversed");
+
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    constexpr qint64 hour = 3'600'000;
+    QTest::addRow("largest integer") << max << qint64(1000) << hour << 1000 + hour << 1000 - hour;
+    QTest::addRow("smallest integer") << min << qint64(1000) << -hour << 1000 - hour << 1000 + hour;
+    QTest::addRow("time near the top saturates") << qint64(5000) << max - 10 << qint64(5000) << max << max - 5010;
+    QTest::addRow("time near the bottom saturates") << qint64(5000) << min + 10 << qint64(5000) << min + 5010 << min;
+    QTest::addRow("within the hour is kept") << qint64(-hour) << qint64(0) << -hour << -hour << hour;
+}
+
+void TestLyricsOffsetService::extremeStoredOffsetsAreClampedAndShiftWithoutOverflow()
+{
+    QFETCH(qint64, stored);
+    QFETCH(qint64, time);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, applied);
+    QFETCH(qint64, reversed);
+    TestHome home;
+    auto defaults = home.openDefaults();
+    defaults->setValue(u"lyricsOffset_s"_s, QVariant::fromValue(stored));
+    LyricsOffsetService offsets(*defaults);
+
+    QCOMPARE(offsets.getOffset(u"s"_s), offset);
+    QCOMPARE(offsets.applyOffset(time, u"s"_s), applied);
+    QCOMPARE(offsets.reverseOffset(time, u"s"_s), reversed);
+    // Adjusting by the most a caller can pass never wraps around either.
+    offsets.adjustOffset(std::numeric_limits<qint64>::max(), u"s"_s);
+    QVERIFY(offsets.getOffset(u"s"_s) > 0);
 }
 
 void TestLyricsOffsetService::everyChangeRenewsTheTokenAfterStoring_data()

@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
+#include "platform/medialibrary/MusicFileArtwork.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/import/LocalMusicImportService.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
+#include <QtConcurrent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -41,6 +44,7 @@ private slots:
     void persistentIdsComeFromThePath();
     void albumsAndArtistsGroupTheSongs();
     void artworkComesFromTheFileOrItsFolder();
+    void coversAreReadOffTheMainThreadAndKeptScaled();
     void unreadableFolderIsDenied();
     void lookupsAndSearch_data();
     void lookupsAndSearch();
@@ -169,6 +173,48 @@ void TestMediaLibraryService::artworkComesFromTheFileOrItsFolder()
             QCOMPARE(image->pixelColor(0, 0), QColor(Qt::green));
         }
     }
+}
+
+// Album covers of 1400 px are kept at the size asked for, in a cache with a bound, and the list
+// asks for them on the pool.
+void TestMediaLibraryService::coversAreReadOffTheMainThreadAndKeptScaled()
+{
+    QImage big(1400, 1400, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    QTemporaryDir albums;
+    QStringList tracks;
+    for (int i = 0; i < 40; ++i) {
+        const QString folder = albums.filePath(QStringLiteral("专辑 %1").arg(i));
+        tracks.append(TaggedAudioFixtures::place("plain.wav", folder, "track.wav"));
+        QVERIFY(big.save(folder + "/cover.jpg", "JPEG"));
+    }
+    const qint64 before = MusicFileArtwork::cachedBytes();
+    const QList<std::optional<QImage>> images = QtConcurrent::blockingMapped(tracks, [](const QString &track) {
+        return MusicFileArtwork(track).image(QSizeF(180, 180));
+    });
+    for (const std::optional<QImage> &image : images) {
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(180, 180));
+    }
+    const qint64 kept = MusicFileArtwork::cachedBytes() - before;
+    QVERIFY2(kept <= 40 * 180 * 180 * 4, qPrintable(QString::number(kept)));
+    QVERIFY(MusicFileArtwork::cachedBytes() <= MusicFileArtwork::cacheLimitBytes());
+
+    const Album album(QStringLiteral("1"), QStringLiteral("专辑"), QStringLiteral("歌手"), 1, 0,
+                      std::make_shared<MusicFileArtwork>(tracks.first()));
+    QThread *readOn = nullptr;
+    std::optional<QImage> delivered;
+    bool replied = false;
+    album.requestArtworkImage(QSizeF(64, 64), this, [&](const std::optional<QImage> &image) {
+        readOn = QThread::currentThread();
+        delivered = image;
+        replied = true;
+    });
+    QVERIFY(!replied);
+    QTRY_VERIFY(replied);
+    QCOMPARE(readOn, thread());
+    QVERIFY(delivered);
+    QCOMPARE(delivered->size(), QSize(64, 64));
 }
 
 void TestMediaLibraryService::unreadableFolderIsDenied()

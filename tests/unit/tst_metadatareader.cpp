@@ -67,6 +67,8 @@ void TestMetadataReader::tagItemsCarryTheirFormatKeys_data()
     QTest::addRow("id3 album") << fixture("tagged.mp3") << "id3/TALB" << QStringLiteral("测试专辑");
     QTest::addRow("id3 track") << fixture("tagged.mp3") << "id3/TRCK" << QStringLiteral("3/12");
     QTest::addRow("id3 lyrics") << fixture("tagged.mp3") << "id3/USLT" << lyrics;
+    QTest::addRow("id3v2.4 frame with two values")
+        << fixture("two-artists.mp3") << "id3/TPE1" << QStringLiteral("歌手甲 / Singer B");
     QTest::addRow("mp4 title") << fixture("tagged.m4a") << "itsk/%A9nam" << QStringLiteral("海风 Sea Breeze");
     QTest::addRow("mp4 artist") << fixture("tagged.m4a") << "itsk/%A9ART" << QStringLiteral("电子乐手");
     QTest::addRow("mp4 album") << fixture("tagged.m4a") << "itsk/%A9alb" << QStringLiteral("海岸");
@@ -189,19 +191,23 @@ void TestMetadataReader::furtherTagsOnlyFillMissingCommonFields()
 void TestMetadataReader::durationComesFromTheContainer_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addRow("mp3") << fixture("tagged.mp3");
-    QTest::addRow("flac") << fixture("tagged.flac");
-    QTest::addRow("m4a") << fixture("tagged.m4a");
-    QTest::addRow("wav") << fixture("plain.wav");
+    QTest::addColumn<double>("seconds");
+    QTest::addRow("mp3") << fixture("tagged.mp3") << 1.0;
+    QTest::addRow("flac") << fixture("tagged.flac") << 1.0;
+    QTest::addRow("m4a") << fixture("tagged.m4a") << 1.0;
+    QTest::addRow("wav") << fixture("plain.wav") << 1.0;
+    // FFmpeg's estimate from the first bitrate says 6.5 s.
+    QTest::addRow("vbr mp3 without a length header") << fixture("vbr-no-header.mp3") << 6.0;
 }
 
 void TestMetadataReader::durationComesFromTheContainer()
 {
     QFETCH(QString, file);
+    QFETCH(double, seconds);
     const AssetMetadata metadata = MetadataReader::read(file);
     QVERIFY2(metadata.duration.has_value(), qPrintable(metadata.durationError));
     // MP3 rounds up to whole frames (72 ms at this rate) and carries the encoder's padding.
-    QVERIFY2(qAbs(*metadata.duration - 1.0) < 0.2, qPrintable(QString::number(*metadata.duration)));
+    QVERIFY2(qAbs(*metadata.duration - seconds) < 0.2, qPrintable(QString::number(*metadata.duration)));
 }
 
 void TestMetadataReader::unreadableFilesFailWithAReason_data()

@@ -2,6 +2,7 @@
 
 #include "platform/audio/FfmpegInput.h"
 #include "platform/audio/FileByteSource.h"
+#include "platform/audio/PacketDuration.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -209,22 +210,12 @@ struct AudioDecoder::State
             durationFrames = av_rescale(formatContext->duration, format.sampleRate, AV_TIME_BASE);
     }
 
-    // A container without a trustworthy length (an MP3 without a Xing header): walk every packet
-    // once, which costs a demux pass and no decoding, then return to the start.
+    // A container without a trustworthy length: measure it, then return to the start.
     void countPacketDurations()
     {
-        int64_t end = 0;
         int64_t first = AV_NOPTS_VALUE;
-        while (av_read_frame(formatContext, packet) >= 0) {
-            if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
-                if (first == AV_NOPTS_VALUE)
-                    first = packet->pts;
-                end = std::max<int64_t>(end, packet->pts + packet->duration);
-            }
-            av_packet_unref(packet);
-        }
-        if (first != AV_NOPTS_VALUE && end > first)
-            durationFrames = toFrames(end - first);
+        if (const std::optional<int64_t> span = measurePacketSpan(formatContext, streamIndex, packet, &first))
+            durationFrames = toFrames(*span);
         av_seek_frame(formatContext, streamIndex, first == AV_NOPTS_VALUE ? 0 : first, AVSEEK_FLAG_BACKWARD);
     }
 

@@ -2,8 +2,87 @@
 
 #include "platform/MetadataReader.h"
 
+#include <QBuffer>
+#include <QCache>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr qint64 kCacheLimitBytes = 48 * 1024 * 1024;
+// A cover file larger than this is no cover worth decoding.
+constexpr qint64 kMaxEncodedBytes = 32 * 1024 * 1024;
+
+// Scaled covers by file and size; a cover that could not be had is kept as a null image, so a
+// row asking again does not read the file again.
+class ScaledCoverCache
+{
+public:
+    std::optional<std::optional<QImage>> find(const QString &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const QImage *image = m_cache.object(key))
+            return image->isNull() ? std::optional<QImage>() : std::optional<QImage>(*image);
+        return std::nullopt;
+    }
+
+    void insert(const QString &key, const std::optional<QImage> &image)
+    {
+        QMutexLocker lock(&m_mutex);
+        const qint64 cost = image ? std::max<qint64>(1, image->sizeInBytes()) : 1;
+        m_cache.insert(key, new QImage(image.value_or(QImage())), cost);
+    }
+
+    qint64 totalCost()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_cache.totalCost();
+    }
+
+private:
+    QMutex m_mutex;
+    QCache<QString, QImage> m_cache{kCacheLimitBytes};
+};
+
+ScaledCoverCache &cache()
+{
+    static ScaledCoverCache instance;
+    return instance;
+}
+
+QByteArray encodedCover(const QString &audioFilePath)
+{
+    const AssetMetadata metadata = MetadataReader::read(audioFilePath);
+    for (const MetadataItem &item : metadata.commonMetadata.value_or(QList<MetadataItem>())) {
+        if (item.commonKey == QLatin1String("artwork") && item.dataValue && !item.dataValue->isEmpty())
+            return *item.dataValue;
+    }
+    const QString side = MusicFileArtwork::sideImagePath(audioFilePath);
+    QFile file(side);
+    if (side.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(kMaxEncodedBytes);
+}
+
+// Decodes straight to the size (JPEG decodes scaled down in the decoder), keeping the aspect.
+std::optional<QImage> decode(const QByteArray &bytes, QSize size)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    if (size.isValid() && !size.isEmpty() && reader.size().isValid())
+        reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
 
 MusicFileArtwork::MusicFileArtwork(QString audioFilePath)
     : m_audioFilePath(std::move(audioFilePath))
@@ -24,30 +103,25 @@ QString MusicFileArtwork::sideImagePath(const QString &audioFilePath)
     return QString();
 }
 
-std::optional<QImage> MusicFileArtwork::loadOriginal() const
-{
-    const AssetMetadata metadata = MetadataReader::read(m_audioFilePath);
-    for (const MetadataItem &item : metadata.commonMetadata.value_or(QList<MetadataItem>())) {
-        if (item.commonKey == QLatin1String("artwork") && item.dataValue) {
-            QImage picture = QImage::fromData(*item.dataValue);
-            if (!picture.isNull())
-                return picture;
-        }
-    }
-    const QString side = sideImagePath(m_audioFilePath);
-    if (side.isEmpty())
-        return std::nullopt;
-    QImage picture(side);
-    return picture.isNull() ? std::nullopt : std::optional<QImage>(picture);
-}
-
 std::optional<QImage> MusicFileArtwork::image(QSizeF size) const
 {
-    if (!m_loaded) {
-        m_original = loadOriginal();
-        m_loaded = true;
-    }
-    if (!m_original || size.isEmpty())
-        return m_original;
-    return m_original->scaled(size.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (size.isEmpty())
+        return decode(encodedCover(m_audioFilePath), QSize());
+    const QSize pixels = size.toSize();
+    const QString key = QStringLiteral("%1@%2x%3").arg(m_audioFilePath).arg(pixels.width()).arg(pixels.height());
+    if (const std::optional<std::optional<QImage>> cached = cache().find(key))
+        return *cached;
+    const std::optional<QImage> image = decode(encodedCover(m_audioFilePath), pixels);
+    cache().insert(key, image);
+    return image;
+}
+
+qint64 MusicFileArtwork::cachedBytes()
+{
+    return cache().totalCost();
+}
+
+qint64 MusicFileArtwork::cacheLimitBytes()
+{
+    return kCacheLimitBytes;
 }

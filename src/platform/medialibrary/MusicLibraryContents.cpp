@@ -1,26 +1,20 @@
 #include "platform/medialibrary/MusicLibraryContents.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace {
 
-template <typename KeyOf>
-QList<MediaItemCollection> groupBy(const QList<MediaItem> &items, KeyOf keyOf)
+// Adds the item to the group of its key, making the group when the key is new.
+void addToGroup(QList<MediaItemCollection> &groups, QHash<quint64, qsizetype> &groupOfKey, quint64 key,
+                const MediaItem &item)
 {
-    QList<MediaItemCollection> groups;
-    QHash<quint64, qsizetype> groupOfKey;
-    for (const MediaItem &item : items) {
-        const quint64 key = keyOf(item);
-        const auto found = groupOfKey.constFind(key);
-        if (found == groupOfKey.cend()) {
-            groupOfKey.insert(key, groups.size());
-            groups.append(MediaItemCollection{item, 1});
-        } else {
-            ++groups[*found].count;
-        }
+    const auto found = groupOfKey.constFind(key);
+    if (found == groupOfKey.cend()) {
+        groupOfKey.insert(key, groups.size());
+        groups.append(MediaItemCollection{item, 1});
+    } else {
+        ++groups[*found].count;
     }
-    return groups;
 }
 
 } // namespace
@@ -28,24 +22,16 @@ QList<MediaItemCollection> groupBy(const QList<MediaItem> &items, KeyOf keyOf)
 MusicLibraryContents::MusicLibraryContents(QList<MediaItem> items)
     : m_items(std::move(items))
 {
-}
-
-QList<MediaItemCollection> MusicLibraryContents::albums() const
-{
-    return groupBy(m_items, [](const MediaItem &item) { return item.albumPersistentID; });
-}
-
-QList<MediaItemCollection> MusicLibraryContents::artists() const
-{
-    return groupBy(m_items, [](const MediaItem &item) { return item.artistPersistentID; });
-}
-
-qint64 MusicLibraryContents::albumCountForArtist(const QString &artist) const
-{
-    QSet<quint64> albums;
-    for (const MediaItem &item : m_items) {
-        if (item.artist.value_or(QString()) == artist)
-            albums.insert(item.albumPersistentID);
+    QHash<quint64, qsizetype> albumOfKey;
+    QHash<quint64, qsizetype> artistOfKey;
+    QSet<std::pair<QString, quint64>> artistAlbums;
+    for (const MediaItem &item : std::as_const(m_items)) {
+        addToGroup(m_albums, albumOfKey, item.albumPersistentID, item);
+        addToGroup(m_artists, artistOfKey, item.artistPersistentID, item);
+        const QString artist = item.artist.value_or(QString());
+        if (!artistAlbums.contains({artist, item.albumPersistentID})) {
+            artistAlbums.insert({artist, item.albumPersistentID});
+            ++m_albumCounts[artist];
+        }
     }
-    return albums.size();
 }

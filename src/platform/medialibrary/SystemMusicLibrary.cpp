@@ -63,17 +63,44 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> 
 {
     const QString folder = m_musicFolder;
     QThreadPool *pool = m_pool;
-    auto *listing = new QFutureWatcher<QStringList>(this);
+    auto *listing = new QFutureWatcher<QList<QStringList>>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done] {
-        const QStringList files = listing->result();
+        const QList<QStringList> batches = listing->result();
         listing->deleteLater();
-        auto *reading = new QFutureWatcher<MediaItem>(this);
-        connect(reading, &QFutureWatcherBase::finished, this, [reading, done] {
-            const QList<MediaItem> items = reading->future().results();
+        // A watcher hears of every result on the main thread: files are read in batches, so a
+        // folder of 20,000 tracks costs it under a hundred small events, not 20,000.
+        auto *reading = new QFutureWatcher<QList<MediaItem>>(this);
+        connect(reading, &QFutureWatcherBase::finished, this, [this, reading, pool, done] {
+            // Gathering the tracks and grouping them walks the whole library: on the pool too,
+            // so the main thread only receives the finished contents.
+            const QFuture<QList<MediaItem>> read = reading->future();
             reading->deleteLater();
-            done(MusicLibraryContents(items));
+            auto *grouping = new QFutureWatcher<MusicLibraryContents>(this);
+            connect(grouping, &QFutureWatcherBase::finished, this, [grouping, done] {
+                grouping->deleteLater();
+                done(grouping->result());
+            });
+            grouping->setFuture(QtConcurrent::run(pool, [read] {
+                QList<MediaItem> items;
+                for (const QList<MediaItem> &batch : read.results())
+                    items.append(batch);
+                return MusicLibraryContents(std::move(items));
+            }));
         });
-        reading->setFuture(QtConcurrent::mapped(pool, files, &MusicFolderItemReader::read));
+        reading->setFuture(QtConcurrent::mapped(pool, batches, [](const QStringList &files) {
+            QList<MediaItem> items;
+            items.reserve(files.size());
+            for (const QString &file : files)
+                items.append(MusicFolderItemReader::read(file));
+            return items;
+        }));
     });
-    listing->setFuture(QtConcurrent::run(pool, [folder] { return AudioFileSearch::findAudioFiles(folder); }));
+    listing->setFuture(QtConcurrent::run(pool, [folder] {
+        constexpr qsizetype kBatch = 256;
+        const QStringList files = AudioFileSearch::findAudioFiles(folder);
+        QList<QStringList> batches;
+        for (qsizetype start = 0; start < files.size(); start += kBatch)
+            batches.append(files.mid(start, kBatch));
+        return batches;
+    }));
 }

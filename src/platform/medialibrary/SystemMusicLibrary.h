@@ -12,9 +12,9 @@ class QThreadPool;
 
 // The read-only index of the user's music folder that stands in for a phone's system music
 // library. Access is "authorized" when the folder can be read and "denied" otherwise; asking
-// again looks again. A scan lists the audio files at any depth (hidden ones left out) and reads
-// their tags on the thread pool, several files at once, then hands the whole result to the main
-// thread: the window never waits for it. Files are only ever read. Main thread.
+// again looks again. A scan lists the audio files at any depth (hidden ones left out), reads
+// their tags on the thread pool, several files at once, and groups them there too, then hands the
+// finished contents to the main thread: the window never waits for it. Files are only ever read. Main thread.
 class SystemMusicLibrary : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "platform/mpris/MprisRootAdaptor.h"
 #include "platform/mpris/NowPlayingCenter.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -31,7 +32,7 @@ MprisService::MprisService(NowPlayingCenter &center, QDBusConnection connection,
     m_player = new MprisPlayerAdaptor(*this, &m_object);
     m_registered = m_connection.isConnected()
         && m_connection.registerObject(QString::fromLatin1(kObjectPath), &m_object, QDBusConnection::ExportAdaptors)
-        && m_connection.registerService(QString::fromLatin1(kServiceName));
+        && registerServiceName();
     if (!m_registered) {
         qInfo().noquote() << QStringLiteral("MPRIS: desktop media controls are not available (%1)")
                                  .arg(m_connection.lastError().message());
@@ -51,9 +52,24 @@ MprisService::MprisService(NowPlayingCenter &center, QDBusConnection connection,
 MprisService::~MprisService()
 {
     if (m_registered) {
-        m_connection.unregisterService(QString::fromLatin1(kServiceName));
+        m_connection.unregisterService(m_serviceName);
         m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
     }
+}
+
+bool MprisService::registerServiceName()
+{
+    // A second running player takes the name MPRIS sets aside for further instances, so each keeps
+    // its own desktop controls.
+    const QString name = QString::fromLatin1(kServiceName);
+    for (const QString &candidate :
+         {name, name + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid())}) {
+        if (m_connection.registerService(candidate)) {
+            m_serviceName = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 QString MprisService::trackIdFor(const QString &trackKey)

@@ -30,6 +30,8 @@ public:
     ~MprisService() override;
 
     bool isRegistered() const { return m_registered; }
+    // The bus name taken: kServiceName, or its ".instance<pid>" form when another player has that.
+    const QString &serviceName() const { return m_serviceName; }
 
     // What the adaptor shows, from the information on show.
     QString playbackStatus() const;
@@ -46,6 +48,7 @@ public:
     const QDBusConnection &connection() const { return m_connection; }
 
 private:
+    bool registerServiceName();
     void publishChanges();
     void sendPropertiesChanged(const QVariantMap &changed);
 
@@ -54,6 +57,7 @@ private:
     QObject m_object;
     MprisPlayerAdaptor *m_player;
     bool m_registered = false;
+    QString m_serviceName;
     // The last values the desktop was told, so only changes are sent.
     QString m_lastStatus;
     QVariantMap m_lastMetadata;

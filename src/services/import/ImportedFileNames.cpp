@@ -1,6 +1,7 @@
 #include "services/import/ImportedFileNames.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -61,6 +62,11 @@ QString ImportedFileNames::stableHash(const QString &text)
 {
     const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.left(kDigestPrefixLength / 2).toHex()).toUpper();
+}
+
+QString ImportedFileNames::songId(const QString &audioFilePath)
+{
+    return stableHash(QFileInfo(audioFilePath).fileName());
 }
 
 QString ImportedFileNames::copyName(const QString &pickedName)

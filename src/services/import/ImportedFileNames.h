@@ -11,6 +11,9 @@ public:
     // 16 upper-case hexadecimal digits: "abc" gives "BA7816BF8F01CFEA".
     static QString stableHash(const QString &text);
 
+    // The id of the song whose audio file is at the path: the digest of the file's name.
+    static QString songId(const QString &audioFilePath);
+
     // The name a picked file's copy gets in the documents folder: its digest, "_", the name.
     static QString copyName(const QString &pickedName);
 

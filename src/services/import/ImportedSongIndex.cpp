@@ -44,7 +44,17 @@ QJsonObject entryFromSong(const Song &song)
     };
     if (song.embeddedLyrics())
         entry.insert(QStringLiteral("embeddedLyrics"), *song.embeddedLyrics());
+    if (!song.artworkRevision().isEmpty())
+        entry.insert(QStringLiteral("artworkRevision"), song.artworkRevision());
     return entry;
+}
+
+// A stored path as a file address can take it: "///a" or "/a/./b" would otherwise read as an
+// address with a host, or with dots, and lose the file (and with it the song's id).
+QString storedPath(const QJsonValue &value)
+{
+    const QString path = value.toString();
+    return path.isEmpty() ? path : QDir::cleanPath(path);
 }
 
 bool isWholeNumber(const QJsonValue &value)
@@ -130,23 +140,24 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         return result;
     }
     QJsonParseError error;
+    // One parse and one array, read in place: the index of a large library is never copied.
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
+    const QJsonArray entries = document.array();
     const bool allObjects = document.isArray()
-        && std::all_of(document.array().begin(), document.array().end(),
-                       [](const QJsonValue &value) { return value.isObject(); });
+        && std::all_of(entries.cbegin(), entries.cend(), [](const QJsonValue &value) { return value.isObject(); });
     if (!allObjects) {
         keepAside(false);
         return result;
     }
 
     QList<Song> songs;
-    songs.reserve(document.array().size());
+    songs.reserve(entries.size());
     bool someUnreadable = false;
-    for (const QJsonValue &value : document.array()) {
+    for (const QJsonValue &value : entries) {
         EntryOutcome outcome;
         if (std::optional<Song> song = songFromEntry(value.toObject(), &outcome)) {
-            songs.append(*song);
+            songs.append(std::move(*song));
             result.idsMigrated = result.idsMigrated || outcome.idMigrated;
         }
         // An entry whose audio file is gone simply leaves with the next write.
@@ -156,7 +167,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         qWarning().noquote() << "⚠️ 歌曲索引中有缺少字段的条目，已跳过";
         keepAside(true);
     }
-    result.songs = songs;
+    result.songs = std::move(songs);
     return result;
 }
 
@@ -179,13 +190,14 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
         ? QDateTime::fromMSecsSinceEpoch(std::llround(dateValue.toDouble() * 1000.0), Qt::UTC)
         : QDateTime::currentDateTimeUtc();
 
+    const QString audioPath = storedPath(assetPath);
     std::optional<QUrl> assetURL;
-    if (!assetPath.toString().isEmpty()) {
-        if (!QFileInfo::exists(assetPath.toString()))
+    if (!audioPath.isEmpty()) {
+        if (!QFileInfo::exists(audioPath))
             return std::nullopt;
-        assetURL = QUrl::fromLocalFile(assetPath.toString());
+        assetURL = QUrl::fromLocalFile(audioPath);
     }
-    const QString newId = ImportedFileNames::stableHash(QFileInfo(assetPath.toString()).fileName());
+    const QString newId = ImportedFileNames::songId(audioPath);
     const QString albumId = QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString());
     const QJsonValue storedId = entry.value(QStringLiteral("id"));
     const QString oldId = storedId.isString() ? storedId.toString() : QString();
@@ -200,8 +212,8 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     // cover file under the new id, then one under the old id.
     std::optional<QUrl> artworkURL;
     const QJsonValue storedCover = entry.value(QStringLiteral("artworkURL"));
-    if (storedCover.isString() && !storedCover.toString().isEmpty())
-        artworkURL = QUrl::fromLocalFile(storedCover.toString());
+    if (const QString coverPath = storedPath(storedCover); !coverPath.isEmpty())
+        artworkURL = QUrl::fromLocalFile(coverPath);
     if (!artworkURL || !QFileInfo(artworkURL->toLocalFile()).isFile()) {
         for (const QString &id : {newId, oldId}) {
             if (!id.isEmpty() && QFileInfo(coverFilePath(id)).isFile()) {
@@ -212,7 +224,10 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     }
 
     const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
-    return Song(newId, title.toString(), artist.toString(), album.toString(), albumId,
-                finiteOrZero(duration.toDouble()), trackNumber, dateAdded, artworkURL, assetURL,
-                lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);
+    Song song(newId, title.toString(), artist.toString(), album.toString(), albumId, finiteOrZero(duration.toDouble()),
+              trackNumber, dateAdded, artworkURL, assetURL,
+              lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);
+    if (artworkURL)
+        song.setArtworkRevision(entry.value(QStringLiteral("artworkRevision")).toString());
+    return song;
 }

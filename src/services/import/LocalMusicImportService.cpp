@@ -212,7 +212,27 @@ void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResu
 
 bool LocalMusicImportService::saveImportedSongsIndex()
 {
-    return m_index.save(m_importedSongs);
+    const bool saved = m_index.save(m_importedSongs);
+    if (saved) {
+        m_songsSinceIndexSave = 0;
+        m_sinceIndexSave.start();
+    }
+    return saved;
+}
+
+void LocalMusicImportService::setIndexSaveInterval(int songs, std::chrono::milliseconds time)
+{
+    m_indexSaveEverySongs = songs;
+    m_indexSaveEveryTime = time;
+}
+
+void LocalMusicImportService::saveIndexIfDue()
+{
+    ++m_songsSinceIndexSave;
+    if (!m_sinceIndexSave.isValid())
+        m_sinceIndexSave.start();
+    if (m_songsSinceIndexSave >= m_indexSaveEverySongs || m_sinceIndexSave.elapsed() >= m_indexSaveEveryTime.count())
+        saveImportedSongsIndex();
 }
 
 // ---- the operation queue
@@ -309,12 +329,16 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
     setImportProgress(static_cast<double>(index + 1) / static_cast<double>(files.size()));
     setImportProgressText(QStringLiteral("正在导入 %1/%2: %3").arg(index + 1).arg(files.size()).arg(pickedName));
 
+    // A copy made before (by an import cut short) is listed again when the list lacks its song.
+    const bool listed = containsSongId(ImportedFileNames::songId(copyPath));
     const TagExtractor extractor = m_extractor;
     inBackground(
-        [source, copyPath, pickedName, extractor] {
+        [source, copyPath, pickedName, extractor, listed] {
             FileImportOutcome outcome;
             if (QFileInfo::exists(copyPath)) {
                 outcome.kind = FileImportOutcome::Kind::CopyExisted;
+                if (!listed)
+                    outcome.song = extractor.extractMetadata(copyPath, pickedName);
                 return outcome;
             }
             outcome.error = copyFile(source, copyPath);
@@ -330,19 +354,20 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
             qint64 nowAdded = added;
             qint64 nowSkipped = skipped;
             switch (outcome.kind) {
-            case FileImportOutcome::Kind::CopyExisted:
-                say(QStringLiteral("⏭️ 文件已存在: ") + copyName);
-                ++nowSkipped;
-                break;
             case FileImportOutcome::Kind::CopyFailed:
                 say(QStringLiteral("❌ 复制失败: %1 - %2").arg(pickedName, outcome.error));
                 break;
+            case FileImportOutcome::Kind::CopyExisted:
             case FileImportOutcome::Kind::Copied:
                 if (outcome.song && appendSong(*outcome.song)) {
                     if (outcome.song->artworkURL())
                         m_covers.forget(outcome.song->artworkURL()->toLocalFile());
                     ++nowAdded;
                     setNewSongsFound(m_newSongsFound + 1);
+                    saveIndexIfDue();
+                } else if (outcome.kind == FileImportOutcome::Kind::CopyExisted) {
+                    say(QStringLiteral("⏭️ 文件已存在: ") + copyName);
+                    ++nowSkipped;
                 }
                 break;
             case FileImportOutcome::Kind::SourceMissing:
@@ -413,9 +438,10 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
     say(QStringLiteral("📥 开始导入文件: ") + pickedName);
     say(QStringLiteral("📍 源路径: ") + source);
 
+    const bool listed = containsSongId(ImportedFileNames::songId(copyPath));
     const TagExtractor extractor = m_extractor;
     inBackground(
-        [source, copyPath, pickedName, extractor] {
+        [source, copyPath, pickedName, extractor, listed] {
             FileImportOutcome outcome;
             if (!QFileInfo(source).isFile()) {
                 outcome.kind = FileImportOutcome::Kind::SourceMissing;
@@ -425,6 +451,9 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
             if (QFileInfo::exists(copyPath)) {
                 say(QStringLiteral("⏭️ 文件已存在，跳过"));
                 outcome.kind = FileImportOutcome::Kind::CopyExisted;
+                // Its song is listed: nothing to read, and its side files stay as they are.
+                if (listed)
+                    return outcome;
             } else {
                 outcome.error = copyFile(source, copyPath);
                 if (!outcome.error.isEmpty()) {
@@ -458,9 +487,12 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
             }
             if (outcome.song->artworkURL())
                 m_covers.forget(outcome.song->artworkURL()->toLocalFile());
+            bool saved = true;
             if (saveIndex)
-                saveImportedSongsIndex();
-            if (outcome.kind == FileImportOutcome::Kind::Copied)
+                saved = saveImportedSongsIndex();
+            else
+                saveIndexIfDue();
+            if (outcome.kind == FileImportOutcome::Kind::Copied && saved)
                 say(QStringLiteral("✅ 歌曲导入成功: ") + outcome.song->title());
             then(outcome.song);
         });
@@ -582,6 +614,13 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
     }
     const QString path = files.at(index);
     const QString originalName = ImportedFileNames::originalName(QFileInfo(path).fileName());
+    // A file of the same name in a subfolder has the listed song's id: reading it would write its
+    // cover and lyrics over that song's side files.
+    if (containsSongId(ImportedFileNames::songId(path))) {
+        say(QStringLiteral("⏭️ 歌曲已存在: ") + ImportedFileNames::cleanFileName(originalName));
+        addScannedFiles(files, index + 1, dropped, std::move(finish));
+        return;
+    }
     const TagExtractor extractor = m_extractor;
     inBackground([extractor, path, originalName] { return extractor.extractMetadata(path, originalName); },
                  [this, files, index, dropped, finish](const Song &song) {
@@ -590,6 +629,7 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
                              m_covers.forget(song.artworkURL()->toLocalFile());
                          setNewSongsFound(m_newSongsFound + 1);
                          say(QStringLiteral("✅ 添加: ") + song.title());
+                         saveIndexIfDue();
                      } else {
                          say(QStringLiteral("⏭️ 歌曲已存在: ") + song.title());
                      }
@@ -634,7 +674,18 @@ std::optional<QString> LocalMusicImportService::getLyrics(const Song &song) cons
     return text;
 }
 
-void LocalMusicImportService::deleteSong(const Song &song)
+QFuture<void> LocalMusicImportService::deleteSong(const Song &song)
+{
+    auto promise = startedPromise<void>();
+    enqueue([this, song, promise](std::function<void()> done) {
+        removeSong(song);
+        promise->finish();
+        done();
+    });
+    return promise->future();
+}
+
+void LocalMusicImportService::removeSong(const Song &song)
 {
     if (!song.assetURL())
         return;
@@ -665,7 +716,18 @@ QString LocalMusicImportService::getImportedMusicSize() const
     return QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
 }
 
-void LocalMusicImportService::clearAllImportedMusic()
+QFuture<void> LocalMusicImportService::clearAllImportedMusic()
+{
+    auto promise = startedPromise<void>();
+    enqueue([this, promise](std::function<void()> done) {
+        removeEverything();
+        promise->finish();
+        done();
+    });
+    return promise->future();
+}
+
+void LocalMusicImportService::removeEverything()
 {
     for (const QString &path : AudioFileSearch::findAudioFiles(m_documentsDirectory))
         QFile::remove(path);

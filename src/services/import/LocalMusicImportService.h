@@ -7,6 +7,7 @@
 #include "services/library/SongSource.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -33,9 +35,12 @@ class QThreadPool;
 //
 // Threads: every published property and the song list belong to the main thread. Copies and tag
 // reading run on the thread pool and hand their results back to the main thread, so an import of
-// large files never freezes the window; the index is written on the main thread, at most once per
-// import or rescan. Imports, single-file additions and rescans form one queue: one runs at a time
-// and the next waits for it, and a song id already in the list is never appended twice.
+// large files never freezes the window; the index is written on the main thread at the end of an
+// import or rescan, and during a long one every few hundred songs or seconds, so a crash loses
+// little. Imports, single-file additions, rescans, deletions and clearing form one queue: one runs
+// at a time and the next waits for it, and a song id already in the list is never appended twice
+// (nor are its side files written over: a file of a listed song's name is refused before its tags
+// are read). An import that finds its copy already made lists the song when the list lacks it.
 // `isImporting` is true while any of them runs. A folder import asked for while another folder
 // import is running or waiting, and a rescan asked for while another rescan is running or
 // waiting, do nothing.
@@ -112,15 +117,20 @@ public:
     std::optional<QImage> getArtwork(const Song &song);
     // Embedded lyrics when not empty, else the song's lyrics file.
     std::optional<QString> getLyrics(const Song &song) const;
-    // Deletes the audio file and drops the song; its cover and lyrics files stay.
-    void deleteSong(const Song &song);
+    // Deletes the audio file and drops the song; its cover and lyrics files stay. Waits for the
+    // import or rescan running, as clearing does.
+    QFuture<void> deleteSong(const Song &song);
     // Total size of the audio files in the documents folder, as display text.
     QString getImportedMusicSize() const;
     // Deletes every audio file of the documents folder and the metadata folder, and empties the list.
-    void clearAllImportedMusic();
+    QFuture<void> clearAllImportedMusic();
     // The song whose file is at the URL's path, else the song with the id.
     std::optional<Song> findImportedSong(const QUrl &url, const std::optional<QString> &songId) const;
     std::optional<QUrl> artworkFileURL(const QString &songId) const;
+
+    // How often a long import writes the index on its way: after this many new songs, or this
+    // long after the last write, whichever comes first.
+    void setIndexSaveInterval(int songs, std::chrono::milliseconds time);
 
 signals:
     void importedSongsChanged();
@@ -149,6 +159,8 @@ private:
 
     void applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded);
     bool saveImportedSongsIndex();
+    // Writes the index when enough songs or time have gathered since the last write.
+    void saveIndexIfDue();
     // Appends unless the id is listed already; false then.
     bool appendSong(const Song &song);
     bool containsSongId(const QString &id) const { return m_songIds.contains(id); }
@@ -165,6 +177,8 @@ private:
     void importFileList(const QList<QUrl> &files, qsizetype index, QList<Song> imported,
                         std::function<void(QList<Song>)> then);
     void scanSandbox(std::function<void()> done);
+    void removeSong(const Song &song);
+    void removeEverything();
     void addScannedFiles(const QStringList &files, qsizetype index, qint64 dropped, std::function<void()> finish);
 
     QString m_documentsDirectory;
@@ -185,6 +199,11 @@ private:
     qint64 m_newSongsFound = 0;
     double m_importProgress = 0;
     QString m_importProgressText;
+
+    int m_indexSaveEverySongs = 200;
+    std::chrono::milliseconds m_indexSaveEveryTime{5000};
+    int m_songsSinceIndexSave = 0;
+    QElapsedTimer m_sinceIndexSave;
 
     // Written by the main thread and the pool.
     std::atomic<int> m_tasksInFlight = 0;

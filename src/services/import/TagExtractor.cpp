@@ -3,6 +3,7 @@
 #include "models/FallbackNames.h"
 #include "services/import/ImportedFileNames.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -199,7 +200,7 @@ Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &p
 
     printSummary(tags);
 
-    const QString songId = ImportedFileNames::stableHash(QFileInfo(path).fileName());
+    const QString songId = ImportedFileNames::songId(path);
     const QString albumId = QStringLiteral("album_") + ImportedFileNames::stableHash(tags.album);
     const QDir metadataDirectory(m_metadataDirectory);
 
@@ -222,6 +223,10 @@ Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &p
             say(QStringLiteral("Failed to save lyrics: ") + error);
     }
 
-    return Song(songId, tags.title, tags.artist, tags.album, albumId, tags.duration, tags.trackNumber,
-                QDateTime::currentDateTimeUtc(), artworkURL, QUrl::fromLocalFile(path), tags.lyrics, artworkData);
+    Song song(songId, tags.title, tags.artist, tags.album, albumId, tags.duration, tags.trackNumber,
+              QDateTime::currentDateTimeUtc(), artworkURL, QUrl::fromLocalFile(path), tags.lyrics, artworkData);
+    if (artworkURL)
+        song.setArtworkRevision(QString::fromLatin1(
+            QCryptographicHash::hash(*tags.artwork, QCryptographicHash::Sha256).toHex().left(16)));
+    return song;
 }

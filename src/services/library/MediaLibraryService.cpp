@@ -1,7 +1,9 @@
 #include "services/library/MediaLibraryService.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -22,6 +24,33 @@ QList<T> search(const QList<T> &list, const QString &query, Texts textsOf)
             found.append(entry);
     }
     return found;
+}
+
+// The three published lists of one scan.
+struct LibraryLists
+{
+    QList<Song> songs;
+    QList<Album> albums;
+    QList<Artist> artists;
+};
+
+LibraryLists listsOf(const MusicLibraryContents &contents)
+{
+    LibraryLists lists;
+    lists.songs.reserve(contents.songs().size());
+    for (const MediaItem &item : contents.songs())
+        lists.songs.append(Song::fromMediaItem(item));
+    lists.albums.reserve(contents.albums().size());
+    for (const MediaItemCollection &collection : contents.albums())
+        lists.albums.append(Album::fromCollection(collection));
+    lists.artists.reserve(contents.artists().size());
+    for (const MediaItemCollection &collection : contents.artists()) {
+        const QString name = collection.representativeItem && collection.representativeItem->artist
+            ? *collection.representativeItem->artist
+            : QString();
+        lists.artists.append(Artist::fromCollection(collection, contents.albumCountForArtist(name)));
+    }
+    return lists;
 }
 
 } // namespace
@@ -115,28 +144,18 @@ void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &pro
     m_library.scan([this, self = QPointer(this), promise](const MusicLibraryContents &contents) {
         if (!self)
             return;
-        QList<Song> songs;
-        songs.reserve(contents.songs().size());
-        for (const MediaItem &item : contents.songs())
-            songs.append(Song::fromMediaItem(item));
-        setSongs(songs);
-
-        QList<Album> albums;
-        for (const MediaItemCollection &collection : contents.albums())
-            albums.append(Album::fromCollection(collection));
-        setAlbums(albums);
-
-        QList<Artist> artists;
-        for (const MediaItemCollection &collection : contents.artists()) {
-            const QString name = collection.representativeItem && collection.representativeItem->artist
-                ? *collection.representativeItem->artist
-                : QString();
-            artists.append(Artist::fromCollection(collection, contents.albumCountForArtist(name)));
-        }
-        setArtists(artists);
-
-        setIsLoading(false);
-        promise->finish();
+        // Making 20,000 records is work for the pool as well; the main thread only takes the lists.
+        auto *shaping = new QFutureWatcher<LibraryLists>(this);
+        connect(shaping, &QFutureWatcherBase::finished, this, [this, shaping, promise] {
+            shaping->deleteLater();
+            const LibraryLists lists = shaping->result();
+            setSongs(lists.songs);
+            setAlbums(lists.albums);
+            setArtists(lists.artists);
+            setIsLoading(false);
+            promise->finish();
+        });
+        shaping->setFuture(QtConcurrent::run([contents] { return listsOf(contents); }));
     });
 }
 

@@ -15,8 +15,9 @@
 // (songs, then albums, then artists). Lookups and searches read the lists as they stand. It never
 // writes to the folder and stores nothing of its own.
 //
-// Main thread. The folder is read on the thread pool (SystemMusicLibrary), so loadLibrary()
-// returns at once and the lists arrive later; two loads may overlap, and each assigns the lists it
+// Main thread. The folder is read, grouped and turned into records on the thread pool, so
+// loadLibrary() returns at once and the lists arrive later, costing the main thread only their
+// assignment; two loads may overlap, and each assigns the lists it
 // read.
 class MediaLibraryService : public QObject, public SongSource
 {

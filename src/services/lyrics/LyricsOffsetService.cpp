@@ -2,14 +2,30 @@
 
 #include "platform/DefaultsStore.h"
 
+#include <QtNumeric>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace {
+
+// An hour either way is far more than any song needs; a stored value beyond it (a hand-edited or
+// damaged settings file) is read as the nearest limit so that applying it can never overflow.
+constexpr qint64 kOffsetLimitMs = 60 * 60 * 1000;
 
 QString offsetKey(const QString &songId)
 {
     return QStringLiteral("lyricsOffset_") + songId;
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
@@ -29,7 +45,7 @@ LyricsOffsetService &LyricsOffsetService::shared()
 
 qint64 LyricsOffsetService::getOffset(const QString &songId) const
 {
-    return m_defaults.integerValue(offsetKey(songId)).value_or(0);
+    return std::clamp(m_defaults.integerValue(offsetKey(songId)).value_or(0), -kOffsetLimitMs, kOffsetLimitMs);
 }
 
 void LyricsOffsetService::setOffset(qint64 offsetMs, const QString &songId)
@@ -40,7 +56,7 @@ void LyricsOffsetService::setOffset(qint64 offsetMs, const QString &songId)
 
 void LyricsOffsetService::adjustOffset(qint64 changeMs, const QString &songId)
 {
-    setOffset(getOffset(songId) + changeMs, songId);
+    setOffset(saturatingAdd(getOffset(songId), changeMs), songId);
 }
 
 void LyricsOffsetService::resetOffset(const QString &songId)
@@ -51,12 +67,13 @@ void LyricsOffsetService::resetOffset(const QString &songId)
 
 qint64 LyricsOffsetService::applyOffset(qint64 playbackTimeMs, const QString &songId) const
 {
-    return playbackTimeMs + getOffset(songId);
+    return saturatingAdd(playbackTimeMs, getOffset(songId));
 }
 
 qint64 LyricsOffsetService::reverseOffset(qint64 lyricTimeMs, const QString &songId) const
 {
-    return lyricTimeMs - getOffset(songId);
+    // The offset lies within an hour, so its negation cannot overflow.
+    return saturatingAdd(lyricTimeMs, -getOffset(songId));
 }
 
 QString LyricsOffsetService::formatOffset(qint64 offsetMs)

@@ -10,6 +10,7 @@ class DefaultsStore;
 // song id (any song family, online songs by their id alone). A missing key is offset 0.
 //
 // The lyric time looked up = playback time + offset: a positive offset shows every line earlier.
+// A stored offset is read clamped to an hour either way, and times are shifted with saturation.
 //
 // Nothing is cached: every read goes to the defaults store. offsetChanged is a change token that
 // takes a fresh random value after every write or reset, also one that changes nothing; it is

@@ -61,8 +61,13 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     , m_snapshots(*m_dependencies.defaults, m_dependencies.clock)
     , m_levels(m_dependencies.levelNoise)
     , m_nowPlayingCenter(new NowPlayingCenter(this))
-    , m_artwork(new NowPlayingArtworkLoader(*m_dependencies.network, m_dependencies.artworkCacheDirectory,
-                                            m_dependencies.libraryArtwork, this))
+    , m_artwork(new NowPlayingArtworkLoader(
+          *m_dependencies.network, m_dependencies.artworkCacheDirectory, m_dependencies.libraryArtwork,
+          [this](const Song &song) -> std::optional<QUrl> {
+              const auto &lookup = m_dependencies.importedSongs.artworkFileURL;
+              return lookup ? lookup(song.id()) : std::nullopt;
+          },
+          this))
 {
     m_player = new MediaPlayer(m_dependencies.sinkFactory ? m_dependencies.sinkFactory : &AudioSink::create, this);
     m_player->setPeriodicInterval(m_dependencies.timeObserverInterval);

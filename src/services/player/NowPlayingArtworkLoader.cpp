@@ -20,14 +20,22 @@
 namespace {
 // A cover is an image of a few hundred kilobytes; anything far larger is not one worth keeping.
 constexpr qint64 kMaxCoverBytes = 20 * 1024 * 1024;
+
+QByteArray readLocalFile(const QUrl &address)
+{
+    QFile file(address.toLocalFile());
+    return file.open(QIODevice::ReadOnly) ? file.read(kMaxCoverBytes) : QByteArray();
+}
 } // namespace
 
 NowPlayingArtworkLoader::NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
-                                                 LibraryArtworkLookup libraryLookup, QObject *parent)
+                                                 LibraryArtworkLookup libraryLookup,
+                                                 ImportedArtworkLookup importedLookup, QObject *parent)
     : QObject(parent)
     , m_network(network)
     , m_cacheDirectory(std::move(cacheDirectory))
     , m_libraryLookup(std::move(libraryLookup))
+    , m_importedLookup(std::move(importedLookup))
 {
 }
 
@@ -38,9 +46,17 @@ QString NowPlayingArtworkLoader::keyOf(const OnlineSong &song)
 
 std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const Song &song)
 {
-    // Cover bytes of the song itself (an imported file, or tags read from a streamed file) come
-    // first. They may be filled in later; the key follows them so a new cover is seen.
-    if (song.isImported() || (song.artworkData() && !song.artworkData()->isEmpty())) {
+    // Cover bytes of the song itself (tags read from a streamed file) come first. They may be
+    // filled in later; the key follows them so a new cover is seen.
+    const bool hasBytes = song.artworkData() && !song.artworkData()->isEmpty();
+    if (song.isImported() && !hasBytes) {
+        const QString key = QStringLiteral("%1:cover:%2").arg(song.id(), song.artworkRevision());
+        if (m_files.contains(key) || m_failed.contains(key))
+            return fromBytes(key, QByteArray());
+        const std::optional<QUrl> file = m_importedLookup ? m_importedLookup(song) : std::nullopt;
+        return fromBytes(key, file ? readLocalFile(*file) : QByteArray());
+    }
+    if (hasBytes) {
         const QByteArray bytes = song.artworkData().value_or(QByteArray());
         return fromBytes(QStringLiteral("%1:%2").arg(song.id()).arg(qHash(bytes)), bytes);
     }
@@ -54,10 +70,8 @@ std::optional<QUrl> NowPlayingArtworkLoader::artworkFor(const Song &song)
         return std::nullopt;
     }
     const QUrl &address = *song.artworkURL();
-    if (address.isLocalFile()) {
-        QFile file(address.toLocalFile());
-        return fromBytes(key, file.open(QIODevice::ReadOnly) ? file.read(kMaxCoverBytes) : QByteArray());
-    }
+    if (address.isLocalFile())
+        return fromBytes(key, readLocalFile(address));
     download(key, address, StatusRule::MustSucceed);
     return std::nullopt;
 }

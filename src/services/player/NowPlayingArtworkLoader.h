@@ -37,13 +37,17 @@ public:
 
     // The longest side of a stored music-library cover, in pixels.
     static constexpr int kLibraryCoverSide = 512;
+    // The cover side file the import store keeps for one of its songs, if any.
+    using ImportedArtworkLookup = std::function<std::optional<QUrl>(const Song &song)>;
 
     NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
-                            LibraryArtworkLookup libraryLookup = {}, QObject *parent = nullptr);
+                            LibraryArtworkLookup libraryLookup = {}, ImportedArtworkLookup importedLookup = {},
+                            QObject *parent = nullptr);
 
     // The cover of a library song at hand now; otherwise starts finding it (once) and answers
-    // nothing. The source: the song's own cover bytes when it has them (imported songs only ever
-    // these), else the music library for songs without a cover address, else that address.
+    // nothing. The source: the song's own cover bytes when it has them, else for an imported song
+    // its cover side file (kept per cover revision, so a re-import with a new cover is seen), else
+    // the music library for songs without a cover address, else that address.
     std::optional<QUrl> artworkFor(const Song &song);
     // The same for an online song, whose cover comes from the catalogue's cover address.
     std::optional<QUrl> artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress);
@@ -67,6 +71,7 @@ private:
     QNetworkAccessManager &m_network;
     QString m_cacheDirectory;
     LibraryArtworkLookup m_libraryLookup;
+    ImportedArtworkLookup m_importedLookup;
     QHash<QString, QUrl> m_files;
     QSet<QString> m_inFlight;
     QSet<QString> m_failed;

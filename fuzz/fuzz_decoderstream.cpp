@@ -1,0 +1,24 @@
+// The audio decoder fed by the stream buffer our own HTTP code fills, in the pieces it arrives in.
+#include "FuzzSupport.h"
+
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/StreamByteBuffer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    auto buffer = std::make_shared<StreamByteBuffer>(static_cast<qint64>(size));
+    const QByteArray bytes = FuzzSupport::bytes(data, size);
+    // Arrives in two pieces, as a reply would; all of it is there before decoding starts, so the
+    // decoder never waits for more.
+    buffer->append(bytes.left(bytes.size() / 2));
+    buffer->append(bytes.mid(bytes.size() / 2));
+    buffer->finish();
+    QString error;
+    const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(buffer, &error);
+    if (!decoder)
+        return 0;
+    AudioBlock block;
+    for (int i = 0; i < 2000 && decoder->read(block) == AudioDecoder::ReadResult::Block; ++i) {
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The import store's index ("index.json"), read at every start.
+#include "FuzzSupport.h"
+
+#include "services/import/ImportedSongIndex.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::quiet();
+    const QString metadata = FuzzSupport::folder().filePath(QStringLiteral("LocalMusic"));
+    // The entries may name this file as their audio, so some of them are read through.
+    FuzzSupport::writeFile(QStringLiteral("song.mp3"), QByteArray("ID3"));
+    FuzzSupport::writeFile(QStringLiteral("LocalMusic/index.json"), FuzzSupport::bytes(data, size));
+    ImportedSongIndex index(metadata);
+    const ImportedSongIndex::LoadResult loaded = index.load();
+    // An index read back must write again and read back the same songs.
+    if (loaded.songs && index.save(*loaded.songs)) {
+        const ImportedSongIndex::LoadResult again = ImportedSongIndex(metadata).load();
+        if (!again.songs || again.songs->size() != loaded.songs->size())
+            __builtin_trap();
+    }
+    // An unreadable index is kept aside under a new name: clear them away between inputs.
+    for (const QString &name : QDir(metadata).entryList({QStringLiteral("index.json.unreadable-*")}))
+        QFile::remove(QDir(metadata).filePath(name));
+    return 0;
+}
