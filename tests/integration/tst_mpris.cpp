@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -554,7 +555,11 @@ void MprisTest::aSecondPlayerTakesAnInstanceName()
     dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
     dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers2"));
     AudioPlayerService secondPlayer(dependencies);
-    MprisService second(secondPlayer.nowPlayingCenter());
+    // A second player is another process, with a connection of its own.
+    const QString connectionName = QStringLiteral("second player");
+    MprisService second(secondPlayer.nowPlayingCenter(),
+                        QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(connectionName); });
     QVERIFY(second.isRegistered());
     QCOMPARE(second.serviceName(), QString::fromLatin1(MprisService::kServiceName) + QStringLiteral(".instance")
                                        + QString::number(QCoreApplication::applicationPid()));

@@ -9,11 +9,15 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 using Reply = OnlineApiTestServer::Reply;
@@ -132,6 +136,11 @@ void TestOnlineSongRoad::playsTheServedAudioEndToEnd()
     h.defaults->setValue(u"audioQuality"_s, u"flac"_s);
 
     QSignalSpy loading(h.player.get(), &AudioPlayerService::isLoadingChanged);
+    // Every length the player announced: on a slow machine the 2 s song can end (length 0) before
+    // a poll sees it.
+    QList<double> durations;
+    connect(h.player.get(), &AudioPlayerService::durationChanged, this,
+            [&durations, &h] { durations << h.player->duration(); });
     h.player->setVolume(0.5f);
     const OnlineSong playing = song(u"186016"_s, MusicPlatform::qq);
     h.road->playOnlineSong(playing);
@@ -140,7 +149,8 @@ void TestOnlineSongRoad::playsTheServedAudioEndToEnd()
     QTRY_VERIFY(!h.player->isLoading());
     QTRY_VERIFY(h.player->isPlaying());
     QTRY_VERIFY(h.player->currentTime() > 0.3);
-    QTRY_VERIFY(std::abs(h.player->duration() - 2.0) < 0.2);
+    QTRY_VERIFY2(std::any_of(durations.cbegin(), durations.cend(), [](double d) { return std::abs(d - 2.0) < 0.2; }),
+                 qPrintable(QDebug::toString(durations)));
     QVERIFY2(!h.player->playError(), qPrintable(h.player->playError().value_or(QString())));
     QCOMPARE(loading.count(), 2);
     QVERIFY(h.server.audioRequestCount() >= 1);
