@@ -3,6 +3,7 @@
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
+#include "support/TestPictures.h"
 
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
@@ -15,8 +16,6 @@
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/LyraboxViewModel.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QPromise>
 #include <QRegularExpression>
@@ -570,16 +569,10 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
 
     // Tags read from the streamed files change the list: one notice, and the groups follow; a song
     // without album or artist falls into the fallback groups.
-    QImage cover(8, 8, QImage::Format_RGB32);
-    cover.fill(Qt::red);
-    QByteArray coverBytes;
-    QBuffer buffer(&coverBytes);
-    buffer.open(QIODevice::WriteOnly);
-    cover.save(&buffer, "PNG");
     Song sunny = webDAV.webDAVSongs().at(0);
     sunny.setArtist(QStringLiteral("周杰伦"));
     sunny.setAlbum(QStringLiteral("叶惠美"));
-    sunny.setArtworkData(coverBytes);
+    sunny.setArtworkData(TestPictures::png(QSize(8, 8), Qt::red));
     Song nocturne = webDAV.webDAVSongs().at(1);
     nocturne.setArtist(QString());
     nocturne.setAlbum(QString());
