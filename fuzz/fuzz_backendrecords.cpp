@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::quiet();
     const QByteArray body = FuzzSupport::bytes(data, size);
     // A fixed "now": the announcements' active windows are judged against it.
-    static const QDateTime now = QDateTime::fromSecsSinceEpoch(1'750'000'000, QTimeZone::UTC);
+    static const QDateTime now = QDateTime::fromSecsSinceEpoch(1'750'000'000, QTimeZone::utc());
     // A record read must write again.
     if (const auto announcements = AnnouncementsResponse::fromJson(body, now); announcements.ok())
         announcements.value().toJson();
