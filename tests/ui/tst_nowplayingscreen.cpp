@@ -9,6 +9,7 @@
 #include "services/player/SleepTimerService.h"
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/ContentViewModel.h"
+#include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/LyricsListModel.h"
 #include "viewmodels/NowPlayingViewModel.h"
 
@@ -39,6 +40,7 @@ class TestNowPlayingScreen : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void opensQuicklyOnThePlayingSong();
     void swipesBetweenThePages();
     void lyricsFollowPlaybackAndDoubleClickSeeks();
@@ -173,11 +175,10 @@ void TestNowPlayingScreen::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 
     // Every imported song gets the 200-line LRC as its lyrics side file.
-    AudioPlayerService &player = AudioPlayerService::shared();
-    QTRY_COMPARE(player.queue().size(), 5);
+    QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 5);
     const QDir metadata(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s));
     QVERIFY(QDir().mkpath(metadata.path()));
-    for (const Song &song : player.queue()) {
+    for (const Song &song : LyraboxViewModel::shared().allSongs()) {
         QSaveFile file(metadata.filePath(song.id() + u"_lyrics.lrc"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(twoHundredLines());
@@ -185,10 +186,16 @@ void TestNowPlayingScreen::initTestCase()
     }
 }
 
+void TestNowPlayingScreen::init()
+{
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|Could not convert"_s));
+}
+
 void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    player.playSong(player.queue().at(0), player.queue());
+    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    player.playSong(songs.at(0), songs);
     QTRY_VERIFY(player.isPlaying());
 
     auto *tabs = item(u"contentView"_s)->findChild<ContentViewModel *>();

@@ -252,7 +252,6 @@ Item {
 
                     Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
-                    Text { text: eqModel.preampText; color: view.theme.secondaryTextColor; font.pixelSize: 12; font.features: { "tnum": 1 } }
                 }
                 Card {
                     Layout.fillWidth: true

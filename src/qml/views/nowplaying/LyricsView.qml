@@ -52,8 +52,8 @@ Item {
         spacing: 20
         clip: true
         cacheBuffer: 400
-        header: Item { width: 1; height: 100 }
-        footer: Item { width: 1; height: 200 }
+        topMargin: 100
+        bottomMargin: 200
         highlightRangeMode: ListView.NoHighlightRange
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -70,7 +70,8 @@ Item {
                 list.positionViewAtIndex(list.currentLine, ListView.Center);
                 return;
             }
-            target = Math.max(list.originY, Math.min(target, list.contentHeight + list.originY - list.height));
+            target = Math.max(list.originY - list.topMargin,
+                              Math.min(target, list.contentHeight + list.originY + list.bottomMargin - list.height));
             scroll.stop();
             if (animated) {
                 scroll.to = target;
@@ -127,7 +128,11 @@ Item {
                 font.bold: row.isActive
                 scale: row.isActive ? 1 : 0.95
                 layer.enabled: row.blurRadius > 0
-                layer.effect: FastBlur { radius: row.blurRadius * 2 }
+                layer.effect: Component {
+                    FastBlur {
+                        radius: row.blurRadius * 2
+                    }
+                }
 
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
                 Behavior on color { ColorAnimation { duration: 250 } }

@@ -19,7 +19,7 @@ NowPlayingSheet {
     component OptionButton: ItemDelegate {
         id: option
 
-        property string icon
+        property string symbol
         property string title
         property string subtitle
 
@@ -37,7 +37,7 @@ NowPlayingSheet {
 
                 SymbolIcon {
                     anchors.centerIn: parent
-                    symbol: option.icon
+                    symbol: option.symbol
                     size: 18
                     color: "white"
                 }
@@ -88,7 +88,7 @@ NowPlayingSheet {
 
                 OptionButton {
                     objectName: "equalizerOption"
-                    icon: "slider.vertical.3"
+                    symbol: "slider.vertical.3"
                     title: "均衡器"
                     subtitle: sheet.viewModel.equalizerSubtitle
                     onClicked: sheet.equalizerRequested()
@@ -102,7 +102,7 @@ NowPlayingSheet {
                 OptionButton {
                     objectName: "lyricsOffsetOption"
                     visible: sheet.viewModel.hasTimedLyrics
-                    icon: "clock.arrow.2.circlepath"
+                    symbol: "clock.arrow.2.circlepath"
                     title: "歌词时间调整"
                     subtitle: sheet.viewModel.lyricsOffsetText
                     onClicked: sheet.lyricsOffsetRequested()

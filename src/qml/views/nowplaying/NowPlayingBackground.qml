@@ -62,6 +62,8 @@ Item {
     }
 
     Rectangle {
+        id: wash
+
         anchors.fill: parent
         readonly property color base: background.style === NowPlayingBackgroundStyle.CustomColor
                                       ? ThemeService.customBackgroundColor : background.theme.primaryColor
@@ -69,8 +71,8 @@ Item {
         visible: background.style === NowPlayingBackgroundStyle.Gradient || custom
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: ColorOpacity.scaled(parent.base, parent.custom ? 0.7 : background.o) }
-            GradientStop { position: 0.5; color: ColorOpacity.scaled(parent.base, parent.custom ? 0.4 : background.o * 0.5) }
+            GradientStop { position: 0; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.7 : background.o) }
+            GradientStop { position: 0.5; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.4 : background.o * 0.5) }
             GradientStop { position: 1; color: "black" }
         }
     }

@@ -61,7 +61,6 @@ Item {
                     text: SleepTimerService.remainingText
                     color: "#ff375f"
                     font.pixelSize: 13
-                    font.features: { "tnum": 1 }
                 }
                 Item {
                     width: 24

@@ -54,12 +54,14 @@ Item {
     }
 
     Rectangle {
+        id: shade
+
         anchors.fill: parent
         readonly property real o: ThemeService.nowPlayingBackgroundOpacity
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * parent.o) }
-            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * parent.o) }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * parent.o) }
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * shade.o) }
+            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * shade.o) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * shade.o) }
         }
     }
 
@@ -112,8 +114,20 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: nowPlaying.height * 0.6
             clip: true
-            currentIndex: screenModel.currentPage
-            onCurrentIndexChanged: screenModel.currentPage = currentIndex
+            currentIndex: 1
+            // The page number lives in the view model; a swipe writes it, a button sets it.
+            onCurrentIndexChanged: {
+                if (screenModel.currentPage !== currentIndex)
+                    screenModel.currentPage = currentIndex;
+            }
+
+            Connections {
+                target: screenModel
+
+                function onCurrentPageChanged() {
+                    pages.setCurrentIndex(screenModel.currentPage);
+                }
+            }
 
             EmbeddedQueuePage {
                 objectName: "queuePage"

@@ -70,7 +70,6 @@ Column {
             text: progress.viewModel.displayTimeText
             color: "#8e8e93"
             font.pixelSize: 12
-            font.features: { "tnum": 1 }
         }
         Text {
             objectName: "totalTime"
@@ -78,7 +77,6 @@ Column {
             text: progress.viewModel.durationText
             color: "#8e8e93"
             font.pixelSize: 12
-            font.features: { "tnum": 1 }
         }
     }
 }

@@ -30,47 +30,52 @@ NowPlayingSheet {
             onTrailingClicked: sheet.close()
         }
 
-        ListView {
-            id: list
-
+        Flickable {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: sheet.presetOptions
+            contentHeight: options.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            header: SectionTitle { text: "快捷选项" }
 
-            delegate: ItemDelegate {
-                id: option
+            Column {
+                id: options
 
-                required property int modelData
-                objectName: "sleepOption" + modelData
-                width: ListView.view.width
-                onClicked: sheet.choose(modelData)
+                width: parent.width
 
-                contentItem: RowLayout {
-                    Text {
-                        Layout.fillWidth: true
-                        text: SleepTimerService.formatMinutes(option.modelData)
-                        color: "white"
-                        font.pixelSize: 16
-                    }
-                    SymbolIcon {
-                        visible: sheet.minutes === option.modelData && !sheet.isCustomTime
-                        symbol: "checkmark"
-                        size: 16
-                        color: "#0a84ff"
+                SectionTitle { text: "快捷选项" }
+
+                Repeater {
+                    model: sheet.presetOptions
+
+                    ItemDelegate {
+                        id: option
+
+                        required property int modelData
+                        objectName: "sleepOption" + modelData
+                        width: options.width
+                        onClicked: sheet.choose(modelData)
+
+                        contentItem: RowLayout {
+                            Text {
+                                Layout.fillWidth: true
+                                text: SleepTimerService.formatMinutes(option.modelData)
+                                color: "white"
+                                font.pixelSize: 16
+                            }
+                            SymbolIcon {
+                                visible: sheet.minutes === option.modelData && !sheet.isCustomTime
+                                symbol: "checkmark"
+                                size: 16
+                                color: "#0a84ff"
+                            }
+                        }
                     }
                 }
-            }
-
-            footer: Column {
-                width: list.width
 
                 SectionTitle { text: "自定义时间" }
                 ItemDelegate {
                     objectName: "customSleepTimeRow"
-                    width: parent.width
+                    width: options.width
                     onClicked: customPicker.open()
 
                     contentItem: RowLayout {
