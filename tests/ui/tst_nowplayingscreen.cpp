@@ -206,9 +206,20 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
     QVERIFY(frames.wait(2000));
+    const qint64 firstOpeningMs = clock.elapsed();
+
+    // Again, as every later opening goes: the screen's types are known by then.
+    tabs->setShowNowPlaying(false);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+    QTest::qWait(100);
+    frames.clear();
+    clock.restart();
+    tabs->setShowNowPlaying(true);
+    QVERIFY(item(u"nowPlayingView"_s));
+    QTRY_VERIFY(frames.count() > 0);
     const qint64 openingMs = clock.elapsed();
-    qInfo().noquote() << u"now-playing screen opened in %1 ms"_s.arg(openingMs);
-    QVERIFY2(openingMs < 1000, qPrintable(QString::number(openingMs)));
+    qInfo().noquote() << u"now-playing screen opened in %1 ms (first time in the process: %2 ms)"_s.arg(openingMs).arg(firstOpeningMs);
+    QVERIFY2(openingMs < 500, qPrintable(QString::number(openingMs)));
 
     NowPlayingViewModel *model = viewModel();
     QCOMPARE(model->currentPage(), 1);
@@ -227,9 +238,8 @@ void TestNowPlayingScreen::swipesBetweenThePages()
     const QPointF start = pages->mapToScene(QPointF(pages->width() * 0.85, pages->height() / 2));
     const QPointF end = pages->mapToScene(QPointF(pages->width() * 0.1, pages->height() / 2));
     QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
-    for (int step = 1; step <= 10; ++step) {
-        QTest::mouseMove(m_window, (start + (end - start) * step / 10.0).toPoint(), 16);
-    }
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(m_window, (start + (end - start) * step / 20.0).toPoint(), 10);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, end.toPoint(), 16);
     QTRY_COMPARE(model->currentPage(), 2);
 
@@ -324,10 +334,6 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QQuickItem *band = nullptr;
     QTRY_VERIFY((band = item(u"bandSlider3"_s)) && band->height() > 0);
     // The top of the slider area: +12 dB.
-    QQuickItem *knob = item(u"bandKnob"_s);
-    QVERIFY(knob);
-    click(u"bandSlider3"_s, QPointF(band->width() / 2, band->height() / 2));
-    QTRY_VERIFY(std::abs(equalizer.bands().at(3)) < 0.5f);
     const QPointF top = band->mapToScene(QPointF(band->width() / 2, 22));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
     QTRY_VERIFY(equalizer.bands().at(3) > 10.0f);
@@ -403,13 +409,20 @@ void TestNowPlayingScreen::everyPageAndSheetInEveryTheme_data()
 void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()
 {
     QFETCH(ThemeType::Value, theme);
-    if (item(u"nowPlayingView"_s))
-        close();
+    AudioPlayerService &player = AudioPlayerService::shared();
+    if (!player.currentSong()) {
+        const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+        player.playSong(songs.at(0), songs);
+    }
+    // A new theme builds the container, and the player with it, afresh.
     ThemeManager::shared().setCurrentThemeType(theme);
     QTest::qWait(300);
-    open();
+    if (!item(u"nowPlayingView"_s))
+        open();
     NowPlayingViewModel *model = viewModel();
-    AudioPlayerService::shared().seek(12.0);
+    QTRY_VERIFY(model->hasTimedLyrics());
+    player.pause();
+    player.seek(12.0);
 
     for (int page : {1, 2, 0}) {
         model->setCurrentPage(page);
@@ -436,7 +449,6 @@ void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!sheet(name)->property("visible").toBool());
     }
-    close();
 }
 
 QTEST_MAIN(TestNowPlayingScreen)

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -57,59 +56,61 @@ NowPlayingSheet {
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 0
+    body: Component {
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 0
 
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 20
-            Layout.bottomMargin: 16
-            text: "更多选项"
-            color: "white"
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-        }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                Layout.bottomMargin: 16
+                text: "更多选项"
+                color: "white"
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
 
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: options.implicitHeight
-            radius: 12
-            color: "#2c2c2e"
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: options.implicitHeight
+                radius: 12
+                color: "#2c2c2e"
 
-            ColumnLayout {
-                id: options
+                ColumnLayout {
+                    id: options
 
-                anchors.left: parent.left
-                anchors.right: parent.right
-                spacing: 0
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 0
 
-                OptionButton {
-                    objectName: "equalizerOption"
-                    symbol: "slider.vertical.3"
-                    title: "均衡器"
-                    subtitle: sheet.viewModel.equalizerSubtitle
-                    onClicked: sheet.equalizerRequested()
-                }
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 1
-                    visible: sheet.viewModel.hasTimedLyrics
-                    color: "#3a3a3c"
-                }
-                OptionButton {
-                    objectName: "lyricsOffsetOption"
-                    visible: sheet.viewModel.hasTimedLyrics
-                    symbol: "clock.arrow.2.circlepath"
-                    title: "歌词时间调整"
-                    subtitle: sheet.viewModel.lyricsOffsetText
-                    onClicked: sheet.lyricsOffsetRequested()
+                    OptionButton {
+                        objectName: "equalizerOption"
+                        symbol: "slider.vertical.3"
+                        title: "均衡器"
+                        subtitle: sheet.viewModel.equalizerSubtitle
+                        onClicked: sheet.equalizerRequested()
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        visible: sheet.viewModel.hasTimedLyrics
+                        color: "#3a3a3c"
+                    }
+                    OptionButton {
+                        objectName: "lyricsOffsetOption"
+                        visible: sheet.viewModel.hasTimedLyrics
+                        symbol: "clock.arrow.2.circlepath"
+                        title: "歌词时间调整"
+                        subtitle: sheet.viewModel.lyricsOffsetText
+                        onClicked: sheet.lyricsOffsetRequested()
+                    }
                 }
             }
-        }
 
-        Item { Layout.fillHeight: true }
+            Item { Layout.fillHeight: true }
+        }
     }
 }

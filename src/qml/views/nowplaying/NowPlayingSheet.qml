@@ -7,6 +7,8 @@ Popup {
     id: sheet
 
     property bool fullHeight: false
+    // What the sheet shows; made when the sheet first opens, so an unopened sheet costs nothing.
+    property Component body
     // Height of a half sheet; a full sheet leaves a strip of the screen above it.
     property real preferredHeight: parent ? parent.height * 0.5 : 400
 
@@ -18,6 +20,18 @@ Popup {
     x: 0
     y: parent ? parent.height - height : 0
     padding: 0
+
+    property bool hasOpened: false
+
+    onVisibleChanged: {
+        if (visible)
+            hasOpened = true;
+    }
+
+    contentItem: Loader {
+        active: sheet.hasOpened
+        sourceComponent: sheet.body
+    }
 
     background: Rectangle {
         color: "#1c1c1e"

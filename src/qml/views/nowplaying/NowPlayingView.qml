@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -208,10 +207,12 @@ Item {
         parent: nowPlaying
         fullHeight: true
 
-        EqualizerView {
-            anchors.fill: parent
-            theme: nowPlaying.theme
-            onDoneRequested: equalizer.close()
+        body: Component {
+            EqualizerView {
+                anchors.fill: parent
+                theme: nowPlaying.theme
+                onDoneRequested: equalizer.close()
+            }
         }
     }
 }
