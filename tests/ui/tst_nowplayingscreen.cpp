@@ -230,8 +230,9 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
 
 void TestNowPlayingScreen::swipesBetweenThePages()
 {
+    if (!viewModel())
+        open();
     NowPlayingViewModel *model = viewModel();
-    QVERIFY(model);
     model->setCurrentPage(1);
     QQuickItem *pages = item(u"nowPlayingPages"_s);
     QVERIFY(pages);

@@ -33,6 +33,7 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: 8
         title: "均衡器"
+        titleColor: view.theme.primaryTextColor
         trailingColor: view.accent
         onTrailingClicked: view.doneRequested()
     }

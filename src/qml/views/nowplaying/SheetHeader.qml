@@ -7,6 +7,7 @@ Item {
     id: header
 
     required property string title
+    property color titleColor: "white"
     property string leadingText: ""
     property string trailingText: "完成"
     property color trailingColor: "#0a84ff"
@@ -20,7 +21,7 @@ Item {
     Text {
         anchors.centerIn: parent
         text: header.title
-        color: "white"
+        color: header.titleColor
         font.pixelSize: 17
         font.weight: Font.DemiBold
     }
