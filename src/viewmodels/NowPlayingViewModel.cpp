@@ -10,7 +10,24 @@
 #include "services/theme/ThemeService.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+namespace {
+
+// A text of the current library song, else of the current online song, else the fallback.
+template <typename SongText, typename OnlineText>
+QString currentItemText(const AudioPlayerService &player, SongText songText, OnlineText onlineText,
+                        const QString &fallback)
+{
+    if (player.currentSong())
+        return std::invoke(songText, *player.currentSong());
+    if (player.currentOnlineSong())
+        return std::invoke(onlineText, *player.currentOnlineSong());
+    return fallback;
+}
+
+} // namespace
 
 NowPlayingViewModel::NowPlayingViewModel(QObject *parent)
     : NowPlayingViewModel(Services{AudioPlayerService::shared(), LyricsOffsetService::shared(),
@@ -116,32 +133,17 @@ void NowPlayingViewModel::setLines(const QList<LyricLine> &lines)
 
 QString NowPlayingViewModel::currentSongId() const
 {
-    const AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        return player.currentSong()->id();
-    if (player.currentOnlineSong())
-        return player.currentOnlineSong()->id();
-    return QStringLiteral("none");
+    return currentItemText(m_services.player, &Song::id, &OnlineSong::id, QStringLiteral("none"));
 }
 
 QString NowPlayingViewModel::currentTitle() const
 {
-    const AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        return player.currentSong()->title();
-    if (player.currentOnlineSong())
-        return player.currentOnlineSong()->name();
-    return QStringLiteral("未知歌曲");
+    return currentItemText(m_services.player, &Song::title, &OnlineSong::name, QStringLiteral("未知歌曲"));
 }
 
 QString NowPlayingViewModel::currentArtist() const
 {
-    const AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        return player.currentSong()->artist();
-    if (player.currentOnlineSong())
-        return player.currentOnlineSong()->artist();
-    return QStringLiteral("未知艺术家");
+    return currentItemText(m_services.player, &Song::artist, &OnlineSong::artist, QStringLiteral("未知艺术家"));
 }
 
 bool NowPlayingViewModel::hasSong() const
