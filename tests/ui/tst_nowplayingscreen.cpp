@@ -115,7 +115,7 @@ void TestNowPlayingScreen::click(const QString &objectName, QPointF at)
         const QPointF now = target->mapToScene(local);
         const bool same = now == previous;
         previous = now;
-        return same;
+        return same && QRectF(QPointF(), m_window->size()).contains(now);
     }(), qPrintable(objectName));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(local).toPoint());
 }
