@@ -273,7 +273,10 @@ void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
     // A double click on a visible line seeks there.
     player.pause();
     QTRY_VERIFY(!player.isPlaying());
-    const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const auto middleOfList = [&] { return list->mapToScene(QPointF(list->width() / 2, list->height() / 2)); };
+    // The lyrics page has slid fully into view.
+    QTRY_COMPARE(middleOfList().x(), m_window->width() / 2.0);
+    const QPointF middle = middleOfList();
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, middle.toPoint());
     QTRY_VERIFY(std::abs(player.currentTime() * 1000 - model->lyrics()->currentLineIndex() * 150) < 1);
 }

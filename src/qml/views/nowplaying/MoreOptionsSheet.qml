@@ -15,7 +15,7 @@ NowPlayingSheet {
 
     preferredHeight: 340
 
-    component OptionButton: ItemDelegate {
+    component OptionButton: SheetRow {
         id: option
 
         property string symbol

@@ -47,7 +47,7 @@ NowPlayingSheet {
                     Repeater {
                         model: sheet.presetOptions
 
-                        ItemDelegate {
+                        SheetRow {
                             id: option
 
                             required property int modelData
@@ -73,7 +73,7 @@ NowPlayingSheet {
                     }
 
                     SectionTitle { text: "自定义时间" }
-                    ItemDelegate {
+                    SheetRow {
                         objectName: "customSleepTimeRow"
                         width: options.width
                         onClicked: customPicker.open()
