@@ -24,6 +24,7 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
+#include "services/player/SleepTimerService.h"
 #include "services/player/WebDAVPlaybackRoad.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
@@ -100,6 +101,9 @@ void LyraboxApp::createServices()
     else
         connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
                 &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
+
+    // The sleep timer outlives the now-playing screen that sets it; it pauses the player.
+    SleepTimerService::shared();
 
     // The backend clients (announcements, updates, usage events) come after the view model; they
     // talk to nobody until a backend address is configured.
