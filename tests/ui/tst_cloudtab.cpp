@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -62,6 +64,7 @@ private:
     bool shown(const QString &objectName) const;
     void clickItem(QQuickItem *target, qreal fx = 0.5, qreal fy = 0.5);
     void click(const QString &objectName, QQuickItem *under = nullptr);
+    void typeText(const QString &text);
     void typeInto(const QString &fieldName, const QString &text);
     void chooseFromRowMenu(const QString &rowName, const QString &entry);
     void saveAcceptingPlainHttp();
@@ -120,13 +123,24 @@ void TestCloudTab::click(const QString &objectName, QQuickItem *under)
     clickItem(find(objectName, under));
 }
 
+// Each character as one key press carrying its text, as an input method hands over Chinese.
+void TestCloudTab::typeText(const QString &text)
+{
+    for (QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QGuiApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QGuiApplication::sendEvent(m_window, &release);
+    }
+}
+
 void TestCloudTab::typeInto(const QString &fieldName, const QString &text)
 {
     click(fieldName);
     QTRY_VERIFY(find(fieldName)->hasActiveFocus());
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_Delete);
-    QTest::keyClicks(m_window, text);
+    typeText(text);
     QTRY_COMPARE(find(fieldName)->property("text").toString(), text);
 }
 
@@ -285,7 +299,7 @@ void TestCloudTab::tapScansWithProgressAndTheListPlays()
     QTRY_VERIFY(shown(u"cloudSongList"_s));
     QCOMPARE(find(u"cloudSongCount"_s)->property("text").toString(), u"3 首歌曲"_s);
     click(u"cloudSearchBar"_s);
-    QTest::keyClicks(m_window, u"第二"_s);
+    typeText(u"第二"_s);
     QTRY_COMPARE(find(u"cloudSongCount"_s)->property("text").toString(), u"1 首歌曲"_s);
     click(u"cloudSongRow:第二首"_s);
     AudioPlayerService &player = AudioPlayerService::shared();
@@ -375,7 +389,7 @@ void TestCloudTab::navidromeScreenSearchesAndPlays()
     QTRY_VERIFY(shown(u"navidromeSearchBar"_s));
     QVERIFY(!find(u"navidromeSearchButton"_s)->isEnabled());
     click(u"navidromeSearchBar"_s);
-    QTest::keyClicks(m_window, u"n3"_s);
+    typeText(u"n3"_s);
     QTRY_VERIFY(find(u"navidromeSearchButton"_s)->isEnabled());
     click(u"navidromeSearchButton"_s);
     QTRY_COMPARE(NavidromeService::shared().songs().size(), 1);

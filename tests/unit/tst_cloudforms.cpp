@@ -284,7 +284,7 @@ void TestCloudForms::savedWebDAVRecordIsTrimmedAndKeepsThePassword()
 
 void TestCloudForms::editingKeepsIdAndSyncDateAndReadsThePassword()
 {
-    const QDateTime synced(QDate(2025, 3, 1), QTime(8, 0), QTimeZone::UTC);
+    const QDateTime synced(QDate(2025, 3, 1), QTime(8, 0), Qt::UTC);
     WebDAVConfig stored(QUuid::createUuid(), u"旧"_s, u"https://old.lan"_s, 5005, u"me"_s, u"/music"_s, true, synced);
     QTest::ignoreMessage(QtInfoMsg, "✓ WebDAV: 保存配置 - 旧");
     QVERIFY(!m_webDAV->saveConfig(stored, u"secret"_s));

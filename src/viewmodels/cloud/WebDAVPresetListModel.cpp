@@ -26,5 +26,5 @@ QVariant WebDAVPresetListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> WebDAVPresetListModel::roleNames() const
 {
-    return {{NameRole, "name"}, {DescriptionRole, "presetDescription"}, {IconRole, "icon"}};
+    return {{NameRole, "name"}, {DescriptionRole, "presetDescription"}, {IconRole, "symbolName"}};
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -107,7 +106,7 @@ Rectangle {
                 Layout.bottomMargin: 8
                 options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
                 selection: navidrome.selectedSection
-                label: option => NavidromeViewModel.sectionTitle(option)
+                label: option => navidrome.sectionTitle(option)
                 onSelectionRequested: option => navidrome.selectedSection = option
             }
             Loader {

@@ -62,7 +62,7 @@ Rectangle {
                 required property int index
                 required property string name
                 required property string presetDescription
-                required property string icon
+                required property string symbolName
 
                 objectName: "presetRow:" + name
                 width: ListView.view.width
@@ -73,7 +73,7 @@ Rectangle {
 
                     SymbolIcon {
                         Layout.preferredWidth: 32
-                        symbol: presetRow.icon
+                        symbol: presetRow.symbolName
                         color: sheet.theme.primaryColor
                         size: 24
                     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -134,7 +133,7 @@ Item {
                 Layout.bottomMargin: 8
                 options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
                 selection: cloud.selectedSection
-                label: option => WebDAVViewModel.sectionTitle(option)
+                label: option => cloud.sectionTitle(option)
                 onSelectionRequested: option => cloud.selectedSection = option
             }
             Loader {
@@ -255,10 +254,61 @@ Item {
                     font.pixelSize: 15
                 }
             }
+            Column {
+                id: listHeader
+
+                visible: cloud.hasDisplayedSongs
+                width: parent.width
+                spacing: 8
+
+                ThemedSegmentedPicker {
+                    objectName: "cloudSourcePicker"
+                    visible: cloud.showSourceSwitch
+                    x: 12
+                    width: parent.width - 24
+                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                    selection: cloud.songsSource
+                    label: option => cloud.sourceTitle(option)
+                    onSelectionRequested: option => cloud.songsSource = option
+                }
+                ThemedSearchBar {
+                    objectName: "cloudSearchBar"
+                    x: 12
+                    width: parent.width - 24
+                    placeholder: "搜索音乐"
+                    text: cloud.searchText
+                    onQueryEdited: text => cloud.searchText = text
+                }
+                Item {
+                    x: 16
+                    width: parent.width - 32
+                    height: countLine.implicitHeight + 4
+
+                    ThemedText {
+                        id: countLine
+
+                        objectName: "cloudSongCount"
+                        tone: ThemedText.Tone.Secondary
+                        text: cloud.songCountText
+                        font.pixelSize: 12
+                    }
+                    ThemedText {
+                        anchors.right: parent.right
+                        tone: ThemedText.Tone.Secondary
+                        opacity: 0.8
+                        text: cloud.lastScanText
+                        font.pixelSize: 11
+                    }
+                }
+            }
             ListView {
                 objectName: "cloudSongList"
                 visible: cloud.hasDisplayedSongs
-                anchors.fill: parent
+                anchors.top: listHeader.bottom
+                anchors.topMargin: 4
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
                 clip: true
                 spacing: 4
                 boundsBehavior: Flickable.StopAtBounds
@@ -266,50 +316,6 @@ Item {
                 ScrollBar.vertical: ScrollBar {}
                 footer: Item {
                     height: 100
-                }
-                header: Column {
-                    width: ListView.view.width
-                    spacing: 8
-
-                    ThemedSegmentedPicker {
-                        objectName: "cloudSourcePicker"
-                        visible: cloud.showSourceSwitch
-                        x: 12
-                        width: parent.width - 24
-                        options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
-                        selection: cloud.songsSource
-                        label: option => WebDAVViewModel.sourceTitle(option)
-                        onSelectionRequested: option => cloud.songsSource = option
-                    }
-                    ThemedSearchBar {
-                        objectName: "cloudSearchBar"
-                        x: 12
-                        width: parent.width - 24
-                        placeholder: "搜索音乐"
-                        text: cloud.searchText
-                        onQueryEdited: text => cloud.searchText = text
-                    }
-                    Item {
-                        x: 16
-                        width: parent.width - 32
-                        height: countLine.implicitHeight + 4
-
-                        ThemedText {
-                            id: countLine
-
-                            objectName: "cloudSongCount"
-                            tone: ThemedText.Tone.Secondary
-                            text: cloud.songCountText
-                            font.pixelSize: 12
-                        }
-                        ThemedText {
-                            anchors.right: parent.right
-                            tone: ThemedText.Tone.Secondary
-                            opacity: 0.8
-                            text: cloud.lastScanText
-                            font.pixelSize: 11
-                        }
-                    }
                 }
                 delegate: CloudSongRow {
                     required property int index
