@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -56,6 +58,7 @@ private slots:
     void editAndDeleteWithConfirmation();
     void addAndConnectNavidrome();
     void navidromeScreenSearchesAndPlays();
+    void plainServerRowShowsHostAndState();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -220,6 +223,7 @@ void TestCloudTab::cleanupTestCase()
 void TestCloudTab::welcomePageWithoutServers()
 {
     QTRY_VERIFY(shown(u"cloudEmptyState"_s));
+    screenshot(u"welcome"_s);
     QVERIFY(!shown(u"cloudRefreshButton"_s));
     QVERIFY(!shown(u"cloudSectionPicker"_s));
 
@@ -400,6 +404,35 @@ void TestCloudTab::navidromeScreenSearchesAndPlays()
     screenshot(u"navidrome-search"_s);
     click(u"navidromeBackButton"_s);
     QTRY_VERIFY(!shown(u"navidromeScreen"_s));
+}
+
+// The plain WebDAV row (no screen shows it): the host's symbol, the state marks and the texts.
+void TestCloudTab::plainServerRowShowsHostAndState()
+{
+    QQmlComponent component(qmlEngine(m_window->contentItem()));
+    component.setData("import QtQuick\nimport Lyrabox\nServerRowView { name: \"群晖\"; "
+                      "serverUrl: \"https://me:pw@nas.lan\"; port: 5006; isEnabled: false; isConnected: true; "
+                      "songCount: 3; width: 360 }",
+                      QUrl(u"qrc:/Lyrabox/qml/views/webdav/ServerRowViewCheck.qml"_s));
+    std::unique_ptr<QObject> made(component.create());
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto *row = qobject_cast<QQuickItem *>(made.get());
+    QStringList texts;
+    QStringList symbols;
+    for (QList<QQuickItem *> pending{row}; !pending.isEmpty();) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->isVisible() && item->property("textFormat").isValid() && item->property("text").isValid())
+            texts.append(item->property("text").toString());
+        if (item->isVisible() && item->property("symbol").isValid())
+            symbols.append(item->property("symbol").toString());
+        for (QQuickItem *child : item->childItems())
+            pending.append(child);
+    }
+    QVERIFY(symbols.contains(u"externaldrive.connected.to.line.below"_s));
+    QVERIFY(symbols.contains(u"checkmark.circle.fill"_s));
+    QVERIFY2(texts.contains(u"已禁用"_s), qPrintable(texts.join(u'|')));
+    QVERIFY(texts.contains(u"3 首"_s));
+    QVERIFY(!texts.join(u'|').contains(u"pw"_s));
 }
 
 void TestCloudTab::screensInEveryTheme_data()

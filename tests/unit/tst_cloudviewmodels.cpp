@@ -8,6 +8,7 @@
 #include "support/SubsonicTestServer.h"
 #include "support/TestHome.h"
 #include "viewmodels/cloud/NavidromeViewModel.h"
+#include "viewmodels/cloud/WebDAVServerRowText.h"
 #include "viewmodels/cloud/WebDAVViewModel.h"
 
 #include <QAbstractItemModelTester>
@@ -59,6 +60,9 @@ private slots:
     void searchFilter_data();
     void searchFilter();
     void titlesRoundTrip();
+    void hostSymbol_data();
+    void hostSymbol();
+    void serverRowTexts();
     void songListTexts();
     void unreachableWebDAVServerShowsABanner();
     void deletionAsksWithTheServersName();
@@ -154,6 +158,42 @@ void TestCloudViewModels::titlesRoundTrip()
         QCOMPARE(WebDAVViewModel::sourceFromTitle(WebDAVViewModel::sourceTitle(source)), source);
     QCOMPARE(WebDAVViewModel::sectionTitle(WebDAVViewModel::Section::Songs), u"音乐"_s);
     QVERIFY(!WebDAVViewModel::sectionFromTitle(u"歌曲"_s));
+}
+
+void TestCloudViewModels::hostSymbol_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("symbol");
+    QTest::addRow("NextCloud in any case") << u"https://cloud.example/NextCloud/"_s << 0 << u"server.rack"_s;
+    QTest::addRow("jianguoyun wins over nextcloud") << u"https://jianguoyun.nextcloud.example"_s << 0
+                                                    << u"cloud.fill"_s;
+    QTest::addRow("Synology host") << u"https://my.SYNOLOGY.me"_s << 0 << u"externaldrive.connected.to.line.below"_s;
+    QTest::addRow("port 5006") << u"https://nas.lan"_s << 5006 << u"externaldrive.connected.to.line.below"_s;
+    QTest::addRow("port 5005") << u"http://nas.lan"_s << 5005 << u"externaldrive.connected.to.line.below"_s;
+    QTest::addRow("port 5000") << u"https://nas.lan"_s << 5000 << u"externaldrive.fill.badge.wifi"_s;
+    QTest::addRow("no port") << u"https://nas.lan"_s << 0 << u"externaldrive.fill.badge.wifi"_s;
+    QTest::addRow("word in the path") << u"https://box.lan/jianguoyun"_s << 0 << u"cloud.fill"_s;
+}
+
+void TestCloudViewModels::hostSymbol()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, symbol);
+    QCOMPARE(WebDAVServerRowText::hostSymbol(address, port), symbol);
+}
+
+void TestCloudViewModels::serverRowTexts()
+{
+    QCOMPARE(WebDAVServerRowText::songCountText(0), QString());
+    QCOMPARE(WebDAVServerRowText::songCountText(12), u"12 首"_s);
+    QCOMPARE(WebDAVServerRowText::syncText(QDateTime()), QString());
+    const QDateTime synced(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    const QString text = WebDAVServerRowText::syncText(synced);
+    QVERIFY(text.startsWith(u"同步于 "_s));
+    // The day only, no time of day.
+    QVERIFY(!text.contains(u':'));
 }
 
 void TestCloudViewModels::songListTexts()

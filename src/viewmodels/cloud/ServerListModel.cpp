@@ -43,6 +43,8 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
         return row.isConnected;
     case SongCountRole:
         return row.songCount;
+    case PortRole:
+        return row.port;
     default:
         return {};
     }
@@ -52,5 +54,6 @@ QHash<int, QByteArray> ServerListModel::roleNames() const
 {
     return {{IdRole, "serverId"},         {NameRole, "name"},
             {ServerURLRole, "serverUrl"}, {IsEnabledRole, "isEnabled"},
-            {IsConnectedRole, "isConnected"}, {SongCountRole, "songCount"}};
+            {IsConnectedRole, "isConnected"}, {SongCountRole, "songCount"},
+            {PortRole, "port"}};
 }

@@ -24,6 +24,7 @@ public:
         bool isEnabled = true;
         bool isConnected = false;
         int songCount = 0;
+        int port = 0; // 0: none (Navidrome rows have none)
 
         friend bool operator==(const Row &, const Row &) = default;
     };
@@ -35,6 +36,7 @@ public:
         IsEnabledRole,
         IsConnectedRole,
         SongCountRole,
+        PortRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

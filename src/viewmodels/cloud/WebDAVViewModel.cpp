@@ -199,7 +199,7 @@ void WebDAVViewModel::updateServers()
         const bool connected = webDAV.currentConfig() && webDAV.currentConfig()->id() == config.id()
             && webDAV.isConnected();
         rows.append({config.idText(), config.name(), config.serverURL(), config.isEnabled(), connected,
-                     int(webDAV.getSongs(config).size())});
+                     int(webDAV.getSongs(config).size()), config.port().value_or(0)});
     }
     m_webDAVServers.setRows(rows);
     m_navidromeServers.setRows(m_navidromeConnection->rows(false));

@@ -203,9 +203,12 @@ Item {
                         required isConnected
                         required songCount
 
+                        required property int port
+
                         objectName: "webDAVServerRow:" + name
                         x: 12
                         width: servers.width - 24
+                        symbol: WebDAVServerRowText.hostSymbol(serverUrl, port)
                         onTapped: cloud.tapWebDAVServer(serverId)
                         onScanRequested: cloud.scanWebDAVServer(serverId)
                         onEditRequested: page.editingConfigId = serverId
