@@ -22,18 +22,25 @@ QList<ServerListModel::Row> NavidromeConnection::rows(bool enabledOnly) const
     return rows;
 }
 
+std::optional<NavidromeConfig> NavidromeConnection::config(const QString &configId) const
+{
+    for (const NavidromeConfig &candidate : m_service.configs()) {
+        if (candidate.idText() == configId)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 void NavidromeConnection::connectAndLoad(const QString &configId, std::function<void()> loaded,
                                          std::function<void(const QString &reason)> failed)
 {
     const quint64 attempt = ++m_attempt;
     QObject::disconnect(m_waitForLoad);
-    const QList<NavidromeConfig> &configs = m_service.configs();
-    const auto config = std::find_if(configs.begin(), configs.end(),
-                                     [&configId](const NavidromeConfig &c) { return c.idText() == configId; });
-    if (config == configs.end())
+    const std::optional<NavidromeConfig> saved = config(configId);
+    if (!saved)
         return;
     QPointer<NavidromeConnection> self(this);
-    m_service.connect(*config, [self, attempt, loaded, failed](const std::optional<NavidromeServiceError> &failure) {
+    m_service.connect(*saved, [self, attempt, loaded, failed](const std::optional<NavidromeServiceError> &failure) {
         if (!self || attempt != self->m_attempt)
             return;
         if (failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/NavidromeConfig.h"
 #include "viewmodels/cloud/ServerListModel.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ public:
     // One row per saved server (only the enabled ones when asked), connected when it is the
     // service's current server and the service is connected; every row counts the loaded songs.
     QList<ServerListModel::Row> rows(bool enabledOnly) const;
+    // The saved server with this id (upper-case text).
+    std::optional<NavidromeConfig> config(const QString &configId) const;
 
     // Connects to the saved server with this id; when that works, loads the random songs and,
     // once they are in (or failed: the service then shows why), runs `loaded`. A failed connect

@@ -118,12 +118,9 @@ void NavidromeViewModel::disconnect()
 
 void NavidromeViewModel::requestDeletion(const QString &configId)
 {
-    for (const NavidromeConfig &config : m_service.configs()) {
-        if (config.idText() == configId) {
-            m_pendingDeletion = PendingDeletion{configId, config.name()};
-            emit pendingDeletionChanged();
-            return;
-        }
+    if (const std::optional<NavidromeConfig> config = m_connection->config(configId)) {
+        m_pendingDeletion = PendingDeletion{configId, config->name()};
+        emit pendingDeletionChanged();
     }
 }
 
@@ -133,12 +130,8 @@ void NavidromeViewModel::confirmDeletion()
         return;
     const QString configId = m_pendingDeletion->configId;
     cancelDeletion();
-    for (const NavidromeConfig &config : m_service.configs()) {
-        if (config.idText() == configId) {
-            m_service.deleteConfig(config);
-            return;
-        }
-    }
+    if (const std::optional<NavidromeConfig> config = m_connection->config(configId))
+        m_service.deleteConfig(*config);
 }
 
 void NavidromeViewModel::cancelDeletion()

@@ -21,15 +21,6 @@ std::optional<WebDAVConfig> webDAVConfig(const WebDAVService &service, const QSt
     return std::nullopt;
 }
 
-std::optional<NavidromeConfig> navidromeConfig(const NavidromeService &service, const QString &configId)
-{
-    for (const NavidromeConfig &config : service.configs()) {
-        if (config.idText() == configId)
-            return config;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 WebDAVViewModel::WebDAVViewModel(QObject *parent)
@@ -283,7 +274,7 @@ void WebDAVViewModel::requestWebDAVDeletion(const QString &configId)
 
 void WebDAVViewModel::requestNavidromeDeletion(const QString &configId)
 {
-    if (const std::optional<NavidromeConfig> config = navidromeConfig(m_services.navidrome, configId)) {
+    if (const std::optional<NavidromeConfig> config = m_navidromeConnection->config(configId)) {
         m_pendingDeletion = PendingDeletion{ServerKind::Navidrome, configId, config->name()};
         emit pendingDeletionChanged();
     }
@@ -299,7 +290,7 @@ void WebDAVViewModel::confirmDeletion()
     if (pending.kind == ServerKind::WebDAV) {
         if (const std::optional<WebDAVConfig> config = webDAVConfig(m_services.webDAV, pending.configId))
             m_services.webDAV.deleteConfig(*config);
-    } else if (const std::optional<NavidromeConfig> config = navidromeConfig(m_services.navidrome, pending.configId)) {
+    } else if (const std::optional<NavidromeConfig> config = m_navidromeConnection->config(pending.configId)) {
         m_services.navidrome.deleteConfig(*config);
     }
 }
