@@ -88,8 +88,8 @@ void LyraboxApp::createServices()
     MultiSelectManager::shared();
     EqualizerService::shared();
     SymbolCatalogue::shared();
-    // The view model takes the player, the music library, the playlists and the import store, and
-    // starts loading the music library.
+    // The view model takes the player, the music library, the playlists, the import store and the
+    // WebDAV client (its servers and cached songs), and starts loading the music library.
     LyraboxViewModel &viewModel = LyraboxViewModel::shared();
     AudioPlayerService &player = viewModel.audioPlayer();
     // The import store reads its index in the background so the window shows first; the last song
