@@ -5,6 +5,7 @@
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/cloud/NavidromeConnection.h"
 
+#include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
 
@@ -304,10 +305,13 @@ void WebDAVViewModel::cancelDeletion()
 void WebDAVViewModel::refreshAll()
 {
     NavidromeService *navidrome = &m_services.navidrome;
-    m_services.webDAV.scanAllConfigs([navidrome] {
+    auto *scan = new QFutureWatcher<void>(this);
+    connect(scan, &QFutureWatcherBase::finished, this, [scan, navidrome] {
+        scan->deleteLater();
         if (navidrome->isConnected())
             navidrome->loadDefaultSongs();
     });
+    scan->setFuture(m_services.webDAV.scanAllConfigs());
 }
 
 void WebDAVViewModel::playSong(int row)
