@@ -275,6 +275,12 @@ void AudioPlayerService::setupInterruptionObservers()
 
 // --- play entry and the media-player road -----------------------------------------------------
 
+void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
+{
+    if (m_roads.playOnlineSong)
+        m_roads.playOnlineSong(song, queue);
+}
+
 void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 {
     setCurrentSong(song);

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Dialogs
+import Lyrabox
+
+// The desktop's file picker for audio files: several at once, of the extensions the import store
+// accepts. open() shows it; a pick reports the whole list, in the picker's order, after the line
+// "🎵 DocumentPicker 选择了 <n> 个文件"; a cancel reports nothing.
+Item {
+    id: picker
+
+    signal filesSelected(var files)
+
+    function open(): void {
+        dialog.open();
+    }
+
+    FileDialog {
+        id: dialog
+        objectName: "audioFilePickerDialog"
+        title: "选择音频文件"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [ImportPickerFilters.audioNameFilter, "所有文件 (*)"]
+        onAccepted: {
+            ImportPickerFilters.announcePickedFiles(dialog.selectedFiles.length);
+            picker.filesSelected(dialog.selectedFiles);
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Dialogs
+
+// The desktop's folder picker: one folder, opened where it lies (no copy). open() shows it; it
+// reports once, with the folder's address when the user picked one and an empty address when the
+// user cancelled, and then it is closed. It takes no access of its own to what was picked.
+Item {
+    id: picker
+
+    signal folderSelected(url folder)
+
+    function open(): void {
+        dialog.open();
+    }
+
+    FolderDialog {
+        id: dialog
+        objectName: "folderPickerDialog"
+        title: "选择文件夹"
+        onAccepted: picker.folderSelected(dialog.selectedFolder)
+        onRejected: picker.folderSelected("")
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Dialogs
+import Lyrabox
+
+// The picker of a playlist cover: the desktop's file picker for one picture. open() shows it; a
+// pick reports the file (which pictures may then show), a cancel reports nothing. It knows nothing
+// of playlists.
+Item {
+    id: picker
+
+    signal imagePicked(url file)
+
+    function open(): void {
+        dialog.open();
+    }
+
+    FileDialog {
+        id: dialog
+        objectName: "coverPickerDialog"
+        title: "选择封面图片"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)", "所有文件 (*)"]
+        onAccepted: {
+            ImageSourcePolicy.allowPickedFile(dialog.selectedFile);
+            picker.imagePicked(dialog.selectedFile);
+        }
+    }
+}
