@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<LyraboxApp> m_app;
     QQuickWindow *m_window = nullptr;
-    std::unique_ptr<QQuickItem> m_importScreen;
+    QQuickItem *m_importScreen = nullptr; // owned by the window's content
     QString m_folder;
     static constexpr int kFolderFiles = 300;
 };
@@ -92,13 +93,17 @@ QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
     return hidden;
 }
 
+// The object of that name (pop-ups and dialogs are no items), the visible one first; the test
+// fails when there is none.
 QObject *TestPlaylistScreens::object(const QString &objectName) const
 {
     const QList<QObject *> found = m_window->contentItem()->findChildren<QObject *>(objectName);
     for (QObject *candidate : found)
         if (candidate->property("visible").toBool())
             return candidate;
-    return found.isEmpty() ? nullptr : found.constFirst();
+    if (found.isEmpty())
+        qFatal("no object named %s", qPrintable(objectName));
+    return found.constFirst();
 }
 
 void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton button)
@@ -184,13 +189,15 @@ void TestPlaylistScreens::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
 
+    connect(qmlEngine(m_window->contentItem()), &QQmlEngine::warnings, this, [](const QList<QQmlError> &w) { for (const QQmlError &e : w) qDebug() << "DBG" << e.toString(); });
     // The library tab pushes the import screen; here it is laid over the window the same way.
     QQmlComponent component(qmlEngine(m_window->contentItem()));
     component.setData("import QtQuick\nimport Lyrabox\nImportMusicView { objectName: \"importScreen\"; "
                       "theme: ThemeManager.currentTheme; z: 10 }",
                       QUrl(u"qrc:/importScreenTest.qml"_s));
-    m_importScreen.reset(qobject_cast<QQuickItem *>(component.create()));
+    m_importScreen = qobject_cast<QQuickItem *>(component.create());
     QVERIFY2(m_importScreen, qPrintable(component.errorString()));
+    m_importScreen->setParent(m_window->contentItem());
     m_importScreen->setParentItem(m_window->contentItem());
     m_importScreen->setSize(m_window->contentItem()->size());
 }
@@ -204,7 +211,7 @@ void TestPlaylistScreens::importsAFolderWithProgress()
 
     // The how-to sheet, from the empty state: no count while nothing is imported.
     click(u"emptyHowToButton"_s);
-    QTRY_VERIFY(item(u"folderInfoSheet"_s) == nullptr || object(u"folderInfoSheet"_s)->property("opened").toBool());
+    QTRY_VERIFY(object(u"folderInfoSheet"_s)->property("opened").toBool());
     QVERIFY(!item(u"importedCountCard"_s)->isVisible());
     click(u"sheetTrailingButton"_s);
     QTRY_VERIFY(!object(u"folderInfoSheet"_s)->property("visible").toBool());
@@ -232,7 +239,8 @@ void TestPlaylistScreens::importsAFolderWithProgress()
     connect(&store, &LocalMusicImportService::importProgressTextChanged, this, [&] {
         QQuickItem *card = item(u"importBusyCard"_s);
         QQuickItem *text = item(u"importProgressText"_s);
-        if (card && card->isVisible() && text && text->isVisible() && store.importProgress() > 0) {
+        if (!progressShown && card && card->isVisible() && text && text->isVisible()
+            && text->property("text").toString().startsWith(u"正在导入 "_s) && store.importProgress() > 0) {
             progressShown = true;
             progressSeen = text->property("text").toString();
         }
@@ -255,7 +263,7 @@ void TestPlaylistScreens::importsAFolderWithProgress()
 
     QCOMPARE(store.importedSongs().size(), qsizetype(kFolderFiles));
     QVERIFY2(progressShown, "the progress was never on screen");
-    QVERIFY2(progressSeen.startsWith(u"正在导入 "_s), qPrintable(progressSeen));
+    QVERIFY2(progressSeen.contains(QStringLiteral("/%1: ").arg(kFolderFiles)), qPrintable(progressSeen));
     QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
     QTRY_VERIFY(!item(u"importBusyCard"_s)->isVisible());
     QTRY_COMPARE(item(u"importedSongCount"_s)->property("text").toString(), QStringLiteral("%1 首歌曲").arg(kFolderFiles));
@@ -272,7 +280,9 @@ void TestPlaylistScreens::rescansAndDeletes()
     QVERIFY(QFile::copy(m_folder + u"/歌曲 0.wav"_s, QDir(AppPaths::documentsDirectory()).filePath(u"手动放入.wav"_s)));
     click(u"rescanButton"_s);
     QTRY_COMPARE(store.importedSongs().size(), before + 1);
+    QVERIFY(QMetaObject::invokeMethod(item(u"importedSongList"_s), "positionViewAtEnd"));
     QTRY_VERIFY(item(u"importedSongRow_手动放入"_s) != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(item(u"importedSongList"_s), "positionViewAtBeginning"));
 
     // One song, by right click (the swipe's action) and the alert.
     QList<Song> songs = store.importedSongs();
@@ -314,6 +324,7 @@ void TestPlaylistScreens::rescansAndDeletes()
 
 void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
 {
+    m_importScreen->setVisible(false);
     click(u"playlistsTabButton"_s);
     QTRY_VERIFY(item(u"playlistRow_我喜欢的音乐"_s) && item(u"playlistRow_我喜欢的音乐"_s)->isVisible());
 
@@ -331,10 +342,11 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
     QQmlComponent component(qmlEngine(m_window->contentItem()));
     component.setData("import QtQuick\nimport Lyrabox\nPlaylistPickerSheet { theme: ThemeManager.currentTheme }",
                       QUrl(u"qrc:/pickerTest.qml"_s));
-    std::unique_ptr<QObject> picker(component.create());
+    QObject *picker = component.create();
     QVERIFY2(picker, qPrintable(component.errorString()));
-    QSignalSpy chosen(picker.get(), SIGNAL(playlistSelected(QString)));
-    QVERIFY(QMetaObject::invokeMethod(picker.get(), "open"));
+    picker->setParent(m_window->contentItem());
+    QSignalSpy chosen(picker, SIGNAL(playlistSelected(QString)));
+    QVERIFY(QMetaObject::invokeMethod(picker, "open"));
     QTRY_VERIFY(item(u"pickPlaylist_我喜欢的音乐"_s));
     QVERIFY(!item(u"pickPlaylist_我喜欢的音乐(在线)"_s));
     screenshot(u"classic-playlist-picker"_s);

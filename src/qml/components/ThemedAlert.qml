@@ -47,7 +47,7 @@ Popup {
         spacing: 16
 
         Text {
-            width: parent.width
+            width: alert.availableWidth
             horizontalAlignment: Text.AlignHCenter
             text: alert.title
             textFormat: Text.PlainText
@@ -58,7 +58,7 @@ Popup {
         }
         Text {
             objectName: "alertMessage"
-            width: parent.width
+            width: alert.availableWidth
             visible: text.length > 0
             horizontalAlignment: Text.AlignHCenter
             text: alert.message

@@ -17,6 +17,8 @@ Item {
     FileDialog {
         id: dialog
         objectName: "audioFilePickerDialog"
+        // The window the picker sits in, also when the screen was placed into it after creation.
+        parentWindow: picker.Window.window
         title: "选择音频文件"
         fileMode: FileDialog.OpenFiles
         nameFilters: [ImportPickerFilters.audioNameFilter, "所有文件 (*)"]

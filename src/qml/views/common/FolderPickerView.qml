@@ -16,6 +16,8 @@ Item {
     FolderDialog {
         id: dialog
         objectName: "folderPickerDialog"
+        // The window the picker sits in, also when the screen was placed into it after creation.
+        parentWindow: picker.Window.window
         title: "选择文件夹"
         onAccepted: picker.folderSelected(dialog.selectedFolder)
         onRejected: picker.folderSelected("")

@@ -236,10 +236,78 @@ Item {
         }
     }
 
+    Column {
+        id: listHeader
+        anchors.top: bar.bottom
+        width: parent.width
+        topPadding: 8
+        visible: !importer.showsEmptyState
+
+        ScaleButton {
+            objectName: "importSelectAllButton"
+            visible: importer.isEditMode
+            x: 16
+            width: parent.width - 32
+            height: visible ? 44 : 0
+            contentItem: Item {
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    SelectionMark {
+                        anchors.verticalCenter: parent.verticalCenter
+                        theme: page.theme
+                        selected: importer.isAllSelected
+                        selectedColor: page.theme.look.informationColor
+                    }
+                    ThemedText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        theme: page.theme
+                        tone: ThemedText.Tone.Accent
+                        text: importer.isAllSelected ? "取消全选" : "全选"
+                    }
+                }
+                ThemedText {
+                    objectName: "importSelectedCount"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    text: "已选 " + importer.selectedCount + " 首"
+                }
+            }
+            onClicked: importer.toggleSelectAll()
+        }
+        Item {
+            x: 16
+            width: parent.width - 32
+            height: 32
+
+            ThemedText {
+                objectName: "importedSongCount"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: importer.songCountText
+                font.pixelSize: 13
+            }
+            ThemedText {
+                objectName: "importedSizeText"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: importer.sizeText
+                font.pixelSize: 13
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "importedSongList"
-        anchors.top: bar.bottom
+        anchors.top: listHeader.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -248,71 +316,6 @@ Item {
         model: importer.songs
         bottomMargin: 24
         ScrollBar.vertical: ScrollBar {}
-
-        header: Column {
-            width: list.width
-            topPadding: 8
-
-            ScaleButton {
-                objectName: "importSelectAllButton"
-                visible: importer.isEditMode
-                x: 16
-                width: parent.width - 32
-                height: visible ? 44 : 0
-                contentItem: Item {
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
-
-                        SelectionMark {
-                            anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
-                            selected: importer.isAllSelected
-                            selectedColor: page.theme.look.informationColor
-                        }
-                        ThemedText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
-                            tone: ThemedText.Tone.Accent
-                            text: importer.isAllSelected ? "取消全选" : "全选"
-                        }
-                    }
-                    ThemedText {
-                        objectName: "importSelectedCount"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
-                        tone: ThemedText.Tone.Secondary
-                        text: "已选 " + importer.selectedCount + " 首"
-                    }
-                }
-                onClicked: importer.toggleSelectAll()
-            }
-            Item {
-                x: 16
-                width: parent.width - 32
-                height: 32
-
-                ThemedText {
-                    objectName: "importedSongCount"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: importer.songCountText
-                    font.pixelSize: 13
-                }
-                ThemedText {
-                    objectName: "importedSizeText"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: importer.sizeText
-                    font.pixelSize: 13
-                }
-            }
-        }
 
         delegate: SwipeActionRow {
             id: entry

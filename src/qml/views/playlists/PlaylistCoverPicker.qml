@@ -17,6 +17,8 @@ Item {
     FileDialog {
         id: dialog
         objectName: "coverPickerDialog"
+        // The window the picker sits in, also when the screen was placed into it after creation.
+        parentWindow: picker.Window.window
         title: "选择封面图片"
         fileMode: FileDialog.OpenFile
         nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)", "所有文件 (*)"]

@@ -123,10 +123,19 @@ Item {
             systemImage: "music.note"
             description: viewModel.emptyDescription
         }
+        Loader {
+            id: header
+            width: parent.width
+            active: viewModel.isMultiSelectMode && viewModel.content === PlaylistDetailViewModel.List
+            sourceComponent: selectionHeader
+        }
         ListView {
             id: list
             objectName: "playlistSongList"
-            anchors.fill: parent
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             visible: viewModel.content === PlaylistDetailViewModel.List
             clip: true
             spacing: 4
@@ -134,7 +143,6 @@ Item {
             bottomMargin: 100
             model: viewModel.isLocal ? viewModel.songs : viewModel.onlineSongs
             ScrollBar.vertical: ScrollBar {}
-            header: selectionHeader
             delegate: viewModel.isLocal ? localRow : onlineRow
         }
     }
@@ -144,8 +152,7 @@ Item {
 
         Item {
             width: list.width
-            height: viewModel.isMultiSelectMode ? 44 : 0
-            visible: viewModel.isMultiSelectMode
+            height: 44
 
             ScaleButton {
                 objectName: "selectAllButton"
@@ -302,7 +309,7 @@ Item {
         title: "重命名"
         leadingText: "取消"
         trailingText: "保存"
-        trailingEnabled: PlaylistDetailViewModel.canSaveName(nameField.text)
+        trailingEnabled: viewModel.canSaveName(nameField.text)
         heightShare: 0
         height: 200
         onOpened: nameField.focusField()

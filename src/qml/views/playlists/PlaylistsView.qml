@@ -164,7 +164,7 @@ Item {
         title: "新建歌单"
         leadingText: "取消"
         trailingText: "创建"
-        trailingEnabled: PlaylistsViewModel.canCreate(createField.text)
+        trailingEnabled: playlists.canCreate(createField.text)
         onOpened: createField.focusField()
         onLeadingClicked: {
             createSheet.close();
@@ -218,7 +218,7 @@ Item {
         title: "重命名"
         leadingText: "取消"
         trailingText: "保存"
-        trailingEnabled: PlaylistsViewModel.canRename(renameField.text)
+        trailingEnabled: playlists.canRename(renameField.text)
         onOpened: renameField.focusField()
         onLeadingClicked: {
             page.activePlaylistId = "";
