@@ -15,7 +15,6 @@
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -57,7 +56,7 @@ private:
     QQuickItem *item(const QString &objectName) const;
     QObject *object(const QString &objectName) const;
     void click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
-    void type(const QString &text);
+    void type(const QString &field, const QString &text, bool clickFirst = true);
     void answerDialog(const QString &objectName, const char *property, const QUrl &value);
     void screenshot(const QString &name);
     std::optional<Playlist> playlistNamed(const QString &name) const;
@@ -97,7 +96,14 @@ QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
 // fails when there is none.
 QObject *TestPlaylistScreens::object(const QString &objectName) const
 {
-    const QList<QObject *> found = m_window->contentItem()->findChildren<QObject *>(objectName);
+    // Items made by repeaters and loaders need not be QObject children of their visual parent:
+    // walk the item tree and look at every item's own objects.
+    QList<QObject *> found;
+    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
+        pending.append(next->childItems());
+    }
     for (QObject *candidate : found)
         if (candidate->property("visible").toBool())
             return candidate;
@@ -120,18 +126,21 @@ void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton butto
         return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
     };
     QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTest::mouseMove(m_window, centre().toPoint());
     QTest::qWait(30);
     QTest::mouseClick(m_window, button, {}, centre().toPoint());
 }
 
-// Chinese text arrives as the desktop's input method commits it, into the focused field.
-void TestPlaylistScreens::type(const QString &text)
+// Clicks into the field, then the text arrives as the desktop's input method commits Chinese.
+void TestPlaylistScreens::type(const QString &field, const QString &text, bool clickFirst)
 {
-    QObject *focused = nullptr;
-    QTRY_VERIFY((focused = QGuiApplication::focusObject()) && focused->inherits("QQuickTextInput"));
+    if (clickFirst)
+        click(field);
+    QQuickItem *input = item(field);
+    QTRY_VERIFY(input->hasActiveFocus());
     QInputMethodEvent commit;
     commit.setCommitString(text);
-    QGuiApplication::sendEvent(focused, &commit);
+    QGuiApplication::sendEvent(input, &commit);
 }
 
 // The desktop's dialog is open; answer it as the user would: this choice, then "open".
@@ -189,7 +198,6 @@ void TestPlaylistScreens::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
 
-    connect(qmlEngine(m_window->contentItem()), &QQmlEngine::warnings, this, [](const QList<QQmlError> &w) { for (const QQmlError &e : w) qDebug() << "DBG" << e.toString(); });
     // The library tab pushes the import screen; here it is laid over the window the same way.
     QQmlComponent component(qmlEngine(m_window->contentItem()));
     component.setData("import QtQuick\nimport Lyrabox\nImportMusicView { objectName: \"importScreen\"; "
@@ -331,7 +339,7 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
     click(u"createPlaylistButton"_s);
     QTRY_VERIFY(object(u"createPlaylistSheet"_s)->property("opened").toBool());
     QVERIFY(!item(u"sheetTrailingButton"_s)->isEnabled());
-    type(u"通勤"_s);
+    type(u"createPlaylistNameInput"_s, u"通勤"_s);
     QTRY_VERIFY(item(u"sheetTrailingButton"_s)->isEnabled());
     click(u"sheetTrailingButton"_s);
     QTRY_VERIFY(playlistNamed(u"通勤"_s));
@@ -340,11 +348,15 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
 
     // The library adds songs through the picker sheet; here it is opened as the library does.
     QQmlComponent component(qmlEngine(m_window->contentItem()));
-    component.setData("import QtQuick\nimport Lyrabox\nPlaylistPickerSheet { theme: ThemeManager.currentTheme }",
+    component.setData("import QtQuick\nimport Lyrabox\nItem { property alias sheet: sheet\n"
+                      "PlaylistPickerSheet { id: sheet; theme: ThemeManager.currentTheme } }",
                       QUrl(u"qrc:/pickerTest.qml"_s));
-    QObject *picker = component.create();
-    QVERIFY2(picker, qPrintable(component.errorString()));
-    picker->setParent(m_window->contentItem());
+    auto *opener = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(opener, qPrintable(component.errorString()));
+    opener->setParent(m_window->contentItem());
+    opener->setParentItem(m_window->contentItem());
+    QObject *picker = opener->property("sheet").value<QObject *>();
+    QVERIFY(picker);
     QSignalSpy chosen(picker, SIGNAL(playlistSelected(QString)));
     QVERIFY(QMetaObject::invokeMethod(picker, "open"));
     QTRY_VERIFY(item(u"pickPlaylist_我喜欢的音乐"_s));
@@ -365,8 +377,10 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
     click(u"playlistMenuButton"_s);
     click(u"renameMenuItem"_s);
     QTRY_VERIFY(object(u"renameDetailSheet"_s)->property("opened").toBool());
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    type(u"晨跑"_s);
+    QTRY_COMPARE(item(u"detailRenameNameInput"_s)->property("text").toString(), u"通勤"_s);
+    click(u"detailRenameNameInput"_s);
+    QVERIFY(QMetaObject::invokeMethod(item(u"detailRenameNameInput"_s), "selectAll"));
+    type(u"detailRenameNameInput"_s, u"晨跑"_s, false);
     click(u"sheetTrailingButton"_s);
     QTRY_VERIFY(playlistNamed(u"晨跑"_s));
     QVERIFY(!playlistNamed(u"通勤"_s));

@@ -60,9 +60,10 @@ SwipeDelegate {
     onClicked: row.tapped()
 
     TapHandler {
+        id: rightClick
         acceptedButtons: Qt.RightButton
         enabled: row.actionEnabled
-        onTapped: actionMenu.popup()
+        onTapped: actionMenu.popup(row, rightClick.point.position)
     }
     Menu {
         id: actionMenu

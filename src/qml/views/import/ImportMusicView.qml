@@ -71,12 +71,13 @@ Item {
                 onClicked: batchDeleteAlert.open()
             },
             BarIconButton {
+                id: addButton
                 objectName: "addMenuButton"
                 visible: !importer.isEditMode
                 theme: page.theme
                 symbol: "plus"
                 toolTip: "添加音乐"
-                onClicked: addMenu.popup()
+                onClicked: addMenu.popup(addButton, addButton.width - addMenu.width, addButton.height)
 
                 Menu {
                     id: addMenu

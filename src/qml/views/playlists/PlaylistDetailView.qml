@@ -37,12 +37,13 @@ Item {
                 onClicked: viewModel.toggleMultiSelectMode()
             },
             BarIconButton {
+                id: menuButton
                 objectName: "playlistMenuButton"
                 visible: viewModel.exists
                 theme: page.theme
                 symbol: "ellipsis.circle"
                 toolTip: "更多"
-                onClicked: playlistMenu.popup()
+                onClicked: playlistMenu.popup(menuButton, 0, menuButton.height)
 
                 Menu {
                     id: playlistMenu

@@ -25,6 +25,12 @@ Item {
         objectName: "playlistsStack"
         anchors.fill: parent
         initialItem: listPage
+        // The detail screen replaces the list at once: while a transition runs the stack takes no
+        // input, and a sliding page costs the animation of a whole song list.
+        pushEnter: Transition {}
+        pushExit: Transition {}
+        popEnter: Transition {}
+        popExit: Transition {}
     }
 
     Component {
@@ -103,8 +109,9 @@ Item {
                         onlineCoverSource: entry.onlineCoverSource
                     }
                     TapHandler {
+                        id: rightClick
                         acceptedButtons: Qt.RightButton
-                        onTapped: rowMenu.popup()
+                        onTapped: rowMenu.popup(entry, rightClick.point.position)
                     }
                     Menu {
                         id: rowMenu
