@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -54,7 +55,10 @@ private slots:
 
 private:
     QQuickItem *item(const QString &objectName) const;
+    bool shown(const QString &objectName) const;
     QObject *object(const QString &objectName) const;
+    // A pop-up (sheet, alert, dialog) of that name is on screen.
+    bool popupOpen(const QString &objectName) const;
     void click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
     void type(const QString &field, const QString &text, bool clickFirst = true);
     void answerDialog(const QString &objectName, const char *property, const QUrl &value);
@@ -92,8 +96,7 @@ QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
     return hidden;
 }
 
-// The object of that name (pop-ups and dialogs are no items), the visible one first; the test
-// fails when there is none.
+// The object of that name (pop-ups and dialogs are no items), the visible one first.
 QObject *TestPlaylistScreens::object(const QString &objectName) const
 {
     // Items made by repeaters and loaders need not be QObject children of their visual parent:
@@ -107,9 +110,19 @@ QObject *TestPlaylistScreens::object(const QString &objectName) const
     for (QObject *candidate : found)
         if (candidate->property("visible").toBool())
             return candidate;
-    if (found.isEmpty())
-        qFatal("no object named %s", qPrintable(objectName));
-    return found.constFirst();
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+bool TestPlaylistScreens::shown(const QString &objectName) const
+{
+    const QQuickItem *found = item(objectName);
+    return found && found->isVisible();
+}
+
+bool TestPlaylistScreens::popupOpen(const QString &objectName) const
+{
+    const QObject *popup = object(objectName);
+    return popup && popup->property("visible").toBool();
 }
 
 void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton button)
@@ -146,11 +159,16 @@ void TestPlaylistScreens::type(const QString &field, const QString &text, bool c
 // The desktop's dialog is open; answer it as the user would: this choice, then "open".
 void TestPlaylistScreens::answerDialog(const QString &objectName, const char *property, const QUrl &value)
 {
-    QObject *dialog = nullptr;
+    QPointer<QObject> dialog;
     QTRY_VERIFY2((dialog = object(objectName)) && dialog->property("visible").toBool(), qPrintable(objectName));
     QVERIFY(dialog->setProperty(property, value));
-    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
-    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(dialog->property(property).toUrl(), value);
+    // The answer the desktop's dialog gives when the user confirms: its accepted signal with the
+    // choice in place. (Its accept() would take the choice from the Qt Quick fallback dialog's
+    // own file list, which a test cannot click through.)
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+    // Each opening makes a new picker, which is gone once it has answered.
+    QTRY_VERIFY(!dialog);
 }
 
 void TestPlaylistScreens::screenshot(const QString &name)
@@ -214,22 +232,23 @@ void TestPlaylistScreens::importsAFolderWithProgress()
 {
     LocalMusicImportService &store = LocalMusicImportService::shared();
     QCOMPARE(store.importedSongs().size(), 0);
-    QTRY_VERIFY(item(u"importEmptyState"_s)->isVisible());
+    QTRY_VERIFY(shown(u"importEmptyState"_s));
     screenshot(u"classic-import-empty"_s);
 
     // The how-to sheet, from the empty state: no count while nothing is imported.
     click(u"emptyHowToButton"_s);
-    QTRY_VERIFY(object(u"folderInfoSheet"_s)->property("opened").toBool());
-    QVERIFY(!item(u"importedCountCard"_s)->isVisible());
+    QTRY_VERIFY(popupOpen(u"folderInfoSheet"_s));
+    QVERIFY(!shown(u"importedCountCard"_s));
     click(u"sheetTrailingButton"_s);
-    QTRY_VERIFY(!object(u"folderInfoSheet"_s)->property("visible").toBool());
+    QTRY_VERIFY(!popupOpen(u"folderInfoSheet"_s));
 
     // A cancelled pick starts nothing.
     click(u"addMenuButton"_s);
     click(u"importFolderMenuItem"_s);
-    QObject *dialog = nullptr;
+    QPointer<QObject> dialog;
     QTRY_VERIFY((dialog = object(u"folderPickerDialog"_s)) && dialog->property("visible").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QTRY_VERIFY(!dialog);
     QTest::qWait(100);
     QVERIFY(!store.isImporting());
 
@@ -261,7 +280,7 @@ void TestPlaylistScreens::importsAFolderWithProgress()
     took.start();
     answerDialog(u"folderPickerDialog"_s, "selectedFolder", QUrl::fromLocalFile(m_folder));
     QTRY_VERIFY(store.isImporting());
-    QTRY_VERIFY(item(u"importBusyCard"_s)->isVisible());
+    QTRY_VERIFY(shown(u"importBusyCard"_s));
     QCOMPARE(item(u"importBusyText"_s)->property("text").toString(), u"导入中..."_s);
     screenshot(u"classic-import-progress"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!store.isImporting(), 120000);
@@ -297,7 +316,7 @@ void TestPlaylistScreens::rescansAndDeletes()
     const Song doomed = songs.constFirst();
     click(u"importedSongRow_"_s + doomed.title(), Qt::RightButton);
     click(u"rowActionMenuItem"_s);
-    QTRY_VERIFY(object(u"deleteSongAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"deleteSongAlert"_s));
     QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定要删除 \""_s + doomed.title() + u"\" 吗？此操作无法撤销。"_s);
     click(u"alertConfirmButton"_s);
     QTRY_COMPARE(store.importedSongs().size(), before);
@@ -307,25 +326,25 @@ void TestPlaylistScreens::rescansAndDeletes()
     songs = store.importedSongs();
     click(u"addMenuButton"_s);
     click(u"batchDeleteMenuItem"_s);
-    QTRY_VERIFY(item(u"cancelEditButton"_s)->isVisible());
+    QTRY_VERIFY(shown(u"cancelEditButton"_s));
     QVERIFY(!item(u"batchDeleteButton"_s)->isEnabled());
     click(u"importedSongRow_"_s + songs.at(0).title());
     click(u"importedSongRow_"_s + songs.at(1).title());
     QTRY_COMPARE(item(u"batchDeleteButton"_s)->property("text").toString(), u"删除(2)"_s);
     click(u"batchDeleteButton"_s);
-    QTRY_VERIFY(object(u"batchDeleteAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"batchDeleteAlert"_s));
     click(u"alertConfirmButton"_s);
     QTRY_COMPARE(store.importedSongs().size(), before - 2);
-    QTRY_VERIFY(item(u"rescanButton"_s)->isVisible());
+    QTRY_VERIFY(shown(u"rescanButton"_s));
 
     // The how-to sheet now counts them.
     click(u"addMenuButton"_s);
     click(u"howToMenuItem"_s);
-    QTRY_VERIFY(item(u"importedCountCard"_s)->isVisible());
+    QTRY_VERIFY(shown(u"importedCountCard"_s));
     QCOMPARE(item(u"importedCountText"_s)->property("text").toString(),
              QStringLiteral("已导入 %1 首歌曲").arg(before - 2));
     click(u"sheetTrailingButton"_s);
-    QTRY_VERIFY(!object(u"folderInfoSheet"_s)->property("visible").toBool());
+    QTRY_VERIFY(!popupOpen(u"folderInfoSheet"_s));
 
     m_importScreen->setVisible(false);
 }
@@ -334,17 +353,17 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
 {
     m_importScreen->setVisible(false);
     click(u"playlistsTabButton"_s);
-    QTRY_VERIFY(item(u"playlistRow_我喜欢的音乐"_s) && item(u"playlistRow_我喜欢的音乐"_s)->isVisible());
+    QTRY_VERIFY(shown(u"playlistRow_我喜欢的音乐"_s));
 
     click(u"createPlaylistButton"_s);
-    QTRY_VERIFY(object(u"createPlaylistSheet"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"createPlaylistSheet"_s));
     QVERIFY(!item(u"sheetTrailingButton"_s)->isEnabled());
     type(u"createPlaylistNameInput"_s, u"通勤"_s);
     QTRY_VERIFY(item(u"sheetTrailingButton"_s)->isEnabled());
     click(u"sheetTrailingButton"_s);
     QTRY_VERIFY(playlistNamed(u"通勤"_s));
     QCOMPARE(playlistNamed(u"通勤"_s)->type(), PlaylistType::local);
-    QTRY_VERIFY(item(u"playlistRow_通勤"_s) && item(u"playlistRow_通勤"_s)->isVisible());
+    QTRY_VERIFY(shown(u"playlistRow_通勤"_s));
 
     // The library adds songs through the picker sheet; here it is opened as the library does.
     QQmlComponent component(qmlEngine(m_window->contentItem()));
@@ -376,7 +395,7 @@ void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
 
     click(u"playlistMenuButton"_s);
     click(u"renameMenuItem"_s);
-    QTRY_VERIFY(object(u"renameDetailSheet"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"renameDetailSheet"_s));
     QTRY_COMPARE(item(u"detailRenameNameInput"_s)->property("text").toString(), u"通勤"_s);
     click(u"detailRenameNameInput"_s);
     QVERIFY(QMetaObject::invokeMethod(item(u"detailRenameNameInput"_s), "selectAll"));
@@ -404,7 +423,7 @@ void TestPlaylistScreens::coverFromAPickedPicture()
     QTRY_COMPARE(item(u"coverMenuItem"_s)->property("text").toString(), u"添加封面"_s);
     click(u"coverMenuItem"_s);
     answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(notAPicture));
-    QTRY_VERIFY(object(u"coverErrorAlert"_s) && object(u"coverErrorAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"coverErrorAlert"_s));
     click(u"alertConfirmButton"_s);
     QVERIFY(!playlistNamed(u"晨跑"_s)->coverImageData());
 
@@ -418,7 +437,7 @@ void TestPlaylistScreens::coverFromAPickedPicture()
 
     click(u"playlistMenuButton"_s);
     QTRY_COMPARE(item(u"coverMenuItem"_s)->property("text").toString(), u"更换封面"_s);
-    QVERIFY(item(u"removeCoverMenuItem"_s)->isVisible());
+    QVERIFY(shown(u"removeCoverMenuItem"_s));
     QTest::keyClick(m_window, Qt::Key_Escape);
 }
 
@@ -427,14 +446,14 @@ void TestPlaylistScreens::multiSelectRemovesFromThePlaylist()
     const QList<Song> songs = LocalMusicImportService::shared().importedSongs().mid(0, 4);
     click(u"multiSelectSwitch"_s);
     QTRY_VERIFY(MultiSelectManager::shared().isMultiSelectMode());
-    QTRY_VERIFY(item(u"deleteSelectedButton"_s)->isVisible());
+    QTRY_VERIFY(shown(u"deleteSelectedButton"_s));
     QVERIFY(!item(u"deleteSelectedButton"_s)->isEnabled());
     click(u"playlistSongRow_"_s + songs.at(1).title());
     click(u"playlistSongRow_"_s + songs.at(2).title());
     QTRY_COMPARE(item(u"selectedCountText"_s)->property("text").toString(), u"已选 2 首"_s);
     screenshot(u"classic-playlist-selecting"_s);
     click(u"deleteSelectedButton"_s);
-    QTRY_VERIFY(object(u"deleteSelectedAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"deleteSelectedAlert"_s));
     QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定从歌单移除 2 首歌曲吗？"_s);
     click(u"alertConfirmButton"_s);
     QTRY_COMPARE(playlistNamed(u"晨跑"_s)->songIds(), (QStringList{songs.at(0).id(), songs.at(3).id()}));
@@ -446,32 +465,32 @@ void TestPlaylistScreens::multiSelectRemovesFromThePlaylist()
     click(u"rowActionMenuItem"_s);
     QTRY_COMPARE(playlistNamed(u"晨跑"_s)->songIds(), QStringList{songs.at(3).id()});
     click(u"navigationBackButton"_s);
-    QTRY_VERIFY(item(u"playlistRow_晨跑"_s) && item(u"playlistRow_晨跑"_s)->isVisible());
+    QTRY_VERIFY(shown(u"playlistRow_晨跑"_s));
 }
 
 void TestPlaylistScreens::deletesAPlaylistAfterConfirmation()
 {
     // The favourites playlists cannot be deleted from the tab.
     click(u"playlistRow_我喜欢的音乐"_s, Qt::RightButton);
-    QTRY_VERIFY(item(u"renamePlaylistMenuItem"_s) && item(u"renamePlaylistMenuItem"_s)->isVisible());
-    QVERIFY(!item(u"deletePlaylistMenuItem"_s)->isVisible());
+    QTRY_VERIFY(shown(u"renamePlaylistMenuItem"_s));
+    QVERIFY(!shown(u"deletePlaylistMenuItem"_s));
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(!item(u"renamePlaylistMenuItem"_s) || !item(u"renamePlaylistMenuItem"_s)->isVisible());
+    QTRY_VERIFY(!shown(u"renamePlaylistMenuItem"_s));
 
     click(u"playlistRow_晨跑"_s, Qt::RightButton);
     click(u"deletePlaylistMenuItem"_s);
-    QTRY_VERIFY(object(u"deletePlaylistAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"deletePlaylistAlert"_s));
     QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定删除“晨跑”吗？此操作不可撤销。"_s);
     click(u"alertCancelButton"_s);
-    QTRY_VERIFY(!object(u"deletePlaylistAlert"_s)->property("visible").toBool());
+    QTRY_VERIFY(!popupOpen(u"deletePlaylistAlert"_s));
     QVERIFY(playlistNamed(u"晨跑"_s));
 
     click(u"playlistRow_晨跑"_s, Qt::RightButton);
     click(u"deletePlaylistMenuItem"_s);
-    QTRY_VERIFY(object(u"deletePlaylistAlert"_s)->property("opened").toBool());
+    QTRY_VERIFY(popupOpen(u"deletePlaylistAlert"_s));
     click(u"alertConfirmButton"_s);
     QTRY_VERIFY(!playlistNamed(u"晨跑"_s));
-    QTRY_VERIFY(!item(u"playlistRow_晨跑"_s) || !item(u"playlistRow_晨跑"_s)->isVisible());
+    QTRY_VERIFY(!shown(u"playlistRow_晨跑"_s));
 }
 
 void TestPlaylistScreens::screensInEveryTheme_data()
@@ -495,17 +514,17 @@ void TestPlaylistScreens::screensInEveryTheme()
         PlaylistService::shared().createPlaylist(u"在线收藏"_s, QString(), PlaylistType::online);
     }
     click(u"playlistsTabButton"_s);
-    QTRY_VERIFY(item(u"playlistRow_旅行"_s) && item(u"playlistRow_旅行"_s)->isVisible());
+    QTRY_VERIFY(shown(u"playlistRow_旅行"_s));
     screenshot(name + u"-playlists"_s);
 
     click(u"playlistRow_旅行"_s);
     QTRY_COMPARE(item(u"playlistSongList"_s)->property("count").toInt(), 8);
     screenshot(name + u"-playlist-detail"_s);
     click(u"navigationBackButton"_s);
-    QTRY_VERIFY(item(u"playlistRow_旅行"_s)->isVisible());
+    QTRY_VERIFY(shown(u"playlistRow_旅行"_s));
 
     m_importScreen->setVisible(true);
-    QTRY_VERIFY(item(u"importedSongList"_s)->isVisible());
+    QTRY_VERIFY(shown(u"importedSongList"_s));
     screenshot(name + u"-import"_s);
     m_importScreen->setVisible(false);
 }
