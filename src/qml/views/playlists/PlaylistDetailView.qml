@@ -124,36 +124,11 @@ Item {
             systemImage: "music.note"
             description: viewModel.emptyDescription
         }
-        Loader {
-            id: header
-            width: parent.width
-            active: viewModel.isMultiSelectMode && viewModel.content === PlaylistDetailViewModel.List
-            sourceComponent: selectionHeader
-        }
-        ListView {
-            id: list
-            objectName: "playlistSongList"
-            anchors.top: header.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            visible: viewModel.content === PlaylistDetailViewModel.List
-            clip: true
-            spacing: 4
-            topMargin: 8
-            bottomMargin: 100
-            model: viewModel.isLocal ? viewModel.songs : viewModel.onlineSongs
-            ScrollBar.vertical: ScrollBar {}
-            delegate: viewModel.isLocal ? localRow : onlineRow
-        }
-    }
-
-    Component {
-        id: selectionHeader
-
         Item {
-            width: list.width
-            height: 44
+            id: selectionBar
+            width: parent.width
+            visible: viewModel.isMultiSelectMode && viewModel.content === PlaylistDetailViewModel.List
+            height: visible ? 44 : 0
 
             ScaleButton {
                 objectName: "selectAllButton"
@@ -202,6 +177,22 @@ Item {
                     onClicked: deleteAlert.open()
                 }
             }
+        }
+        ListView {
+            id: list
+            objectName: "playlistSongList"
+            anchors.top: selectionBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: viewModel.content === PlaylistDetailViewModel.List
+            clip: true
+            spacing: 4
+            topMargin: 8
+            bottomMargin: 100
+            model: viewModel.isLocal ? viewModel.songs : viewModel.onlineSongs
+            ScrollBar.vertical: ScrollBar {}
+            delegate: viewModel.isLocal ? localRow : onlineRow
         }
     }
 
