@@ -21,7 +21,8 @@ ImportMusicViewModel::ImportMusicViewModel(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_songs(new SongRowsModel(this))
 {
     LocalMusicImportService &store = m_services.store;
-    m_songs->setSelectionTest([this](const QString &id) { return m_selectedSongs.contains(id); });
+    m_songs->setSelectionTest([this](const SongRow &row) { return m_selectedSongs.contains(row.id); },
+                              SongRowsModel::SelectedRole);
     connect(&store, &LocalMusicImportService::importedSongsChanged, this, &ImportMusicViewModel::reloadSongs);
     for (auto notice : {&LocalMusicImportService::isImportingChanged, &LocalMusicImportService::isScanningChanged,
                         &LocalMusicImportService::importProgressChanged,

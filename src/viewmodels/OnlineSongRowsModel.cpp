@@ -42,7 +42,7 @@ QVariant OnlineSongRowsModel::data(const QModelIndex &index, int role) const
         return address ? RemoteImageProvider::sourceFor(*address) : QUrl();
     }
     case SelectedRole:
-        return m_isSelected && m_isSelected(song);
+        return isSelected(song);
     default:
         return {};
     }
@@ -68,15 +68,4 @@ void OnlineSongRowsModel::setSongs(const QList<OnlineSong> &songs)
 std::optional<OnlineSong> OnlineSongRowsModel::songAt(int row) const
 {
     return row >= 0 && row < rows().size() ? std::optional(rows().at(row)) : std::nullopt;
-}
-
-void OnlineSongRowsModel::setSelectionTest(SelectionTest test)
-{
-    m_isSelected = std::move(test);
-    selectionChanged();
-}
-
-void OnlineSongRowsModel::selectionChanged()
-{
-    refreshRole(SelectedRole);
 }

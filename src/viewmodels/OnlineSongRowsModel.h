@@ -27,8 +27,6 @@ public:
     };
     Q_ENUM(Role)
 
-    using SelectionTest = std::function<bool(const OnlineSong &song)>;
-
     explicit OnlineSongRowsModel(QObject *parent = nullptr);
 
     // The song's cover: its own picture address when it has one (none when that does not parse,
@@ -43,12 +41,8 @@ public:
     void setSongs(const QList<OnlineSong> &songs);
     std::optional<OnlineSong> songAt(int row) const;
 
-    void setSelectionTest(SelectionTest test);
-    void selectionChanged();
-
 signals:
     void countChanged();
 
 private:
-    SelectionTest m_isSelected;
 };

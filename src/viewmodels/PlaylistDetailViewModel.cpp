@@ -45,8 +45,10 @@ PlaylistDetailViewModel::PlaylistDetailViewModel(Services services, QObject *par
       m_coverLoader(new PickedCoverLoader(m_services.playlists, nullptr, this))
 {
     MultiSelectManager &selection = m_services.selection;
-    m_songs->setSelectionTest([&selection](const QString &id) { return selection.isLocalSongSelected(id); });
-    m_onlineSongs->setSelectionTest([&selection](const OnlineSong &song) { return selection.isOnlineSongSelected(song); });
+    m_songs->setSelectionTest([&selection](const SongRow &row) { return selection.isLocalSongSelected(row.id); },
+                              SongRowsModel::SelectedRole);
+    m_onlineSongs->setSelectionTest([&selection](const OnlineSong &song) { return selection.isOnlineSongSelected(song); },
+                                    OnlineSongRowsModel::SelectedRole);
     connect(&m_services.playlists, &PlaylistService::playlistsChanged, this, &PlaylistDetailViewModel::refresh);
     connect(&selection, &MultiSelectManager::isMultiSelectModeChanged, this, &PlaylistDetailViewModel::refreshSelection);
     connect(&selection, &MultiSelectManager::selectedLocalSongIdsChanged, this,

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <functional>
 
 // A list model over a list of row values that takes a new version of the list with the fewest
 // row changes: the rows both versions share at their start and at their end stay (refreshed in
@@ -23,7 +24,24 @@ public:
 
     const QList<Row> &rows() const { return m_rows; }
 
+    // Whether a row is selected, and the role that shows it; selectionChanged() redraws only that
+    // role of every row.
+    using SelectionTest = std::function<bool(const Row &row)>;
+    void setSelectionTest(SelectionTest test, int role)
+    {
+        m_isSelected = std::move(test);
+        m_selectedRole = role;
+        selectionChanged();
+    }
+    void selectionChanged()
+    {
+        if (m_selectedRole >= 0)
+            refreshRole(m_selectedRole);
+    }
+
 protected:
+    bool isSelected(const Row &row) const { return m_isSelected && m_isSelected(row); }
+
     // sameRow tells whether two values are the same row, sameLook whether it shows the same.
     // Returns whether the number of rows changed.
     template <typename SameRow, typename SameLook>
@@ -81,4 +99,6 @@ protected:
 
 private:
     QList<Row> m_rows;
+    SelectionTest m_isSelected;
+    int m_selectedRole = -1;
 };

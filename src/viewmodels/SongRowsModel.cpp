@@ -37,7 +37,7 @@ QVariant SongRowsModel::data(const QModelIndex &index, int role) const
     case MissingRole:
         return !entry.song;
     case SelectedRole:
-        return m_isSelected && m_isSelected(entry.id);
+        return isSelected(entry);
     case UiIdentityRole:
         return entry.song ? entry.song->uiIdentity() : entry.id;
     default:
@@ -94,15 +94,4 @@ std::optional<Song> SongRowsModel::songAt(int row) const
 QString SongRowsModel::idAt(int row) const
 {
     return row >= 0 && row < rows().size() ? rows().at(row).id : QString();
-}
-
-void SongRowsModel::setSelectionTest(SelectionTest test)
-{
-    m_isSelected = std::move(test);
-    selectionChanged();
-}
-
-void SongRowsModel::selectionChanged()
-{
-    refreshRole(SelectedRole);
 }

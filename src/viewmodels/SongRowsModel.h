@@ -41,8 +41,6 @@ public:
     };
     Q_ENUM(Role)
 
-    using SelectionTest = std::function<bool(const QString &songId)>;
-
     explicit SongRowsModel(QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role) const override;
@@ -57,12 +55,8 @@ public:
     std::optional<Song> songAt(int row) const;
     QString idAt(int row) const;
 
-    void setSelectionTest(SelectionTest test);
-    void selectionChanged();
-
 signals:
     void countChanged();
 
 private:
-    SelectionTest m_isSelected;
 };
