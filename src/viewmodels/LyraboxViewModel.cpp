@@ -6,6 +6,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/webdav/WebDAVService.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -43,9 +44,9 @@ QFuture<void> finishedFuture()
 
 // Derived albums and artists are kept in memory only, so any hash that gives equal ids for equal
 // names within a run will do; a fixed seed keeps them equal between runs too.
-QString derivedId(const QString &name)
+QString derivedId(const QString &prefix, const QString &text)
 {
-    return QStringLiteral("imported_") + QString::number(qint64(qHash(name, 0)));
+    return prefix + QString::number(qint64(qHash(text, 0)));
 }
 
 // Code-point order of the canonically composed names: no locale, no case folding.
@@ -65,7 +66,7 @@ void sortByName(QList<Item> &items)
     items = std::move(sorted);
 }
 
-// Imported songs grouped by one text field, groups in the order their first song appears, songs
+// Songs grouped by one text field, groups in the order their first song appears, songs
 // in list order within a group.
 struct SongGroup
 {
@@ -99,6 +100,20 @@ std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGroup &gr
     return std::nullopt;
 }
 
+// The number of distinct album texts among the group's songs (the empty text is one of them).
+qsizetype albumCount(const QList<Song> &songs, const SongGroup &group)
+{
+    QSet<QString> albumNames;
+    for (qsizetype index : group.songs)
+        albumNames.insert(songs.at(index).album());
+    return albumNames.size();
+}
+
+QString shownName(const QString &key, const QString &fallback)
+{
+    return key.isEmpty() ? fallback : key;
+}
+
 bool matchesFallback(const QString &value, const QString &name, const QString &fallback)
 {
     return value == name || (name == fallback && value.isEmpty());
@@ -122,7 +137,7 @@ LyraboxViewModel &LyraboxViewModel::shared()
         MediaLibraryService::shared(),
         PlaylistService::shared(),
         LocalMusicImportService::shared(),
-        nullptr,
+        &WebDAVService::shared(),
     });
     return *instance;
 }
@@ -273,7 +288,7 @@ void LyraboxViewModel::setupSubscriptions()
     });
     // The WebDAV source names no single signal for its songs: any change of it may be one.
     if (m_services.webDAVService)
-        connectEveryPublishedChange(m_services.webDAVService->publisher(), "forgetMergedSongs()");
+        connectEveryPublishedChange(m_services.webDAVService->publisher(), "forgetWebDAVLists()");
 }
 
 void LyraboxViewModel::connectEveryPublishedChange(QObject &service, const char *slot)
@@ -308,6 +323,13 @@ void LyraboxViewModel::sendChangeNotice()
 void LyraboxViewModel::forgetMergedSongs()
 {
     m_allSongs.reset();
+}
+
+void LyraboxViewModel::forgetWebDAVLists()
+{
+    m_allSongs.reset();
+    m_webDAVAlbums.reset();
+    m_webDAVArtists.reset();
 }
 
 void LyraboxViewModel::forgetMergedGroups()
@@ -383,11 +405,11 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
             names.insert(album.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
         for (const SongGroup &group : groupBy(imported, &Song::album)) {
-            const QString name = group.key.isEmpty() ? FallbackNames::album() : group.key;
+            const QString name = shownName(group.key, FallbackNames::album());
             if (names.contains(name))
                 continue;
             names.insert(name);
-            albums.append(Album(derivedId(name), name, imported.at(group.songs.constFirst()).artist(),
+            albums.append(Album(derivedId(QStringLiteral("imported_"), name), name, imported.at(group.songs.constFirst()).artist(),
                                 group.songs.size(), 0, nullptr, groupArtwork(imported, group)));
         }
         sortByName(albums);
@@ -405,20 +427,51 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
             names.insert(artist.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
         for (const SongGroup &group : groupBy(imported, &Song::artist)) {
-            const QString name = group.key.isEmpty() ? FallbackNames::artist() : group.key;
+            const QString name = shownName(group.key, FallbackNames::artist());
             if (names.contains(name))
                 continue;
             names.insert(name);
-            QSet<QString> albumNames;
-            for (qsizetype index : group.songs)
-                albumNames.insert(imported.at(index).album());
-            artists.append(Artist(derivedId(name), name, group.songs.size(), albumNames.size(), nullptr,
-                                  groupArtwork(imported, group)));
+            artists.append(Artist(derivedId(QStringLiteral("imported_"), name), name, group.songs.size(),
+                                  albumCount(imported, group), nullptr, groupArtwork(imported, group)));
         }
         sortByName(artists);
         m_allArtists = std::move(artists);
     }
     return *m_allArtists;
+}
+
+const QList<Album> &LyraboxViewModel::webDAVAlbums() const
+{
+    if (!m_webDAVAlbums) {
+        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
+        QList<Album> albums;
+        for (const SongGroup &group : groupBy(songs, &Song::album)) {
+            const Song &first = songs.at(group.songs.constFirst());
+            albums.append(Album(derivedId(QStringLiteral("webdav_album_"), group.key),
+                                shownName(group.key, FallbackNames::album()), first.artist(), group.songs.size(), 0,
+                                nullptr, first.embeddedArtwork()));
+        }
+        sortByName(albums);
+        m_webDAVAlbums = std::move(albums);
+    }
+    return *m_webDAVAlbums;
+}
+
+const QList<Artist> &LyraboxViewModel::webDAVArtists() const
+{
+    if (!m_webDAVArtists) {
+        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
+        QList<Artist> artists;
+        for (const SongGroup &group : groupBy(songs, &Song::artist)) {
+            artists.append(Artist(derivedId(QStringLiteral("webdav_artist_"), group.key),
+                                  shownName(group.key, FallbackNames::artist()), group.songs.size(),
+                                  albumCount(songs, group), nullptr,
+                                  songs.at(group.songs.constFirst()).embeddedArtwork()));
+        }
+        sortByName(artists);
+        m_webDAVArtists = std::move(artists);
+    }
+    return *m_webDAVArtists;
 }
 
 QList<Song> LyraboxViewModel::getSongsForAlbum(const Album &album) const

@@ -106,6 +106,10 @@ void EqualizerService::setBands(const QList<float> &bands)
         qWarning().noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
         return;
     }
+    // A gain that is not a number (a drag on a collapsed slider, a broken caller) is refused
+    // whole rather than turned into a gain nobody chose.
+    if (!std::all_of(bands.cbegin(), bands.cend(), [](float gain) { return std::isfinite(gain); }))
+        return;
     m_bands.clear();
     for (float gain : bands)
         m_bands.append(sliderGain(gain));
@@ -118,6 +122,8 @@ void EqualizerService::setBands(const QList<float> &bands)
 
 void EqualizerService::setPreampGain(float gainDb)
 {
+    if (!std::isfinite(gainDb))
+        return;
     m_preampGain = sliderGain(gainDb);
     emit preampGainChanged(m_preampGain);
     updateEqualizerBands();

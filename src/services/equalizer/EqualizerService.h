@@ -79,9 +79,11 @@ public:
     EqualizerPreset currentPreset() const { return m_currentPreset; }
     void setCurrentPreset(EqualizerPreset preset);
     QList<float> bands() const { return m_bands; }
-    // A list of any other length than ten is refused with a console line.
+    // A list of any other length than ten is refused with a console line; a list holding a gain
+    // that is not finite is refused too.
     void setBands(const QList<float> &bands);
     float preampGain() const { return m_preampGain; }
+    // A gain that is not finite is refused.
     void setPreampGain(float gainDb);
 
     // One slider moved: the gains with that one changed, assigned as a whole.

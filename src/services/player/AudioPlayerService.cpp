@@ -275,12 +275,6 @@ void AudioPlayerService::setupInterruptionObservers()
 
 // --- play entry and the media-player road -----------------------------------------------------
 
-void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
-{
-    if (m_roads.playOnlineSong)
-        m_roads.playOnlineSong(song, queue);
-}
-
 void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 {
     setCurrentSong(song);
@@ -621,9 +615,15 @@ void AudioPlayerService::moveInQueue(bool forward)
     setCurrentIndex(index);
     if (!m_queue.isEmpty()) {
         playSong(m_queue.at(index), m_queue);
-    } else if (m_roads.playOnlineSong) {
-        m_roads.playOnlineSong(m_onlineQueue.at(index), m_onlineQueue);
+    } else {
+        playOnlineSong(m_onlineQueue.at(index), m_onlineQueue);
     }
+}
+
+void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
+{
+    if (m_roads.playOnlineSong)
+        m_roads.playOnlineSong(song, queue);
 }
 
 void AudioPlayerService::next()

@@ -137,9 +137,8 @@ public:
 
     // Play entry: makes the song current, takes a non-empty list as the queue, picks the road.
     Q_INVOKABLE void playSong(const Song &song, const QList<Song> &queue = {});
-    // Play entry of an online song: hands it and its queue to the online road, which makes it
-    // current and resolves its address. Nothing plays until that road is plugged in.
-    void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue);
+    // Play entry of an online song: hands it and its queue to the online road.
+    void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue = {});
 
     // The road entry. A road (WebDAV, Subsonic, online) first makes its song current
     // (setCurrentSong() or setCurrentOnlineSong(), with the queue it belongs to), manages
