@@ -31,6 +31,8 @@
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
 #include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/PlaylistCoverImageProvider.h"
+#include "viewmodels/PlaylistCoverStore.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -177,4 +179,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
                             new SymbolImageProvider(SymbolCatalogue::shared()));
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
+    engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
+                            new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
 }
