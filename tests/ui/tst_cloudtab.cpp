@@ -1,3 +1,4 @@
+#include "support/QuickItemSearch.h"
 #include "support/SilentWav.h"
 #include "support/SubsonicTestServer.h"
 #include "support/TestHome.h"
@@ -84,18 +85,7 @@ private:
 // The visible item of that name (sheets, dialogs and menus included), else any of that name.
 QQuickItem *TestCloudTab::find(const QString &objectName, QQuickItem *under) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{under ? under : m_window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName) {
-            if (candidate->isVisible())
-                return candidate;
-            hidden = hidden ? hidden : candidate;
-        }
-        pending.append(candidate->childItems());
-    }
-    return hidden;
+    return QuickItemSearch::find(under ? under : m_window->contentItem(), objectName);
 }
 
 bool TestCloudTab::shown(const QString &objectName) const

@@ -1,4 +1,5 @@
 #include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
 #include "support/TestHome.h"
 
 #include "app/LyraboxApp.h"
@@ -90,18 +91,7 @@ QByteArray twoHundredLines()
 
 QQuickItem *TestNowPlayingScreen::item(const QString &objectName) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName) {
-            if (candidate->isVisible())
-                return candidate;
-            hidden = hidden ? hidden : candidate;
-        }
-        pending.append(candidate->childItems());
-    }
-    return hidden;
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
 }
 
 void TestNowPlayingScreen::click(const QString &objectName, QPointF at)

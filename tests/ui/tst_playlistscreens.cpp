@@ -1,3 +1,4 @@
+#include "support/QuickItemSearch.h"
 #include "support/SilentWav.h"
 #include "support/TestHome.h"
 
@@ -82,18 +83,7 @@ const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "
 // The visible item of that name anywhere in the window (screens and pop-ups), else a hidden one.
 QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName) {
-            if (candidate->isVisible() && candidate->opacity() > 0)
-                return candidate;
-            hidden = hidden ? hidden : candidate;
-        }
-        pending.append(candidate->childItems());
-    }
-    return hidden;
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
 }
 
 // The object of that name (pop-ups and dialogs are no items), the visible one first.
