@@ -48,6 +48,7 @@ private slots:
     void selectsChartSongsIntoAPlaylist();
     void changesTheAPIAddress();
     void searchesWithRetryAndNextPlatform();
+    void songRowFavouriteFromItsMenu();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -60,7 +61,7 @@ private:
     void screenshot(const QString &name);
     // A screen laid over the window, made from this QML text (which imports QtQuick, its
     // controls and Lyrabox).
-    QQuickItem *show(const QByteArray &qml);
+    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties = {});
     void openChart(const QString &platformChip, const QString &card);
 
     std::unique_ptr<TestHome> m_home;
@@ -151,12 +152,12 @@ void TestOnlineScreens::screenshot(const QString &name)
     QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
 }
 
-QQuickItem *TestOnlineScreens::show(const QByteArray &qml)
+QQuickItem *TestOnlineScreens::show(const QByteArray &qml, const QVariantMap &properties)
 {
     delete m_screen;
     QQmlComponent component(qmlEngine(m_window->contentItem()));
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Lyrabox\n" + qml, QUrl(u"qrc:/onlineScreenTest.qml"_s));
-    m_screen = qobject_cast<QQuickItem *>(component.create());
+    m_screen = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
     if (!m_screen) {
         qWarning("%s", qPrintable(component.errorString()));
         return nullptr;
@@ -173,6 +174,8 @@ void TestOnlineScreens::openChart(const QString &platformChip, const QString &ca
     QVERIFY(show(chartsScreen));
     click(u"platformChip_"_s + platformChip);
     click(u"topListCard_"_s + card);
+    // The page slides in on the render thread: its items report their final place at once.
+    QTRY_VERIFY(!m_screen->property("busy").toBool());
     QTRY_VERIFY(shown(u"chartSongList"_s));
     QTRY_VERIFY(item(u"chartSongList"_s)->property("count").toInt() > 0);
 }
@@ -349,6 +352,28 @@ void TestOnlineScreens::searchesWithRetryAndNextPlatform()
     QTRY_VERIFY(player.currentOnlineSong() && player.currentOnlineSong()->name() == u"稻香"_s);
     QCOMPARE(player.onlineQueue().size(), 3);
     player.stop();
+}
+
+void TestOnlineScreens::songRowFavouriteFromItsMenu()
+{
+    const OnlineSong song(u"185811"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo);
+    QVERIFY(show("Rectangle { color: ThemeManager.currentTheme.backgroundColor; required property var song; "
+                 "OnlineSongRow { objectName: \"songRow\"; width: parent.width; song: parent.song; "
+                 "theme: ThemeManager.currentTheme } }",
+                 {{u"song"_s, QVariant::fromValue(song)}}));
+    QTRY_VERIFY(shown(u"songRow"_s));
+    QVERIFY(!shown(u"onlineSongRowHeart"_s));
+
+    QQuickItem *row = item(u"songRow"_s);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_VERIFY(popupOpen(u"onlineSongRowMenu"_s));
+    QCOMPARE(item(u"onlineSongRowFavourite"_s)->property("text").toString(), u"喜欢"_s);
+    click(u"onlineSongRowFavourite"_s);
+    QTRY_VERIFY(shown(u"onlineSongRowHeart"_s));
+    QVERIFY(PlaylistService::shared().isFavorite(song));
+    screenshot(u"classic-online-song-row"_s);
+    PlaylistService::shared().toggleFavorite(song);
+    QTRY_VERIFY(!shown(u"onlineSongRowHeart"_s));
 }
 
 void TestOnlineScreens::screensInEveryTheme_data()

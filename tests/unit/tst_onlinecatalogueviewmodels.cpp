@@ -10,12 +10,14 @@
 #include "viewmodels/OnlineSongRowsModel.h"
 #include "viewmodels/online/APISettingsViewModel.h"
 #include "viewmodels/online/OnlineSearchViewModel.h"
+#include "viewmodels/online/OnlineSongRowViewModel.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 #include "viewmodels/online/TopListDetailViewModel.h"
 #include "viewmodels/online/TopListsViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -147,6 +149,7 @@ private slots:
     void searchContent();
     void searchRetryAndNextPlatformSearchOnce();
     void searchRowsPlayAndFavourite();
+    void songRowMenu();
 };
 
 void TestOnlineCatalogueViewModels::selectionOrder_data()
@@ -617,6 +620,37 @@ void TestOnlineCatalogueViewModels::searchRowsPlayAndFavourite()
     search.play(1);
     QCOMPARE(fixture.played.size(), 2);
     QCOMPARE(fixture.selection.selectedOnlineSongs(), QSet<OnlineSong>{results.at(1)});
+}
+
+void TestOnlineCatalogueViewModels::songRowMenu()
+{
+    Fixture fixture;
+    const Playlist local = fixture.playlists.createPlaylist(u"本地"_s);
+    const Playlist road = fixture.onlinePlaylist(u"路上"_s, {song(u"1"_s)});
+    const Playlist night = fixture.onlinePlaylist(u"夜里"_s);
+    OnlineSongRowViewModel row(fixture.playlists);
+    QSignalSpy changes(&row, &OnlineSongRowViewModel::playlistsChanged);
+    row.setSong(QVariant::fromValue(song(u"1"_s)).value<OnlineSong>());
+    QCOMPARE(row.platformName(), u"网易云"_s);
+
+    // Online playlists only, in stored order, without the online favourites.
+    QCOMPARE(row.playlistNames(), (QStringList{u"路上"_s, u"夜里"_s}));
+    QVERIFY(!row.isFavorite());
+    row.toggleFavorite();
+    QVERIFY(row.isFavorite());
+    QVERIFY(changes.count() >= 2);
+
+    // A playlist that holds the song stays as it is; a position past the menu does nothing.
+    row.addToPlaylist(0);
+    row.addToPlaylist(1);
+    row.addToPlaylist(2);
+    QCOMPARE(keys(fixture.storedSongs(road.id())), QStringList{u"netease:1"_s});
+    QCOMPARE(keys(fixture.storedSongs(night.id())), QStringList{u"netease:1"_s});
+    QCOMPARE(keys(fixture.storedSongs(local.id())), QStringList{});
+
+    // A new online playlist joins the menu at once.
+    fixture.onlinePlaylist(u"清晨"_s);
+    QCOMPARE(row.playlistNames().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestOnlineCatalogueViewModels)

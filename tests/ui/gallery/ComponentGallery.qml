@@ -11,7 +11,7 @@ Item {
     required property appTheme theme
     property real progress: 0.4
 
-    width: 1660
+    width: 1200
     height: 1000
     ThemeScope.theme: theme
 
@@ -247,6 +247,12 @@ Item {
                             }
                 }
             }
+            // The chart list as the search tab shows it (no address answers here: its empty state).
+            TopListsView {
+                width: parent.width
+                height: 300
+                theme: gallery.theme
+            }
         }
 
         Column {
@@ -362,41 +368,22 @@ Item {
                             }
                 }
             }
-        }
-
-        // The online catalogue's platform pieces, and two screens shown whole: the chart list
-        // (which the search tab places) and the standalone online search (which no screen opens).
-        Column {
-            width: 420
-            spacing: 12
-
             Row {
                 spacing: 12
 
                 PlatformTile {
                     platformColor: "#ff3b30"
                 }
-                PlatformTile {
-                    width: 80
-                    height: 80
-                    cornerRadius: 16
-                    symbolSize: 36
-                    platformColor: "#34c759"
+                PlatformChips {
+                    width: 280
+                    names: ["网易云", "酷我", "QQ音乐"]
+                    selectedIndex: 1
                 }
             }
-            PlatformChips {
-                width: parent.width
-                names: ["网易云", "酷我", "QQ音乐"]
-                selectedIndex: 1
-            }
-            TopListsView {
-                width: parent.width
-                height: 300
-                theme: gallery.theme
-            }
+            // The standalone online search, which no screen of the application opens.
             OnlineSearchView {
                 width: parent.width
-                height: 420
+                height: 300
                 theme: gallery.theme
             }
         }

@@ -120,8 +120,17 @@ Item {
                         width: parent.width - 32
                         theme: page.theme
                         placeholder: "输入 API 服务器地址"
-                        text: settings.tempURL
                         onTextChanged: settings.tempURL = addressField.text
+
+                        // The model replaces the text when the screen shows and on a reset.
+                        Connections {
+                            target: settings
+
+                            function onTempURLChanged(): void {
+                                if (addressField.text !== settings.tempURL)
+                                    addressField.text = settings.tempURL;
+                            }
+                        }
                     }
                 }
             }

@@ -111,7 +111,6 @@ Item {
             id: addMenu
             objectName: "onlineSongRowAddMenu"
             title: "添加到歌单"
-            icon.source: "image://symbol/text.badge.plus"
 
             Instantiator {
                 model: rowModel.playlistNames

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -62,7 +61,84 @@ Item {
         model: detail.songs
         bottomMargin: 100
         ScrollBar.vertical: ScrollBar {}
-        header: Column {
+        header: listHeader
+        delegate: Item {
+            id: entry
+
+            required property int index
+            required property string name
+            required property string artist
+            required property string platformName
+            required property url coverSource
+            required property bool selected
+
+            objectName: "chartSongRow_" + entry.name
+            width: list.width
+            height: song.implicitHeight + 8 + (divider.visible ? 1 : 0)
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: detail.activate(entry.index)
+            }
+            Row {
+                x: 16
+                y: 4
+                width: parent.width - 32
+                spacing: 12
+
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 30
+                    height: song.height
+
+                    ScaleButton {
+                        objectName: "chartSongMark_" + entry.name
+                        anchors.centerIn: parent
+                        visible: detail.selection.isMultiSelectMode
+                        onClicked: detail.selection.toggle(entry.index)
+                        contentItem: SelectionMark {
+                            theme: page.theme
+                            selected: entry.selected
+                        }
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: !detail.selection.isMultiSelectMode
+                        text: entry.index + 1
+                        font.pixelSize: 17
+                        font.bold: true
+                        color: detail.rankColor(entry.index) ?? page.theme.secondaryTextColor
+                    }
+                }
+                ThemedOnlineSongRow {
+                    id: song
+                    width: parent.width - 30 - parent.spacing
+                    theme: page.theme
+                    name: entry.name
+                    artist: entry.artist
+                    platformName: entry.platformName
+                    coverUrl: entry.coverSource
+                }
+            }
+            Rectangle {
+                id: divider
+                x: 16 + 54
+                anchors.bottom: parent.bottom
+                width: parent.width - x - 16
+                height: 1
+                visible: entry.index < detail.songs.count - 1
+                color: ColorOpacity.scaled(page.theme.secondaryTextColor, 0.2)
+            }
+        }
+    }
+
+    // The header, the play-all button, the selection bar and the loading or empty state scroll
+    // with the songs. (The list makes the header in a context of its own, which a bound component
+    // refuses: this file is not bound.)
+    Component {
+        id: listHeader
+
+        Column {
             width: list.width
 
             Column {
@@ -212,74 +288,6 @@ Item {
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                 }
-            }
-        }
-        delegate: Item {
-            id: entry
-
-            required property int index
-            required property string name
-            required property string artist
-            required property string platformName
-            required property url coverSource
-            required property bool selected
-
-            objectName: "chartSongRow_" + entry.name
-            width: list.width
-            height: song.implicitHeight + 8 + (divider.visible ? 1 : 0)
-
-            MouseArea {
-                anchors.fill: parent
-                onClicked: detail.activate(entry.index)
-            }
-            Row {
-                x: 16
-                y: 4
-                width: parent.width - 32
-                spacing: 12
-
-                Item {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 30
-                    height: song.height
-
-                    ScaleButton {
-                        objectName: "chartSongMark_" + entry.name
-                        anchors.centerIn: parent
-                        visible: detail.selection.isMultiSelectMode
-                        onClicked: detail.selection.toggle(entry.index)
-                        contentItem: SelectionMark {
-                            theme: page.theme
-                            selected: entry.selected
-                        }
-                    }
-                    Text {
-                        anchors.centerIn: parent
-                        visible: !detail.selection.isMultiSelectMode
-                        text: entry.index + 1
-                        font.pixelSize: 17
-                        font.bold: true
-                        color: detail.rankColor(entry.index) ?? page.theme.secondaryTextColor
-                    }
-                }
-                ThemedOnlineSongRow {
-                    id: song
-                    width: parent.width - 30 - parent.spacing
-                    theme: page.theme
-                    name: entry.name
-                    artist: entry.artist
-                    platformName: entry.platformName
-                    coverUrl: entry.coverSource
-                }
-            }
-            Rectangle {
-                id: divider
-                x: 16 + 54
-                anchors.bottom: parent.bottom
-                width: parent.width - x - 16
-                height: 1
-                visible: entry.index < detail.songs.count - 1
-                color: ColorOpacity.scaled(page.theme.secondaryTextColor, 0.2)
             }
         }
     }

@@ -24,11 +24,16 @@ Item {
     function openChart(row: int): void {
         const stack = page.enclosingStack();
         if (stack)
-            stack.push(Qt.resolvedUrl("TopListDetailView.qml"), {theme: page.theme, topList: charts.topListAt(row)});
+            stack.push(detailPage, {theme: page.theme, topList: charts.topListAt(row)});
     }
 
     TopListsViewModel {
         id: charts
+    }
+    Component {
+        id: detailPage
+
+        TopListDetailView {}
     }
     Component.onCompleted: charts.appear()
     StackView.onActivated: charts.appear()
