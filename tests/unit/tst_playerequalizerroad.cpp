@@ -466,7 +466,8 @@ void TestPlayerEqualizerRoad::playAfterTheQueueEndedStartsTheSongAgain()
 {
     QFETCH(bool, equalizerOn);
     TestHome home;
-    Harness h(home);
+    // Twice real time: the one-second song lasts long enough for its position to be seen.
+    Harness h(home, [] { return std::make_unique<NullSink>(PacingClock(2.0)); });
     AudioPlayerService &p = *h.player;
     h.equalizer.setIsEnabled(equalizerOn);
     PeakWatch first(p);
@@ -560,12 +561,18 @@ void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads()
         QCOMPARE(p.volume(), volume);
         QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
     }
-    // The WAV output takes samples as fast as they come: all of the song, at the volume set.
+    // The WAV output takes samples as fast as they come: all of the song, at the volume set. A
+    // volume set while the song plays is heard from then on, which may be a moment after its
+    // first samples went out: the second half of the song must have it.
     const std::vector<float> heard = decodeAll(output);
     const std::vector<float> original = decodeAll(m_short);
     QVERIFY(heard.size() >= original.size() * 9 / 10);
-    const double expected = rootMeanSquare(original) * volume;
-    const double got = rootMeanSquare(heard);
+    const auto tail = [](const std::vector<float> &samples, size_t count) {
+        return std::vector<float>(samples.end() - qsizetype(count), samples.end());
+    };
+    const size_t compared = beforeTheSong ? heard.size() : heard.size() / 2;
+    const double expected = rootMeanSquare(tail(original, std::min(compared, original.size()))) * volume;
+    const double got = rootMeanSquare(tail(heard, compared));
     QVERIFY2(std::abs(got - expected) <= 0.02 * rootMeanSquare(original),
              qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
 }
