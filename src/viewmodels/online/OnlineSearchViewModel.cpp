@@ -3,19 +3,12 @@
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/online/OnlineMusicService.h"
-#include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/OnlineSongRowsModel.h"
 #include "viewmodels/online/OnlineCatalogueLook.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 
 OnlineSearchViewModel::OnlineSearchViewModel(QObject *parent)
-    : OnlineSearchViewModel(Services{OnlineMusicService::shared(), MultiSelectManager::shared(),
-                                     PlaylistService::shared(),
-                                     [](const QList<OnlineSong> &songs, const OnlineSong &startWith) {
-                                         LyraboxViewModel::shared().audioPlayer().playOnlineSong(startWith, songs);
-                                     }},
-                            parent)
+    : OnlineSearchViewModel(OnlineListServices::shared(), parent)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "models/MusicPlatform.h"
 #include "models/OnlineSong.h"
 #include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/online/OnlineListServices.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 
 #include <QList>
@@ -11,11 +12,6 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
-class MultiSelectManager;
-class OnlineMusicService;
-class PlaylistService;
 
 // The standalone online search: the keyword, the platform chips, and what the content shows from the
 // online service's one set of search results, flag and error (another screen's search shows here
@@ -49,13 +45,7 @@ public:
     };
     Q_ENUM(Content)
 
-    struct Services
-    {
-        OnlineMusicService &online;
-        MultiSelectManager &selection;
-        PlaylistService &playlists;
-        std::function<void(const QList<OnlineSong> &songs, const OnlineSong &startWith)> playOnlineSongs;
-    };
+    using Services = OnlineListServices;
 
     // On the shared services.
     explicit OnlineSearchViewModel(QObject *parent = nullptr);

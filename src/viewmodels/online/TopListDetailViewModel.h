@@ -3,6 +3,7 @@
 #include "models/OnlineSong.h"
 #include "models/TopList.h"
 #include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/online/OnlineListServices.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 
 #include <QColor>
@@ -12,11 +13,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
-class MultiSelectManager;
-class OnlineMusicService;
-class PlaylistService;
 
 // One chart's songs in rank order: the header's texts and colours, the loading, empty and listed
 // states, play all, a tap on a row (play from there, or toggle it while selecting) and the
@@ -53,14 +49,7 @@ public:
     };
     Q_ENUM(Content)
 
-    struct Services
-    {
-        OnlineMusicService &online;
-        MultiSelectManager &selection;
-        PlaylistService &playlists;
-        // Plays the song with the list as the online queue.
-        std::function<void(const QList<OnlineSong> &songs, const OnlineSong &startWith)> playOnlineSongs;
-    };
+    using Services = OnlineListServices;
 
     // On the shared services.
     explicit TopListDetailViewModel(QObject *parent = nullptr);
