@@ -6,6 +6,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/SongGrouping.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -48,49 +49,8 @@ QString derivedId(const QString &name)
     return QStringLiteral("imported_") + QString::number(qint64(qHash(name, 0)));
 }
 
-// Code-point order of the canonically composed names: no locale, no case folding.
-template <typename Item>
-void sortByName(QList<Item> &items)
-{
-    QList<std::pair<QList<uint>, qsizetype>> keys;
-    keys.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.append({items.at(i).name().normalized(QString::NormalizationForm_C).toUcs4(), i});
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto &key : std::as_const(keys))
-        sorted.append(items.at(key.second));
-    items = std::move(sorted);
-}
-
-// Imported songs grouped by one text field, groups in the order their first song appears, songs
-// in list order within a group.
-struct SongGroup
-{
-    QString key;
-    QList<qsizetype> songs;
-};
-
-QList<SongGroup> groupBy(const QList<Song> &songs, const QString &(Song::*field)() const)
-{
-    QList<SongGroup> groups;
-    QHash<QString, qsizetype> groupOf;
-    for (qsizetype i = 0; i < songs.size(); ++i) {
-        const QString &key = (songs.at(i).*field)();
-        auto found = groupOf.constFind(key);
-        if (found == groupOf.constEnd()) {
-            found = groupOf.insert(key, groups.size());
-            groups.append(SongGroup{key, {}});
-        }
-        groups[*found].songs.append(i);
-    }
-    return groups;
-}
-
 // The cover of the first song of the group that carries cover bytes.
-std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGroup &group)
+std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGrouping::Group &group)
 {
     for (qsizetype index : group.songs) {
         if (songs.at(index).artworkData())
@@ -382,7 +342,7 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
         for (const Album &album : std::as_const(albums))
             names.insert(album.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGroup &group : groupBy(imported, &Song::album)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::album)) {
             const QString name = group.key.isEmpty() ? FallbackNames::album() : group.key;
             if (names.contains(name))
                 continue;
@@ -390,7 +350,7 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
             albums.append(Album(derivedId(name), name, imported.at(group.songs.constFirst()).artist(),
                                 group.songs.size(), 0, nullptr, groupArtwork(imported, group)));
         }
-        sortByName(albums);
+        SongGrouping::sortByName(albums);
         m_allAlbums = std::move(albums);
     }
     return *m_allAlbums;
@@ -404,7 +364,7 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
         for (const Artist &artist : std::as_const(artists))
             names.insert(artist.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGroup &group : groupBy(imported, &Song::artist)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::artist)) {
             const QString name = group.key.isEmpty() ? FallbackNames::artist() : group.key;
             if (names.contains(name))
                 continue;
@@ -415,7 +375,7 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
             artists.append(Artist(derivedId(name), name, group.songs.size(), albumNames.size(), nullptr,
                                   groupArtwork(imported, group)));
         }
-        sortByName(artists);
+        SongGrouping::sortByName(artists);
         m_allArtists = std::move(artists);
     }
     return *m_allArtists;

@@ -137,6 +137,9 @@ public:
 
     // Play entry: makes the song current, takes a non-empty list as the queue, picks the road.
     Q_INVOKABLE void playSong(const Song &song, const QList<Song> &queue = {});
+    // Puts the song into the queue right after the current one, moving it there when the queue
+    // already holds it; the current song itself stays where it is. Plays nothing.
+    Q_INVOKABLE void playNext(const Song &song);
 
     // The road entry. A road (WebDAV, Subsonic, online) first makes its song current
     // (setCurrentSong() or setCurrentOnlineSong(), with the queue it belongs to), manages
