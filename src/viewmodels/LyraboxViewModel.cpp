@@ -5,6 +5,7 @@
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/SongGrouping.h"
 
@@ -83,6 +84,7 @@ LyraboxViewModel &LyraboxViewModel::shared()
         PlaylistService::shared(),
         LocalMusicImportService::shared(),
         nullptr,
+        &OnlineMusicService::shared(),
     });
     return *instance;
 }
@@ -452,6 +454,23 @@ void LyraboxViewModel::playSongFromArtist(const Song &song, const Artist &artist
 void LyraboxViewModel::playWebDAVSong(const Song &song)
 {
     m_services.audioPlayer.playSong(song, m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>{});
+}
+
+void LyraboxViewModel::playOnlineSong(const OnlineSong &song)
+{
+    const OnlineMusicService *online = m_services.onlineMusicService;
+    m_services.audioPlayer.playOnlineSong(song, online ? online->searchResults() : QList<OnlineSong>{});
+}
+
+void LyraboxViewModel::playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith)
+{
+    m_services.audioPlayer.playOnlineSong(startWith, songs);
+}
+
+void LyraboxViewModel::searchOnline()
+{
+    if (m_services.onlineMusicService)
+        m_services.onlineMusicService->search(m_searchQuery, m_selectedPlatform);
 }
 
 void LyraboxViewModel::togglePlayPause()

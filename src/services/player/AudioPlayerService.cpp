@@ -293,6 +293,12 @@ void AudioPlayerService::playNext(const Song &song)
     setCurrentIndex(std::max(current, 0));
 }
 
+void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
+{
+    if (m_roads.playOnlineSong)
+        m_roads.playOnlineSong(song, queue);
+}
+
 void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 {
     setCurrentSong(song);

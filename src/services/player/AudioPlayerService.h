@@ -140,6 +140,9 @@ public:
     // Puts the song into the queue right after the current one, moving it there when the queue
     // already holds it; the current song itself stays where it is. Plays nothing.
     Q_INVOKABLE void playNext(const Song &song);
+    // Online play entry: hands the song and its queue to the online road, which makes the song
+    // current, takes a non-empty queue as the online queue and plays it.
+    Q_INVOKABLE void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue = {});
 
     // The road entry. A road (WebDAV, Subsonic, online) first makes its song current
     // (setCurrentSong() or setCurrentOnlineSong(), with the queue it belongs to), manages

@@ -1,0 +1,58 @@
+import QtQuick
+import Lyrabox
+
+// What a list shows instead of rows when it has none: a picture, a title and a description,
+// centred in the space offered. In the pink cartoon theme the picture is a cartoon sticker, drawn
+// anew (and turned anew) whenever the view is made.
+Item {
+    id: empty
+
+    property appTheme theme: ThemeScope.theme
+    required property string title
+    required property string systemImage
+    required property string description
+
+    implicitWidth: 300
+    implicitHeight: Math.max(300, column.implicitHeight + 32)
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: Math.min(empty.width - 32, 360)
+        spacing: 16
+
+        KawaiiSticker {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: empty.theme.isKawaiiPink
+            imageName: empty.theme.isKawaiiPink ? KawaiiCartoon.random() : ""
+            size: 100
+            turn: empty.theme.isKawaiiPink ? KawaiiCartoon.randomRotation(8) : 0
+        }
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: !empty.theme.isKawaiiPink
+            symbol: empty.systemImage
+            color: "#8a8a8e"
+            size: 50
+        }
+        ThemedText {
+            objectName: "emptyStateTitle"
+            width: parent.width
+            theme: empty.theme
+            text: empty.title
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+        }
+        ThemedText {
+            width: parent.width
+            theme: empty.theme
+            tone: ThemedText.Tone.Secondary
+            text: empty.description
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+        }
+    }
+}
