@@ -123,10 +123,11 @@ void TestLibraryViewModel::webDAVGroups()
         songs << webDAVSong(QString::number(i), artists.at(i), albums.at(i));
     const QList<Album> grouped = WebDAVLibraryGroups::albums(songs);
     // The two fallback groups of the last row have no fixed order between them.
-    QCOMPARE(QSet<QString>(describe(grouped).cbegin(), describe(grouped).cend()),
+    const QStringList described = describe(grouped);
+    QCOMPARE(QSet<QString>(described.cbegin(), described.cend()),
              QSet<QString>(expectedAlbums.cbegin(), expectedAlbums.cend()));
     if (QTest::currentDataTag() != "empty and literal fallback names are two groups"_L1)
-        QCOMPARE(describe(grouped), expectedAlbums);
+        QCOMPARE(described, expectedAlbums);
     QCOMPARE(describe(WebDAVLibraryGroups::artists(songs)), expectedArtists);
 }
 
