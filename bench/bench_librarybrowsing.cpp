@@ -63,12 +63,14 @@ struct Screen
         LyraboxApp::prepareEngine(engine);
         window.resize(430, 900);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window);
     }
 
     // Makes the library screen and waits for its first frame; the time it took in ms.
     double open()
     {
+        if (!exposed)
+            return -1;
         QElapsedTimer timer;
         timer.start();
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Lyrabox/qml/views/library/LibraryView.qml")));
@@ -84,6 +86,7 @@ struct Screen
 
     QQmlEngine engine;
     QQuickWindow window;
+    bool exposed = false;
     std::unique_ptr<QQuickItem> library;
 };
 

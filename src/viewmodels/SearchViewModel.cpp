@@ -122,8 +122,8 @@ SearchViewModel::LocalState SearchViewModel::localState() const
     if (m_searchText.isEmpty())
         return LocalState::Placeholder;
     if (m_localSongs.count() == 0 && m_localAlbums.isEmpty() && m_localArtists.isEmpty())
-        return LocalState::NoResults;
-    return LocalState::Results;
+        return LocalState::NoLocalResults;
+    return LocalState::LocalResults;
 }
 
 QString SearchViewModel::localSectionTitle() const
@@ -145,7 +145,7 @@ SearchViewModel::OnlineState SearchViewModel::onlineState() const
         return OnlineState::Searching;
     if (m_searchText.isEmpty())
         return OnlineState::Charts;
-    return m_onlineResults.count() == 0 ? OnlineState::NoResults : OnlineState::Results;
+    return m_onlineResults.count() == 0 ? OnlineState::NoOnlineResults : OnlineState::OnlineResults;
 }
 
 QString SearchViewModel::onlineCountText() const

@@ -66,15 +66,15 @@ public:
     Q_ENUM(Filter)
     enum class LocalState {
         Placeholder, // no query yet
-        NoResults,   // nothing of any kind matches
-        Results,
+        NoLocalResults, // nothing of any kind matches
+        LocalResults,
     };
     Q_ENUM(LocalState)
     enum class OnlineState {
         Searching, // a search is running (wins over everything)
         Charts,    // no query: the charts are shown
-        NoResults,
-        Results,
+        NoOnlineResults,
+        OnlineResults,
     };
     Q_ENUM(OnlineState)
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -53,6 +54,8 @@ private:
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
     void screenshot(const QString &name);
+    // Types the text into the focused field, one key event per character (Chinese included).
+    void typeText(const QString &text);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<LyraboxApp> m_app;
@@ -119,6 +122,16 @@ void TestLibraryScreens::pick(const QString &pickerName, int segment, int segmen
     const qreal width = (picker->width() - 8) / segments;
     const QPointF point = picker->mapToScene(QPointF(4 + width * (segment + 0.5), picker->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+}
+
+void TestLibraryScreens::typeText(const QString &text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &release);
+    }
 }
 
 void TestLibraryScreens::screenshot(const QString &name)
@@ -245,7 +258,7 @@ void TestLibraryScreens::searchFindsAndRemembers()
     QTRY_VERIFY(shown(u"searchPage"_s));
     QTRY_VERIFY(shown(u"searchPlaceholder"_s));
     click(u"searchField"_s);
-    QTest::keyClicks(m_window, u"导入 1"_s);
+    typeText(u"导入 1"_s);
     QTRY_VERIFY(shown(u"localResults"_s));
     QTRY_COMPARE(item(u"resultSectionTitle"_s)->property("text").toString(), u"歌曲 (2)"_s);
     QTest::keyClick(m_window, Qt::Key_Return);
@@ -298,7 +311,7 @@ void TestLibraryScreens::screensInEveryTheme()
     click(u"searchTabButton"_s);
     QTRY_VERIFY(shown(u"searchField"_s));
     click(u"searchField"_s);
-    QTest::keyClicks(m_window, u"导入"_s);
+    typeText(u"导入"_s);
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(shown(u"localResults"_s));
     screenshot(prefix + u"search-local"_s);

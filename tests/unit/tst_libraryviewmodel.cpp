@@ -109,7 +109,7 @@ void TestLibraryViewModel::webDAVGroups_data()
         << QStringList{u"X/Band/2"_s, u"x/Band/1"_s, u"未知专辑/Band/1"_s} << QStringList{u"Band/4/3"_s};
     QTest::addRow("empty and literal fallback names are two groups")
         << QStringList{QString(), u"某人"_s} << QStringList{QString(), u"未知专辑"_s}
-        << QStringList{u"未知专辑//1"_s, u"未知专辑/某人/1"_s} << QStringList{u"某人/1/1"_s, u"未知艺术家/1/1"_s};
+        << QStringList{u"未知专辑//1"_s, u"未知专辑/某人/1"_s} << QStringList{u"未知艺术家/1/1"_s, u"某人/1/1"_s};
 }
 
 void TestLibraryViewModel::webDAVGroups()

@@ -143,16 +143,16 @@ void TestSearchViewModel::localSearch_data()
     QTest::addColumn<SearchViewModel::LocalState>("state");
     QTest::addRow("empty") << QString() << QStringList{} << 0 << 0 << SearchViewModel::LocalState::Placeholder;
     QTest::addRow("any case") << u"SUNNY"_s << QStringList{u"Sunny Day"_s} << 0 << 0
-                              << SearchViewModel::LocalState::Results;
+                              << SearchViewModel::LocalState::LocalResults;
     QTest::addRow("album texts differing in case") << u"abc"_s << QStringList{u"alpha"_s, u"Beta"_s} << 2 << 0
-                                                   << SearchViewModel::LocalState::Results;
+                                                   << SearchViewModel::LocalState::LocalResults;
     QTest::addRow("album found by its artist") << u"band"_s << QStringList{u"alpha"_s, u"Beta"_s} << 2 << 1
-                                               << SearchViewModel::LocalState::Results;
-    QTest::addRow("chinese") << u"七里"_s << QStringList{u"七里香"_s} << 1 << 0 << SearchViewModel::LocalState::Results;
+                                               << SearchViewModel::LocalState::LocalResults;
+    QTest::addRow("chinese") << u"七里"_s << QStringList{u"七里香"_s} << 1 << 0 << SearchViewModel::LocalState::LocalResults;
     QTest::addRow("spaces only are a query") << u"   "_s << QStringList{} << 0 << 0
-                                             << SearchViewModel::LocalState::NoResults;
+                                             << SearchViewModel::LocalState::NoLocalResults;
     QTest::addRow("artist not found by a song title") << u"alpha"_s << QStringList{u"alpha"_s} << 0 << 0
-                                                      << SearchViewModel::LocalState::Results;
+                                                      << SearchViewModel::LocalState::LocalResults;
 }
 
 void TestSearchViewModel::localSearch()
@@ -188,7 +188,7 @@ void TestSearchViewModel::localHitPlaysWithTheLibraryAsQueue()
     s.search.clearSearch();
     QCOMPARE(s.search.localState(), SearchViewModel::LocalState::Placeholder);
     s.search.setSearchText(u"没有这首"_s);
-    QCOMPARE(s.search.localState(), SearchViewModel::LocalState::NoResults);
+    QCOMPARE(s.search.localState(), SearchViewModel::LocalState::NoLocalResults);
     s.search.searchOnlineInstead();
     QCOMPARE(s.search.searchScope(), SearchViewModel::Scope::Online);
     QTRY_COMPARE(s.search.onlineResults()->count(), 3);
@@ -210,7 +210,7 @@ void TestSearchViewModel::scopeChangeRules()
     s.search.setSearchText(u" 晴天 "_s);
     s.search.selectScopeTitle(u"在线"_s);
     QCOMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Searching);
-    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Results);
+    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.server.requests(u"aggregateSearch"_s).constLast().queryItemValue(u"keyword"_s, QUrl::FullyDecoded),
              u" 晴天 "_s);
     QCOMPARE(s.server.requests(u"aggregateSearch"_s).constLast().queryItemValue(u"limit"_s), u"100"_s);
@@ -229,14 +229,14 @@ void TestSearchViewModel::onlineResultsAndTheirStates()
     s.search.selectScopeTitle(u"在线"_s);
     s.typeAndSubmit(u"周杰伦"_s);
     QCOMPARE(s.search.searchHistory(), QStringList{u"周杰伦"_s});
-    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Results);
+    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.search.onlineCountText(), u"在线结果 (3)"_s);
     const QModelIndex first = s.search.onlineResults()->index(0);
     QCOMPARE(first.data(OnlineSongListModel::NameRole).toString(), u"晴天"_s);
 
     // Typing keeps the old results until the next submit; an empty query shows the charts.
     s.search.setSearchText(u"别的"_s);
-    QCOMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Results);
+    QCOMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     s.search.setSearchText(QString());
     QCOMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Charts);
 
@@ -250,7 +250,7 @@ void TestSearchViewModel::onlineResultsAndTheirStates()
     // A reply with nothing in it: the no-results state.
     s.server.setReply(u"aggregateSearch"_s, {200, R"j({"data":{"results":[]}})j"});
     s.search.submit();
-    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::NoResults);
+    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::NoOnlineResults);
 }
 
 void TestSearchViewModel::newestOnlineSearchWins()
@@ -262,7 +262,7 @@ void TestSearchViewModel::newestOnlineSearchWins()
     QTRY_COMPARE(s.server.requests().size(), 1);
     s.server.setReply(u"aggregateSearch"_s, searchReply(u"new"_s));
     s.typeAndSubmit(u"新"_s);
-    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::Results);
+    QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongListModel::NameRole).toString(), u"new"_s);
     QSignalSpy states(&s.search, &SearchViewModel::onlineStateChanged);
     QVERIFY(!states.wait(700));

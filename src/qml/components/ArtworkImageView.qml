@@ -21,10 +21,6 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Behavior on effectiveCornerRadius {
-        NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
-    }
-
     Rectangle {
         anchors.fill: parent
         visible: !artwork.hasPicture

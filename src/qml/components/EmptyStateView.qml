@@ -21,12 +21,15 @@ Item {
         width: Math.min(empty.width - 32, 360)
         spacing: 16
 
-        KawaiiSticker {
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: empty.theme.isKawaiiPink
-            imageName: empty.theme.isKawaiiPink ? KawaiiCartoon.random() : ""
-            size: 100
-            turn: empty.theme.isKawaiiPink ? KawaiiCartoon.randomRotation(8) : 0
+            active: empty.theme.isKawaiiPink
+            visible: active
+            sourceComponent: KawaiiSticker {
+                imageName: KawaiiCartoon.random()
+                size: 100
+                turn: KawaiiCartoon.randomRotation(8)
+            }
         }
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter

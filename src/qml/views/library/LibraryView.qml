@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -15,7 +14,7 @@ Item {
     ThemeScope.theme: theme
 
     LibraryViewModel {
-        id: library
+        id: libraryModel
     }
     SongRowActions {
         id: rowActions
@@ -68,21 +67,21 @@ Item {
 
                     Item {
                         objectName: "multiSelectButton"
-                        visible: library.category === LibraryViewModel.Songs
+                        visible: libraryModel.category === LibraryViewModel.Songs
                         width: 28
                         height: 28
 
                         SymbolIcon {
                             anchors.centerIn: parent
-                            symbol: library.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                            color: library.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                            symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                            color: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
                             size: 22
                         }
                         MouseArea {
                             id: multiSelectArea
                             anchors.fill: parent
                             hoverEnabled: true
-                            onClicked: library.toggleMultiSelectMode()
+                            onClicked: libraryModel.toggleMultiSelectMode()
                         }
                         ToolTip.visible: multiSelectArea.containsMouse
                         ToolTip.delay: 600
@@ -95,12 +94,12 @@ Item {
 
                         BusyIndicator {
                             anchors.fill: parent
-                            visible: library.isRefreshing
+                            visible: libraryModel.isRefreshing
                             running: visible
                         }
                         SymbolIcon {
                             anchors.centerIn: parent
-                            visible: !library.isRefreshing
+                            visible: !libraryModel.isRefreshing
                             symbol: "arrow.clockwise"
                             color: page.theme.primaryTextColor
                             size: 20
@@ -109,8 +108,8 @@ Item {
                             id: refreshArea
                             anchors.fill: parent
                             hoverEnabled: true
-                            enabled: !library.isRefreshing
-                            onClicked: library.refresh()
+                            enabled: !libraryModel.isRefreshing
+                            onClicked: libraryModel.refresh()
                         }
                         ToolTip.visible: refreshArea.containsMouse
                         ToolTip.delay: 600
@@ -130,18 +129,18 @@ Item {
                     x: 16
                     width: parent.width - 32
                     theme: page.theme
-                    options: library.sourceTitles
-                    selection: library.sourceTitle
-                    onSelectionRequested: option => library.selectSourceTitle(option)
+                    options: libraryModel.sourceTitles
+                    selection: libraryModel.sourceTitle
+                    onSelectionRequested: option => libraryModel.selectSourceTitle(option)
                 }
                 ThemedSegmentedPicker {
                     objectName: "categoryPicker"
                     x: 16
                     width: parent.width - 32
                     theme: page.theme
-                    options: library.categoryTitles
-                    selection: library.categoryTitle
-                    onSelectionRequested: option => library.selectCategoryTitle(option)
+                    options: libraryModel.categoryTitles
+                    selection: libraryModel.categoryTitle
+                    onSelectionRequested: option => libraryModel.selectCategoryTitle(option)
                 }
                 Row {
                     x: 16
@@ -151,7 +150,7 @@ Item {
 
                     KawaiiSticker {
                         anchors.verticalCenter: parent.verticalCenter
-                        imageName: KawaiiCartoon.at(library.stickerIndex)
+                        imageName: KawaiiCartoon.at(libraryModel.stickerIndex)
                         size: 28
                         turn: -5
                     }
@@ -159,7 +158,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         theme: page.theme
                         tone: ThemedText.Tone.Secondary
-                        text: library.songCountText
+                        text: libraryModel.songCountText
                         font.pixelSize: 12
                     }
                 }
@@ -170,11 +169,11 @@ Item {
                 anchors.topMargin: 8
                 anchors.bottom: parent.bottom
                 width: parent.width
-                sourceComponent: library.category === LibraryViewModel.Albums ? albumsContent
-                               : library.category === LibraryViewModel.Artists ? artistsContent : songsContent
+                sourceComponent: libraryModel.category === LibraryViewModel.Albums ? albumsContent
+                               : libraryModel.category === LibraryViewModel.Artists ? artistsContent : songsContent
             }
             Connections {
-                target: library
+                target: libraryModel
 
                 function onScrollToRowRequested(row) {
                     if (categoryContent.item && categoryContent.item.revealRow)
@@ -189,7 +188,7 @@ Item {
         SongsContentView {
             objectName: "songsContent"
             theme: page.theme
-            library: library
+            library: libraryModel
             actions: rowActions
         }
     }
@@ -198,7 +197,7 @@ Item {
         AlbumsContentView {
             objectName: "albumsContent"
             theme: page.theme
-            albums: library.albums
+            albums: libraryModel.albums
             onAlbumOpened: album => stack.push(albumPage, { "album": album })
         }
     }
@@ -207,7 +206,7 @@ Item {
         ArtistsContentView {
             objectName: "artistsContent"
             theme: page.theme
-            artists: library.artists
+            artists: libraryModel.artists
             onArtistOpened: artist => stack.push(artistPage, { "artist": artist })
         }
     }

@@ -32,7 +32,6 @@ Menu {
     Menu {
         id: playlistMenu
         title: "添加到歌单"
-        icon.source: "image://symbol/text.badge.plus"
 
         Instantiator {
             model: menu.playlistChoices

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -25,7 +24,7 @@ Item {
     Column {
         anchors.centerIn: parent
         width: parent.width
-        visible: content.search.localState === SearchViewModel.NoResults
+        visible: content.search.localState === SearchViewModel.NoLocalResults
         spacing: 12
 
         EmptyStateView {
@@ -58,7 +57,7 @@ Item {
         id: list
         objectName: "localResults"
         anchors.fill: parent
-        visible: content.search.localState === SearchViewModel.Results
+        visible: content.search.localState === SearchViewModel.LocalResults
         spacing: 4
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -43,7 +42,7 @@ Item {
     EmptyStateView {
         objectName: "onlineNoResults"
         anchors.fill: parent
-        visible: content.search.onlineState === SearchViewModel.NoResults
+        visible: content.search.onlineState === SearchViewModel.NoOnlineResults
         theme: content.theme
         title: "没有结果"
         systemImage: "magnifyingglass"
@@ -53,7 +52,7 @@ Item {
         id: list
         objectName: "onlineResults"
         anchors.fill: parent
-        visible: content.search.onlineState === SearchViewModel.Results
+        visible: content.search.onlineState === SearchViewModel.OnlineResults
         model: content.search.onlineResults
         spacing: 4
         boundsBehavior: Flickable.StopAtBounds

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -14,13 +13,13 @@ Item {
     ThemeScope.theme: theme
 
     SearchViewModel {
-        id: search
+        id: searchModel
     }
     SongRowActions {
         id: rowActions
     }
     // The history is read again each time the tab is shown.
-    Component.onCompleted: search.loadHistory()
+    Component.onCompleted: searchModel.loadHistory()
 
     KawaiiFloatingDecorations {
         anchors.fill: parent
@@ -51,28 +50,28 @@ Item {
             width: parent.width - 32
             theme: page.theme
             placeholder: "搜索歌曲、艺术家、专辑"
-            text: search.searchText
-            onQueryEdited: text => search.searchText = text
-            onSubmitted: search.submit()
+            text: searchModel.searchText
+            onQueryEdited: text => searchModel.searchText = text
+            onSubmitted: searchModel.submit()
         }
         ThemedSegmentedPicker {
             objectName: "scopePicker"
             x: 16
             width: parent.width - 32
             theme: page.theme
-            options: search.scopeTitles
-            selection: search.scopeTitle
-            onSelectionRequested: option => search.selectScopeTitle(option)
+            options: searchModel.scopeTitles
+            selection: searchModel.scopeTitle
+            onSelectionRequested: option => searchModel.selectScopeTitle(option)
         }
         ThemedSegmentedPicker {
             objectName: "filterPicker"
             x: 16
             width: parent.width - 32
-            visible: search.searchScope === SearchViewModel.Local
+            visible: searchModel.searchScope === SearchViewModel.Local
             theme: page.theme
-            options: search.filterTitles
-            selection: search.filterTitle
-            onSelectionRequested: option => search.selectFilterTitle(option)
+            options: searchModel.filterTitles
+            selection: searchModel.filterTitle
+            onSelectionRequested: option => searchModel.selectFilterTitle(option)
         }
         ListView {
             id: history
@@ -80,11 +79,11 @@ Item {
             x: 16
             width: parent.width - 32
             height: 30
-            visible: search.searchScope === SearchViewModel.Local && search.searchHistory.length > 0
+            visible: searchModel.searchScope === SearchViewModel.Local && searchModel.searchHistory.length > 0
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
-            model: search.searchHistory
+            model: searchModel.searchHistory
             footer: Item {
                 width: 8 + 30
                 height: 30
@@ -107,7 +106,7 @@ Item {
                         id: clearArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: search.clearHistory()
+                        onClicked: searchModel.clearHistory()
                     }
                     ToolTip.visible: clearArea.containsMouse
                     ToolTip.delay: 600
@@ -136,7 +135,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: search.searchText = chip.modelData
+                    onClicked: searchModel.searchText = chip.modelData
                 }
             }
         }
@@ -146,13 +145,13 @@ Item {
         anchors.topMargin: 8
         anchors.bottom: parent.bottom
         width: parent.width
-        sourceComponent: search.searchScope === SearchViewModel.Local ? localContent : onlineContent
+        sourceComponent: searchModel.searchScope === SearchViewModel.Local ? localContent : onlineContent
     }
     Component {
         id: localContent
         LocalSearchContent {
             theme: page.theme
-            search: search
+            search: searchModel
             actions: rowActions
         }
     }
@@ -160,7 +159,7 @@ Item {
         id: onlineContent
         OnlineSearchContent {
             theme: page.theme
-            search: search
+            search: searchModel
             actions: rowActions
         }
     }
