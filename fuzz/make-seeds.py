@@ -79,3 +79,85 @@ for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav", "two-artist
 for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav", "vbr-no-header.mp3", "truncated.mp3"]:
     seed("decoderfile", name, fixture(name))
     seed("decoderstream", name, fixture(name))
+
+# WebDAV: folder listings as rclone, lighttpd and a prefixed server send them; a broken one that
+# takes the fallback; a stored server record.
+listing = ('<?xml version="1.0" encoding="utf-8"?>\n<D:multistatus xmlns:D="DAV:">'
+           '<D:response><D:href>/dav/</D:href><D:propstat><D:prop><D:displayname>dav</D:displayname>'
+           '<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>'
+           '</D:propstat></D:response>'
+           '<D:response><D:href>/dav/%E4%B8%93%E8%BE%91/</D:href><D:propstat><D:prop><D:resourcetype>'
+           '<D:collection/></D:resourcetype></D:prop></D:propstat></D:response>'
+           '<D:response><D:href>http://127.0.0.1:8080/dav/01%20%E6%99%B4%E5%A4%A9.flac</D:href><D:propstat>'
+           '<D:prop><D:getcontentlength>1048576</D:getcontentlength><D:getcontenttype>audio/flac'
+           '</D:getcontenttype><D:getlastmodified>Mon, 14 Dec 2026 01:00:00 GMT</D:getlastmodified>'
+           '<D:resourcetype/></D:prop></D:propstat></D:response>'
+           '<D:response><D:href>/dav/../etc/passwd.mp3</D:href></D:response></D:multistatus>')
+seed("webdavlisting", "rclone", listing)
+seed("webdavlisting", "prefixed", listing.replace("D:", "lp1:"))
+seed("webdavlisting", "default-namespace", listing.replace("D:", "").replace('xmlns:D="DAV:"', 'xmlns="DAV:"'))
+seed("webdavlisting", "broken", listing.replace("</D:multistatus>", "<D:response><D:href>/dav/x.mp3"))
+seed("webdavlisting", "entity", '<?xml version="1.0"?><!DOCTYPE d [<!ENTITY e SYSTEM "file:///etc/passwd">]>'
+     '<D:multistatus xmlns:D="DAV:"><D:response><D:href>/dav/&e;.mp3</D:href></D:response></D:multistatus>')
+seed("webdavlisting", "config", json.dumps(
+    {"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "家里", "serverURL": "https://nas.invalid:5006",
+     "port": 5006, "username": "歌迷", "basePath": "/music", "isEnabled": True, "lastSyncDate": 7.0e8},
+    ensure_ascii=False))
+
+
+# Subsonic replies as Navidrome sends them, and a stored server record.
+def subsonic(payload):
+    return json.dumps({"subsonic-response": dict({"status": "ok", "version": "1.16.1"}, **payload)},
+                      ensure_ascii=False)
+
+
+subsonic_song = {"id": "a_b", "title": "晴天", "album": "叶惠美", "artist": "周杰伦", "albumId": "al-1",
+                 "duration": 269, "track": 3, "coverArt": "mf-a_b", "year": 2003}
+seed("subsonic", "ping", subsonic({}))
+seed("subsonic", "failed", json.dumps({"subsonic-response": {"status": "failed", "version": "1.16.1",
+                                                             "error": {"code": 40, "message": "Wrong password"}}}))
+seed("subsonic", "search3", subsonic({"searchResult3": {"song": [subsonic_song, {"id": "c", "title": ""}]}}))
+seed("subsonic", "random", subsonic({"randomSongs": {"song": [subsonic_song]}}))
+seed("subsonic", "lyrics", subsonic({"lyrics": {"artist": "周杰伦", "title": "晴天", "value": "[00:01.00]故事的小黄花"}}))
+seed("subsonic", "lyricslist", subsonic({"lyricsList": {"structuredLyrics": [
+    {"synced": True, "lang": "zho", "line": [{"start": 1000, "value": "故事的小黄花"}, {"start": 359999999, "value": "尾"}]},
+    {"synced": False, "line": [{"value": "纯文本"}]}]}}))
+seed("subsonic", "config", json.dumps(
+    {"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "家里", "serverURL": "https://music.invalid",
+     "apiBasePath": "/rest", "username": "歌迷", "isEnabled": True, "lastSyncDate": 7.0e8}, ensure_ascii=False))
+
+# The online catalogue's replies and its play-address replies.
+item = {"id": "1", "name": "晴天", "artist": "周杰伦", "album": "叶惠美", "url": "https://a.invalid/1.mp3",
+        "platform": "netease"}
+seed("onlineapi", "search", json.dumps({"code": 200, "message": "ok", "data": {"keyword": "晴天", "total": 2,
+                                                                             "results": [item, dict(item, platform="qq")]}},
+                                       ensure_ascii=False))
+seed("onlineapi", "aggregate", json.dumps({"code": 200, "data": {"keyword": "晴天", "results": [item]}},
+                                          ensure_ascii=False))
+seed("onlineapi", "toplists", json.dumps({"code": 200, "data": {"list": [
+    {"id": "3778678", "name": "热歌榜", "updateFrequency": "每天更新"}, {"id": "19723756", "name": "飙升榜"}]}},
+    ensure_ascii=False))
+seed("onlineapi", "toplist", json.dumps({"code": 200, "data": {"source": "netease", "list": [
+    {"id": "1", "name": "晴天", "artist": "周杰伦", "types": ["128k", "flac"]}]}}, ensure_ascii=False))
+seed("onlineapi", "url-json", json.dumps({"code": 200, "url": "https://a.invalid/1.mp3?sign=x"}))
+seed("onlineapi", "url-text", "https://a.invalid/1.mp3\n")
+seed("onlineapi", "url-file", "file:///etc/passwd")
+
+# The backend's replies.
+announcement = {"id": "a1", "title": "新功能", "content": "内容", "image_url": "https://b.invalid/i.png",
+                "priority": 2, "is_active": True, "start_at": "2026-01-01T00:00:00Z",
+                "end_at": "2027-01-01T00:00:00.123+08:00", "created_at": "2025-12-31T12:00:00Z",
+                "updated_at": "2025-12-31T12:00:00Z"}
+version = {"id": "v2", "version": "1.2.0", "build_number": 42, "is_force_update": False,
+           "download_url": "https://b.invalid/lyrabox.tar.gz", "release_notes": "修复", "min_supported_version": "1.0.0",
+           "is_active": True, "created_at": "2026-01-01T00:00:00Z"}
+paging = {"total": 1, "page": 1, "per_page": 20, "pages": 1}
+seed("backendrecords", "announcements", json.dumps(dict({"success": True, "announcements": [announcement]}, **paging),
+                                                  ensure_ascii=False))
+seed("backendrecords", "update-check", json.dumps({"success": True, "has_update": True, "is_force_update": False,
+                                                  "current_version": "1.0.0", "latest_version": version,
+                                                  "message": "有新版本"}, ensure_ascii=False))
+seed("backendrecords", "update-history", json.dumps(dict({"success": True, "versions": [version]}, **paging),
+                                                   ensure_ascii=False))
+seed("backendrecords", "action", json.dumps({"success": True, "message": "ok",
+                                            "postponed_until": "2026-12-15T00:00:00Z"}))

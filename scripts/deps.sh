@@ -16,7 +16,7 @@ packages=(
   qml6-module-qtcore qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
-  qml6-module-qt-labs-platform
+  qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   # symbols (icons) of the interface, embedded at build time
   bootstrap-icons
   # decoding, tags, secrets

@@ -33,6 +33,10 @@ run_target() {
 export -f run_target
 export build seconds crashes logs
 
-targets=("$build"/fuzz/fuzz_*)
-[ -x "${targets[0]}" ] || { echo "fuzz: no targets in $build/fuzz (built with clang only)"; exit 0; }
+# The executables only: CMake keeps each target's generated sources beside it (fuzz_<name>_autogen/).
+targets=()
+for candidate in "$build"/fuzz/fuzz_*; do
+  [ -f "$candidate" ] && [ -x "$candidate" ] && targets+=("$candidate")
+done
+[ "${#targets[@]}" -gt 0 ] || { echo "fuzz: no targets in $build/fuzz (built with clang only)"; exit 0; }
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {}

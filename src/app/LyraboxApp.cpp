@@ -24,12 +24,15 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
+#include "services/player/SleepTimerService.h"
 #include "services/player/WebDAVPlaybackRoad.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
 #include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/PlaylistCoverImageProvider.h"
+#include "viewmodels/PlaylistCoverStore.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -88,8 +91,8 @@ void LyraboxApp::createServices()
     MultiSelectManager::shared();
     EqualizerService::shared();
     SymbolCatalogue::shared();
-    // The view model takes the player, the music library, the playlists and the import store, and
-    // starts loading the music library.
+    // The view model takes the player, the music library, the playlists, the import store and the
+    // WebDAV client (its servers and cached songs), and starts loading the music library.
     LyraboxViewModel &viewModel = LyraboxViewModel::shared();
     AudioPlayerService &player = viewModel.audioPlayer();
     // The import store reads its index in the background so the window shows first; the last song
@@ -100,6 +103,9 @@ void LyraboxApp::createServices()
     else
         connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
                 &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
+
+    // The sleep timer outlives the now-playing screen that sets it; it pauses the player.
+    SleepTimerService::shared();
 
     // The backend clients (announcements, updates, usage events) come after the view model; they
     // talk to nobody until a backend address is configured.
@@ -173,4 +179,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
                             new SymbolImageProvider(SymbolCatalogue::shared()));
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
+    engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
+                            new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
 }

@@ -7,6 +7,7 @@
 #include "services/library/ScannedSongSource.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/webdav/WebDAVService.h"
 #include "viewmodels/SongGrouping.h"
 
 #include <QFutureWatcher>
@@ -45,9 +46,9 @@ QFuture<void> finishedFuture()
 
 // Derived albums and artists are kept in memory only, so any hash that gives equal ids for equal
 // names within a run will do; a fixed seed keeps them equal between runs too.
-QString derivedId(const QString &name)
+QString derivedId(const QString &prefix, const QString &text)
 {
-    return QStringLiteral("imported_") + QString::number(qint64(qHash(name, 0)));
+    return prefix + QString::number(qint64(qHash(text, 0)));
 }
 
 // The cover of the first song of the group that carries cover bytes.
@@ -58,6 +59,20 @@ std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGrouping:
             return songs.at(index).embeddedArtwork();
     }
     return std::nullopt;
+}
+
+// The number of distinct album texts among the group's songs (the empty text is one of them).
+qsizetype albumCount(const QList<Song> &songs, const SongGrouping::Group &group)
+{
+    QSet<QString> albumNames;
+    for (qsizetype index : group.songs)
+        albumNames.insert(songs.at(index).album());
+    return albumNames.size();
+}
+
+QString shownName(const QString &key, const QString &fallback)
+{
+    return key.isEmpty() ? fallback : key;
 }
 
 bool matchesFallback(const QString &value, const QString &name, const QString &fallback)
@@ -83,7 +98,7 @@ LyraboxViewModel &LyraboxViewModel::shared()
         MediaLibraryService::shared(),
         PlaylistService::shared(),
         LocalMusicImportService::shared(),
-        nullptr,
+        &WebDAVService::shared(),
         &OnlineMusicService::shared(),
     });
     return *instance;
@@ -235,7 +250,7 @@ void LyraboxViewModel::setupSubscriptions()
     });
     // The WebDAV source names no single signal for its songs: any change of it may be one.
     if (m_services.webDAVService)
-        connectEveryPublishedChange(m_services.webDAVService->publisher(), "forgetMergedSongs()");
+        connectEveryPublishedChange(m_services.webDAVService->publisher(), "forgetWebDAVLists()");
 }
 
 void LyraboxViewModel::connectEveryPublishedChange(QObject &service, const char *slot)
@@ -270,6 +285,13 @@ void LyraboxViewModel::sendChangeNotice()
 void LyraboxViewModel::forgetMergedSongs()
 {
     m_allSongs.reset();
+}
+
+void LyraboxViewModel::forgetWebDAVLists()
+{
+    m_allSongs.reset();
+    m_webDAVAlbums.reset();
+    m_webDAVArtists.reset();
 }
 
 void LyraboxViewModel::forgetMergedGroups()
@@ -345,11 +367,11 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
             names.insert(album.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
         for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::album)) {
-            const QString name = group.key.isEmpty() ? FallbackNames::album() : group.key;
+            const QString name = shownName(group.key, FallbackNames::album());
             if (names.contains(name))
                 continue;
             names.insert(name);
-            albums.append(Album(derivedId(name), name, imported.at(group.songs.constFirst()).artist(),
+            albums.append(Album(derivedId(QStringLiteral("imported_"), name), name, imported.at(group.songs.constFirst()).artist(),
                                 group.songs.size(), 0, nullptr, groupArtwork(imported, group)));
         }
         SongGrouping::sortByName(albums);
@@ -367,20 +389,51 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
             names.insert(artist.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
         for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::artist)) {
-            const QString name = group.key.isEmpty() ? FallbackNames::artist() : group.key;
+            const QString name = shownName(group.key, FallbackNames::artist());
             if (names.contains(name))
                 continue;
             names.insert(name);
-            QSet<QString> albumNames;
-            for (qsizetype index : group.songs)
-                albumNames.insert(imported.at(index).album());
-            artists.append(Artist(derivedId(name), name, group.songs.size(), albumNames.size(), nullptr,
-                                  groupArtwork(imported, group)));
+            artists.append(Artist(derivedId(QStringLiteral("imported_"), name), name, group.songs.size(),
+                                  albumCount(imported, group), nullptr, groupArtwork(imported, group)));
         }
         SongGrouping::sortByName(artists);
         m_allArtists = std::move(artists);
     }
     return *m_allArtists;
+}
+
+const QList<Album> &LyraboxViewModel::webDAVAlbums() const
+{
+    if (!m_webDAVAlbums) {
+        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
+        QList<Album> albums;
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::album)) {
+            const Song &first = songs.at(group.songs.constFirst());
+            albums.append(Album(derivedId(QStringLiteral("webdav_album_"), group.key),
+                                shownName(group.key, FallbackNames::album()), first.artist(), group.songs.size(), 0,
+                                nullptr, first.embeddedArtwork()));
+        }
+        SongGrouping::sortByName(albums);
+        m_webDAVAlbums = std::move(albums);
+    }
+    return *m_webDAVAlbums;
+}
+
+const QList<Artist> &LyraboxViewModel::webDAVArtists() const
+{
+    if (!m_webDAVArtists) {
+        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
+        QList<Artist> artists;
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::artist)) {
+            artists.append(Artist(derivedId(QStringLiteral("webdav_artist_"), group.key),
+                                  shownName(group.key, FallbackNames::artist()), group.songs.size(),
+                                  albumCount(songs, group), nullptr,
+                                  songs.at(group.songs.constFirst()).embeddedArtwork()));
+        }
+        SongGrouping::sortByName(artists);
+        m_webDAVArtists = std::move(artists);
+    }
+    return *m_webDAVArtists;
 }
 
 QList<Song> LyraboxViewModel::getSongsForAlbum(const Album &album) const

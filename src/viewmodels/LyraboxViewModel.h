@@ -93,7 +93,7 @@ public:
         MediaLibraryService &mediaLibrary;
         PlaylistService &playlistService;
         LocalMusicImportService &importService;
-        // None until the WebDAV client is wired in: the library then has no WebDAV songs.
+        // The WebDAV client; none gives a library without WebDAV songs.
         ScannedSongSource *webDAVService = nullptr;
         // None where no online catalogue is wired: online searches and plays do nothing.
         OnlineMusicService *onlineMusicService = nullptr;
@@ -145,6 +145,12 @@ public:
     // Music-folder albums plus albums grouped from imported songs, by name in code-point order.
     const QList<Album> &allAlbums() const;
     const QList<Artist> &allArtists() const;
+    // The WebDAV songs' own albums and artists (the library's WebDAV source), by name in
+    // code-point order: one per exact album or artist text, the empty text shown as "未知专辑" or
+    // "未知艺术家", ids "webdav_album_" or "webdav_artist_" + a hash of the text, the cover of the
+    // group's first song.
+    const QList<Album> &webDAVAlbums() const;
+    const QList<Artist> &webDAVArtists() const;
 
     // The album's songs by ascending track number: same album name or album id; the fallback
     // album "未知专辑" also takes the songs that have no album name.
@@ -210,6 +216,7 @@ private:
 private slots:
     void scheduleChangeNotice();
     void forgetMergedSongs();
+    void forgetWebDAVLists();
 
 private:
 
@@ -228,4 +235,6 @@ private:
     mutable std::optional<QList<Song>> m_allSongs;
     mutable std::optional<QList<Album>> m_allAlbums;
     mutable std::optional<QList<Artist>> m_allArtists;
+    mutable std::optional<QList<Album>> m_webDAVAlbums;
+    mutable std::optional<QList<Artist>> m_webDAVArtists;
 };

@@ -1,4 +1,5 @@
 #include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
 #include "support/TestHome.h"
 
 #include "app/LyraboxApp.h"
@@ -71,28 +72,10 @@ QString themeName(ThemeType::Value type)
 // A container replaced by a theme switch lingers until its deferred deletion: it is not searched.
 QQuickItem *TestLyraboxApp::item(const QString &objectName) const
 {
-    QQuickItem *container = nullptr;
-    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty() && !container;) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == QStringLiteral("themeContainer"))
-            container = candidate;
-        pending.append(candidate->childItems());
-    }
+    // The container is found first (the themed root holds one at a time), then the item inside it.
+    const QQuickItem *container = QuickItemSearch::find(m_window->contentItem(), QStringLiteral("themeContainer"));
     QQuickItem *root = container ? container->property("item").value<QQuickItem *>() : nullptr;
-    if (!root)
-        return nullptr;
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName) {
-            if (candidate->isVisible())
-                return candidate;
-            hidden = hidden ? hidden : candidate;
-        }
-        pending.append(candidate->childItems());
-    }
-    return hidden;
+    return root ? QuickItemSearch::find(root, objectName) : nullptr;
 }
 
 bool TestLyraboxApp::shown(const QString &objectName) const

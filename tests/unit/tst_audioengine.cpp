@@ -9,6 +9,7 @@
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -44,6 +45,7 @@ private slots:
     void switchedOffPlaysTheFileBitExactToTheLastSample();
     void transportFollowsTheSchedule();
     void repeatedPlayFromTheStartEndsAgain();
+    void whatIsAskedWhileTheFileOpensWaitsForIt();
 
 private:
     // Plays the file through the service's engine into a WAV file and returns what was written.
@@ -78,6 +80,7 @@ std::vector<float> TestAudioEngine::playThrough(const QString &input, bool enabl
         QString error;
         if (!service.prepareToPlay(QUrl::fromLocalFile(input), &error))
             return {};
+        // Asked to play while the file still opens: it starts once it has.
         service.play();
         if (!QTest::qWaitFor([&] { return service.hasReachedEnd(); }, 20000))
             return {};
@@ -143,22 +146,32 @@ void TestAudioEngine::transportFollowsTheSchedule()
     service.seek(1.0);
     QCOMPARE(service.currentTime(), 0.0);
 
+    QSignalSpy prepared(&service, &EqualizerService::filePrepared);
+    QSignalSpy refused(&service, &EqualizerService::preparationFailed);
     QString error;
-    QVERIFY(!service.prepareToPlay(QUrl::fromLocalFile(home.filePath("missing.mp3")), &error));
+    QVERIFY(!service.prepareToPlay(QUrl(QStringLiteral("https://example.org/a.mp3")), &error));
     QVERIFY(!error.isEmpty());
+    // A file is tried on the decode thread: what is wrong with it is told later.
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(home.filePath("missing.mp3")), &error));
+    QVERIFY(refused.wait(5000));
+    QVERIFY(!refused.last().first().toString().isEmpty());
 
     QTest::ignoreMessage(QtInfoMsg, "🎛️ 均衡器: 准备播放 four.wav");
     QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
+    QVERIFY(prepared.wait(5000));
     QVERIFY(service.isEngineRunning());
     QVERIFY(!service.isPlaying());
     QCOMPARE(service.duration(), 4.0);
     QCOMPARE(service.currentTime(), 0.0);
 
-    // A file that cannot be read leaves the prepared one in place.
+    // A file that cannot be read leaves the engine without a file.
     const QString broken = m_fixtures.file(QStringLiteral("broken.mp3"), QByteArray(4096, 'x'));
-    QVERIFY(!service.prepareToPlay(QUrl::fromLocalFile(broken), &error));
-    QCOMPARE(service.duration(), 4.0);
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(broken), &error));
+    QVERIFY(refused.wait(5000));
+    QCOMPARE(service.duration(), 0.0);
+    QCOMPARE(prepared.count(), 1);
     QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
+    QVERIFY(prepared.wait(5000));
 
     // A seek while stopped stays put; playing continues from there.
     service.seek(2.0);
@@ -191,15 +204,61 @@ void TestAudioEngine::repeatedPlayFromTheStartEndsAgain()
     TestHome home;
     auto defaults = home.openDefaults();
     EqualizerService service(*defaults, [] { return std::make_unique<NullSink>(PacingClock(20.0)); });
+    QSignalSpy prepared(&service, &EqualizerService::filePrepared);
     QString error;
     QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
     service.play();
     QTRY_VERIFY_WITH_TIMEOUT(service.hasReachedEnd(), 5000);
+    QCOMPARE(prepared.count(), 1);
 
     service.seek(0.0);
     QVERIFY(!service.hasReachedEnd());
     service.play();
     QTRY_VERIFY_WITH_TIMEOUT(service.hasReachedEnd(), 5000);
+}
+
+void TestAudioEngine::whatIsAskedWhileTheFileOpensWaitsForIt()
+{
+    const QString file = m_fixtures.tone(QStringLiteral("four.wav"), 440, 4.0);
+    const QString other = m_fixtures.tone(QStringLiteral("other.wav"), 440, 1.0);
+    TestHome home;
+    auto defaults = home.openDefaults();
+    EqualizerService service(*defaults, [] { return std::make_unique<NullSink>(PacingClock(10.0)); });
+    QSignalSpy prepared(&service, &EqualizerService::filePrepared);
+    QSignalSpy refused(&service, &EqualizerService::preparationFailed);
+    QString error;
+
+    // A file replaced while it opens never arrives; a seek and a play asked for meanwhile wait
+    // for the newest file and then take effect.
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(other), &error));
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
+    QVERIFY(service.isPreparing());
+    service.seek(2.0);
+    service.play();
+    QCOMPARE(service.currentTime(), 2.0);
+    QVERIFY(prepared.wait(5000));
+    QCOMPARE(service.duration(), 4.0);
+    QTRY_VERIFY_WITH_TIMEOUT(service.currentTime() > 2.2, 5000);
+    QVERIFY(service.isPlaying());
+    QTest::qWait(50);
+    QCOMPARE(prepared.count(), 1);
+    QCOMPARE(refused.count(), 0);
+
+    // Past the end, asked while the file opens: checked against its length once it is known.
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
+    service.seek(9.0);
+    service.play();
+    QVERIFY(prepared.wait(5000));
+    QVERIFY(!service.isPlaying());
+    QCOMPARE(service.currentTime(), 0.0);
+
+    // Stopped while the file opens: nothing of it arrives.
+    QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(other), &error));
+    service.stop();
+    QVERIFY(!service.isPreparing());
+    QTest::qWait(100);
+    QCOMPARE(prepared.count(), 2);
+    QCOMPARE(service.duration(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestAudioEngine)

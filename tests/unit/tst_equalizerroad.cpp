@@ -23,9 +23,14 @@ private slots:
     void endIsReportedOncePerPlayThrough();
     void pauseStopsThePositionReportsAndPlayResumesThem();
     void leavingStopsTheEngine();
+    void anUnreadableFileStaysOffTheRoad_data();
     void anUnreadableFileStaysOffTheRoad();
+    void leavingWhileTheFileOpensAbandonsIt();
 
 private:
+    // Moves a song onto the road at a position once its file is open.
+    bool takeOver(const QString &file, double position, bool shouldPlay);
+
     AudioFixtures m_fixtures;
     QString m_fourSeconds;
     QString m_halfSecond;
@@ -51,6 +56,19 @@ void TestEqualizerRoad::init()
     m_road = std::make_unique<EqualizerRoad>(*m_engine, 20ms);
 }
 
+bool TestEqualizerRoad::takeOver(const QString &file, double position, bool shouldPlay)
+{
+    QSignalSpy ready(m_road.get(), &EqualizerRoad::readyToTakeOver);
+    QString error;
+    if (!m_road->prepareTakeOver(QUrl::fromLocalFile(file), &error))
+        return false;
+    // The song stays off the road until the file is open.
+    if (m_road->isInUse() || !m_road->isAwaitingTakeOver() || !ready.wait(5000))
+        return false;
+    m_road->takeOver(position, shouldPlay, 1.0f);
+    return m_road->isInUse() && !m_road->isAwaitingTakeOver();
+}
+
 void TestEqualizerRoad::cleanup()
 {
     m_road.reset();
@@ -62,9 +80,7 @@ void TestEqualizerRoad::cleanup()
 void TestEqualizerRoad::takingOverKeepsThePositionAndThePause()
 {
     QSignalSpy positions(m_road.get(), &EqualizerRoad::positionObserved);
-    QString error;
-    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 2.5, false, 1.0f, &error));
-    QVERIFY(m_road->isInUse());
+    QVERIFY(takeOver(m_fourSeconds, 2.5, false));
     QVERIFY(!m_road->isPlaying());
     QVERIFY(positions.wait(1000));
     QCOMPARE(positions.last().first().toDouble(), 2.5);
@@ -77,15 +93,13 @@ void TestEqualizerRoad::takingOverKeepsThePositionAndThePause()
 
 void TestEqualizerRoad::takingOverAtTheVeryEndStaysInsideTheFile()
 {
-    QString error;
-    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 3.9, true, 1.0f, &error));
+    QVERIFY(takeOver(m_fourSeconds, 3.9, true));
     QTRY_VERIFY_WITH_TIMEOUT(m_road->currentTime() >= 3.9, 2000);
     QVERIFY(m_road->currentTime() <= m_road->duration());
 
     // Past the end as the engine counts the file: the song is over, and says so.
     QSignalSpy ends(m_road.get(), &EqualizerRoad::reachedEnd);
-    QVERIFY(m_road->takeOver(QUrl::fromLocalFile(m_fourSeconds), 9.0, true, 1.0f, &error));
-    QVERIFY(m_road->isInUse());
+    QVERIFY(takeOver(m_fourSeconds, 9.0, true));
     QVERIFY(ends.wait(2000));
     QVERIFY(m_road->currentTime() <= m_road->duration());
 }
@@ -93,9 +107,14 @@ void TestEqualizerRoad::takingOverAtTheVeryEndStaysInsideTheFile()
 void TestEqualizerRoad::endIsReportedOncePerPlayThrough()
 {
     QSignalSpy ends(m_road.get(), &EqualizerRoad::reachedEnd);
+    QSignalSpy lengths(m_road.get(), &EqualizerRoad::lengthKnown);
     QString error;
     QVERIFY(m_road->start(QUrl::fromLocalFile(m_halfSecond), 1.0f, &error));
+    // On the road and playing at once; the length follows once the file is open.
+    QVERIFY(m_road->isInUse());
     QVERIFY(m_road->isPlaying());
+    QVERIFY(lengths.wait(3000));
+    QCOMPARE(lengths.first().first().toDouble(), 0.5);
     QVERIFY(ends.wait(3000));
     QTest::qWait(100);
     QCOMPARE(ends.count(), 1);
@@ -135,13 +154,52 @@ void TestEqualizerRoad::leavingStopsTheEngine()
     QVERIFY(!positions.wait(150));
 }
 
+void TestEqualizerRoad::anUnreadableFileStaysOffTheRoad_data()
+{
+    QTest::addColumn<bool>("movingOver"); // else a new song
+    QTest::addRow("new song") << false;
+    QTest::addRow("song moving over") << true;
+}
+
 void TestEqualizerRoad::anUnreadableFileStaysOffTheRoad()
 {
+    QFETCH(bool, movingOver);
     const QString broken = m_fixtures.file(QStringLiteral("broken.flac"), QByteArray(2048, 'z'));
+    const QUrl file = QUrl::fromLocalFile(broken);
+    QSignalSpy startFailures(m_road.get(), &EqualizerRoad::startFailed);
+    QSignalSpy takeOverFailures(m_road.get(), &EqualizerRoad::takeOverFailed);
     QString error;
-    QVERIFY(!m_road->start(QUrl::fromLocalFile(broken), 1.0f, &error));
+    QVERIFY(movingOver ? m_road->prepareTakeOver(file, &error) : m_road->start(file, 1.0f, &error));
+    QSignalSpy &failures = movingOver ? takeOverFailures : startFailures;
+    QVERIFY(failures.wait(3000));
+    QCOMPARE(startFailures.count() + takeOverFailures.count(), 1);
+    QVERIFY(!failures.first().last().toString().isEmpty());
+    if (!movingOver)
+        QCOMPARE(failures.first().first().toUrl(), file);
+    QVERIFY(!m_road->isInUse());
+    QVERIFY(!m_road->isAwaitingTakeOver());
+    QVERIFY(!m_road->isPlaying());
+
+    // An address the engine cannot take is refused at once.
+    QVERIFY(!m_road->start(QUrl(QStringLiteral("https://example.org/a.flac")), 1.0f, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!m_road->isInUse());
+}
+
+void TestEqualizerRoad::leavingWhileTheFileOpensAbandonsIt()
+{
+    QSignalSpy lengths(m_road.get(), &EqualizerRoad::lengthKnown);
+    QSignalSpy ready(m_road.get(), &EqualizerRoad::readyToTakeOver);
+    QString error;
+    QVERIFY(m_road->start(QUrl::fromLocalFile(m_fourSeconds), 1.0f, &error));
+    m_road->leave();
+    QVERIFY(m_road->prepareTakeOver(QUrl::fromLocalFile(m_fourSeconds), &error));
+    m_road->leave();
+    QVERIFY(!m_road->isAwaitingTakeOver());
+    QTest::qWait(150);
+    QCOMPARE(lengths.count(), 0);
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(!m_engine->isPlaying());
 }
 
 QTEST_GUILESS_MAIN(TestEqualizerRoad)

@@ -324,8 +324,9 @@ void TestEqualizerService::settersKeepGainsInTheSliderRange_data()
     QTest::addRow("inside") << -7.5f << -7.5f;
     QTest::addRow("above") << 40.0f << 12.0f;
     QTest::addRow("below") << -40.0f << -12.0f;
-    QTest::addRow("infinite") << std::numeric_limits<float>::infinity() << 12.0f;
-    QTest::addRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 0.0f;
+    // A gain that is not finite is refused: the flat gains stay.
+    QTest::addRow("infinite is refused") << std::numeric_limits<float>::infinity() << 0.0f;
+    QTest::addRow("not a number is refused") << std::numeric_limits<float>::quiet_NaN() << 0.0f;
 }
 
 void TestEqualizerService::settersKeepGainsInTheSliderRange()

@@ -3,6 +3,8 @@
 #include "support/ScannedSongs.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
+#include "support/TestHttpServer.h"
+#include "support/TestPictures.h"
 
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
@@ -12,6 +14,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/webdav/WebDAVService.h"
 #include "viewmodels/LyraboxViewModel.h"
 
 #include <QNetworkAccessManager>
@@ -158,6 +161,7 @@ private slots:
     void searchLocal();
     void playActionsHandTheirQueue();
     void refreshAllDataScansThenIssuesANewToken();
+    void scannedWebDAVSongsJoinTheLibrary();
     void playlistActions();
     void enumerationTitles();
 };
@@ -456,6 +460,98 @@ void TestLyraboxViewModel::refreshAllDataScansThenIssuesANewToken()
     awaitFuture(withoutWebDAV->refreshAllData());
     QVERIFY(withoutWebDAV->uiRefreshToken() != previous);
     QTRY_VERIFY(!library.importService->isImporting());
+}
+
+void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
+{
+    Library library;
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.route("PROPFIND", QStringLiteral("/dav/"), [](const TestHttpRequest &) {
+        return TestHttpResponse::text(
+            207,
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\">"
+                           "<D:response><D:href>/dav/</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>"
+                           "</D:resourcetype></D:prop></D:propstat></D:response>"
+                           "<D:response><D:href>/dav/%E6%99%B4%E5%A4%A9.mp3</D:href></D:response>"
+                           "<D:response><D:href>/dav/%E5%A4%9C%E6%9B%B2.flac</D:href></D:response>"
+                           "<D:response><D:href>/dav/notes.txt</D:href></D:response></D:multistatus>")
+                .toUtf8(),
+            "application/xml");
+    });
+    QHash<QString, QString> passwords;
+    WebDAVService webDAV(WebDAVService::Dependencies{
+        library.defaults.get(), &library.network,
+        WebDAVService::Keychain{
+            [&](const QString &password, const QString &key) {
+                passwords.insert(key, password);
+                return true;
+            },
+            [&](const QString &key) { return passwords.contains(key) ? std::optional(passwords.value(key)) : std::nullopt; },
+            [&](const QString &key) { return passwords.remove(key) > 0; },
+        }});
+    auto viewModel = std::make_unique<LyraboxViewModel>(LyraboxViewModel::Services{
+        *library.player, *library.mediaLibrary, *library.playlists, *library.importService, &webDAV});
+    QTRY_COMPARE_WITH_TIMEOUT(library.mediaLibrary->songs().size(), 2, 20000);
+    const WebDAVConfig server1(QUuid::createUuid(), QStringLiteral("家里的 NAS"), server.baseUrl().toString(),
+                               std::nullopt, QStringLiteral("用户"), QStringLiteral("/dav"));
+    QVERIFY(!webDAV.saveConfig(server1, QStringLiteral("pw")));
+    QCOMPARE(viewModel->webDAVAlbums().size(), 0);
+    QTest::qWait(0);
+    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
+
+    awaitFuture(viewModel->scanAllWebDAV());
+
+    QVERIFY2(!webDAV.error(), qPrintable(webDAV.error().value_or(QString())));
+    QTRY_VERIFY(notices.count() > 0);
+    QCOMPARE(titles(webDAV.webDAVSongs()), (QStringList{QStringLiteral("晴天"), QStringLiteral("夜曲")}));
+    const QList<Song> local = viewModel->localSongs();
+    QCOMPARE(local.size(), 8);
+    QCOMPARE(viewModel->allSongs(), local + webDAV.webDAVSongs());
+    QCOMPARE(viewModel->searchLocal(QStringLiteral("夜曲")), QList<Song>{webDAV.webDAVSongs().at(1)});
+    // The scan names every song after its server; the WebDAV groups stay out of the local ones.
+    const Album serverAlbum = named(viewModel->webDAVAlbums(), QStringLiteral("家里的 NAS"));
+    QCOMPARE(viewModel->webDAVAlbums().size(), 1);
+    QVERIFY(serverAlbum.id().startsWith(QStringLiteral("webdav_album_")));
+    QCOMPARE(serverAlbum.songCount(), 2);
+    QCOMPARE(serverAlbum.artist(), QStringLiteral("WebDAV - 家里的 NAS"));
+    QCOMPARE(viewModel->getSongsForAlbum(serverAlbum), webDAV.webDAVSongs());
+    const QList<Artist> artists = viewModel->webDAVArtists();
+    QCOMPARE(names(artists), QStringList{QStringLiteral("WebDAV - 家里的 NAS")});
+    QVERIFY(artists.constFirst().id().startsWith(QStringLiteral("webdav_artist_")));
+    QCOMPARE(artists.constFirst().albumCount(), 1);
+    QVERIFY(!names(viewModel->allAlbums()).contains(QStringLiteral("家里的 NAS")));
+
+    // Tags read from the streamed files change the list: one notice, and the groups follow; a song
+    // without album or artist falls into the fallback groups.
+    Song sunny = webDAV.webDAVSongs().at(0);
+    sunny.setArtist(QStringLiteral("周杰伦"));
+    sunny.setAlbum(QStringLiteral("叶惠美"));
+    sunny.setArtworkData(TestPictures::png(QSize(8, 8), Qt::red));
+    Song nocturne = webDAV.webDAVSongs().at(1);
+    nocturne.setArtist(QString());
+    nocturne.setAlbum(QString());
+    QTest::qWait(0);
+    notices.clear();
+    webDAV.updateSongMetadata(sunny);
+    webDAV.updateSongMetadata(nocturne);
+    QCOMPARE(notices.count(), 0);
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(names(viewModel->webDAVAlbums()), (QStringList{QStringLiteral("叶惠美"), QStringLiteral("未知专辑")}));
+    QCOMPARE(viewModel->webDAVAlbums().constFirst().artworkImage()->size(), QSize(8, 8));
+    QVERIFY(!viewModel->webDAVAlbums().constLast().artworkImage());
+    QCOMPARE(names(viewModel->webDAVArtists()), (QStringList{QStringLiteral("周杰伦"), QStringLiteral("未知艺术家")}));
+    // A music-folder album also lists the WebDAV song of its name, by track number.
+    QCOMPARE(titles(viewModel->getSongsForAlbum(named(viewModel->allAlbums(), QStringLiteral("叶惠美")))),
+             (QStringList{QStringLiteral("晴天"), QStringLiteral("Sunny"), QStringLiteral("晴天")}));
+    // The fallback album lists every song without an album, the WebDAV one among them.
+    QVERIFY(viewModel->getSongsForAlbum(viewModel->webDAVAlbums().constLast()).contains(webDAV.webDAVSongs().at(1)));
+
+    // Removing the server takes its songs out of every list.
+    webDAV.deleteConfig(server1);
+    QCOMPARE(viewModel->allSongs(), local);
+    QVERIFY(viewModel->webDAVAlbums().isEmpty());
+    QVERIFY(viewModel->webDAVArtists().isEmpty());
 }
 
 void TestLyraboxViewModel::playlistActions()

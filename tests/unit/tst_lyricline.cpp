@@ -1,3 +1,5 @@
+#include "support/SanitizerBuild.h"
+
 #include "models/LyricLine.h"
 
 #include <QElapsedTimer>
@@ -248,7 +250,7 @@ void TestLyricLine::hostileLinesFinishPromptly()
     timer.start();
     const QList<LyricLine> lines = LyricLine::parse(lyrics);
     const bool isLrc = LyricLine::isLrcFormat(lyrics);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5000 * SanitizerBuild::slowdown, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
     QCOMPARE(lines.size(), lineCount);
     QCOMPARE(lines.constLast().text().size(), lastTextLength);
     QCOMPARE(isLrc, lrc);

@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/ProcessActivity.h"
+#include "support/SanitizerBuild.h"
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NullSink.h"
@@ -82,8 +83,8 @@ void MediaPlayerTest::reportsTimeWhilePlayingOnly()
     QVERIFY(ticks.wait());
     QVERIFY(ticks.wait());
     const double before = ticks.last().first().toDouble();
-    QVERIFY(ticks.wait());
-    QVERIFY(ticks.last().first().toDouble() > before);
+    // A starved output thread on a busy machine may report the same time twice; it must move on.
+    QTRY_VERIFY(ticks.last().first().toDouble() > before);
     player->pause();
     const double paused = player->currentTime();
     ticks.clear();
@@ -218,11 +219,7 @@ void MediaPlayerTest::pausedPlayerSleeps_data()
 
 // A sanitizer build keeps bookkeeping of its own that costs some time even in a sleeping process;
 // there the wake-up count is what tells a sleeping player from a polling one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kMaximumPausedCpuPercent = 5.0;
-#else
-constexpr double kMaximumPausedCpuPercent = 1.0;
-#endif
+constexpr double kMaximumPausedCpuPercent = SanitizerBuild::active ? 5.0 : 1.0;
 
 // Paused or idle, no thread of the player wakes: no silence fed, no polling.
 void MediaPlayerTest::pausedPlayerSleeps()

@@ -2,12 +2,14 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/WavSink.h"
 #include "platform/audio/StreamByteBuffer.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
@@ -76,6 +78,39 @@ QByteArray contentsOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The longest the main thread went without turning its event loop, as a timer firing every
+// 20 ms sees it.
+class EventLoopWatch
+{
+public:
+    EventLoopWatch()
+    {
+        m_timer.setInterval(20ms);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestGapMs()
+    {
+        note();
+        return m_longest;
+    }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+private:
+    void note()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 Song localSong(const QString &id, const QString &path)
 {
     return Song(id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
@@ -112,11 +147,18 @@ private slots:
     void lateDurationOfAReplacedItemIsDropped();
     void volumeIsHeardOnBothRoads_data();
     void volumeIsHeardOnBothRoads();
+    void slowOpenKeepsTheWindowTurning_data();
+    void slowOpenKeepsTheWindowTurning();
 
 private:
     AudioFixtures m_fixtures;
     QString m_long;
     QString m_short;
+    // A long MP3 without a length header: the decoder reads it whole to count its length.
+    QString m_slow;
+    double m_slowSeconds = 0;
+    // How long opening it takes on this machine as it is loaded now.
+    qint64 m_slowOpenMs = 0;
 };
 
 void TestPlayerEqualizerRoad::initTestCase()
@@ -124,6 +166,18 @@ void TestPlayerEqualizerRoad::initTestCase()
     m_long = m_fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
     m_short = m_fixtures.tone(QStringLiteral("short.flac"), 440, 1.0);
     QVERIFY(!m_long.isEmpty() && !m_short.isEmpty());
+
+    // Copies of one piece back to back make a long stream that ffmpeg need not encode whole.
+    const QString piece = m_fixtures.tone(QStringLiteral("piece.mp3"), 440, 60.0, 8000,
+                                          {"-ac", "1", "-b:a", "8k", "-write_xing", "0", "-id3v2_version", "0"});
+    QVERIFY(!piece.isEmpty());
+    m_slow = m_fixtures.file(QStringLiteral("slow.mp3"), contentsOf(piece).repeated(480));
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::openFile(m_slow, nullptr);
+    m_slowOpenMs = clock.elapsed();
+    QVERIFY(decoder && decoder->durationSeconds());
+    m_slowSeconds = *decoder->durationSeconds();
 }
 
 void TestPlayerEqualizerRoad::localFileWithTheSwitchOnPlaysThroughTheEqualizer()
@@ -134,8 +188,8 @@ void TestPlayerEqualizerRoad::localFileWithTheSwitchOnPlaysThroughTheEqualizer()
     QTest::ignoreMessage(QtInfoMsg, "🎛️ 使用均衡器引擎播放: long.flac");
     h.player->playSong(localSong("a", m_long));
     QVERIFY(h.player->isPlaying());
-    QCOMPARE(h.player->duration(), 20.0);
     QVERIFY(h.equalizer.isPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(h.player->duration(), 20.0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(h.player->currentTime() > 0.5, 5000);
 
     // Pause and play reach the engine.
@@ -487,6 +541,71 @@ void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads()
     const double got = rootMeanSquare(heard);
     QVERIFY2(std::abs(got - expected) <= 0.02 * rootMeanSquare(original),
              qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
+}
+
+void TestPlayerEqualizerRoad::slowOpenKeepsTheWindowTurning_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("a new song on the equalizer") << "start";
+    QTest::addRow("next pressed while it opens") << "next";
+    QTest::addRow("equalizer switched on while it plays") << "switch";
+}
+
+void TestPlayerEqualizerRoad::slowOpenKeepsTheWindowTurning()
+{
+    QFETCH(QString, how);
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    const QList<Song> queue{localSong("slow", m_slow), localSong("b", m_short)};
+    if (how == "switch") {
+        p.playSong(queue[0], queue);
+        QTRY_VERIFY_WITH_TIMEOUT(p.duration() > 0 && p.currentTime() > 0.2, 30000);
+    }
+    std::vector<double> lengths;
+    connect(&p, &AudioPlayerService::durationChanged, this, [&] { lengths.push_back(p.duration()); });
+    // The settings file is written before the watch starts: its sync to a busy disk is not what is
+    // measured. The player hears of the switch on the next turn of the event loop.
+    h.equalizer.setIsEnabled(true);
+    QCoreApplication::sendPostedEvents(&h.equalizer, QEvent::MetaCall);
+
+    EventLoopWatch watch;
+    if (how == "switch") {
+        // The song goes on on the media player while the engine opens the file.
+        const double before = p.currentTime();
+        QTRY_VERIFY_WITH_TIMEOUT(h.equalizer.isPlaying(), 30000);
+        QVERIFY(h.equalizer.currentTime() >= before);
+        QVERIFY(p.isPlaying());
+        QVERIFY(h.mediaPlayerSink->isPaused());
+    } else {
+        p.playSong(queue[0], queue);
+        // Playing at once; the length is not known yet.
+        QVERIFY(p.isPlaying());
+        QCOMPARE(p.duration(), 0.0);
+        if (how == "next") {
+            p.next();
+            QCOMPARE(p.currentSong()->id(), QStringLiteral("b"));
+        }
+        const double expected = how == "next" ? 1.0 : m_slowSeconds;
+        QTRY_VERIFY_WITH_TIMEOUT(!lengths.empty() && lengths.back() > 0, 30000);
+        QVERIFY2(std::abs(lengths.back() - expected) < 0.1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(lengths.back()).arg(expected)));
+        QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackDuration, std::optional<double>(lengths.back()));
+        QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.1, 5000);
+        // The abandoned song's length never arrives.
+        QTest::qWait(100);
+        QVERIFY(std::all_of(lengths.begin(), lengths.end(), [&](double length) { return length <= expected + 0.1; }));
+    }
+    // The event loop never stood still for long: not for 100 ms, nor, on a machine so loaded that
+    // opening the file takes seconds, for half of that.
+    const qint64 longest = watch.longestGapMs();
+    qInfo().noquote() << QStringLiteral("opening takes %1 ms; longest event-loop gap %2 ms in %3 ms")
+                             .arg(m_slowOpenMs)
+                             .arg(longest)
+                             .arg(watch.elapsedMs());
+    QVERIFY2(longest <= std::max<qint64>(100, m_slowOpenMs / 2),
+             qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+    QVERIFY(!p.playError());
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

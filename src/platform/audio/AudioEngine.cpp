@@ -1,6 +1,5 @@
 #include "platform/audio/AudioEngine.h"
 
-#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioProcessor.h"
 
 #include <algorithm>
@@ -29,23 +28,16 @@ bool AudioEngine::prepareToPlay(const QUrl &fileUrl, QString *errorText)
             *errorText = QStringLiteral("不是本地文件：%1").arg(fileUrl.scheme());
         return false;
     }
-    // Opened here once to know at once that it plays and how long it is, as the player expects
-    // the length right after preparing; the decode thread opens it again for itself.
-    const QString path = fileUrl.toLocalFile();
-    const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::openFile(path, errorText);
-    if (!decoder)
-        return false;
-
-    m_filePath = path;
-    m_sampleRate = decoder->format().sampleRate;
-    m_lengthFrames = decoder->durationFrames().value_or(0);
-    m_duration = m_sampleRate > 0 ? double(m_lengthFrames) / m_sampleRate : 0.0;
-    m_pendingSeek.reset();
-    m_player.replaceCurrentItem(path, m_processor);
+    // The decode thread opens and probes the file; its length arrives with the item's status.
+    m_filePath = fileUrl.toLocalFile();
+    m_sampleRate = 0;
+    m_lengthFrames = 0;
+    m_duration = 0.0;
+    m_isPreparing = true;
+    m_player.replaceCurrentItem(m_filePath, m_processor);
     m_isScheduled = true;
     m_seekPosition = 0.0;
     m_hasReachedEnd = false;
-    m_isRunning = true;
     return true;
 }
 
@@ -66,6 +58,9 @@ void AudioEngine::pause()
 
 void AudioEngine::stop()
 {
+    // An open still under way is of no use any more: its reading stops at once.
+    if (m_isPreparing)
+        forgetFile();
     m_player.pause();
     m_isPlaying = false;
     m_isScheduled = false;
@@ -74,11 +69,26 @@ void AudioEngine::stop()
     m_seekPosition = 0.0;
 }
 
+void AudioEngine::forgetFile()
+{
+    m_player.removeCurrentItem();
+    m_filePath.clear();
+    m_isPreparing = false;
+    m_sampleRate = 0;
+    m_lengthFrames = 0;
+    m_duration = 0.0;
+}
+
 void AudioEngine::seek(double seconds)
 {
     if (m_filePath.isEmpty() || !std::isfinite(seconds))
         return;
     const double target = std::max(seconds, 0.0);
+    if (m_isPreparing) {
+        // The length is not known yet: the seek waits for the file to open.
+        schedule(target);
+        return;
+    }
     const auto startFrame = static_cast<qint64>(target * m_sampleRate);
     if (m_lengthFrames - startFrame <= 0) {
         // Nothing left to schedule: stopped, the position stays where the last schedule began.
@@ -109,14 +119,42 @@ void AudioEngine::schedule(double seconds)
 
 void AudioEngine::onItemStatusChanged(MediaPlayer::ItemStatus status)
 {
-    if (status == MediaPlayer::ItemStatus::Failed) {
-        m_pendingSeek.reset();
-        emit failed(m_player.itemErrorText());
+    if (status == MediaPlayer::ItemStatus::ReadyToPlay) {
+        onOpened();
         return;
     }
-    if (status != MediaPlayer::ItemStatus::ReadyToPlay || !m_pendingSeek)
+    if (status != MediaPlayer::ItemStatus::Failed)
         return;
-    schedule(*m_pendingSeek);
+    const QString errorText = m_player.itemErrorText();
+    m_pendingSeek.reset();
+    if (!m_isPreparing) {
+        emit failed(errorText);
+        return;
+    }
+    m_isPlaying = false;
+    m_isScheduled = false;
+    m_seekPosition = 0.0;
+    forgetFile();
+    emit preparationFailed(errorText);
+}
+
+void AudioEngine::onOpened()
+{
+    if (!m_isPreparing)
+        return;
+    m_isPreparing = false;
+    m_sampleRate = m_player.itemSampleRate();
+    const double seconds = m_player.itemDuration().value_or(0.0);
+    m_lengthFrames = std::llround(seconds * m_sampleRate);
+    m_duration = m_sampleRate > 0 ? double(m_lengthFrames) / m_sampleRate : 0.0;
+    m_isRunning = true;
+    // A seek asked for while the file opened is checked against its length now.
+    if (m_pendingSeek) {
+        const double target = *m_pendingSeek;
+        m_pendingSeek.reset();
+        seek(target);
+    }
+    emit prepared();
 }
 
 void AudioEngine::setVolume(float volume)

@@ -116,11 +116,12 @@ void MediaPlayer::failItem(const QString &errorText)
 void MediaPlayer::onOpened(double durationSeconds)
 {
     m_itemStatus = ItemStatus::ReadyToPlay;
-    emit itemStatusChanged(m_itemStatus);
-    if (durationSeconds >= 0) {
+    // Known to whoever hears of the new status, before the length is announced on its own.
+    if (durationSeconds >= 0)
         m_itemDuration = durationSeconds;
-        emit itemDurationLoaded(durationSeconds);
-    }
+    emit itemStatusChanged(m_itemStatus);
+    if (m_itemDuration)
+        emit itemDurationLoaded(*m_itemDuration);
     if (m_seekBeforeOpen) {
         auto [target, completion] = std::move(*m_seekBeforeOpen);
         m_seekBeforeOpen.reset();

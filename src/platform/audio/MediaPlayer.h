@@ -61,7 +61,8 @@ public:
     ItemStatus itemStatus() const { return m_itemStatus; }
     // The reason of a failed item, Chinese; empty when there is none.
     QString itemErrorText() const { return m_itemErrorText; }
-    // The item's length in seconds once it opened, when known.
+    // The item's length in seconds once it opened (already when ReadyToPlay is reported), when
+    // known.
     std::optional<double> itemDuration() const { return m_itemDuration; }
     // Frames per second of the item once it opened; 0 before.
     int itemSampleRate() const;

@@ -10,7 +10,7 @@ Item {
     property appTheme theme: ThemeScope.theme
     required property string title
     required property string systemImage
-    required property string description
+    property string description: ""
 
     implicitWidth: 300
     implicitHeight: Math.max(300, column.implicitHeight + 32)
@@ -51,6 +51,7 @@ Item {
         ThemedText {
             width: parent.width
             theme: empty.theme
+            visible: text.length > 0
             tone: ThemedText.Tone.Secondary
             text: empty.description
             horizontalAlignment: Text.AlignHCenter

@@ -4,9 +4,10 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Lyrabox
 
-// The list row of one saved WebDAV server: a drive badge (green while connected), the name and
-// the address (never with a user name or password), the song count, a green dot while connected
-// and a menu with "扫描", "编辑" and "删除". Every gesture is handed back as one signal.
+// The list row of one saved server: a badge (green while connected; a drive for WebDAV, a rack
+// for Navidrome), the name and the address (never with a user name or password), the song count,
+// a green dot while connected and a menu with the refresh entry ("扫描" by default; none when
+// `refreshText` is empty), "编辑" and "删除". Every gesture is handed back as one signal.
 Item {
     id: row
 
@@ -15,6 +16,8 @@ Item {
     required property string serverUrl
     property bool isConnected: false
     property int songCount: 0
+    property string symbol: "externaldrive.connected.to.line.below"
+    property string refreshText: "扫描"
 
     signal tapped()
     signal editRequested()
@@ -67,7 +70,7 @@ Item {
             }
             SymbolIcon {
                 anchors.centerIn: parent
-                symbol: "externaldrive.connected.to.line.below"
+                symbol: row.symbol
                 color: row.theme.look.onAccentColor
                 size: 22
             }
@@ -127,6 +130,7 @@ Item {
                 size: 22
             }
             MouseArea {
+                objectName: "serverMenuButton"
                 anchors.fill: parent
                 onClicked: actions.popup()
             }
@@ -134,17 +138,22 @@ Item {
                 id: actions
 
                 MenuItem {
-                    text: "扫描"
+                    objectName: "serverMenuRefresh"
+                    text: row.refreshText
+                    visible: row.refreshText.length > 0
+                    height: visible ? implicitHeight : 0
                     icon.source: "image://symbol/arrow.clockwise"
                     onTriggered: row.scanRequested()
                 }
                 MenuItem {
+                    objectName: "serverMenuEdit"
                     text: "编辑"
                     icon.source: "image://symbol/pencil"
                     onTriggered: row.editRequested()
                 }
                 MenuSeparator {}
                 MenuItem {
+                    objectName: "serverMenuDelete"
                     text: "删除"
                     icon.source: "image://symbol/trash?color=" + row.theme.look.destructiveColor.toString().substring(1)
                     icon.color: row.theme.look.destructiveColor

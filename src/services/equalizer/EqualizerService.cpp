@@ -64,6 +64,8 @@ EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFac
     , m_engine(m_equalizer, sinkFactory ? std::move(sinkFactory) : MediaPlayer::SinkFactory(&AudioSink::create))
 {
     connect(&m_engine, &AudioEngine::failed, this, &EqualizerService::playbackFailed);
+    connect(&m_engine, &AudioEngine::prepared, this, &EqualizerService::onFilePrepared);
+    connect(&m_engine, &AudioEngine::preparationFailed, this, &EqualizerService::preparationFailed);
     qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
     loadSettings();
     // The values read back are in the store as soon as the service exists.
@@ -106,6 +108,10 @@ void EqualizerService::setBands(const QList<float> &bands)
         qWarning().noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
         return;
     }
+    // A gain that is not a number (a drag on a collapsed slider, a broken caller) is refused
+    // whole rather than turned into a gain nobody chose.
+    if (!std::all_of(bands.cbegin(), bands.cend(), [](float gain) { return std::isfinite(gain); }))
+        return;
     m_bands.clear();
     for (float gain : bands)
         m_bands.append(sliderGain(gain));
@@ -118,6 +124,8 @@ void EqualizerService::setBands(const QList<float> &bands)
 
 void EqualizerService::setPreampGain(float gainDb)
 {
+    if (!std::isfinite(gainDb))
+        return;
     m_preampGain = sliderGain(gainDb);
     emit preampGainChanged(m_preampGain);
     updateEqualizerBands();
@@ -126,14 +134,18 @@ void EqualizerService::setPreampGain(float gainDb)
 
 bool EqualizerService::prepareToPlay(const QUrl &fileUrl, QString *errorText)
 {
-    const bool wasRunning = m_engine.isEngineRunning();
-    if (!m_engine.prepareToPlay(fileUrl, errorText))
-        return false;
+    return m_engine.prepareToPlay(fileUrl, errorText);
+}
+
+void EqualizerService::onFilePrepared()
+{
     updateEqualizerBands();
-    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(fileUrl.path()).fileName();
-    if (!wasRunning)
+    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(m_engine.filePath()).fileName();
+    if (!m_engineRunningAnnounced) {
+        m_engineRunningAnnounced = true;
         emit isEngineRunningChanged(true);
-    return true;
+    }
+    emit filePrepared();
 }
 
 void EqualizerService::play()

@@ -25,8 +25,9 @@ class DefaultsStore;
 //   - the switch off leaves the unit passing the sound through unchanged.
 //
 // It also owns the equalizer's playback (AudioEngine) and offers the player its transport:
-// prepare a local file, play, pause, stop, seek, volume, and the position, length, playing flag
-// and end of file the player polls.
+// prepare a local file (opened off the main thread; filePrepared() or preparationFailed() tells
+// how it went), play, pause, stop, seek, volume, and the position, length, playing flag and end
+// of file the player polls.
 //
 // Main thread only. The unit itself is handed to the audio side, which reads its parameters
 // without locks.
@@ -79,9 +80,11 @@ public:
     EqualizerPreset currentPreset() const { return m_currentPreset; }
     void setCurrentPreset(EqualizerPreset preset);
     QList<float> bands() const { return m_bands; }
-    // A list of any other length than ten is refused with a console line.
+    // A list of any other length than ten is refused with a console line; a list holding a gain
+    // that is not finite is refused too.
     void setBands(const QList<float> &bands);
     float preampGain() const { return m_preampGain; }
+    // A gain that is not finite is refused.
     void setPreampGain(float gainDb);
 
     // One slider moved: the gains with that one changed, assigned as a whole.
@@ -97,9 +100,12 @@ public:
     Q_INVOKABLE QString presetIcon(EqualizerService::EqualizerPreset preset) const;
     Q_INVOKABLE QString presetDescription(EqualizerService::EqualizerPreset preset) const;
 
-    // The engine's transport. prepareToPlay() opens a local file and schedules it whole, not
-    // playing; on failure it returns false with a Chinese reason and the previous file stays.
+    // The engine's transport. prepareToPlay() starts opening a local file and returns at once:
+    // false with a Chinese reason for an address that is not a local file; else filePrepared()
+    // follows once it is open and scheduled whole, not playing, with its length known, or
+    // preparationFailed(). A later prepareToPlay() or stop() abandons an open under way.
     bool prepareToPlay(const QUrl &fileUrl, QString *errorText);
+    bool isPreparing() const { return m_engine.isPreparing(); }
     void play();
     void pause();
     void stop();
@@ -124,11 +130,16 @@ signals:
     void bandsChanged(const QList<float> &bands);
     void preampGainChanged(float preampGain);
     void isEngineRunningChanged(bool isEngineRunning);
+    // The file of the last prepareToPlay() opened; duration() holds its length.
+    void filePrepared();
+    // The file of the last prepareToPlay() cannot be opened or is no audio (Chinese reason).
+    void preparationFailed(const QString &errorText);
     // The prepared file could not be played (it cannot be read or decoded, the output cannot
     // open); a Chinese reason.
     void playbackFailed(const QString &errorText);
 
 private:
+    void onFilePrepared();
     void updateEqualizerBands();
     void saveSettings();
     void writeSettings();
@@ -147,4 +158,6 @@ private:
     bool m_isApplyingPreset = false;
     // A write of the four settings is due at the end of this event-loop turn.
     bool m_savePending = false;
+    // The engine's first prepared file has been announced as its start.
+    bool m_engineRunningAnnounced = false;
 };

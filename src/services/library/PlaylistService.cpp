@@ -271,6 +271,15 @@ void PlaylistService::removeOnlineSongs(const QList<OnlineSong> &songs, const Pl
     });
 }
 
+void PlaylistService::removeEqualOnlineSongs(const QSet<OnlineSong> &songs, const Playlist &playlist)
+{
+    changeStoredPlaylist(playlist, [&](Playlist &entry) {
+        QList<OnlineSong> kept = entry.onlineSongs();
+        kept.removeIf([&](const OnlineSong &song) { return songs.contains(song); });
+        entry.setOnlineSongs(std::move(kept));
+    });
+}
+
 QList<Song> PlaylistService::getSongs(const Playlist &playlist, const QList<Song> &allSongs) const
 {
     if (playlist.type() != PlaylistType::local)

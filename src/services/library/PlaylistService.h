@@ -84,6 +84,9 @@ public:
     Q_INVOKABLE void removeOnlineSong(const OnlineSong &song, const Playlist &playlist);
     // Removes by id alone, whatever the platform.
     void removeOnlineSongs(const QList<OnlineSong> &songs, const Playlist &playlist);
+    // Removes the entries equal to one of the songs (same id on the same platform), so a song of
+    // another platform that shares an id stays.
+    void removeEqualOnlineSongs(const QSet<OnlineSong> &songs, const Playlist &playlist);
 
     // For each id of a local playlist, the first song with that id; unknown ids are skipped, an id
     // listed twice gives its song twice. Empty for an online playlist. Linear in both lists.

@@ -293,12 +293,6 @@ void AudioPlayerService::playNext(const Song &song)
     setCurrentIndex(std::max(current, 0));
 }
 
-void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
-{
-    if (m_roads.playOnlineSong)
-        m_roads.playOnlineSong(song, queue);
-}
-
 void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 {
     setCurrentSong(song);
@@ -639,9 +633,15 @@ void AudioPlayerService::moveInQueue(bool forward)
     setCurrentIndex(index);
     if (!m_queue.isEmpty()) {
         playSong(m_queue.at(index), m_queue);
-    } else if (m_roads.playOnlineSong) {
-        m_roads.playOnlineSong(m_onlineQueue.at(index), m_onlineQueue);
+    } else {
+        playOnlineSong(m_onlineQueue.at(index), m_onlineQueue);
     }
+}
+
+void AudioPlayerService::playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue)
+{
+    if (m_roads.playOnlineSong)
+        m_roads.playOnlineSong(song, queue);
 }
 
 void AudioPlayerService::next()
@@ -878,6 +878,12 @@ void AudioPlayerService::setupEqualizerObserver()
         log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
         reportPlaybackFailure(errorText);
     });
+    connect(m_equalizerRoad, &EqualizerRoad::lengthKnown, this, &AudioPlayerService::onEqualizerLengthKnown);
+    connect(m_equalizerRoad, &EqualizerRoad::startFailed, this, &AudioPlayerService::onEqualizerStartFailed);
+    connect(m_equalizerRoad, &EqualizerRoad::readyToTakeOver, this, &AudioPlayerService::completeSwitchToEqualizerEngine);
+    connect(m_equalizerRoad, &EqualizerRoad::takeOverFailed, this, [](const QString &errorText) {
+        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + errorText);
+    });
     // Only later changes of the switch, each on a later turn of the event loop.
     connect(equalizer, &EqualizerService::isEnabledChanged, this, &AudioPlayerService::onEqualizerStateChanged,
             Qt::QueuedConnection);
@@ -894,22 +900,35 @@ void AudioPlayerService::onEqualizerStateChanged(bool isEnabled)
     const double position = m_currentTime;
     log(QStringLiteral("🎛️ 均衡器状态变化: %1，当前位置: %2s")
             .arg(isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"), DecimalText::of(position)));
+    if (m_equalizerRoad->isAwaitingTakeOver()) {
+        // Switched off again before the engine could take the song: it stays where it is.
+        if (!isEnabled)
+            m_equalizerRoad->leave();
+        return;
+    }
     if (isEnabled && !usingEqualizerEngine())
-        switchToEqualizerEngine(url, position, shouldPlay);
+        switchToEqualizerEngine(url, position);
     else if (!isEnabled && usingEqualizerEngine())
         switchToAVPlayer(url, position, shouldPlay);
 }
 
-void AudioPlayerService::switchToEqualizerEngine(const QUrl &url, double position, bool shouldPlay)
+// The engine opens the file off the main thread; meanwhile the song goes on as it is on the media
+// player, which hands over its position and playing state only once the engine is ready.
+void AudioPlayerService::switchToEqualizerEngine(const QUrl &url, double position)
 {
     log(QStringLiteral("🎛️ 切换到均衡器引擎，位置: %1s").arg(DecimalText::of(position)));
+    QString error;
+    if (!m_equalizerRoad->prepareTakeOver(url, &error))
+        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + error);
+}
+
+void AudioPlayerService::completeSwitchToEqualizerEngine()
+{
+    // What the song does now, not what it did when the switch changed: it went on meanwhile.
+    const bool shouldPlay = m_isSeeking ? m_resumeAfterSeek : m_isPlaying;
     if (m_hasPlayer)
         m_player->pause();
-    QString error;
-    if (!m_equalizerRoad->takeOver(url, position, shouldPlay, m_volume, &error)) {
-        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + error);
-        return;
-    }
+    m_equalizerRoad->takeOver(m_currentTime, shouldPlay, m_volume);
     leaveMediaPlayerRoad();
     // Pausing the media player published "not playing"; the song goes on, on the engine.
     syncIsPlayingWithPlayer();
@@ -935,6 +954,8 @@ void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool
     log(QStringLiteral("✅ 已切换回 AVPlayer"));
 }
 
+// The engine opens the file off the main thread: the song is playing from here on, and its
+// length is published once the file is open.
 void AudioPlayerService::playWithEqualizerEngine(const QUrl &url)
 {
     log(QStringLiteral("🎛️ 使用均衡器引擎播放: ") + url.fileName());
@@ -943,15 +964,25 @@ void AudioPlayerService::playWithEqualizerEngine(const QUrl &url)
     setDuration(0);
     QString error;
     if (!m_equalizerRoad->start(url, m_volume, &error)) {
-        log(QStringLiteral("❌ 均衡器引擎播放失败: ") + error);
-        playURLWithAVPlayer(url);
+        onEqualizerStartFailed(url, error);
         return;
     }
-    setDuration(m_equalizerRoad->duration());
     setIsPlaying(true);
     startAudioLevelSimulation();
     updateNowPlayingInfo();
+}
+
+void AudioPlayerService::onEqualizerLengthKnown(double seconds)
+{
+    setDuration(seconds);
+    updateNowPlayingInfo();
     log(QStringLiteral("🎛️ 均衡器引擎播放开始，时长: %1s").arg(DecimalText::of(m_duration)));
+}
+
+void AudioPlayerService::onEqualizerStartFailed(const QUrl &url, const QString &errorText)
+{
+    log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
+    playURLWithAVPlayer(url);
 }
 
 void AudioPlayerService::playURLWithAVPlayer(const QUrl &url)
@@ -963,7 +994,8 @@ void AudioPlayerService::playURLWithAVPlayer(const QUrl &url)
 
 void AudioPlayerService::stopEqualizerEngine()
 {
-    if (usingEqualizerEngine())
+    // Also abandons a file the engine is still opening for the song that was current.
+    if (m_equalizerRoad)
         m_equalizerRoad->leave();
 }
 

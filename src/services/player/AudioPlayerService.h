@@ -43,6 +43,11 @@ class QNetworkAccessManager;
 // are classes of their own that plug in through the hooks below and play through the road entry
 // (playLocalFile(), playByteStream()).
 //
+// Neither road opens a file on the main thread: a song starts at once and its duration is
+// published when its decode thread has opened it (a long MP3 without a length header is read
+// whole first); a song moving to the equalizer engine stays on the media player until the engine
+// has opened it. Whatever a newer song replaced never reaches the player.
+//
 // Main thread only: the media player, the audio session and the media controls deliver their
 // events there. Every published property notifies on every assignment, also of an equal value.
 class AudioPlayerService : public QObject
@@ -140,9 +145,8 @@ public:
     // Puts the song into the queue right after the current one, moving it there when the queue
     // already holds it; the current song itself stays where it is. Plays nothing.
     Q_INVOKABLE void playNext(const Song &song);
-    // Online play entry: hands the song and its queue to the online road, which makes the song
-    // current, takes a non-empty queue as the online queue and plays it.
-    Q_INVOKABLE void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue = {});
+    // Play entry of an online song: hands it and its queue to the online road.
+    void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue = {});
 
     // The road entry. A road (WebDAV, Subsonic, online) first makes its song current
     // (setCurrentSong() or setCurrentOnlineSong(), with the queue it belongs to), manages
@@ -262,9 +266,12 @@ private:
     bool usingEqualizerEngine() const;
     void setupEqualizerObserver();
     void onEqualizerStateChanged(bool isEnabled);
-    void switchToEqualizerEngine(const QUrl &url, double position, bool shouldPlay);
+    void switchToEqualizerEngine(const QUrl &url, double position);
+    void completeSwitchToEqualizerEngine();
     void switchToAVPlayer(const QUrl &url, double position, bool shouldPlay);
     void playWithEqualizerEngine(const QUrl &url);
+    void onEqualizerLengthKnown(double seconds);
+    void onEqualizerStartFailed(const QUrl &url, const QString &errorText);
     void playURLWithAVPlayer(const QUrl &url);
     void stopEqualizerEngine();
     void onEqualizerPosition(double seconds);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kLastMoment = 0.001;
@@ -21,18 +22,40 @@ EqualizerRoad::EqualizerRoad(EqualizerService &engine, std::chrono::milliseconds
         pause();
         emit failed(errorText);
     });
+    connect(&m_engine, &EqualizerService::filePrepared, this, &EqualizerRoad::onFilePrepared);
+    connect(&m_engine, &EqualizerService::preparationFailed, this, &EqualizerRoad::onPreparationFailed);
 }
 
 bool EqualizerRoad::start(const QUrl &file, float volume, QString *errorText)
 {
-    return takeOver(file, 0.0, true, volume, errorText);
-}
-
-bool EqualizerRoad::takeOver(const QUrl &file, double position, bool shouldPlay, float volume, QString *errorText)
-{
     m_inUse = false;
+    m_preparation = Preparation::None;
     if (!m_engine.prepareToPlay(file, errorText))
         return false;
+    m_file = file;
+    m_preparation = Preparation::Start;
+    m_endReported = false;
+    m_engine.setVolume(volume);
+    m_engine.play();
+    m_inUse = true;
+    startPositionReports();
+    return true;
+}
+
+bool EqualizerRoad::prepareTakeOver(const QUrl &file, QString *errorText)
+{
+    m_inUse = false;
+    m_preparation = Preparation::None;
+    m_positionTimer.stop();
+    if (!m_engine.prepareToPlay(file, errorText))
+        return false;
+    m_file = file;
+    m_preparation = Preparation::TakeOver;
+    return true;
+}
+
+void EqualizerRoad::takeOver(double position, bool shouldPlay, float volume)
+{
     m_endReported = false;
     // The media player's position can lie at or past the end as the engine counts the file.
     if (position > 0)
@@ -42,15 +65,36 @@ bool EqualizerRoad::takeOver(const QUrl &file, double position, bool shouldPlay,
         m_engine.play();
     m_inUse = true;
     startPositionReports();
-    return true;
+}
+
+void EqualizerRoad::onFilePrepared()
+{
+    const Preparation preparation = std::exchange(m_preparation, Preparation::None);
+    if (preparation == Preparation::Start)
+        emit lengthKnown(m_engine.duration());
+    else if (preparation == Preparation::TakeOver)
+        emit readyToTakeOver();
+}
+
+void EqualizerRoad::onPreparationFailed(const QString &errorText)
+{
+    const Preparation preparation = std::exchange(m_preparation, Preparation::None);
+    if (preparation == Preparation::Start) {
+        m_inUse = false;
+        m_positionTimer.stop();
+        emit startFailed(m_file, errorText);
+    } else if (preparation == Preparation::TakeOver) {
+        emit takeOverFailed(errorText);
+    }
 }
 
 void EqualizerRoad::leave()
 {
-    if (m_inUse) {
+    if (m_inUse || m_preparation != Preparation::None) {
         m_engine.stop();
         m_positionTimer.stop();
     }
+    m_preparation = Preparation::None;
     m_inUse = false;
 }
 

@@ -33,6 +33,7 @@ class ThemeLook
     Q_PROPERTY(QColor destructiveColor MEMBER destructiveColor CONSTANT)
     Q_PROPERTY(QColor heartColor MEMBER heartColor CONSTANT)
     Q_PROPERTY(QColor neutralColor MEMBER neutralColor CONSTANT)
+    Q_PROPERTY(QColor informationColor MEMBER informationColor CONSTANT)
     Q_PROPERTY(QColor onAccentColor MEMBER onAccentColor CONSTANT)
 
 public:
@@ -57,5 +58,6 @@ public:
     QColor destructiveColor; // delete
     QColor heartColor;       // floating hearts
     QColor neutralColor;     // captions that do not take the theme's colours
+    QColor informationColor; // the platform's standard blue: type labels, selection marks
     QColor onAccentColor;    // symbols on an accent-coloured disc or badge
 };

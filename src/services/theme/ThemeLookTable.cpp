@@ -54,6 +54,7 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.destructiveColor = NamedColor::red();
     look.heartColor = NamedColor::pink();
     look.neutralColor = NamedColor::gray();
+    look.informationColor = NamedColor::blue();
     look.onAccentColor = NamedColor::white();
 }
 

@@ -16,9 +16,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -480,12 +482,16 @@ void WebDAVService::finishScan(const WebDAVConfig &config, const QString &passwo
     setScanProgress(1.0);
 }
 
-void WebDAVService::scanAllConfigs(std::function<void()> done)
+QFuture<void> WebDAVService::scanAllConfigs()
 {
     QList<WebDAVConfig> enabled;
     std::copy_if(m_configs.cbegin(), m_configs.cend(), std::back_inserter(enabled),
                  [](const WebDAVConfig &config) { return config.isEnabled(); });
-    scanNext(enabled, std::move(done));
+    // A promise dropped unfinished (the service gone mid-scan) still finishes its future.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    scanNext(enabled, [promise] { promise->finish(); });
+    return promise->future();
 }
 
 void WebDAVService::scanNext(QList<WebDAVConfig> remaining, std::function<void()> done)

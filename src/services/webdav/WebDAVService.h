@@ -3,9 +3,11 @@
 #include "models/Song.h"
 #include "models/WebDAVConfig.h"
 #include "models/WebDAVError.h"
+#include "services/library/ScannedSongSource.h"
 #include "services/webdav/PropfindResult.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -26,8 +28,9 @@ class QNetworkAccessManager;
 // WebDAV multistatus is an error, never an empty folder.
 //
 // Main thread only; network replies arrive there and the window stays free while they run.
-// Every published property notifies on every assignment.
-class WebDAVService : public QObject
+// Every published property notifies on every assignment. The library takes the scanned songs
+// through ScannedSongSource: any published change may be a change of them.
+class WebDAVService : public QObject, public ScannedSongSource
 {
     Q_OBJECT
     Q_PROPERTY(QList<WebDAVConfig> configs READ configs NOTIFY configsChanged)
@@ -104,8 +107,13 @@ public:
     Q_INVOKABLE void disconnect();
     // Walks the server and replaces its songs; every failure ends in error().
     void scanMusic(const WebDAVConfig &config, std::function<void()> done = {});
-    // Scans every enabled server, one after another.
-    void scanAllConfigs(std::function<void()> done = {});
+    // Scans every enabled server, one after another; the future finishes when the last scan has
+    // (a failed one included: its failure is in error()).
+    QFuture<void> scanAllConfigs() override;
+
+    // ScannedSongSource: the scanned songs and this object, whose properties announce changes.
+    QList<Song> songs() const override { return m_webDAVSongs; }
+    QObject &publisher() override { return *this; }
 
 signals:
     void configsChanged();

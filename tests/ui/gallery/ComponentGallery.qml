@@ -85,6 +85,53 @@ Item {
                 platformName: "QQ音乐"
                 coverUrl: "ftp://refused.example/cover.jpg"
             }
+            ThemedPlaylistRow {
+                width: parent.width
+                name: "我喜欢的音乐"
+                songCountText: "12 首歌曲"
+                typeText: "本地"
+            }
+            PlaylistPickerRow {
+                width: parent.width
+                name: "一个名字很长很长很长很长很长很长很长的歌单"
+                songCountText: "0 首歌曲"
+                isLocal: false
+            }
+            SwipeActionRow {
+                width: parent.width
+                height: 40
+
+                Row {
+                    spacing: 8
+
+                    SelectionMark { selected: true }
+                    SelectionMark { selected: false }
+                }
+            }
+            ThemedNavigationBar {
+                width: parent.width
+                title: "歌单"
+                showsBack: true
+            }
+            ThemedTextField {
+                width: parent.width
+                placeholder: "输入歌单名称"
+            }
+            EmptyStateView {
+                width: parent.width
+                title: "没有歌单"
+                systemImage: "music.note.list"
+                description: "点击右上角创建新歌单"
+            }
+            ThemedSheet {
+                title: "新建歌单"
+                leadingText: "取消"
+                trailingText: "创建"
+            }
+            ThemedAlert {
+                title: "删除歌单"
+                message: "确定删除“通勤”吗？此操作不可撤销。"
+            }
             ThemedSectionHeader {
                 width: parent.width
                 title: "WebDAV 服务器"

@@ -1,12 +1,218 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Lyrabox
 
-// The full-screen now-playing screen, opened by the mini player above every tab. Its screen is
-// still to come; closing it sets the container's showNowPlaying back to false.
+// The full-screen player over the tabs: background and shade, the top bar, three swipe pages
+// (queue, cover, lyrics), the seek bar, the transport row and the bottom row; five sheets on top.
+// Each opening builds it afresh on the cover page; closing it leaves playback running.
 Item {
     id: nowPlaying
 
     property appTheme theme: ThemeManager.currentTheme
+    readonly property var player: LyraboxViewModel.audioPlayer
+    readonly property alias viewModel: screenModel
+
     // Asked by the screen's own close control.
     signal dismissRequested()
+
+    objectName: "nowPlayingView"
+
+    NowPlayingViewModel {
+        id: screenModel
+    }
+
+    // Opens one sheet after the more-options sheet has gone away.
+    function openAfterMoreOptions(sheet: Popup) {
+        moreOptions.close();
+        pendingSheet.sheet = sheet;
+        pendingSheet.restart();
+    }
+
+    Timer {
+        id: pendingSheet
+
+        property Popup sheet
+        interval: 300
+        onTriggered: sheet.open()
+    }
+
+    // Nothing behind the player takes clicks or wheel turns.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    NowPlayingBackground {
+        anchors.fill: parent
+        theme: nowPlaying.theme
+        coverSource: screenModel.coverSource
+        usesGradientTile: screenModel.usesGradientTile
+        hasSong: screenModel.hasSong
+    }
+
+    Rectangle {
+        id: shade
+
+        anchors.fill: parent
+        readonly property real o: ThemeService.nowPlayingBackgroundOpacity
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * shade.o) }
+            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * shade.o) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * shade.o) }
+        }
+    }
+
+    // The cartoon theme's two stickers; they take no clicks.
+    Item {
+        anchors.fill: parent
+        anchors.margins: 30
+        visible: nowPlaying.theme.isKawaiiPink
+        enabled: false
+
+        KawaiiSticker {
+            anchors.left: parent.left
+            anchors.top: parent.top
+            imageName: KawaiiCartoon.at(1)
+            size: 50
+            turn: -15
+            opacity: 0.6
+        }
+        KawaiiSticker {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            imageName: KawaiiCartoon.at(14)
+            size: 45
+            turn: 12
+            opacity: 0.5
+        }
+    }
+
+    ColumnLayout {
+        id: column
+
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 14
+        spacing: 0
+
+        NowPlayingTopBar {
+            Layout.fillWidth: true
+            theme: nowPlaying.theme
+            currentPage: screenModel.currentPage
+            onSleepTimerRequested: sleepTimer.open()
+            onMoreOptionsRequested: moreOptions.open()
+        }
+
+        SwipeView {
+            id: pages
+
+            objectName: "nowPlayingPages"
+            Layout.fillWidth: true
+            Layout.preferredHeight: nowPlaying.height * 0.6
+            clip: true
+            currentIndex: 1
+            // The page number lives in the view model; a swipe writes it, a button sets it.
+            onCurrentIndexChanged: {
+                if (screenModel.currentPage !== currentIndex)
+                    screenModel.currentPage = currentIndex;
+            }
+
+            Connections {
+                target: screenModel
+
+                function onCurrentPageChanged() {
+                    pages.setCurrentIndex(screenModel.currentPage);
+                }
+            }
+
+            EmbeddedQueuePage {
+                objectName: "queuePage"
+                queue: screenModel.queue
+            }
+            CoverPage {
+                objectName: "coverPage"
+                theme: nowPlaying.theme
+                viewModel: screenModel
+                coverSize: Math.min(nowPlaying.width - 80, nowPlaying.height * 0.4)
+            }
+            LyricsPage {
+                objectName: "lyricsPage"
+                theme: nowPlaying.theme
+                viewModel: screenModel
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+
+        ProgressView {
+            Layout.fillWidth: true
+            viewModel: screenModel
+        }
+
+        PlaybackControls {
+            Layout.fillWidth: true
+            theme: nowPlaying.theme
+            viewModel: screenModel
+            player: nowPlaying.player
+        }
+
+        BottomControls {
+            Layout.fillWidth: true
+            theme: nowPlaying.theme
+            currentPage: screenModel.currentPage
+            onPageRequested: page => screenModel.currentPage = page
+            onDismissRequested: nowPlaying.dismissRequested()
+        }
+
+        Item {
+            Layout.preferredHeight: 20
+        }
+    }
+
+    SleepTimerSheet {
+        id: sleepTimer
+
+        objectName: "sleepTimerSheet"
+        parent: nowPlaying
+    }
+
+    LyricsOffsetSheet {
+        id: lyricsOffset
+
+        objectName: "lyricsOffsetSheet"
+        parent: nowPlaying
+        songId: screenModel.currentSongId
+        songTitle: screenModel.currentTitle
+    }
+
+    MoreOptionsSheet {
+        id: moreOptions
+
+        objectName: "moreOptionsSheet"
+        parent: nowPlaying
+        viewModel: screenModel
+        onLyricsOffsetRequested: nowPlaying.openAfterMoreOptions(lyricsOffset)
+        onEqualizerRequested: nowPlaying.openAfterMoreOptions(equalizer)
+    }
+
+    NowPlayingSheet {
+        id: equalizer
+
+        objectName: "equalizerSheet"
+        parent: nowPlaying
+        fullHeight: true
+
+        body: Component {
+            EqualizerView {
+                anchors.fill: parent
+                theme: nowPlaying.theme
+                onDoneRequested: equalizer.close()
+            }
+        }
+    }
 }

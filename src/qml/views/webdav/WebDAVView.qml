@@ -1,19 +1,516 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Lyrabox
 
-// The cloud tab (WebDAV and Navidrome servers). Its screen is still to come; until then a plain page under the tab's title.
+// The cloud tab: the saved WebDAV and Navidrome servers, or a welcome page while there are none;
+// the songs of either source with their search; the add menu and the refresh button; the two
+// server forms, the delete confirmations and the scanning card. What each action does lives in
+// WebDAVViewModel; this lays it out and keeps which sheet is open.
 Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
 
-    ThemedText {
-        theme: page.theme
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 20
-        text: "网盘"
-        font.pixelSize: 30
-        font.bold: true
+    property bool showAddSheet: false
+    property bool showAddNavidromeSheet: false
+    property string editingConfigId: ""
+    property string editingNavidromeConfigId: ""
+    property bool showNavidromeScreen: false
+
+    ThemeScope.theme: page.theme
+    onVisibleChanged: {
+        if (visible)
+            cloud.appear();
+    }
+
+    WebDAVViewModel {
+        id: cloud
+    }
+
+    KawaiiFloatingDecorations {
+        anchors.fill: parent
+        count: 5
+        enabled: false
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The title bar: refresh at the leading edge, the Navidrome screen and the add menu at the
+        // trailing one.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+
+            ToolButton {
+                objectName: "cloudRefreshButton"
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                visible: cloud.hasAnyServer
+                enabled: !cloud.isScanning
+                icon.source: "image://symbol/arrow.clockwise?color=" + page.theme.primaryColor.toString().substring(1)
+                icon.color: "transparent"
+                ToolTip.visible: hovered
+                ToolTip.text: "刷新"
+                onClicked: cloud.refreshAll()
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: cloud.isScanning
+                    running: visible
+                    scale: 0.8
+                }
+            }
+            ThemedText {
+                anchors.centerIn: parent
+                text: "网盘"
+                font.pixelSize: 20
+                font.bold: true
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+
+                ToolButton {
+                    objectName: "openNavidromeScreenButton"
+                    icon.source: "image://symbol/server.rack?color=" + page.theme.primaryColor.toString().substring(1)
+                    icon.color: "transparent"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Navidrome"
+                    onClicked: page.showNavidromeScreen = true
+                }
+                ToolButton {
+                    objectName: "cloudAddMenuButton"
+                    icon.source: "image://symbol/plus?color=" + page.theme.primaryColor.toString().substring(1)
+                    icon.color: "transparent"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "添加服务器"
+                    onClicked: addMenu.popup()
+
+                    Menu {
+                        id: addMenu
+
+                        MenuItem {
+                            objectName: "addWebDAVMenuItem"
+                            text: "添加 WebDAV"
+                            icon.source: "image://symbol/externaldrive.connected.to.line.below"
+                            onTriggered: page.showAddSheet = true
+                        }
+                        MenuItem {
+                            objectName: "addNavidromeMenuItem"
+                            text: "添加 Navidrome"
+                            icon.source: "image://symbol/server.rack"
+                            onTriggered: page.showAddNavidromeSheet = true
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: cloud.hasAnyServer ? sections : emptyState
+        }
+    }
+
+    Component {
+        id: sections
+
+        ColumnLayout {
+            spacing: 0
+
+            ThemedSegmentedPicker {
+                objectName: "cloudSectionPicker"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
+                selection: cloud.selectedSection
+                label: option => cloud.sectionTitle(option)
+                onSelectionRequested: option => cloud.selectedSection = option
+            }
+            Loader {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
+            }
+        }
+    }
+
+    Component {
+        id: serverList
+
+        Flickable {
+            contentHeight: servers.implicitHeight + 100
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: servers
+
+                width: parent.width
+                spacing: 8
+
+                ThemedSectionHeader {
+                    visible: cloud.navidromeServers.count > 0
+                    x: 12
+                    width: parent.width - 24
+                    title: "Navidrome"
+                }
+                Repeater {
+                    model: cloud.navidromeServers
+
+                    delegate: ThemedServerRow {
+                        required property string serverId
+                        required isConnected
+                        required songCount
+
+                        objectName: "navidromeServerRow:" + name
+                        x: 12
+                        width: servers.width - 24
+                        symbol: "server.rack"
+                        refreshText: "刷新歌曲列表"
+                        onTapped: cloud.tapNavidromeServer(serverId)
+                        onScanRequested: cloud.reloadNavidromeSongs()
+                        onEditRequested: page.editingNavidromeConfigId = serverId
+                        onDeleteRequested: cloud.requestNavidromeDeletion(serverId)
+                    }
+                }
+                CloudErrorBanner {
+                    objectName: "navidromeBanner"
+                    width: parent.width
+                    message: cloud.navidromeBanner
+                }
+                ThemedSectionHeader {
+                    visible: cloud.webDAVServers.count > 0
+                    x: 12
+                    width: parent.width - 24
+                    title: "WebDAV"
+                }
+                Repeater {
+                    model: cloud.webDAVServers
+
+                    delegate: ThemedServerRow {
+                        required property string serverId
+                        required isConnected
+                        required songCount
+
+                        required property int port
+
+                        objectName: "webDAVServerRow:" + name
+                        x: 12
+                        width: servers.width - 24
+                        symbol: WebDAVServerRowText.hostSymbol(serverUrl, port)
+                        onTapped: cloud.tapWebDAVServer(serverId)
+                        onScanRequested: cloud.scanWebDAVServer(serverId)
+                        onEditRequested: page.editingConfigId = serverId
+                        onDeleteRequested: cloud.requestWebDAVDeletion(serverId)
+                    }
+                }
+                CloudErrorBanner {
+                    objectName: "webDAVBanner"
+                    width: parent.width
+                    message: cloud.webDAVBanner
+                }
+            }
+        }
+    }
+
+    Component {
+        id: songList
+
+        Item {
+            // No songs in the source: a hint instead of the list.
+            Column {
+                visible: !cloud.hasDisplayedSongs
+                anchors.centerIn: parent
+                spacing: 16
+
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    symbol: "music.note"
+                    color: Qt.rgba(page.theme.secondaryTextColor.r, page.theme.secondaryTextColor.g,
+                                   page.theme.secondaryTextColor.b, 0.5)
+                    size: 50
+                }
+                ThemedText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tone: ThemedText.Tone.Secondary
+                    text: "暂无音乐"
+                    font.pixelSize: 17
+                    font.bold: true
+                }
+                ThemedText {
+                    objectName: "emptySongsHint"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    tone: ThemedText.Tone.Secondary
+                    opacity: 0.8
+                    text: cloud.emptySongsHint
+                    font.pixelSize: 15
+                }
+            }
+            Column {
+                id: listHeader
+
+                visible: cloud.hasDisplayedSongs
+                width: parent.width
+                spacing: 8
+
+                ThemedSegmentedPicker {
+                    objectName: "cloudSourcePicker"
+                    visible: cloud.showSourceSwitch
+                    x: 12
+                    width: parent.width - 24
+                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                    selection: cloud.songsSource
+                    label: option => cloud.sourceTitle(option)
+                    onSelectionRequested: option => cloud.songsSource = option
+                }
+                ThemedSearchBar {
+                    objectName: "cloudSearchBar"
+                    x: 12
+                    width: parent.width - 24
+                    placeholder: "搜索音乐"
+                    text: cloud.searchText
+                    onQueryEdited: text => cloud.searchText = text
+                }
+                Item {
+                    x: 16
+                    width: parent.width - 32
+                    height: countLine.implicitHeight + 4
+
+                    ThemedText {
+                        id: countLine
+
+                        objectName: "cloudSongCount"
+                        tone: ThemedText.Tone.Secondary
+                        text: cloud.songCountText
+                        font.pixelSize: 12
+                    }
+                    ThemedText {
+                        anchors.right: parent.right
+                        tone: ThemedText.Tone.Secondary
+                        opacity: 0.8
+                        text: cloud.lastScanText
+                        font.pixelSize: 11
+                    }
+                }
+            }
+            ListView {
+                objectName: "cloudSongList"
+                visible: cloud.hasDisplayedSongs
+                anchors.top: listHeader.bottom
+                anchors.topMargin: 4
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                clip: true
+                spacing: 4
+                boundsBehavior: Flickable.StopAtBounds
+                model: cloud.songs
+                ScrollBar.vertical: ScrollBar {}
+                footer: Item {
+                    height: 100
+                }
+                delegate: CloudSongRow {
+                    required property int index
+                    required property var song
+
+                    objectName: "cloudSongRow:" + title
+                    x: 8
+                    width: ListView.view.width - 16
+                    artworkSource: song.artworkURL
+                    onPlayRequested: cloud.playSong(index)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        ColumnLayout {
+            objectName: "cloudEmptyState"
+            spacing: 24
+
+            Item {
+                Layout.fillHeight: true
+            }
+            SymbolIcon {
+                Layout.alignment: Qt.AlignHCenter
+                symbol: "cloud"
+                color: Qt.rgba(page.theme.secondaryTextColor.r, page.theme.secondaryTextColor.g,
+                               page.theme.secondaryTextColor.b, 0.6)
+                size: 70
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                ThemedText {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "未配置连接"
+                    font.pixelSize: 22
+                    font.weight: Font.DemiBold
+                }
+                ThemedText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 40
+                    Layout.rightMargin: 40
+                    tone: ThemedText.Tone.Secondary
+                    text: "添加 WebDAV 或 Navidrome 服务器以访问云端音乐"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 15
+                }
+            }
+            ThemedButton {
+                objectName: "emptyAddWebDAVButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "添加 WebDAV"
+                onClicked: page.showAddSheet = true
+            }
+            ThemedButton {
+                objectName: "emptyAddNavidromeButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "添加 Navidrome"
+                onClicked: page.showAddNavidromeSheet = true
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+            ThemedCard {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 100
+                implicitHeight: features.implicitHeight + 32
+
+                Column {
+                    id: features
+
+                    x: 16
+                    y: 16
+                    spacing: 12
+
+                    Repeater {
+                        model: [["checkmark.circle", "支持坚果云、NextCloud、群晖等"],
+                                ["play.circle", "流式播放，无需下载"],
+                                ["lock.shield", "密码安全存储在系统密钥环"]]
+
+                        delegate: Row {
+                            id: feature
+
+                            required property var modelData
+
+                            spacing: 12
+
+                            Item {
+                                width: 24
+                                height: 20
+
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    symbol: feature.modelData[0]
+                                    color: page.theme.primaryColor
+                                    size: 18
+                                }
+                            }
+                            ThemedText {
+                                tone: ThemedText.Tone.Secondary
+                                text: feature.modelData[1]
+                                font.pixelSize: 15
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The scanning card: over the middle of the screen only, nothing around it blocked.
+    Pane {
+        objectName: "scanningOverlay"
+        anchors.centerIn: parent
+        visible: cloud.isScanning
+        padding: 30
+        opacity: 0.95
+
+        Column {
+            spacing: 16
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: cloud.isScanning
+                scale: 1.5
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "正在扫描..."
+                font.bold: true
+            }
+            ProgressBar {
+                objectName: "scanProgressBar"
+                visible: cloud.scanProgress > 0
+                width: 200
+                value: cloud.scanProgress
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: page.showAddSheet || page.editingConfigId.length > 0
+        sourceComponent: WebDAVConfigView {
+            objectName: "webDAVConfigView"
+            theme: page.theme
+            editingConfigId: page.editingConfigId
+            onCloseRequested: {
+                page.showAddSheet = false;
+                page.editingConfigId = "";
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: page.showAddNavidromeSheet || page.editingNavidromeConfigId.length > 0
+        sourceComponent: NavidromeConfigView {
+            objectName: "navidromeConfigView"
+            theme: page.theme
+            editingConfigId: page.editingNavidromeConfigId
+            onCloseRequested: {
+                page.showAddNavidromeSheet = false;
+                page.editingNavidromeConfigId = "";
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: cloud.hasPendingDeletion
+        sourceComponent: ConfirmationDialog {
+            objectName: "deleteConfirmation"
+            theme: page.theme
+            title: "删除服务器"
+            message: cloud.deletionMessage
+            onConfirmed: cloud.confirmDeletion()
+            onCancelled: cloud.cancelDeletion()
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: page.showNavidromeScreen
+        sourceComponent: NavidromeView {
+            objectName: "navidromeScreen"
+            theme: page.theme
+            onCloseRequested: page.showNavidromeScreen = false
+        }
     }
 }

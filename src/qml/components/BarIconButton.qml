@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Lyrabox
+
+// An icon-only button of a bar: a symbol in the accent colour (or the given tint), faded while
+// disabled, with a tooltip naming what it does; focus shows as a ring.
+T.AbstractButton {
+    id: button
+
+    property appTheme theme: ThemeScope.theme
+    required property string symbol
+    required property string toolTip
+    property color tint: theme.primaryColor
+    property real symbolSize: 22
+
+    implicitWidth: 36
+    implicitHeight: 36
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    opacity: enabled ? (down ? 0.6 : 1) : 0.4
+    ToolTip.visible: hovered && toolTip.length > 0
+    ToolTip.delay: 600
+    ToolTip.text: toolTip
+    Accessible.name: toolTip
+
+    contentItem: Item {}
+    SymbolIcon {
+        anchors.centerIn: parent
+        symbol: button.symbol
+        color: button.tint
+        size: button.symbolSize
+    }
+    Rectangle {
+        visible: button.visualFocus
+        anchors.fill: parent
+        radius: width / 2
+        color: "transparent"
+        border.width: 2
+        border.color: button.theme.primaryColor
+    }
+}

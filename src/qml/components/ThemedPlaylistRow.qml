@@ -1,0 +1,128 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Lyrabox
+
+// The row of one playlist on the playlists tab: its cover (its own, else one borrowed from its
+// first song or its first online song, else a gradient with a note list), its name, its song
+// count, the type label and a chevron, on the theme's row card; in the pink cartoon theme a
+// sticker sits over the top-trailing corner. It only displays.
+Item {
+    id: row
+
+    property appTheme theme: ThemeScope.theme
+    required property string name
+    required property string songCountText
+    required property string typeText
+    // The own or borrowed library cover, else the online cover, else nothing.
+    property url coverSource
+    property url onlineCoverSource
+
+    implicitWidth: 360
+    implicitHeight: 56 + 2 * 10 + 2 * 3
+
+    ThemedRowModifier {
+        theme: row.theme
+    }
+    Row {
+        id: content
+        x: 4 + 12
+        y: 3 + 10
+        width: row.width - 2 * x
+        height: 56
+        spacing: 12
+
+        ThemedArtworkModifier {
+            id: coverBox
+            width: 56
+            height: 56
+            theme: row.theme
+
+            RoundedPicture {
+                anchors.fill: parent
+                radius: 10
+                source: row.coverSource.toString().length > 0 ? row.coverSource : row.onlineCoverSource
+
+                LinearGradient {
+                    anchors.fill: parent
+                    start: Qt.point(0, 0)
+                    end: Qt.point(width, height)
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.8) }
+                        GradientStop { position: 1.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.4) }
+                    }
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    symbol: "music.note.list"
+                    color: row.theme.look.onAccentColor
+                    size: 24
+                }
+            }
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - coverBox.width - badge.width - chevron.width - 3 * content.spacing
+            spacing: 4
+
+            Text {
+                width: parent.width
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 17
+                color: row.theme.primaryTextColor
+            }
+            Text {
+                width: parent.width
+                text: row.songCountText
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: row.theme.secondaryTextColor
+            }
+        }
+        ShadowedPlate {
+            id: badge
+            anchors.verticalCenter: parent.verticalCenter
+            width: badgeText.implicitWidth + 20
+            height: badgeText.implicitHeight + 10
+            radius: height / 2
+            look: row.theme.look.row
+            visible: row.theme.useNeumorphism
+        }
+        SymbolIcon {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "chevron.right"
+            color: row.theme.secondaryTextColor
+            size: 12
+        }
+    }
+    // The type label sits on the badge plate (raised in the neumorphic look, a faint accent
+    // capsule otherwise).
+    Rectangle {
+        x: content.x + badge.x
+        y: content.y + badge.y
+        width: badge.width
+        height: badge.height
+        radius: height / 2
+        color: row.theme.useNeumorphism ? "transparent" : ColorOpacity.scaled(row.theme.primaryColor, 0.15)
+
+        Text {
+            id: badgeText
+            anchors.centerIn: parent
+            text: row.typeText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
+        }
+    }
+    KawaiiSticker {
+        visible: row.theme.isKawaiiPink
+        imageName: "cartoon4"
+        size: 36
+        turn: 15
+        x: row.width - size + 8 - 4
+        y: -12 + 3
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Dialogs
+import Lyrabox
+
+// The desktop's file picker for audio files: several at once, of the extensions the import store
+// accepts. open() shows a new picker each time; a pick reports the whole list, in the picker's
+// order, after the line "🎵 DocumentPicker 选择了 <n> 个文件"; a cancel reports nothing.
+Item {
+    id: picker
+
+    signal filesSelected(var files)
+
+    function open(): void {
+        dialogComponent.createObject(picker).open();
+    }
+
+    Component {
+        id: dialogComponent
+
+        FileDialog {
+            id: dialog
+            objectName: "audioFilePickerDialog"
+            // The window the picker sits in, also when the screen was placed into it after creation.
+            parentWindow: picker.Window.window
+            title: "选择音频文件"
+            fileMode: FileDialog.OpenFiles
+            nameFilters: [ImportPickerFilters.audioNameFilter, "所有文件 (*)"]
+            onAccepted: {
+                ImportPickerFilters.announcePickedFiles(dialog.selectedFiles.length);
+                picker.filesSelected(dialog.selectedFiles);
+                dialog.destroy();
+            }
+            onRejected: dialog.destroy()
+        }
+    }
+}

@@ -1,0 +1,447 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The songs imported into the application's own storage: the list (tap plays with the whole list
+// as the queue, swipe or right click deletes after a confirmation), imports of picked files or a
+// picked folder, the rescan, batch deletion in selection mode, the how-to sheet, and a busy card
+// with the import's progress while an import or scan runs (the list and the bar stay usable).
+// The library tab pushes it; its bar's back button asks to leave.
+Item {
+    id: page
+
+    property appTheme theme: ThemeScope.theme
+
+    signal backRequested()
+
+    ImportMusicViewModel {
+        id: importer
+    }
+
+    ThemedBackground {
+        anchors.fill: parent
+        theme: page.theme
+    }
+
+    ThemedNavigationBar {
+        id: bar
+        width: parent.width
+        theme: page.theme
+        title: "导入音乐"
+        showsBack: !importer.isEditMode
+        onBackRequested: page.backRequested()
+        leading: [
+            TextBarButton {
+                objectName: "cancelEditButton"
+                visible: importer.isEditMode
+                theme: page.theme
+                text: "取消"
+                onClicked: importer.cancelEditMode()
+            },
+            Item {
+                visible: !importer.isEditMode
+                width: 36
+                height: 36
+
+                BarIconButton {
+                    objectName: "rescanButton"
+                    anchors.fill: parent
+                    visible: !importer.isScanning
+                    theme: page.theme
+                    symbol: "arrow.clockwise"
+                    toolTip: "扫描新文件"
+                    onClicked: importer.rescan()
+                }
+                BusyIndicator {
+                    anchors.fill: parent
+                    visible: importer.isScanning
+                    running: visible
+                }
+            }
+        ]
+        trailing: [
+            TextBarButton {
+                objectName: "batchDeleteButton"
+                visible: importer.isEditMode
+                theme: page.theme
+                text: importer.toolbarDeleteText
+                destructive: true
+                enabled: importer.selectedCount > 0
+                onClicked: batchDeleteAlert.open()
+            },
+            BarIconButton {
+                id: addButton
+                objectName: "addMenuButton"
+                visible: !importer.isEditMode
+                theme: page.theme
+                symbol: "plus"
+                toolTip: "添加音乐"
+                onClicked: addMenu.popup(addButton, addButton.width - addMenu.width, addButton.height)
+
+                Menu {
+                    id: addMenu
+
+                    MenuItem {
+                        objectName: "importFilesMenuItem"
+                        text: "选择文件导入"
+                        icon.source: "image://symbol/doc.badge.plus"
+                        onTriggered: filePicker.open()
+                    }
+                    MenuItem {
+                        objectName: "importFolderMenuItem"
+                        text: "选择文件夹导入"
+                        icon.source: "image://symbol/folder.badge.plus"
+                        onTriggered: folderPicker.open()
+                    }
+                    MenuItem {
+                        objectName: "howToMenuItem"
+                        text: "如何添加音乐"
+                        icon.source: "image://symbol/questionmark.circle"
+                        onTriggered: folderInfo.open()
+                    }
+                    MenuItem {
+                        objectName: "rescanMenuItem"
+                        text: "扫描新文件"
+                        icon.source: "image://symbol/arrow.clockwise"
+                        onTriggered: importer.rescan()
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        objectName: "batchDeleteMenuItem"
+                        text: "批量删除"
+                        icon.source: "image://symbol/trash"
+                        enabled: importer.hasSongs
+                        onTriggered: importer.enterEditMode()
+                    }
+                }
+            }
+        ]
+    }
+
+    Flickable {
+        objectName: "importEmptyState"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: importer.showsEmptyState
+        contentHeight: Math.max(height, emptyColumn.implicitHeight + 80)
+        clip: true
+
+        Column {
+            id: emptyColumn
+            y: 40
+            width: parent.width
+            spacing: 24
+
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "music.note.house"
+                size: 60
+                color: page.theme.primaryColor
+            }
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: page.theme
+                text: "没有导入的音乐"
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+            }
+            Column {
+                x: 40
+                width: parent.width - 80
+                spacing: 12
+
+                ImportWayButton {
+                    objectName: "emptyImportFilesButton"
+                    width: parent.width
+                    theme: page.theme
+                    symbol: "doc.badge.plus"
+                    text: "选择文件导入"
+                    prominent: true
+                    onClicked: filePicker.open()
+                }
+                ImportWayButton {
+                    objectName: "emptyImportFolderButton"
+                    width: parent.width
+                    theme: page.theme
+                    symbol: "folder.badge.plus"
+                    text: "选择文件夹导入"
+                    onClicked: folderPicker.open()
+                }
+            }
+            Row {
+                x: 40
+                width: parent.width - 80
+                spacing: 8
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: (parent.width - orText.width - 16) / 2
+                    height: 1
+                    color: ColorOpacity.scaled(page.theme.secondaryTextColor, 0.3)
+                }
+                ThemedText {
+                    id: orText
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    text: "或"
+                    font.pixelSize: 12
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: (parent.width - orText.width - 16) / 2
+                    height: 1
+                    color: ColorOpacity.scaled(page.theme.secondaryTextColor, 0.3)
+                }
+            }
+            Column {
+                x: 40
+                width: parent.width - 80
+                spacing: 12
+
+                ThemedText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    theme: page.theme
+                    text: "通过「文件」App 添加"
+                    font.pixelSize: 15
+                    font.weight: Font.Medium
+                }
+                ThemedText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    text: "将音频文件放入 App 的文件夹中，自动扫描导入"
+                    font.pixelSize: 12
+                }
+                ImportWayButton {
+                    objectName: "emptyHowToButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    theme: page.theme
+                    symbol: "questionmark.circle"
+                    text: "如何添加音乐"
+                    compact: true
+                    onClicked: folderInfo.open()
+                }
+            }
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: "支持格式: MP3, M4A, AAC, WAV, FLAC, AIFF"
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    Column {
+        id: listHeader
+        anchors.top: bar.bottom
+        width: parent.width
+        topPadding: 8
+        visible: !importer.showsEmptyState
+
+        ScaleButton {
+            objectName: "importSelectAllButton"
+            visible: importer.isEditMode
+            x: 16
+            width: parent.width - 32
+            height: visible ? 44 : 0
+            contentItem: Item {
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    SelectionMark {
+                        anchors.verticalCenter: parent.verticalCenter
+                        theme: page.theme
+                        selected: importer.isAllSelected
+                        selectedColor: page.theme.look.informationColor
+                    }
+                    ThemedText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        theme: page.theme
+                        tone: ThemedText.Tone.Accent
+                        text: importer.isAllSelected ? "取消全选" : "全选"
+                    }
+                }
+                ThemedText {
+                    objectName: "importSelectedCount"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    text: "已选 " + importer.selectedCount + " 首"
+                }
+            }
+            onClicked: importer.toggleSelectAll()
+        }
+        Item {
+            x: 16
+            width: parent.width - 32
+            height: 32
+
+            ThemedText {
+                objectName: "importedSongCount"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: importer.songCountText
+                font.pixelSize: 13
+            }
+            ThemedText {
+                objectName: "importedSizeText"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: importer.sizeText
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "importedSongList"
+        anchors.top: listHeader.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !importer.showsEmptyState
+        clip: true
+        model: importer.songs
+        bottomMargin: 24
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: SwipeActionRow {
+            id: entry
+
+            required property int index
+            required property string title
+            required property string detail
+            required property string durationText
+            required property bool selected
+            required property url artworkSource
+
+            objectName: "importedSongRow_" + title
+            x: 16
+            width: list.width - 32
+            height: song.implicitHeight + 8
+            theme: page.theme
+            actionEnabled: !importer.isEditMode
+            onTapped: importer.activate(entry.index)
+            onActionTriggered: {
+                importer.requestDelete(entry.index);
+                deleteAlert.open();
+            }
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 12
+
+                SelectionMark {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: importer.isEditMode
+                    theme: page.theme
+                    selected: entry.selected
+                    selectedColor: page.theme.look.informationColor
+                }
+                ImportedSongRow {
+                    id: song
+                    width: parent.width - (importer.isEditMode ? 34 : 0)
+                    theme: page.theme
+                    title: entry.title
+                    detail: entry.detail
+                    durationText: entry.durationText
+                    artworkSource: entry.artworkSource
+                }
+            }
+        }
+    }
+
+    ThemedCard {
+        objectName: "importBusyCard"
+        anchors.centerIn: parent
+        visible: importer.isBusy
+        theme: page.theme
+        cornerRadius: 16
+        width: Math.min(page.width - 80, 280)
+        height: busyColumn.implicitHeight + 48
+
+        Column {
+            id: busyColumn
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 12
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: importer.isBusy
+            }
+            ThemedText {
+                objectName: "importBusyText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: page.theme
+                text: importer.busyText
+                font.pixelSize: 15
+            }
+            ThemedProgressBar {
+                objectName: "importProgressBar"
+                width: parent.width
+                visible: importer.isImporting && importer.progress > 0
+                theme: page.theme
+                progress: importer.progress
+            }
+            ThemedText {
+                objectName: "importProgressText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+                visible: text.length > 0
+                theme: page.theme
+                tone: ThemedText.Tone.Secondary
+                text: importer.progressText
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    AudioFilePickerView {
+        id: filePicker
+        onFilesSelected: files => importer.importFiles(files)
+    }
+    FolderPickerView {
+        id: folderPicker
+        onFolderSelected: folder => importer.importFolder(folder)
+    }
+    ImportFolderInfoSheet {
+        id: folderInfo
+        theme: page.theme
+        importedCountText: importer.importedCountText
+        hasSongs: importer.hasSongs
+    }
+    ThemedAlert {
+        id: deleteAlert
+        objectName: "deleteSongAlert"
+        theme: page.theme
+        title: "删除歌曲"
+        message: importer.deleteMessage
+        confirmText: "删除"
+        onConfirmed: importer.confirmDelete()
+    }
+    ThemedAlert {
+        id: batchDeleteAlert
+        objectName: "batchDeleteAlert"
+        theme: page.theme
+        title: "批量删除"
+        message: importer.batchDeleteMessage
+        confirmText: importer.batchDeleteButtonText
+        onConfirmed: importer.batchDeleteSelectedSongs()
+    }
+}

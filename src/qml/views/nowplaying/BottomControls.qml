@@ -1,0 +1,76 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// Queue, close and lyrics: the page buttons show which of their pages is current; the close button
+// closes the player without touching playback.
+Row {
+    id: row
+
+    required property appTheme theme
+    required property int currentPage
+
+    signal pageRequested(int page)
+    signal dismissRequested()
+
+    topPadding: 24
+
+    Repeater {
+        model: [
+            { name: "queueButton", symbol: "list.bullet", label: "队列", image: "queue", page: 0 },
+            { name: "closeButton", symbol: "chevron.down", label: "收起", image: "chevronDown", page: -1 },
+            { name: "lyricsButton", symbol: "text.bubble", label: "歌词", image: "lyrics", page: 2 }
+        ]
+
+        ScaleButton {
+            id: button
+
+            required property var modelData
+            readonly property bool current: modelData.page === row.currentPage
+            objectName: modelData.name
+            width: row.width / 3
+            ToolTip.visible: hovered
+            ToolTip.text: modelData.label
+            onClicked: {
+                if (modelData.page < 0)
+                    row.dismissRequested();
+                else
+                    row.pageRequested(modelData.page);
+            }
+
+            contentItem: Item {
+                implicitHeight: 44
+
+                Column {
+                    anchors.centerIn: parent
+                    visible: !row.theme.isKawaiiPink
+                    spacing: 4
+
+                    SymbolIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        symbol: button.modelData.symbol
+                        size: 22
+                        color: button.current ? "white" : "#8e8e93"
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: button.modelData.label
+                        font.pixelSize: 11
+                        color: button.current ? "white" : "#8e8e93"
+                    }
+                }
+                Image {
+                    anchors.centerIn: parent
+                    width: 32
+                    height: 32
+                    visible: row.theme.isKawaiiPink
+                    source: visible ? KawaiiIcon.source(button.modelData.image) : ""
+                    sourceSize: Qt.size(64, 64)
+                    fillMode: Image.PreserveAspectFit
+                    opacity: button.current || button.modelData.page < 0 ? 1 : 0.5
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import Lyrabox
+
+// The middle page: the cover (a cassette in the cartoon theme), the title and artist with the
+// online badge and quality, and the line being sung.
+Item {
+    id: page
+
+    required property appTheme theme
+    required property NowPlayingViewModel viewModel
+    required property real coverSize
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 16
+        spacing: 0
+
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            sourceComponent: page.theme.isKawaiiPink ? cassetteCover : normalCover
+        }
+
+        Item { width: 1; height: 20 }
+
+        Column {
+            width: parent.width
+            spacing: 6
+
+            Text {
+                objectName: "coverTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: page.viewModel.currentTitle
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+
+                Text {
+                    text: page.viewModel.currentArtist
+                    color: "#ff375f"
+                    font.pixelSize: 17
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, page.width - 140)
+                }
+                Rectangle {
+                    visible: page.viewModel.isOnline
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badge.implicitWidth + 12
+                    height: badge.implicitHeight + 4
+                    radius: 4
+                    color: Qt.rgba(1, 0.22, 0.37, 0.2)
+
+                    Text {
+                        id: badge
+
+                        anchors.centerIn: parent
+                        text: "在线"
+                        color: "#ff375f"
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                    }
+                }
+                Text {
+                    visible: page.viewModel.isOnline
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.viewModel.qualityDisplay
+                    color: "#8e8e93"
+                    font.pixelSize: 11
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: 50 + 12 + 16
+
+            MiniLyricView {
+                objectName: "miniLyric"
+                anchors.fill: parent
+                anchors.topMargin: 12
+                anchors.bottomMargin: 16
+                visible: page.viewModel.hasLyrics
+                text: page.viewModel.lyrics.currentText
+            }
+        }
+    }
+
+    Component {
+        id: normalCover
+
+        NowPlayingCover {
+            size: page.coverSize
+            cornerRadius: page.coverSize / 2 * (ThemeService.albumCoverCornerRadius / 50)
+            source: page.viewModel.coverSource
+            usesGradientTile: page.viewModel.usesGradientTile
+            hasSong: page.viewModel.hasSong
+        }
+    }
+
+    Component {
+        id: cassetteCover
+
+        Item {
+            readonly property real cassetteWidth: page.coverSize * 1.15
+            readonly property var placement: ThemeService.currentCassetteConfig
+            width: cassetteWidth
+            height: Math.max(cassetteImage.height, page.coverSize * 0.8)
+
+            Image {
+                id: cassetteImage
+
+                anchors.centerIn: parent
+                width: parent.cassetteWidth
+                fillMode: Image.PreserveAspectFit
+                source: page.viewModel.cassetteSource
+                sourceSize.width: width * 2
+            }
+            NowPlayingCover {
+                anchors.centerIn: parent
+                anchors.horizontalCenterOffset: parent.cassetteWidth * parent.placement.offsetX
+                anchors.verticalCenterOffset: parent.cassetteWidth * parent.placement.offsetY
+                size: page.coverSize * parent.placement.scale
+                cornerRadius: page.viewModel.cassetteSource.toString().length > 0 ? 4 : 12
+                source: page.viewModel.coverSource
+                placeholderColor: Qt.rgba(1, 1, 1, 0.9)
+                hasSong: page.viewModel.hasSong
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The play queue of the current item: the whole queue in order, the playing entry marked; a click
+// plays an entry, "清空" empties both queues. Fixed colours in every theme.
+Item {
+    id: page
+
+    required property NowPlayingQueueModel queue
+
+    Item {
+        id: header
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        height: 44
+
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: "播放队列"
+            color: "white"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Button {
+            objectName: "clearQueueButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: page.queue.hasEntries
+            flat: true
+            text: "清空"
+            palette.buttonText: "#ff375f"
+            onClicked: page.queue.clearQueues()
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        visible: !page.queue.hasEntries
+        spacing: 16
+
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            symbol: "music.note.list"
+            size: 50
+            color: Qt.rgba(0.56, 0.56, 0.58, 0.5)
+        }
+        Text {
+            text: "播放队列为空"
+            color: "#8e8e93"
+            font.pixelSize: 15
+        }
+    }
+
+    ListView {
+        objectName: "queueList"
+        anchors.top: header.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        clip: true
+        spacing: 4
+        visible: page.queue.hasEntries
+        model: page.queue
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ItemDelegate {
+            id: row
+
+            required property int index
+            required property string title
+            required property string artist
+            required property bool isPlaying
+
+            width: ListView.view.width
+            height: 56
+            onClicked: page.queue.playRow(index)
+
+            background: Rectangle {
+                radius: 8
+                color: row.isPlaying ? Qt.rgba(1, 1, 1, 0.1) : (row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+            }
+            contentItem: Row {
+                spacing: 12
+
+                Item {
+                    width: 20
+                    height: parent.height
+
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        visible: row.isPlaying
+                        symbol: "speaker.wave.2.fill"
+                        size: 16
+                        color: "#ff375f"
+                    }
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.width - 60
+                    spacing: 2
+
+                    Text {
+                        width: parent.width
+                        text: row.title
+                        elide: Text.ElideRight
+                        color: row.isPlaying ? "#ff375f" : "white"
+                        font.pixelSize: 15
+                        font.weight: row.isPlaying ? Font.DemiBold : Font.Normal
+                    }
+                    Text {
+                        width: parent.width
+                        text: row.artist
+                        elide: Text.ElideRight
+                        color: "#8e8e93"
+                        font.pixelSize: 12
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import Lyrabox
+
+// One band: its gain label, a drawn vertical slider (track, zero line, fill bar, knob) and its
+// frequency. The pointer's height in the slider area is reported; the gain comes back bound.
+Item {
+    id: band
+
+    property real gain: 0
+    property string frequency
+    property color accentColor: "#0a84ff"
+    required property EqualizerViewModel viewModel
+
+    // The pointer is at y in a slider area of that height (y = 0 at its top edge).
+    signal pointerAt(real y, real areaHeight)
+
+    Text {
+        id: label
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        text: band.viewModel.gainText(band.gain)
+        color: band.gain !== 0 ? band.accentColor : "#8e8e93"
+        font.pixelSize: 10
+        font.weight: Font.Medium
+        font.family: "monospace"
+    }
+
+    Item {
+        id: area
+
+        anchors.top: label.bottom
+        anchors.bottom: frequencyLabel.top
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 8
+            height: parent.height
+            radius: 4
+            color: "#d1d1d6"
+        }
+        Rectangle {
+            x: (area.width - width) / 2
+            y: area.height / 2 - 1
+            width: 20
+            height: 2
+            color: "#c7c7cc"
+        }
+        Rectangle {
+            readonly property real length: band.viewModel.fillLength(band.gain, area.height)
+            visible: band.gain !== 0
+            x: (area.width - width) / 2
+            y: band.gain > 0 ? area.height / 2 - length : area.height / 2
+            width: 8
+            height: length
+            radius: 4
+            color: band.accentColor
+            opacity: band.gain > 0 ? 1 : 0.6
+        }
+        Rectangle {
+            objectName: "bandKnob"
+            x: (area.width - width) / 2
+            y: band.viewModel.knobY(band.gain, area.height) - height / 2
+            width: 24
+            height: 24
+            radius: 12
+            color: band.accentColor
+        }
+        MouseArea {
+            anchors.fill: parent
+            anchors.topMargin: -12
+            anchors.bottomMargin: -12
+            preventStealing: true
+            onPressed: mouse => band.pointerAt(mouse.y - 12, area.height)
+            onPositionChanged: mouse => band.pointerAt(mouse.y - 12, area.height)
+        }
+    }
+
+    Text {
+        id: frequencyLabel
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        text: band.frequency
+        color: "#8e8e93"
+        font.pixelSize: 9
+        font.weight: Font.Medium
+    }
+}

@@ -1,0 +1,294 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// "均衡器": the switch with its status, the preset cards, the ten band sliders and the preamp.
+// Every control writes the shared equalizer at once (which applies and saves); "完成" only closes.
+Item {
+    id: view
+
+    required property appTheme theme
+    readonly property color accent: ThemeService.accentColor
+
+    signal doneRequested()
+
+    EqualizerViewModel {
+        id: eqModel
+    }
+    readonly property var eq: eqModel.equalizer
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: view.theme.backgroundColor
+    }
+
+    SheetHeader {
+        id: header
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        title: "均衡器"
+        titleColor: view.theme.primaryTextColor
+        trailingColor: view.accent
+        onTrailingClicked: view.doneRequested()
+    }
+
+    component Card: Rectangle {
+        radius: 12
+        color: view.theme.surfaceColor
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: content.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: content
+
+            x: 16
+            y: 8
+            width: scroller.width - 32
+            spacing: 24
+
+            // Header: the switch and its status.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Card {
+                    Layout.fillWidth: true
+                    implicitHeight: 68
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 4
+
+                            Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                            Text {
+                                objectName: "equalizerStatusLine"
+                                text: eqModel.statusLine
+                                color: view.theme.secondaryTextColor
+                                font.pixelSize: 12
+                            }
+                        }
+                        Switch {
+                            objectName: "equalizerSwitch"
+                            checked: view.eq.isEnabled
+                            palette.highlight: view.accent
+                            onToggled: view.eq.isEnabled = checked
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "equalizerHint"
+                    Layout.fillWidth: true
+                    visible: view.eq.isEnabled
+                    implicitHeight: hint.implicitHeight + 16
+                    radius: 8
+                    color: eqModel.isTakingEffect ? Qt.rgba(0.2, 0.78, 0.35, 0.1) : Qt.rgba(1, 0.58, 0, 0.1)
+
+                    Row {
+                        id: hint
+
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+
+                        SymbolIcon {
+                            symbol: eqModel.isTakingEffect ? "checkmark.circle.fill" : "info.circle.fill"
+                            size: 16
+                            color: eqModel.isTakingEffect ? "#34c759" : "#ff9500"
+                        }
+                        Text {
+                            objectName: "equalizerHintText"
+                            text: eqModel.isTakingEffect ? "均衡器正在生效" : "请重新播放歌曲以应用均衡器效果"
+                            color: eqModel.isTakingEffect ? "#34c759" : "#ff9500"
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+
+            // Presets.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: 3
+                    rowSpacing: 12
+                    columnSpacing: 10
+
+                    Repeater {
+                        model: eqModel.presetCards
+
+                        ScaleButton {
+                            id: card
+
+                            required property var modelData
+                            readonly property bool isSelected: eqModel.currentPreset === modelData.preset
+                            objectName: "presetCard" + modelData.preset
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            onClicked: eqModel.selectPreset(modelData.preset)
+
+                            contentItem: Rectangle {
+                                implicitHeight: 72
+                                radius: 12
+                                color: card.isSelected ? view.accent : Qt.darker(view.theme.surfaceColor, 1.05)
+
+                                Column {
+                                    anchors.centerIn: parent
+                                    spacing: 8
+
+                                    SymbolIcon {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        symbol: card.modelData.icon
+                                        size: 22
+                                        color: card.isSelected ? "white" : view.accent
+                                    }
+                                    Text {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        text: card.modelData.name
+                                        color: card.isSelected ? "white" : view.theme.primaryTextColor
+                                        font.pixelSize: 12
+                                        font.weight: card.isSelected ? Font.DemiBold : Font.Normal
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    visible: eqModel.isCustom
+
+                    SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accent }
+                    Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: 12 }
+                    Button {
+                        objectName: "equalizerResetButton"
+                        flat: true
+                        text: "重置"
+                        font.pixelSize: 12
+                        palette.buttonText: view.accent
+                        onClicked: eqModel.reset()
+                    }
+                }
+            }
+
+            // Bands.
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: view.eq.isEnabled
+                spacing: 16
+
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    Text { text: "频段调节"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Item { Layout.fillWidth: true }
+                    Text { text: eqModel.presetDescription; color: view.theme.secondaryTextColor; font.pixelSize: 12; elide: Text.ElideRight }
+                }
+
+                Card {
+                    Layout.fillWidth: true
+                    implicitHeight: 200 + 32
+
+                    Row {
+                        id: bars
+
+                        anchors.fill: parent
+                        anchors.margins: 16
+
+                        Repeater {
+                            model: Math.min(view.eq.bands.length, 10)
+
+                            EqualizerBandSlider {
+                                required property int index
+                                objectName: "bandSlider" + index
+                                width: bars.width / 10
+                                height: bars.height
+                                gain: view.eq.bands[index] ?? 0
+                                frequency: view.eq.frequencyLabels[index] ?? ""
+                                accentColor: view.accent
+                                viewModel: eqModel
+                                onPointerAt: (y, areaHeight) => eqModel.setBandAt(index, y, areaHeight)
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Preamp.
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: view.eq.isEnabled
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Item { Layout.fillWidth: true }
+                }
+                Card {
+                    Layout.fillWidth: true
+                    implicitHeight: 56
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 12
+
+                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                        Slider {
+                            objectName: "preampSlider"
+                            Layout.fillWidth: true
+                            from: -12
+                            to: 12
+                            stepSize: 0.5
+                            snapMode: Slider.SnapAlways
+                            value: view.eq.preampGain
+                            palette.dark: view.accent
+                            onMoved: {
+                                view.eq.preampGain = value;
+                                value = Qt.binding(() => view.eq.preampGain);
+                            }
+                        }
+                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "调整整体音量增益，避免失真请保持在合适范围"
+                    color: view.theme.secondaryTextColor
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}

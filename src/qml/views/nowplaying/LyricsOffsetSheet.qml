@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// "歌词时间调整": the current song's lyric offset, stepped by the buttons or the slider and written
+// to the offset store at every change, so the lyrics behind the sheet follow at once.
+NowPlayingSheet {
+    id: sheet
+
+    required property string songId
+    required property string songTitle
+    property int currentOffset: 0
+
+    function setOffset(value: int) {
+        currentOffset = value;
+        LyricsOffsetEditor.store(songId, value);
+    }
+
+    onAboutToShow: currentOffset = LyricsOffsetEditor.offsetOf(songId)
+    preferredHeight: Math.min(parent ? parent.height * 0.6 : 520, 520)
+
+    body: Component {
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            SheetHeader {
+                Layout.fillWidth: true
+                title: "歌词时间调整"
+                onTrailingClicked: sheet.close()
+            }
+            Column {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 4
+
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: sheet.songTitle
+                    color: "white"
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "调整歌词与音乐的同步"
+                    color: "#8e8e93"
+                    font.pixelSize: 12
+                }
+            }
+            Column {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 8
+
+                Text {
+                    objectName: "offsetReadout"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: LyricsOffsetEditor.formatOffset(sheet.currentOffset)
+                    color: "#0a84ff"
+                    font.pixelSize: 48
+                    font.bold: true
+                }
+                Text {
+                    objectName: "offsetDescription"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: LyricsOffsetEditor.describe(sheet.currentOffset)
+                    color: "#8e8e93"
+                    font.pixelSize: 12
+                }
+            }
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 10
+
+                Repeater {
+                    model: [[-1000, "-1s"], [-500, "-0.5s"], [-100, "-0.1s"], [100, "+0.1s"], [500, "+0.5s"], [1000, "+1s"]]
+
+                    Button {
+                        required property var modelData
+                        objectName: "offsetStep" + modelData[1]
+                        implicitWidth: 50
+                        implicitHeight: 36
+                        text: modelData[1]
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        palette.buttonText: "white"
+                        background: Rectangle { radius: 8; color: "#2c2c2e" }
+                        onClicked: sheet.setOffset(sheet.currentOffset + modelData[0])
+                    }
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 8
+
+                Slider {
+                    objectName: "offsetSlider"
+                    width: parent.width
+                    from: -5000
+                    to: 5000
+                    stepSize: 100
+                    snapMode: Slider.SnapAlways
+                    value: sheet.currentOffset
+                    onMoved: {
+                        sheet.setOffset(Math.trunc(value));
+                        value = Qt.binding(() => sheet.currentOffset);
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: 14
+
+                    Text { anchors.left: parent.left; text: "-5s"; color: "#8e8e93"; font.pixelSize: 11 }
+                    Text { anchors.right: parent.right; text: "+5s"; color: "#8e8e93"; font.pixelSize: 11 }
+                }
+            }
+            Item { Layout.fillHeight: true }
+            Button {
+                objectName: "offsetResetButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 12
+                flat: true
+                text: "重置为 0"
+                palette.buttonText: "#ff453a"
+                onClicked: {
+                    sheet.currentOffset = 0;
+                    LyricsOffsetEditor.reset(sheet.songId);
+                }
+            }
+        }
+    }
+}

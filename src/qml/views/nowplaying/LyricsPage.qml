@@ -1,0 +1,62 @@
+import QtQuick
+import Lyrabox
+
+// The third page: a header with a small cover, the title and the artist, and under it the
+// synchronised lyrics list. The same in every theme.
+Item {
+    id: page
+
+    required property appTheme theme
+    required property NowPlayingViewModel viewModel
+
+    Row {
+        id: header
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 12
+
+        NowPlayingCover {
+            size: 48
+            cornerRadius: 6
+            visible: page.viewModel.hasSong
+            source: page.viewModel.coverSource
+            usesGradientTile: page.viewModel.usesGradientTile
+            hasSong: page.viewModel.hasSong
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: header.width - 60
+            spacing: 2
+
+            Text {
+                width: parent.width
+                text: page.viewModel.currentTitle
+                color: "white"
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: page.viewModel.currentArtist
+                color: "#8e8e93"
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    LyricsView {
+        anchors.top: header.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        theme: page.theme
+        lyrics: page.viewModel.lyrics
+        onSeekRequested: row => page.viewModel.seekToLine(row)
+    }
+}

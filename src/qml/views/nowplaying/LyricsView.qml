@@ -1,0 +1,147 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Lyrabox
+
+// The synchronised lyrics: every line, the one being sung large and white, the others fading and
+// blurring with their distance from it; the list keeps the current line centred as it changes
+// (the user may scroll freely in between). A double click on a line asks to seek there.
+Item {
+    id: view
+
+    required property appTheme theme
+    required property LyricsListModel lyrics
+
+    signal seekRequested(int row)
+
+    Column {
+        anchors.centerIn: parent
+        visible: view.lyrics.count === 0
+        spacing: 8
+
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            symbol: "text.bubble"
+            size: 44
+            color: "#8e8e93"
+        }
+        Text {
+            objectName: "lyricsEmptyTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "暂无歌词"
+            color: "white"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "当前歌曲没有可用的歌词"
+            color: "#8e8e93"
+            font.pixelSize: 13
+        }
+    }
+
+    ListView {
+        id: list
+
+        objectName: "lyricsList"
+        anchors.fill: parent
+        visible: view.lyrics.count > 0
+        model: view.lyrics
+        spacing: 20
+        clip: true
+        cacheBuffer: 400
+        topMargin: 100
+        bottomMargin: 200
+        highlightRangeMode: ListView.NoHighlightRange
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        readonly property int currentLine: view.lyrics.currentLineIndex
+
+        // Centres the current line with an ease-in-out of 0.3 s.
+        function centreCurrentLine(animated: bool) {
+            const item = list.itemAtIndex(list.currentLine);
+            let target;
+            if (item) {
+                target = item.y + item.height / 2 - list.height / 2;
+            } else {
+                list.positionViewAtIndex(list.currentLine, ListView.Center);
+                return;
+            }
+            target = Math.max(list.originY - list.topMargin,
+                              Math.min(target, list.contentHeight + list.originY + list.bottomMargin - list.height));
+            scroll.stop();
+            if (animated) {
+                scroll.to = target;
+                scroll.start();
+            } else {
+                list.contentY = target;
+            }
+        }
+
+        onCurrentLineChanged: centreCurrentLine(true)
+        onCountChanged: firstScroll.restart()
+        Component.onCompleted: firstScroll.restart()
+
+        NumberAnimation {
+            id: scroll
+
+            target: list
+            property: "contentY"
+            duration: 300
+            easing.type: Easing.InOutQuad
+        }
+        Timer {
+            id: firstScroll
+
+            interval: 100
+            onTriggered: list.centreCurrentLine(true)
+        }
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property string text
+            required property bool isActive
+            required property int distance
+
+            readonly property real baseSize: ThemeService.lyricsFontSize
+            readonly property bool alignLeft: ThemeService.lyricsAlignment === LyricsAlignment.Left
+            readonly property real blurRadius: !ThemeService.lyricsBlurEnabled || isActive ? 0 : Math.min(distance * 0.8, 3)
+
+            width: ListView.view.width
+            height: line.implicitHeight
+
+            Text {
+                id: line
+
+                width: parent.width - 32
+                x: 16
+                text: row.text
+                wrapMode: Text.Wrap
+                horizontalAlignment: row.alignLeft ? Text.AlignLeft : Text.AlignHCenter
+                color: row.isActive ? "white" : Qt.rgba(1, 1, 1, 0.6 - Math.min(row.distance * 0.1, 0.4))
+                font.pixelSize: row.isActive ? row.baseSize + 6 : row.baseSize
+                font.bold: row.isActive
+                scale: row.isActive ? 1 : 0.95
+                layer.enabled: row.blurRadius > 0
+                layer.effect: Component {
+                    FastBlur {
+                        radius: row.blurRadius * 2
+                    }
+                }
+
+                Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+                Behavior on color { ColorAnimation { duration: 250 } }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onDoubleClicked: view.seekRequested(row.index)
+            }
+        }
+    }
+}

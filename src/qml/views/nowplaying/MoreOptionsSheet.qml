@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// "更多选项": the equalizer line and, while the song has timed lyrics, the lyric timing line. A
+// line closes this sheet and asks for its own sheet, which the screen opens a moment later.
+NowPlayingSheet {
+    id: sheet
+
+    required property NowPlayingViewModel viewModel
+
+    signal lyricsOffsetRequested()
+    signal equalizerRequested()
+
+    preferredHeight: 340
+
+    component OptionButton: SheetRow {
+        id: option
+
+        property string symbol
+        property string title
+        property string subtitle
+
+        Layout.fillWidth: true
+        implicitHeight: 60
+
+        contentItem: RowLayout {
+            spacing: 16
+
+            Rectangle {
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 8
+                color: "#2c2c2e"
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    symbol: option.symbol
+                    size: 18
+                    color: "white"
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text { text: option.title; color: "white"; font.pixelSize: 16 }
+                Text { text: option.subtitle; color: "#8e8e93"; font.pixelSize: 12 }
+            }
+            SymbolIcon {
+                symbol: "chevron.right"
+                size: 12
+                color: "#8e8e93"
+            }
+        }
+    }
+
+    body: Component {
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 0
+
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                Layout.bottomMargin: 16
+                text: "更多选项"
+                color: "white"
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: options.implicitHeight
+                radius: 12
+                color: "#2c2c2e"
+
+                ColumnLayout {
+                    id: options
+
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 0
+
+                    OptionButton {
+                        objectName: "equalizerOption"
+                        symbol: "slider.vertical.3"
+                        title: "均衡器"
+                        subtitle: sheet.viewModel.equalizerSubtitle
+                        onClicked: sheet.equalizerRequested()
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        visible: sheet.viewModel.hasTimedLyrics
+                        color: "#3a3a3c"
+                    }
+                    OptionButton {
+                        objectName: "lyricsOffsetOption"
+                        visible: sheet.viewModel.hasTimedLyrics
+                        symbol: "clock.arrow.2.circlepath"
+                        title: "歌词时间调整"
+                        subtitle: sheet.viewModel.lyricsOffsetText
+                        onClicked: sheet.lyricsOffsetRequested()
+                    }
+                }
+            }
+
+            Item { Layout.fillHeight: true }
+        }
+    }
+}

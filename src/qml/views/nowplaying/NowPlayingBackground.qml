@@ -1,0 +1,95 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Lyrabox
+
+// The player's full-screen background, chosen by the now-playing background setting of the current
+// theme: the cover blurred, the theme colour plain or as a wash, the user's colour or picture, or
+// black.
+Item {
+    id: background
+
+    required property appTheme theme
+    property url coverSource
+    property bool usesGradientTile: false
+    property bool hasSong: false
+
+    readonly property int style: ThemeService.nowPlayingBackgroundStyle
+    readonly property real o: ThemeService.nowPlayingBackgroundOpacity
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    // blur: the cover, or the purple-blue wash of an imported song without one, blurred by 60.
+    Item {
+        id: coverLayer
+
+        anchors.fill: parent
+        visible: false
+
+        Image {
+            id: cover
+
+            anchors.fill: parent
+            source: background.style === NowPlayingBackgroundStyle.Blur ? background.coverSource : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize: Qt.size(256, 256)
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: cover.status !== Image.Ready && background.usesGradientTile
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.6) }
+                GradientStop { position: 0.5; color: Qt.rgba(0, 0.48, 1, 0.6) }
+                GradientStop { position: 1; color: "black" }
+            }
+        }
+    }
+    FastBlur {
+        anchors.fill: parent
+        visible: background.style === NowPlayingBackgroundStyle.Blur && background.hasSong
+        source: coverLayer
+        radius: 60
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: background.style === NowPlayingBackgroundStyle.Solid
+        color: ColorOpacity.scaled(background.theme.primaryColor, background.o * 0.5)
+    }
+
+    Rectangle {
+        id: wash
+
+        anchors.fill: parent
+        readonly property color base: background.style === NowPlayingBackgroundStyle.CustomColor
+                                      ? ThemeService.customBackgroundColor : background.theme.primaryColor
+        readonly property bool custom: background.style === NowPlayingBackgroundStyle.CustomColor
+        visible: background.style === NowPlayingBackgroundStyle.Gradient || custom
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.7 : background.o) }
+            GradientStop { position: 0.5; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.4 : background.o * 0.5) }
+            GradientStop { position: 1; color: "black" }
+        }
+    }
+
+    Image {
+        id: customImage
+
+        anchors.fill: parent
+        visible: false
+        source: background.style === NowPlayingBackgroundStyle.CustomImage ? ThemeService.customBackgroundImageSource : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+    FastBlur {
+        anchors.fill: parent
+        visible: background.style === NowPlayingBackgroundStyle.CustomImage && customImage.status === Image.Ready
+        source: customImage
+        radius: ThemeService.customBackgroundBlur
+    }
+}

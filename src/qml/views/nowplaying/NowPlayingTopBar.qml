@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// Three page dots in the middle; the sleep-timer button (with the time left while a timer runs)
+// and the more-options button at the trailing edge.
+Item {
+    id: bar
+
+    required property appTheme theme
+    required property int currentPage
+
+    signal sleepTimerRequested()
+    signal moreOptionsRequested()
+
+    implicitHeight: 24 + 16 + 8
+
+    Row {
+        objectName: "pageDots"
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: 4
+        spacing: 6
+
+        Repeater {
+            model: 3
+
+            Rectangle {
+                required property int index
+                readonly property bool current: index === bar.currentPage
+                anchors.verticalCenter: parent.verticalCenter
+                width: current ? 8 : 6
+                height: width
+                radius: width / 2
+                color: current ? "white" : Qt.rgba(0.56, 0.56, 0.58, 0.5)
+
+                Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                Behavior on color { ColorAnimation { duration: 200 } }
+            }
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: 4
+        spacing: 12
+
+        ScaleButton {
+            objectName: "sleepTimerButton"
+            ToolTip.visible: hovered
+            ToolTip.text: "定时关闭"
+            onClicked: bar.sleepTimerRequested()
+
+            contentItem: Row {
+                spacing: 4
+
+                Text {
+                    objectName: "sleepTimerRemaining"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: SleepTimerService.isActive
+                    text: SleepTimerService.remainingText
+                    color: "#ff375f"
+                    font.pixelSize: 13
+                }
+                Item {
+                    width: 24
+                    height: 24
+
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        visible: !bar.theme.isKawaiiPink
+                        symbol: "timer"
+                        size: 22
+                        color: SleepTimerService.isActive ? "#ff375f" : "#8e8e93"
+                    }
+                    Image {
+                        anchors.fill: parent
+                        visible: bar.theme.isKawaiiPink
+                        source: visible ? KawaiiIcon.source("sleepTimer") : ""
+                        sourceSize: Qt.size(48, 48)
+                        fillMode: Image.PreserveAspectFit
+                        opacity: SleepTimerService.isActive ? 1 : 0.5
+                    }
+                }
+            }
+        }
+
+        ScaleButton {
+            objectName: "moreOptionsButton"
+            ToolTip.visible: hovered
+            ToolTip.text: "更多选项"
+            onClicked: bar.moreOptionsRequested()
+
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    visible: !bar.theme.isKawaiiPink
+                    symbol: "ellipsis"
+                    size: 22
+                    color: "#8e8e93"
+                }
+                Image {
+                    anchors.fill: parent
+                    visible: bar.theme.isKawaiiPink
+                    source: visible ? KawaiiIcon.source("share") : ""
+                    sourceSize: Qt.size(48, 48)
+                    fillMode: Image.PreserveAspectFit
+                }
+            }
+        }
+    }
+}

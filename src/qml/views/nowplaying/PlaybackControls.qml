@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// Favourite, previous, play/pause (a spinner while a song loads), next and the play mode; symbols
+// in the classic and neumorphism themes, cartoon images in the pink theme.
+Item {
+    id: controls
+
+    required property appTheme theme
+    required property NowPlayingViewModel viewModel
+    required property var player
+
+    readonly property bool cartoon: theme.isKawaiiPink
+
+    implicitHeight: 96
+
+    component TransportButton: ScaleButton {
+        id: button
+
+        property string symbol
+        property string cartoonImage
+        property color symbolColor: "white"
+        property real symbolSize: 32
+        property real imageSize: 40
+
+        anchors.verticalCenter: parent.verticalCenter
+        ToolTip.visible: hovered && ToolTip.text.length > 0
+
+        contentItem: Item {
+            implicitWidth: Math.max(button.symbolSize, button.imageSize)
+            implicitHeight: implicitWidth
+
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: !controls.cartoon
+                symbol: button.symbol
+                size: button.symbolSize
+                color: button.symbolColor
+            }
+            Image {
+                anchors.centerIn: parent
+                width: button.imageSize
+                height: button.imageSize
+                visible: controls.cartoon
+                source: visible ? KawaiiIcon.source(button.cartoonImage) : ""
+                sourceSize: Qt.size(button.imageSize * 2, button.imageSize * 2)
+                fillMode: Image.PreserveAspectFit
+            }
+        }
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: Math.max(12, (controls.width - 300) / 4)
+
+        TransportButton {
+            objectName: "favoriteButton"
+            symbol: controls.viewModel.isFavorite ? "heart.fill" : "heart"
+            cartoonImage: controls.viewModel.isFavorite ? "like" : "noFavor"
+            symbolColor: controls.viewModel.isFavorite ? "#ff375f" : "#8e8e93"
+            symbolSize: 28
+            imageSize: 36
+            scale: controls.viewModel.isFavorite ? 1 : 0.95
+            ToolTip.text: "收藏"
+            onClicked: controls.viewModel.toggleFavorite()
+
+            Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
+        }
+        TransportButton {
+            objectName: "previousButton"
+            symbol: "backward.fill"
+            cartoonImage: "previous"
+            ToolTip.text: "上一首"
+            onClicked: controls.player.previous()
+        }
+        Item {
+            width: 80
+            height: 80
+            anchors.verticalCenter: parent.verticalCenter
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: controls.player.isLoading
+                visible: running
+                scale: 1.5
+                palette.dark: "white"
+            }
+            TransportButton {
+                objectName: "playPauseButton"
+                anchors.centerIn: parent
+                visible: !controls.player.isLoading
+                symbol: controls.player.isPlaying ? "pause.circle.fill" : "play.circle.fill"
+                cartoonImage: controls.player.isPlaying ? "pause" : "play"
+                symbolSize: 72
+                imageSize: 80
+                ToolTip.text: controls.player.isPlaying ? "暂停" : "播放"
+                onClicked: controls.player.togglePlayPause()
+            }
+        }
+        TransportButton {
+            objectName: "nextButton"
+            symbol: "forward.fill"
+            cartoonImage: "next"
+            ToolTip.text: "下一首"
+            onClicked: controls.player.next()
+        }
+        TransportButton {
+            objectName: "playModeButton"
+            symbol: controls.viewModel.playModeIcon
+            cartoonImage: controls.viewModel.kawaiiPlayModeIcon
+            symbolColor: controls.viewModel.isSequential ? "#8e8e93" : "#ff375f"
+            symbolSize: 26
+            imageSize: 34
+            ToolTip.text: "播放模式"
+            onClicked: controls.viewModel.cyclePlayMode()
+        }
+    }
+}

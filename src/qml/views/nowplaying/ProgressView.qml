@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The seek bar and the two times under it. Dragging previews; letting go seeks (or ends the track
+// at the very end). A press and release without a move does nothing.
+Column {
+    id: progress
+
+    required property NowPlayingViewModel viewModel
+
+    topPadding: 8
+    spacing: 8
+
+    Slider {
+        id: slider
+
+        objectName: "progressSlider"
+        width: parent.width
+        from: 0
+        to: 1
+        live: true
+        value: progress.viewModel.sliderValue
+        palette.dark: "white"
+        palette.midlight: Qt.rgba(1, 1, 1, 0.3)
+        onMoved: {
+            progress.viewModel.moveSlider(value);
+            // A user's move replaces the binding; the preview comes back through it.
+            value = Qt.binding(() => progress.viewModel.sliderValue);
+        }
+        onPressedChanged: {
+            if (!pressed)
+                progress.viewModel.releaseSlider();
+        }
+
+        background: Rectangle {
+            x: slider.leftPadding
+            y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            width: slider.availableWidth
+            height: 4
+            radius: 2
+            color: Qt.rgba(1, 1, 1, 0.25)
+
+            Rectangle {
+                width: slider.visualPosition * parent.width
+                height: parent.height
+                radius: 2
+                color: "white"
+            }
+        }
+        handle: Rectangle {
+            x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+            y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            width: slider.pressed ? 18 : 14
+            height: width
+            radius: width / 2
+            color: "white"
+        }
+    }
+
+    Item {
+        width: parent.width
+        height: elapsed.implicitHeight
+
+        Text {
+            id: elapsed
+
+            objectName: "elapsedTime"
+            anchors.left: parent.left
+            text: progress.viewModel.displayTimeText
+            color: "#8e8e93"
+            font.pixelSize: 12
+        }
+        Text {
+            objectName: "totalTime"
+            anchors.right: parent.right
+            text: progress.viewModel.durationText
+            color: "#8e8e93"
+            font.pixelSize: 12
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+
+// The inline title bar of a sheet: the title in the middle, "完成" at the trailing end, and
+// optionally an action at the leading end.
+Item {
+    id: header
+
+    required property string title
+    property color titleColor: "white"
+    property string leadingText: ""
+    property string trailingText: "完成"
+    property color trailingColor: "#0a84ff"
+    property bool trailingEnabled: true
+
+    signal leadingClicked()
+    signal trailingClicked()
+
+    implicitHeight: 52
+
+    Text {
+        anchors.centerIn: parent
+        text: header.title
+        color: header.titleColor
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+    }
+
+    Button {
+        objectName: "sheetLeadingButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.leadingText.length > 0
+        flat: true
+        text: header.leadingText
+        palette.buttonText: header.trailingColor
+        onClicked: header.leadingClicked()
+    }
+
+    Button {
+        objectName: "sheetDoneButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        flat: true
+        enabled: header.trailingEnabled
+        text: header.trailingText
+        font.weight: Font.DemiBold
+        palette.buttonText: header.trailingColor
+        onClicked: header.trailingClicked()
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// "定时关闭": the presets, a custom hours-and-minutes time on two wheels, and the time left. A
+// choice (re)starts the sleep timer, which outlives this sheet; "关闭" cancels it.
+NowPlayingSheet {
+    id: sheet
+
+    readonly property var presetOptions: [0, 15, 30, 45, 60, 90, 120]
+    readonly property int minutes: SleepTimerService.minutes
+    readonly property bool isCustomTime: minutes > 0 && presetOptions.indexOf(minutes) < 0
+
+    function choose(value: int) {
+        SleepTimerService.start(value);
+        sheet.close();
+    }
+
+    preferredHeight: Math.min(parent ? parent.height * 0.75 : 600, 620)
+
+    body: Component {
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            SheetHeader {
+                Layout.fillWidth: true
+                title: "定时关闭"
+                onTrailingClicked: sheet.close()
+            }
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentHeight: options.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: options
+
+                    width: parent.width
+
+                    SectionTitle { text: "快捷选项" }
+
+                    Repeater {
+                        model: sheet.presetOptions
+
+                        SheetRow {
+                            id: option
+
+                            required property int modelData
+                            objectName: "sleepOption" + modelData
+                            width: options.width
+                            onClicked: sheet.choose(modelData)
+
+                            contentItem: RowLayout {
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: SleepTimerService.formatMinutes(option.modelData)
+                                    color: "white"
+                                    font.pixelSize: 16
+                                }
+                                SymbolIcon {
+                                    visible: sheet.minutes === option.modelData && !sheet.isCustomTime
+                                    symbol: "checkmark"
+                                    size: 16
+                                    color: "#0a84ff"
+                                }
+                            }
+                        }
+                    }
+
+                    SectionTitle { text: "自定义时间" }
+                    SheetRow {
+                        objectName: "customSleepTimeRow"
+                        width: options.width
+                        onClicked: customPicker.open()
+
+                        contentItem: RowLayout {
+                            Text {
+                                Layout.fillWidth: true
+                                text: "设置自定义时间"
+                                color: "white"
+                                font.pixelSize: 16
+                            }
+                            Text {
+                                visible: sheet.isCustomTime
+                                text: SleepTimerService.formatMinutes(sheet.minutes)
+                                color: "#8e8e93"
+                                font.pixelSize: 15
+                            }
+                            SymbolIcon {
+                                symbol: sheet.isCustomTime ? "checkmark" : "chevron.right"
+                                size: sheet.isCustomTime ? 16 : 12
+                                color: sheet.isCustomTime ? "#0a84ff" : "#8e8e93"
+                            }
+                        }
+                    }
+                    Row {
+                        visible: sheet.minutes >= 1
+                        padding: 16
+                        spacing: 8
+
+                        SymbolIcon {
+                            symbol: "moon.fill"
+                            size: 16
+                            color: "#bf5af2"
+                        }
+                        Text {
+                            objectName: "sleepTimerStatus"
+                            text: "将在 " + SleepTimerService.formatMinutes(sheet.minutes) + " 后停止播放"
+                                  + (SleepTimerService.remainingText.length > 0 ? "（剩余 " + SleepTimerService.remainingText + "）" : "")
+                            color: "#8e8e93"
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component SectionTitle: Text {
+        leftPadding: 16
+        topPadding: 16
+        bottomPadding: 6
+        color: "#8e8e93"
+        font.pixelSize: 13
+    }
+
+    NowPlayingSheet {
+        id: customPicker
+
+        property int hours: 0
+        property int minutes: 30
+
+        objectName: "customTimePicker"
+        parent: sheet.parent
+        preferredHeight: 300
+
+        body: Component {
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 12
+
+                SheetHeader {
+                    Layout.fillWidth: true
+                    title: ""
+                    leadingText: "取消"
+                    trailingText: "确定"
+                    trailingEnabled: customPicker.hours > 0 || customPicker.minutes > 0
+                    onLeadingClicked: customPicker.close()
+                    onTrailingClicked: {
+                        const total = customPicker.hours * 60 + customPicker.minutes;
+                        customPicker.close();
+                        if (total > 0)
+                            sheet.choose(total);
+                        else
+                            sheet.close();
+                    }
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "设置定时关闭时间"
+                    color: "white"
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 8
+
+                    Tumbler {
+                        objectName: "hoursTumbler"
+                        implicitWidth: 80
+                        implicitHeight: 110
+                        model: 24
+                        currentIndex: customPicker.hours
+                        onCurrentIndexChanged: customPicker.hours = currentIndex
+                        palette.windowText: "white"
+                    }
+                    Text { text: "小时"; color: "#8e8e93" }
+                    Tumbler {
+                        objectName: "minutesTumbler"
+                        implicitWidth: 80
+                        implicitHeight: 110
+                        model: 60
+                        currentIndex: customPicker.minutes
+                        onCurrentIndexChanged: customPicker.minutes = currentIndex
+                        palette.windowText: "white"
+                    }
+                    Text { text: "分钟"; color: "#8e8e93" }
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: customPicker.hours > 0 || customPicker.minutes > 0
+                    text: "共 " + (customPicker.hours * 60 + customPicker.minutes) + " 分钟"
+                    color: "#8e8e93"
+                    font.pixelSize: 15
+                }
+                Item { Layout.fillHeight: true }
+                Button {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.bottomMargin: 12
+                    flat: true
+                    text: "重置为 0"
+                    palette.buttonText: "#ff453a"
+                    onClicked: {
+                        customPicker.hours = 0;
+                        customPicker.minutes = 0;
+                    }
+                }
+            }
+        }
+    }
+}

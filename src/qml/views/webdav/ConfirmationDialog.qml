@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// A question over the screen: a title, a message and two answers. The dimmed background takes
+// every click, so nothing behind it acts while it asks; Esc is the cancel answer.
+Rectangle {
+    id: dialog
+
+    property string title: ""
+    property string message: ""
+    property string confirmText: "删除"
+    property bool destructive: true
+    property appTheme theme: ThemeScope.theme
+
+    signal confirmed()
+    signal cancelled()
+
+    anchors.fill: parent
+    color: Qt.rgba(0, 0, 0, 0.35)
+    z: 100
+
+    Keys.onEscapePressed: dialog.cancelled()
+    Component.onCompleted: forceActiveFocus()
+
+    MouseArea {
+        anchors.fill: parent
+    }
+    Pane {
+        anchors.centerIn: parent
+        width: Math.min(dialog.width - 48, 320)
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: dialog.title
+                textFormat: Text.PlainText
+                font.pixelSize: 17
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: dialog.message.length > 0
+                text: dialog.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            RowLayout {
+                Layout.fillWidth: true
+
+                Button {
+                    objectName: "cancelConfirmationButton"
+                    Layout.fillWidth: true
+                    text: "取消"
+                    onClicked: dialog.cancelled()
+                }
+                Button {
+                    objectName: "confirmConfirmationButton"
+                    Layout.fillWidth: true
+                    text: dialog.confirmText
+                    palette.buttonText: dialog.destructive ? dialog.theme.look.destructiveColor : palette.buttonText
+                    onClicked: dialog.confirmed()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lyrabox
+
+// The Navidrome screen: the enabled servers (a tap connects, loads the random songs and opens the
+// search), the connection button, the add and edit forms, the delete confirmation, and the search
+// of the connected server's songs. Its logic lives in NavidromeViewModel. Opened from the cloud
+// tab; Esc or the back button closes it.
+Rectangle {
+    id: screen
+
+    property appTheme theme: ThemeScope.theme
+    property bool showAddSheet: false
+    property string editingConfigId: ""
+
+    signal closeRequested()
+
+    color: theme.backgroundColor
+    ThemeScope.theme: screen.theme
+
+    Keys.onEscapePressed: screen.closeRequested()
+    Component.onCompleted: forceActiveFocus()
+
+    NavidromeViewModel {
+        id: navidrome
+    }
+
+    MouseArea {
+        anchors.fill: parent
+    }
+    KawaiiFloatingDecorations {
+        anchors.fill: parent
+        count: 5
+        enabled: false
+    }
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+
+                ToolButton {
+                    objectName: "navidromeBackButton"
+                    icon.source: "image://symbol/chevron.left?color=" + screen.theme.primaryColor.toString().substring(1)
+                    icon.color: "transparent"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "返回"
+                    onClicked: screen.closeRequested()
+                }
+                ToolButton {
+                    objectName: "navidromeConnectionButton"
+                    visible: navidrome.hasAnyServer
+                    icon.source: "image://symbol/" + (navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle")
+                                 + "?color=" + screen.theme.primaryColor.toString().substring(1)
+                    icon.color: "transparent"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "断开连接"
+                    onClicked: navidrome.disconnect()
+                }
+            }
+            ThemedText {
+                anchors.centerIn: parent
+                text: "Navidrome"
+                font.pixelSize: 20
+                font.bold: true
+            }
+            ToolButton {
+                objectName: "navidromeAddButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                icon.source: "image://symbol/plus?color=" + screen.theme.primaryColor.toString().substring(1)
+                icon.color: "transparent"
+                ToolTip.visible: hovered
+                ToolTip.text: "添加服务器"
+                onClicked: screen.showAddSheet = true
+            }
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: navidrome.hasAnyServer ? content : emptyState
+        }
+    }
+
+    Component {
+        id: content
+
+        ColumnLayout {
+            spacing: 0
+
+            ThemedSegmentedPicker {
+                objectName: "navidromeSectionPicker"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
+                selection: navidrome.selectedSection
+                label: option => navidrome.sectionTitle(option)
+                onSelectionRequested: option => navidrome.selectedSection = option
+            }
+            Loader {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
+            }
+        }
+    }
+
+    Component {
+        id: serversSection
+
+        Flickable {
+            contentHeight: rows.implicitHeight + 100
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: rows
+
+                width: parent.width
+                spacing: 8
+
+                Repeater {
+                    model: navidrome.servers
+
+                    delegate: ThemedServerRow {
+                        required property string serverId
+                        required isConnected
+
+                        objectName: "navidromeScreenRow:" + name
+                        x: 12
+                        width: rows.width - 24
+                        symbol: "server.rack"
+                        refreshText: ""
+                        onTapped: navidrome.tapServer(serverId)
+                        onEditRequested: screen.editingConfigId = serverId
+                        onDeleteRequested: navidrome.requestDeletion(serverId)
+                    }
+                }
+                CloudErrorBanner {
+                    objectName: "navidromeScreenBanner"
+                    width: parent.width
+                    message: navidrome.banner
+                }
+            }
+        }
+    }
+
+    Component {
+        id: searchSection
+
+        ColumnLayout {
+            spacing: 0
+            Component.onCompleted: navidrome.searchSectionShown()
+
+            ThemedSearchBar {
+                objectName: "navidromeSearchBar"
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.bottomMargin: 8
+                placeholder: "搜索歌曲 / 艺术家 / 专辑"
+                text: navidrome.searchText
+                onQueryEdited: text => navidrome.searchText = text
+                Keys.onReturnPressed: navidrome.search()
+                Keys.onEnterPressed: navidrome.search()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.bottomMargin: 8
+
+                ThemedButton {
+                    objectName: "navidromeSearchButton"
+                    text: "搜索"
+                    enabled: navidrome.canSearch
+                    onClicked: navidrome.search()
+                }
+                BusyIndicator {
+                    Layout.leftMargin: 8
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
+                    visible: navidrome.isSearching
+                    running: visible
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Column {
+                    visible: navidrome.songs.count === 0
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    spacing: 12
+
+                    SymbolIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        symbol: "magnifyingglass"
+                        color: Qt.rgba(screen.theme.secondaryTextColor.r, screen.theme.secondaryTextColor.g,
+                                       screen.theme.secondaryTextColor.b, 0.6)
+                        size: 34
+                    }
+                    ThemedText {
+                        objectName: "navidromePlaceholder"
+                        width: parent.width
+                        tone: ThemedText.Tone.Secondary
+                        text: navidrome.placeholderText
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 15
+                    }
+                }
+                ListView {
+                    objectName: "navidromeSongList"
+                    anchors.fill: parent
+                    visible: navidrome.songs.count > 0
+                    clip: true
+                    spacing: 8
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: navidrome.songs
+                    ScrollBar.vertical: ScrollBar {}
+                    footer: Item {
+                        height: 100
+                    }
+                    delegate: CloudSongRow {
+                        required property int index
+                        required property var song
+
+                        objectName: "navidromeSongRow:" + title
+                        x: 12
+                        width: ListView.view.width - 24
+                        artworkSource: song.artworkURL
+                        onPlayRequested: navidrome.playSong(index)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        ColumnLayout {
+            objectName: "navidromeEmptyState"
+            spacing: 24
+
+            Item {
+                Layout.fillHeight: true
+            }
+            SymbolIcon {
+                Layout.alignment: Qt.AlignHCenter
+                symbol: "server.rack"
+                color: Qt.rgba(screen.theme.secondaryTextColor.r, screen.theme.secondaryTextColor.g,
+                               screen.theme.secondaryTextColor.b, 0.6)
+                size: 70
+            }
+            ThemedText {
+                Layout.alignment: Qt.AlignHCenter
+                text: "未配置 Navidrome"
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+            }
+            ThemedText {
+                Layout.fillWidth: true
+                Layout.leftMargin: 40
+                Layout.rightMargin: 40
+                tone: ThemedText.Tone.Secondary
+                text: "添加 Navidrome 服务器后，可直接搜索并流式播放"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+            ThemedButton {
+                objectName: "navidromeEmptyAddButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "添加服务器"
+                onClicked: screen.showAddSheet = true
+            }
+            Item {
+                Layout.preferredHeight: 100
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: screen.showAddSheet || screen.editingConfigId.length > 0
+        sourceComponent: NavidromeConfigView {
+            theme: screen.theme
+            editingConfigId: screen.editingConfigId
+            onCloseRequested: {
+                screen.showAddSheet = false;
+                screen.editingConfigId = "";
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: navidrome.hasPendingDeletion
+        sourceComponent: ConfirmationDialog {
+            theme: screen.theme
+            title: "删除服务器"
+            message: navidrome.deletionMessage
+            onConfirmed: navidrome.confirmDeletion()
+            onCancelled: navidrome.cancelDeletion()
+        }
+    }
+}

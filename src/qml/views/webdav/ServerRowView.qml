@@ -1,0 +1,140 @@
+import QtQuick
+import Lyrabox
+
+// A plain list row of one saved WebDAV server in the desktop's own colours (it does not follow
+// the theme): the host's symbol on a round tile (grey while the server is switched off), the
+// name with a check mark while connected and "已禁用" while switched off, the address, the song
+// count and the day of the last sync. A click runs `tapped`; a right click asks to edit.
+Item {
+    id: row
+
+    required property string name
+    required property string serverUrl
+    property int port: 0 // 0: none
+    property bool isEnabled: true
+    property bool isConnected: false
+    property int songCount: 0
+    property date lastSyncDate
+
+    readonly property color tint: isEnabled ? palette.highlight : palette.mid
+    readonly property string countText: WebDAVServerRowText.songCountText(songCount)
+    readonly property string syncText: WebDAVServerRowText.syncText(lastSyncDate)
+
+    signal tapped()
+    signal editRequested()
+
+    implicitWidth: 360
+    implicitHeight: Math.max(44, texts.implicitHeight) + 8
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => mouse.button === Qt.RightButton ? row.editRequested() : row.tapped()
+    }
+    Rectangle {
+        id: tile
+
+        anchors.verticalCenter: parent.verticalCenter
+        width: 44
+        height: 44
+        radius: 22
+        color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.15)
+
+        SymbolIcon {
+            anchors.centerIn: parent
+            symbol: WebDAVServerRowText.hostSymbol(row.serverUrl, row.port)
+            color: row.tint
+            size: 22
+        }
+    }
+    Column {
+        id: texts
+
+        anchors.left: tile.right
+        anchors.leftMargin: 12
+        anchors.right: chevron.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Row {
+            spacing: 6
+
+            Text {
+                text: row.name
+                textFormat: Text.PlainText
+                font.pixelSize: 17
+                font.bold: true
+                color: row.isEnabled ? palette.text : palette.mid
+            }
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.isConnected
+                symbol: "checkmark.circle.fill"
+                color: "green"
+                size: 12
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !row.isEnabled
+                width: disabledText.implicitWidth + 12
+                height: disabledText.implicitHeight + 4
+                radius: 4
+                color: Qt.rgba(palette.mid.r, palette.mid.g, palette.mid.b, 0.2)
+
+                Text {
+                    id: disabledText
+
+                    anchors.centerIn: parent
+                    text: "已禁用"
+                    font.pixelSize: 11
+                    color: palette.mid
+                }
+            }
+        }
+        Text {
+            width: parent.width
+            text: ServerRowText.displayAddress(row.serverUrl)
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: palette.mid
+        }
+        Row {
+            spacing: 8
+
+            Row {
+                visible: row.countText.length > 0
+                spacing: 2
+
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "music.note"
+                    color: palette.mid
+                    size: 11
+                }
+                Text {
+                    text: row.countText
+                    font.pixelSize: 11
+                    color: palette.mid
+                }
+            }
+            Text {
+                visible: row.syncText.length > 0
+                text: row.syncText
+                font.pixelSize: 11
+                color: palette.mid
+                opacity: 0.8
+            }
+        }
+    }
+    SymbolIcon {
+        id: chevron
+
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        symbol: "chevron.right"
+        color: palette.mid
+        size: 12
+    }
+}

@@ -1,0 +1,457 @@
+#include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
+#include "support/TestHome.h"
+
+#include "app/LyraboxApp.h"
+#include "platform/AppPaths.h"
+#include "services/equalizer/EqualizerService.h"
+#include "services/lyrics/LyricsOffsetService.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/player/SleepTimerService.h"
+#include "services/theme/ThemeManager.h"
+#include "viewmodels/ContentViewModel.h"
+#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/LyricsListModel.h"
+#include "viewmodels/NowPlayingViewModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+// The full-screen player in the real application: a temporary home with imported songs whose
+// lyric side files hold a 200-line LRC, the real window under Xvfb, real clicks and drags. Each
+// page and sheet is kept as a screenshot per theme (tests/screens/nowplaying-<theme>-<what>.png),
+// and the opening time and the lyrics page's frame times are printed.
+class TestNowPlayingScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void opensQuicklyOnThePlayingSong();
+    void swipesBetweenThePages();
+    void lyricsFollowPlaybackAndDoubleClickSeeks();
+    void offsetSheetMovesTheCurrentLine();
+    void sleepTimerPausesThePlayer();
+    void equalizerScreenMovesABand();
+    void sliderClickWithoutMoveDoesNotSeek();
+    void lyricsPageFrameTimes();
+    void everyPageAndSheetInEveryTheme_data();
+    void everyPageAndSheetInEveryTheme();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    void click(const QString &objectName, QPointF at = QPointF(-1, -1));
+    void open();
+    void close();
+    void shoot(const QString &name);
+    NowPlayingViewModel *viewModel() const;
+    QObject *sheet(const QString &objectName) const;
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<LyraboxApp> m_app;
+    QQuickWindow *m_window = nullptr;
+};
+
+namespace {
+
+const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+
+// 200 lines 0.15 s apart, so a 30-second song passes through all of them.
+QByteArray twoHundredLines()
+{
+    QByteArray text;
+    for (int line = 0; line < 200; ++line) {
+        const int ms = line * 150;
+        text += QStringLiteral("[%1:%2.%3]第 %4 行歌词，晴天里的风\n")
+                    .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+                    .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(ms % 1000 / 10, 2, 10, QLatin1Char('0'))
+                    .arg(line + 1)
+                    .toUtf8();
+    }
+    return text;
+}
+
+} // namespace
+
+QQuickItem *TestNowPlayingScreen::item(const QString &objectName) const
+{
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
+}
+
+void TestNowPlayingScreen::click(const QString &objectName, QPointF at)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(objectName)) && target->isVisible() && target->width() > 0, qPrintable(objectName));
+    const QPointF local = at.x() < 0 ? QPointF(target->width() / 2, target->height() / 2) : at;
+    QPointF previous(-1, -1);
+    // Sheets slide in: click once the target has stopped moving.
+    QTRY_VERIFY2([&] {
+        const QPointF now = target->mapToScene(local);
+        const bool same = now == previous;
+        previous = now;
+        return same && QRectF(QPointF(), m_window->size()).contains(now);
+    }(), qPrintable(objectName));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(local).toPoint());
+}
+
+NowPlayingViewModel *TestNowPlayingScreen::viewModel() const
+{
+    QQuickItem *view = item(u"nowPlayingView"_s);
+    return view ? view->property("viewModel").value<NowPlayingViewModel *>() : nullptr;
+}
+
+QObject *TestNowPlayingScreen::sheet(const QString &objectName) const
+{
+    QQuickItem *view = item(u"nowPlayingView"_s);
+    return view ? view->findChild<QObject *>(objectName) : nullptr;
+}
+
+void TestNowPlayingScreen::open()
+{
+    auto *contentView = item(u"contentView"_s);
+    QVERIFY(contentView);
+    auto *tabs = contentView->findChild<ContentViewModel *>();
+    QVERIFY(tabs);
+    tabs->setShowNowPlaying(true);
+    QTRY_VERIFY(item(u"nowPlayingView"_s) && viewModel());
+}
+
+void TestNowPlayingScreen::close()
+{
+    click(u"closeButton"_s);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+}
+
+void TestNowPlayingScreen::shoot(const QString &name)
+{
+    QTest::qWait(350);
+    const QImage shot = m_window->grabWindow();
+    QVERIFY(!shot.isNull());
+    const QString theme = ThemeType::rawValue(ThemeManager::shared().currentThemeType());
+    QVERIFY(shot.save(QDir(screensDirectory).filePath(u"nowplaying-%1-%2.png"_s.arg(theme, name))));
+}
+
+void TestNowPlayingScreen::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
+    QDir().mkpath(m_home->filePath(u"Music"_s));
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          ImportedLibraryFixture::generated(5)));
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+    QDir().mkpath(screensDirectory);
+
+    m_app = std::make_unique<LyraboxApp>();
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    // Every imported song gets the 200-line LRC as its lyrics side file.
+    QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 5);
+    const QDir metadata(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s));
+    QVERIFY(QDir().mkpath(metadata.path()));
+    for (const Song &song : LyraboxViewModel::shared().allSongs()) {
+        QSaveFile file(metadata.filePath(song.id() + u"_lyrics.lrc"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(twoHundredLines());
+        QVERIFY(file.commit());
+    }
+}
+
+void TestNowPlayingScreen::init()
+{
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|Could not convert"_s));
+}
+
+void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    player.playSong(songs.at(0), songs);
+    QTRY_VERIFY(player.isPlaying());
+
+    auto *tabs = item(u"contentView"_s)->findChild<ContentViewModel *>();
+    QVERIFY(tabs);
+    QElapsedTimer clock;
+    clock.start();
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    tabs->setShowNowPlaying(true);
+    QVERIFY(item(u"nowPlayingView"_s));
+    QVERIFY(frames.wait(2000));
+    const qint64 firstOpeningMs = clock.elapsed();
+
+    // Again, as every later opening goes: the screen's types are known by then.
+    tabs->setShowNowPlaying(false);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+    QTest::qWait(100);
+    frames.clear();
+    clock.restart();
+    tabs->setShowNowPlaying(true);
+    QVERIFY(item(u"nowPlayingView"_s));
+    QTRY_VERIFY(frames.count() > 0);
+    const qint64 openingMs = clock.elapsed();
+    // A figure to read, not a timed test: a loaded machine may take longer.
+    qInfo().noquote() << u"now-playing screen opened in %1 ms (first time in the process: %2 ms)"_s.arg(openingMs).arg(firstOpeningMs);
+
+    NowPlayingViewModel *model = viewModel();
+    QCOMPARE(model->currentPage(), 1);
+    QCOMPARE(model->currentTitle(), player.currentSong()->title());
+    QTRY_COMPARE(model->lyrics()->rowCount(), 200);
+    QVERIFY(model->hasTimedLyrics());
+}
+
+void TestNowPlayingScreen::swipesBetweenThePages()
+{
+    if (!viewModel())
+        open();
+    NowPlayingViewModel *model = viewModel();
+    model->setCurrentPage(1);
+    QQuickItem *pages = item(u"nowPlayingPages"_s);
+    QVERIFY(pages);
+    const QPointF start = pages->mapToScene(QPointF(pages->width() * 0.85, pages->height() / 2));
+    const QPointF end = pages->mapToScene(QPointF(pages->width() * 0.1, pages->height() / 2));
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m_window, (start + (end - start) * step / 10.0).toPoint(), 16);
+    // Let go without a fling: the page then settles on the one mostly shown.
+    QTest::qWait(100);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, end.toPoint());
+    QTRY_COMPARE(model->currentPage(), 2);
+    // The page settles before the next input.
+    QTRY_VERIFY(!pages->property("contentItem").value<QQuickItem *>()->property("moving").toBool());
+
+    click(u"queueButton"_s);
+    QTRY_COMPARE(model->currentPage(), 0);
+    QTRY_VERIFY(item(u"queueList"_s) && item(u"queueList"_s)->property("count").toInt() == 5);
+    click(u"lyricsButton"_s);
+    QTRY_COMPARE(model->currentPage(), 2);
+}
+
+void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    NowPlayingViewModel *model = viewModel();
+    model->setCurrentPage(2);
+    QQuickItem *list = item(u"lyricsList"_s);
+    QVERIFY(list);
+
+    player.seek(15.0);
+    QTRY_VERIFY(model->lyrics()->currentLineIndex() >= 100);
+    // The list brings the current line to the middle.
+    QTRY_VERIFY(list->property("contentY").toDouble() > 1000);
+    const int line = model->lyrics()->currentLineIndex();
+    QVERIFY(player.currentTime() * 1000 >= line * 150);
+
+    // A double click on a visible line seeks there.
+    player.pause();
+    QTRY_VERIFY(!player.isPlaying());
+    const auto middleOfList = [&] { return list->mapToScene(QPointF(list->width() / 2, list->height() / 2)); };
+    // The lyrics page has slid fully into view.
+    QTRY_COMPARE(middleOfList().x(), m_window->width() / 2.0);
+    const QPointF middle = middleOfList();
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, middle.toPoint());
+    QTRY_VERIFY(std::abs(player.currentTime() * 1000 - model->lyrics()->currentLineIndex() * 150) < 1);
+}
+
+void TestNowPlayingScreen::offsetSheetMovesTheCurrentLine()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    NowPlayingViewModel *model = viewModel();
+    player.pause();
+    player.seek(6.0);
+    QTRY_COMPARE(model->lyrics()->currentLineIndex(), 40);
+
+    click(u"moreOptionsButton"_s);
+    QTRY_VERIFY(sheet(u"moreOptionsSheet"_s)->property("opened").toBool());
+    click(u"lyricsOffsetOption"_s);
+    QTRY_VERIFY(sheet(u"lyricsOffsetSheet"_s)->property("opened").toBool());
+    QVERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
+
+    click(u"offsetStep+1s"_s);
+    const QString songId = player.currentSong()->id();
+    QTRY_COMPARE(LyricsOffsetService::shared().getOffset(songId), 1000);
+    // A second later in the lyrics: 1000 / 150 lines on.
+    QTRY_COMPARE(model->lyrics()->currentLineIndex(), 46);
+    QCOMPARE(item(u"offsetReadout"_s)->property("text").toString(), u"+1.0s"_s);
+    QCOMPARE(item(u"offsetDescription"_s)->property("text").toString(), u"歌词提前 1.0 秒"_s);
+
+    click(u"offsetResetButton"_s);
+    QTRY_COMPARE(model->lyrics()->currentLineIndex(), 40);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"lyricsOffsetSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::sleepTimerPausesThePlayer()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    SleepTimerService &timer = SleepTimerService::shared();
+    timer.setMinuteLength(std::chrono::milliseconds(40));
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+
+    click(u"sleepTimerButton"_s);
+    QTRY_VERIFY(sheet(u"sleepTimerSheet"_s)->property("opened").toBool());
+    click(u"sleepOption15"_s);
+    QTRY_VERIFY(!sheet(u"sleepTimerSheet"_s)->property("visible").toBool());
+    QCOMPARE(timer.minutes(), 15);
+    QVERIFY(item(u"sleepTimerRemaining"_s)->isVisible());
+    // 15 "minutes" of 40 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 5000);
+    QCOMPARE(timer.minutes(), 0);
+    timer.setMinuteLength(std::chrono::minutes(1));
+}
+
+void TestNowPlayingScreen::equalizerScreenMovesABand()
+{
+    EqualizerService &equalizer = EqualizerService::shared();
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    if (!equalizer.isEnabled())
+        click(u"equalizerSwitch"_s);
+    QTRY_VERIFY(equalizer.isEnabled());
+
+    QQuickItem *band = nullptr;
+    QTRY_VERIFY((band = item(u"bandSlider3"_s)) && band->height() > 0);
+    // The top of the slider area: +12 dB.
+    const QPointF top = band->mapToScene(QPointF(band->width() / 2, 22));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
+    QTRY_VERIFY(equalizer.bands().at(3) > 10.0f);
+    QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+
+    click(u"presetCard1"_s);
+    QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.pause();
+    player.seek(9.0);
+    QTRY_COMPARE(player.currentTime(), 9.0);
+    QQuickItem *slider = item(u"progressSlider"_s);
+    QVERIFY(slider);
+    const qreal position = slider->property("visualPosition").toReal();
+    // A press and release on the thumb itself.
+    const QPointF thumb = slider->mapToScene(QPointF(slider->property("leftPadding").toReal()
+                                                         + position * slider->property("availableWidth").toReal(),
+                                                     slider->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, thumb.toPoint());
+    QTest::qWait(100);
+    QCOMPARE(player.currentTime(), 9.0);
+}
+
+void TestNowPlayingScreen::lyricsPageFrameTimes()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    viewModel()->setCurrentPage(2);
+    player.seek(0);
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+
+    QList<qint64> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    // Frames are reported from the render thread, queued to this receiver; it goes away with the
+    // locals it writes, and with it any report still queued.
+    QObject receiver;
+    connect(m_window, &QQuickWindow::frameSwapped, &receiver, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            intervals << (now - last);
+        last = now;
+    });
+    // Keep the window drawing every frame, as a running animation does.
+    QTimer updates;
+    connect(&updates, &QTimer::timeout, m_window, &QQuickWindow::update);
+    updates.start(0);
+    QTest::qWait(3000);
+    updates.stop();
+    receiver.disconnect();
+    m_window->disconnect(&receiver);
+    QVERIFY(intervals.size() > 30);
+    std::sort(intervals.begin(), intervals.end());
+    const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    qInfo().noquote() << u"lyrics page frames: %1, median %2 ms, 95th percentile %3 ms, worst %4 ms"_s
+                             .arg(intervals.size())
+                             .arg(ms(intervals.at(intervals.size() / 2)), 0, 'f', 1)
+                             .arg(ms(intervals.at(intervals.size() * 95 / 100)), 0, 'f', 1)
+                             .arg(ms(intervals.last()), 0, 'f', 1);
+    player.pause();
+}
+
+void TestNowPlayingScreen::everyPageAndSheetInEveryTheme_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    for (ThemeType::Value type : ThemeType::allCases())
+        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+}
+
+void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()
+{
+    QFETCH(ThemeType::Value, theme);
+    AudioPlayerService &player = AudioPlayerService::shared();
+    if (!player.currentSong()) {
+        const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+        player.playSong(songs.at(0), songs);
+    }
+    // A new theme builds the container, and the player with it, afresh.
+    ThemeManager::shared().setCurrentThemeType(theme);
+    QTest::qWait(300);
+    if (!item(u"nowPlayingView"_s))
+        open();
+    NowPlayingViewModel *model = viewModel();
+    QTRY_VERIFY(model->hasTimedLyrics());
+    player.pause();
+    player.seek(12.0);
+
+    for (int page : {1, 2, 0}) {
+        model->setCurrentPage(page);
+        shoot(QStringList{u"queue"_s, u"cover"_s, u"lyrics"_s}.at(page));
+    }
+    model->setCurrentPage(1);
+
+    const QList<QPair<QString, QString>> sheets{{u"sleepTimerButton"_s, u"sleepTimerSheet"_s},
+                                                {u"moreOptionsButton"_s, u"moreOptionsSheet"_s}};
+    for (const auto &[button, name] : sheets) {
+        click(button);
+        QTRY_VERIFY(sheet(name)->property("opened").toBool());
+        shoot(name);
+        // A click outside the sheet closes it.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() / 2, 20));
+        QTRY_VERIFY(!sheet(name)->property("visible").toBool());
+    }
+    for (const auto &[option, name] : {QPair<QString, QString>{u"lyricsOffsetOption"_s, u"lyricsOffsetSheet"_s},
+                                      QPair<QString, QString>{u"equalizerOption"_s, u"equalizerSheet"_s}}) {
+        click(u"moreOptionsButton"_s);
+        click(option);
+        QTRY_VERIFY(sheet(name)->property("opened").toBool());
+        shoot(name);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet(name)->property("visible").toBool());
+    }
+}
+
+QTEST_MAIN(TestNowPlayingScreen)
+#include "tst_nowplayingscreen.moc"

@@ -1,0 +1,523 @@
+#include "support/QuickItemSearch.h"
+#include "support/SilentWav.h"
+#include "support/TestHome.h"
+
+#include "app/LyraboxApp.h"
+#include "platform/AppPaths.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/library/MultiSelectManager.h"
+#include "services/library/PlaylistService.h"
+#include "services/theme/ThemeManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+using namespace Qt::StringLiterals;
+
+// The playlist screens and the import screen in the whole application, as main() starts it, on a
+// temporary home, driven with real clicks and keys under Xvfb. A folder of generated audio files
+// is imported through the screen (the desktop's folder picker answered at its boundary: the
+// dialog is given the folder and accepted), then playlists are made of the imported songs,
+// renamed, given a cover, emptied and deleted. Screenshots of every screen in the three themes
+// land in the build tree (tests/screens/<theme>-<screen>.png).
+class TestPlaylistScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void importsAFolderWithProgress();
+    void rescansAndDeletes();
+    void createsFillsAndRenamesAPlaylist();
+    void coverFromAPickedPicture();
+    void multiSelectRemovesFromThePlaylist();
+    void deletesAPlaylistAfterConfirmation();
+    void screensInEveryTheme_data();
+    void screensInEveryTheme();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    bool shown(const QString &objectName) const;
+    QObject *object(const QString &objectName) const;
+    // A pop-up (sheet, alert, dialog) of that name is on screen.
+    bool popupOpen(const QString &objectName) const;
+    void click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
+    void type(const QString &field, const QString &text, bool clickFirst = true);
+    void answerDialog(const QString &objectName, const char *property, const QUrl &value);
+    void screenshot(const QString &name);
+    std::optional<Playlist> playlistNamed(const QString &name) const;
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<LyraboxApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_importScreen = nullptr; // owned by the window's content
+    QString m_folder;
+    static constexpr int kFolderFiles = 300;
+};
+
+namespace {
+
+const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+
+} // namespace
+
+// The visible item of that name anywhere in the window (screens and pop-ups), else a hidden one.
+QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
+{
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
+}
+
+// The object of that name (pop-ups and dialogs are no items), the visible one first.
+QObject *TestPlaylistScreens::object(const QString &objectName) const
+{
+    // Items made by repeaters and loaders need not be QObject children of their visual parent:
+    // walk the item tree and look at every item's own objects.
+    QList<QObject *> found;
+    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
+        pending.append(next->childItems());
+    }
+    for (QObject *candidate : found)
+        if (candidate->property("visible").toBool())
+            return candidate;
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+bool TestPlaylistScreens::shown(const QString &objectName) const
+{
+    const QQuickItem *found = item(objectName);
+    return found && found->isVisible();
+}
+
+bool TestPlaylistScreens::popupOpen(const QString &objectName) const
+{
+    const QObject *popup = object(objectName);
+    return popup && popup->property("visible").toBool();
+}
+
+void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton button)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(objectName)) && target->isVisible(), qPrintable(objectName));
+    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF previous(-1, -1);
+    // Click only once the target has stayed in one place (sheets and menus slide in).
+    const auto settled = [&] {
+        const QPointF now = centre();
+        const bool same = now == previous;
+        previous = now;
+        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
+    };
+    QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTest::mouseMove(m_window, centre().toPoint());
+    QTest::qWait(30);
+    QTest::mouseClick(m_window, button, {}, centre().toPoint());
+}
+
+// Clicks into the field, then the text arrives as the desktop's input method commits Chinese.
+void TestPlaylistScreens::type(const QString &field, const QString &text, bool clickFirst)
+{
+    if (clickFirst)
+        click(field);
+    QQuickItem *input = item(field);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QGuiApplication::sendEvent(input, &commit);
+}
+
+// The desktop's dialog is open; answer it as the user would: this choice, then "open".
+void TestPlaylistScreens::answerDialog(const QString &objectName, const char *property, const QUrl &value)
+{
+    QPointer<QObject> dialog;
+    QTRY_VERIFY2((dialog = object(objectName)) && dialog->property("visible").toBool(), qPrintable(objectName));
+    QVERIFY(dialog->setProperty(property, value));
+    QCOMPARE(dialog->property(property).toUrl(), value);
+    // The answer the desktop's dialog gives when the user confirms: its accepted signal with the
+    // choice in place. (Its accept() would take the choice from the Qt Quick fallback dialog's
+    // own file list, which a test cannot click through.)
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+    // Each opening makes a new picker, which is gone once it has answered.
+    QTRY_VERIFY(!dialog);
+}
+
+void TestPlaylistScreens::screenshot(const QString &name)
+{
+    QTest::qWait(150);
+    const QImage shot = m_window->grabWindow();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
+}
+
+std::optional<Playlist> TestPlaylistScreens::playlistNamed(const QString &name) const
+{
+    for (const Playlist &playlist : PlaylistService::shared().playlists())
+        if (playlist.name() == name)
+            return playlist;
+    return std::nullopt;
+}
+
+void TestPlaylistScreens::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
+    QDir().mkpath(m_home->filePath(u"Music"_s));
+    QDir().mkpath(screensDirectory);
+
+    // A folder of generated songs to import, hard links of one short file.
+    m_folder = m_home->filePath(u"Downloads/专辑"_s);
+    QVERIFY(QDir().mkpath(m_folder + u"/CD2"_s));
+    const QString first = m_folder + u"/歌曲 0.wav"_s;
+    QFile wav(first);
+    QVERIFY(wav.open(QIODevice::WriteOnly));
+    wav.write(silentWav(1));
+    wav.close();
+    for (int index = 1; index < kFolderFiles; ++index) {
+        const QString name = QStringLiteral("%1/%2歌曲 %3.wav").arg(m_folder, index % 2 ? u"CD2/"_s : QString()).arg(index);
+        QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(name).constData()), 0);
+    }
+
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+    m_app = std::make_unique<LyraboxApp>();
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
+
+    // The library tab pushes the import screen; here it is laid over the window the same way.
+    QQmlComponent component(qmlEngine(m_window->contentItem()));
+    component.setData("import QtQuick\nimport Lyrabox\nImportMusicView { objectName: \"importScreen\"; "
+                      "theme: ThemeManager.currentTheme; z: 10 }",
+                      QUrl(u"qrc:/importScreenTest.qml"_s));
+    m_importScreen = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(m_importScreen, qPrintable(component.errorString()));
+    m_importScreen->setParent(m_window->contentItem());
+    m_importScreen->setParentItem(m_window->contentItem());
+    m_importScreen->setSize(m_window->contentItem()->size());
+}
+
+void TestPlaylistScreens::importsAFolderWithProgress()
+{
+    LocalMusicImportService &store = LocalMusicImportService::shared();
+    QCOMPARE(store.importedSongs().size(), 0);
+    QTRY_VERIFY(shown(u"importEmptyState"_s));
+    screenshot(u"classic-import-empty"_s);
+
+    // The how-to sheet, from the empty state: no count while nothing is imported.
+    click(u"emptyHowToButton"_s);
+    QTRY_VERIFY(popupOpen(u"folderInfoSheet"_s));
+    QVERIFY(!shown(u"importedCountCard"_s));
+    click(u"sheetTrailingButton"_s);
+    QTRY_VERIFY(!popupOpen(u"folderInfoSheet"_s));
+
+    // A cancelled pick starts nothing.
+    click(u"addMenuButton"_s);
+    click(u"importFolderMenuItem"_s);
+    QPointer<QObject> dialog;
+    QTRY_VERIFY((dialog = object(u"folderPickerDialog"_s)) && dialog->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QTRY_VERIFY(!dialog);
+    QTest::qWait(100);
+    QVERIFY(!store.isImporting());
+
+    // The window keeps turning its event loop while the folder imports: the longest gap between
+    // two ticks of a 10 ms timer is the longest the window could not answer.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    bool progressShown = false;
+    QString progressSeen;
+    connect(&store, &LocalMusicImportService::importProgressTextChanged, this, [&] {
+        QQuickItem *card = item(u"importBusyCard"_s);
+        QQuickItem *text = item(u"importProgressText"_s);
+        if (!progressShown && card && card->isVisible() && text && text->isVisible()
+            && text->property("text").toString().startsWith(u"正在导入 "_s) && store.importProgress() > 0) {
+            progressShown = true;
+            progressSeen = text->property("text").toString();
+        }
+    });
+
+    click(u"emptyImportFolderButton"_s);
+    sinceTick.start();
+    ticker.start();
+    QElapsedTimer took;
+    took.start();
+    answerDialog(u"folderPickerDialog"_s, "selectedFolder", QUrl::fromLocalFile(m_folder));
+    QTRY_VERIFY(store.isImporting());
+    QTRY_VERIFY(shown(u"importBusyCard"_s));
+    QCOMPARE(item(u"importBusyText"_s)->property("text").toString(), u"导入中..."_s);
+    screenshot(u"classic-import-progress"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isImporting(), 120000);
+    ticker.stop();
+    qInfo("folder of %d files imported in %lld ms; longest pause of the event loop %lld ms", kFolderFiles,
+          took.elapsed(), longestGap);
+
+    QCOMPARE(store.importedSongs().size(), qsizetype(kFolderFiles));
+    QVERIFY2(progressShown, "the progress was never on screen");
+    QVERIFY2(progressSeen.contains(QStringLiteral("/%1: ").arg(kFolderFiles)), qPrintable(progressSeen));
+    QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+    QTRY_VERIFY(!item(u"importBusyCard"_s)->isVisible());
+    QTRY_COMPARE(item(u"importedSongCount"_s)->property("text").toString(), QStringLiteral("%1 首歌曲").arg(kFolderFiles));
+    QTRY_VERIFY(item(u"importedSizeText"_s)->property("text").toString().endsWith(u"B"_s));
+    QCOMPARE(item(u"importedSongList"_s)->property("count").toInt(), kFolderFiles);
+}
+
+void TestPlaylistScreens::rescansAndDeletes()
+{
+    LocalMusicImportService &store = LocalMusicImportService::shared();
+    const qsizetype before = store.importedSongs().size();
+
+    // A file dropped into the documents folder by hand comes in with a rescan.
+    QVERIFY(QFile::copy(m_folder + u"/歌曲 0.wav"_s, QDir(AppPaths::documentsDirectory()).filePath(u"手动放入.wav"_s)));
+    click(u"rescanButton"_s);
+    QTRY_COMPARE(store.importedSongs().size(), before + 1);
+    QVERIFY(QMetaObject::invokeMethod(item(u"importedSongList"_s), "positionViewAtEnd"));
+    QTRY_VERIFY(item(u"importedSongRow_手动放入"_s) != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(item(u"importedSongList"_s), "positionViewAtBeginning"));
+
+    // One song, by right click (the swipe's action) and the alert.
+    QList<Song> songs = store.importedSongs();
+    const Song doomed = songs.constFirst();
+    click(u"importedSongRow_"_s + doomed.title(), Qt::RightButton);
+    click(u"rowActionMenuItem"_s);
+    QTRY_VERIFY(popupOpen(u"deleteSongAlert"_s));
+    QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定要删除 \""_s + doomed.title() + u"\" 吗？此操作无法撤销。"_s);
+    click(u"alertConfirmButton"_s);
+    QTRY_COMPARE(store.importedSongs().size(), before);
+    QVERIFY(!QFile::exists(doomed.assetURL()->toLocalFile()));
+
+    // Two more in selection mode.
+    songs = store.importedSongs();
+    click(u"addMenuButton"_s);
+    click(u"batchDeleteMenuItem"_s);
+    QTRY_VERIFY(shown(u"cancelEditButton"_s));
+    QVERIFY(!item(u"batchDeleteButton"_s)->isEnabled());
+    click(u"importedSongRow_"_s + songs.at(0).title());
+    click(u"importedSongRow_"_s + songs.at(1).title());
+    QTRY_COMPARE(item(u"batchDeleteButton"_s)->property("text").toString(), u"删除(2)"_s);
+    click(u"batchDeleteButton"_s);
+    QTRY_VERIFY(popupOpen(u"batchDeleteAlert"_s));
+    click(u"alertConfirmButton"_s);
+    QTRY_COMPARE(store.importedSongs().size(), before - 2);
+    QTRY_VERIFY(shown(u"rescanButton"_s));
+
+    // The how-to sheet now counts them.
+    click(u"addMenuButton"_s);
+    click(u"howToMenuItem"_s);
+    QTRY_VERIFY(shown(u"importedCountCard"_s));
+    QCOMPARE(item(u"importedCountText"_s)->property("text").toString(),
+             QStringLiteral("已导入 %1 首歌曲").arg(before - 2));
+    click(u"sheetTrailingButton"_s);
+    QTRY_VERIFY(!popupOpen(u"folderInfoSheet"_s));
+
+    m_importScreen->setVisible(false);
+}
+
+void TestPlaylistScreens::createsFillsAndRenamesAPlaylist()
+{
+    m_importScreen->setVisible(false);
+    click(u"playlistsTabButton"_s);
+    QTRY_VERIFY(shown(u"playlistRow_我喜欢的音乐"_s));
+
+    click(u"createPlaylistButton"_s);
+    QTRY_VERIFY(popupOpen(u"createPlaylistSheet"_s));
+    QVERIFY(!item(u"sheetTrailingButton"_s)->isEnabled());
+    type(u"createPlaylistNameInput"_s, u"通勤"_s);
+    QTRY_VERIFY(item(u"sheetTrailingButton"_s)->isEnabled());
+    click(u"sheetTrailingButton"_s);
+    QTRY_VERIFY(playlistNamed(u"通勤"_s));
+    QCOMPARE(playlistNamed(u"通勤"_s)->type(), PlaylistType::local);
+    QTRY_VERIFY(shown(u"playlistRow_通勤"_s));
+
+    // The library adds songs through the picker sheet; here it is opened as the library does.
+    QQmlComponent component(qmlEngine(m_window->contentItem()));
+    component.setData("import QtQuick\nimport Lyrabox\nItem { property alias sheet: sheet\n"
+                      "PlaylistPickerSheet { id: sheet; theme: ThemeManager.currentTheme } }",
+                      QUrl(u"qrc:/pickerTest.qml"_s));
+    auto *opener = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(opener, qPrintable(component.errorString()));
+    opener->setParent(m_window->contentItem());
+    opener->setParentItem(m_window->contentItem());
+    QObject *picker = opener->property("sheet").value<QObject *>();
+    QVERIFY(picker);
+    QSignalSpy chosen(picker, SIGNAL(playlistSelected(QString)));
+    QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+    QTRY_VERIFY(item(u"pickPlaylist_我喜欢的音乐"_s));
+    QVERIFY(!item(u"pickPlaylist_我喜欢的音乐(在线)"_s));
+    screenshot(u"classic-playlist-picker"_s);
+    click(u"pickPlaylist_通勤"_s);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.constFirst().constFirst().toString(), playlistNamed(u"通勤"_s)->id());
+    QTRY_VERIFY(!picker->property("visible").toBool());
+    PlaylistService::shared().addSongs(LocalMusicImportService::shared().importedSongs().mid(0, 4),
+                                       *playlistNamed(u"通勤"_s));
+
+    click(u"playlistRow_通勤"_s);
+    const QString firstTitle = LocalMusicImportService::shared().importedSongs().constFirst().title();
+    QTRY_VERIFY(item(u"playlistSongRow_"_s + firstTitle) && item(u"playlistSongRow_"_s + firstTitle)->isVisible());
+    QCOMPARE(item(u"playlistSongList"_s)->property("count").toInt(), 4);
+
+    click(u"playlistMenuButton"_s);
+    click(u"renameMenuItem"_s);
+    QTRY_VERIFY(popupOpen(u"renameDetailSheet"_s));
+    QTRY_COMPARE(item(u"detailRenameNameInput"_s)->property("text").toString(), u"通勤"_s);
+    click(u"detailRenameNameInput"_s);
+    QVERIFY(QMetaObject::invokeMethod(item(u"detailRenameNameInput"_s), "selectAll"));
+    type(u"detailRenameNameInput"_s, u"晨跑"_s, false);
+    click(u"sheetTrailingButton"_s);
+    QTRY_VERIFY(playlistNamed(u"晨跑"_s));
+    QVERIFY(!playlistNamed(u"通勤"_s));
+}
+
+void TestPlaylistScreens::coverFromAPickedPicture()
+{
+    QImage picture(900, 600, QImage::Format_RGB32);
+    picture.fill(QColor(20, 160, 90));
+    const QString file = m_home->filePath(u"封面.png"_s);
+    QVERIFY(picture.save(file));
+    QImage broken(1, 1, QImage::Format_RGB32);
+    const QString notAPicture = m_home->filePath(u"坏图.png"_s);
+    QFile bad(notAPicture);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("这不是图片");
+    bad.close();
+
+    // A file that is no picture: said so, nothing stored.
+    click(u"playlistMenuButton"_s);
+    QTRY_COMPARE(item(u"coverMenuItem"_s)->property("text").toString(), u"添加封面"_s);
+    click(u"coverMenuItem"_s);
+    answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(notAPicture));
+    QTRY_VERIFY(popupOpen(u"coverErrorAlert"_s));
+    click(u"alertConfirmButton"_s);
+    QVERIFY(!playlistNamed(u"晨跑"_s)->coverImageData());
+
+    click(u"playlistMenuButton"_s);
+    click(u"coverMenuItem"_s);
+    answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(file));
+    QTRY_VERIFY(playlistNamed(u"晨跑"_s)->coverImageData());
+    const QImage stored = *playlistNamed(u"晨跑"_s)->coverImage();
+    QCOMPARE(stored.size(), QSize(300, 300));
+    QVERIFY(qAbs(stored.pixelColor(150, 150).green() - 160) < 10);
+
+    click(u"playlistMenuButton"_s);
+    QTRY_COMPARE(item(u"coverMenuItem"_s)->property("text").toString(), u"更换封面"_s);
+    QVERIFY(shown(u"removeCoverMenuItem"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+}
+
+void TestPlaylistScreens::multiSelectRemovesFromThePlaylist()
+{
+    const QList<Song> songs = LocalMusicImportService::shared().importedSongs().mid(0, 4);
+    click(u"multiSelectSwitch"_s);
+    QTRY_VERIFY(MultiSelectManager::shared().isMultiSelectMode());
+    QTRY_VERIFY(shown(u"deleteSelectedButton"_s));
+    QVERIFY(!item(u"deleteSelectedButton"_s)->isEnabled());
+    click(u"playlistSongRow_"_s + songs.at(1).title());
+    click(u"playlistSongRow_"_s + songs.at(2).title());
+    QTRY_COMPARE(item(u"selectedCountText"_s)->property("text").toString(), u"已选 2 首"_s);
+    screenshot(u"classic-playlist-selecting"_s);
+    click(u"deleteSelectedButton"_s);
+    QTRY_VERIFY(popupOpen(u"deleteSelectedAlert"_s));
+    QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定从歌单移除 2 首歌曲吗？"_s);
+    click(u"alertConfirmButton"_s);
+    QTRY_COMPARE(playlistNamed(u"晨跑"_s)->songIds(), (QStringList{songs.at(0).id(), songs.at(3).id()}));
+    QVERIFY(!MultiSelectManager::shared().isMultiSelectMode());
+    QTRY_COMPARE(item(u"playlistSongList"_s)->property("count").toInt(), 2);
+
+    // The swipe's action on a row, from its right-click menu: no confirmation.
+    click(u"playlistSongRow_"_s + songs.at(0).title(), Qt::RightButton);
+    click(u"rowActionMenuItem"_s);
+    QTRY_COMPARE(playlistNamed(u"晨跑"_s)->songIds(), QStringList{songs.at(3).id()});
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"playlistRow_晨跑"_s));
+}
+
+void TestPlaylistScreens::deletesAPlaylistAfterConfirmation()
+{
+    // The favourites playlists cannot be deleted from the tab.
+    click(u"playlistRow_我喜欢的音乐"_s, Qt::RightButton);
+    QTRY_VERIFY(shown(u"renamePlaylistMenuItem"_s));
+    QVERIFY(!shown(u"deletePlaylistMenuItem"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"renamePlaylistMenuItem"_s));
+
+    click(u"playlistRow_晨跑"_s, Qt::RightButton);
+    click(u"deletePlaylistMenuItem"_s);
+    QTRY_VERIFY(popupOpen(u"deletePlaylistAlert"_s));
+    QCOMPARE(item(u"alertMessage"_s)->property("text").toString(), u"确定删除“晨跑”吗？此操作不可撤销。"_s);
+    click(u"alertCancelButton"_s);
+    QTRY_VERIFY(!popupOpen(u"deletePlaylistAlert"_s));
+    QVERIFY(playlistNamed(u"晨跑"_s));
+
+    click(u"playlistRow_晨跑"_s, Qt::RightButton);
+    click(u"deletePlaylistMenuItem"_s);
+    QTRY_VERIFY(popupOpen(u"deletePlaylistAlert"_s));
+    click(u"alertConfirmButton"_s);
+    QTRY_VERIFY(!playlistNamed(u"晨跑"_s));
+    QTRY_VERIFY(!shown(u"playlistRow_晨跑"_s));
+}
+
+void TestPlaylistScreens::screensInEveryTheme_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    for (ThemeType::Value type : ThemeType::allCases())
+        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+}
+
+void TestPlaylistScreens::screensInEveryTheme()
+{
+    QFETCH(ThemeType::Value, theme);
+    const QString name = ThemeType::rawValue(theme);
+    ThemeManager::shared().setCurrentThemeType(theme);
+    QTest::qWait(100);
+
+    // A playlist with songs and one borrowing its first song's cover.
+    if (!playlistNamed(u"旅行"_s)) {
+        const Playlist made = PlaylistService::shared().createPlaylist(u"旅行"_s);
+        PlaylistService::shared().addSongs(LocalMusicImportService::shared().importedSongs().mid(5, 8), made);
+        PlaylistService::shared().createPlaylist(u"在线收藏"_s, QString(), PlaylistType::online);
+    }
+    click(u"playlistsTabButton"_s);
+    QTRY_VERIFY(shown(u"playlistRow_旅行"_s));
+    screenshot(name + u"-playlists"_s);
+
+    click(u"playlistRow_旅行"_s);
+    QTRY_COMPARE(item(u"playlistSongList"_s)->property("count").toInt(), 8);
+    screenshot(name + u"-playlist-detail"_s);
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"playlistRow_旅行"_s));
+
+    m_importScreen->setVisible(true);
+    QTRY_VERIFY(shown(u"importedSongList"_s));
+    screenshot(name + u"-import"_s);
+    m_importScreen->setVisible(false);
+}
+
+QTEST_MAIN(TestPlaylistScreens)
+#include "tst_playlistscreens.moc"

@@ -1,0 +1,115 @@
+#include "services/player/SleepTimerService.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+using namespace Qt::Literals::StringLiterals;
+
+// The timer runs on real QTimers with a "minute" of 60 ms, and reads the time left from a clock the
+// test moves by hand.
+class TestSleepTimerService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expiryPausesOnceAndTurnsTheTimerOff();
+    void aNewChoiceRestartsAndZeroCancels();
+    void timeLeftFollowsTheClock();
+    void formatMinutes_data();
+    void formatMinutes();
+
+private:
+    SleepTimerService::Dependencies dependencies(int *pauses, milliseconds *now)
+    {
+        return {[pauses] { ++*pauses; }, [now] { return *now; }, milliseconds(60)};
+    }
+};
+
+void TestSleepTimerService::expiryPausesOnceAndTurnsTheTimerOff()
+{
+    int pauses = 0;
+    milliseconds now{1000};
+    SleepTimerService timer(dependencies(&pauses, &now));
+    QSignalSpy minutes(&timer, &SleepTimerService::minutesChanged);
+
+    timer.start(2);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.minutes(), 2);
+    QCOMPARE(timer.remainingText(), u"2:00"_s);
+    QCOMPARE(pauses, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(pauses, 1, 2000);
+    QVERIFY(!timer.isActive());
+    QCOMPARE(timer.minutes(), 0);
+    QCOMPARE(timer.remainingSeconds(), 0);
+    QCOMPARE(timer.remainingText(), QString());
+    QCOMPARE(minutes.count(), 2);
+    QTest::qWait(200);
+    QCOMPARE(pauses, 1);
+}
+
+void TestSleepTimerService::aNewChoiceRestartsAndZeroCancels()
+{
+    int pauses = 0;
+    milliseconds now{0};
+    SleepTimerService timer(dependencies(&pauses, &now));
+
+    timer.start(1);
+    QTest::qWait(40);
+    // Chosen again before expiry: the count starts over from now.
+    timer.start(1);
+    QTest::qWait(40);
+    QCOMPARE(pauses, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pauses, 1, 2000);
+
+    timer.start(1);
+    timer.start(0);
+    QVERIFY(!timer.isActive());
+    QTest::qWait(150);
+    QCOMPARE(pauses, 1);
+
+    timer.start(-5);
+    QCOMPARE(timer.minutes(), 0);
+    QTest::qWait(100);
+    QCOMPARE(pauses, 1);
+}
+
+void TestSleepTimerService::timeLeftFollowsTheClock()
+{
+    int pauses = 0;
+    milliseconds now{0};
+    SleepTimerService timer(dependencies(&pauses, &now));
+    timer.setMinuteLength(minutes(1));
+
+    timer.start(90);
+    QCOMPARE(timer.remainingText(), u"1:30:00"_s);
+    now = seconds(61);
+    QSignalSpy remaining(&timer, &SleepTimerService::remainingSecondsChanged);
+    QVERIFY(remaining.wait(2000));
+    QCOMPARE(timer.remainingSeconds(), 90 * 60 - 61);
+    QCOMPARE(timer.remainingText(), u"1:28:59"_s);
+    timer.start(0);
+    QCOMPARE(pauses, 0);
+}
+
+void TestSleepTimerService::formatMinutes_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("off") << 0 << u"关闭"_s;
+    QTest::addRow("minutes") << 15 << u"15 分钟"_s;
+    QTest::addRow("whole hours") << 120 << u"2 小时"_s;
+    QTest::addRow("hours and minutes") << 90 << u"1 小时 30 分钟"_s;
+    QTest::addRow("the longest custom time") << 1439 << u"23 小时 59 分钟"_s;
+}
+
+void TestSleepTimerService::formatMinutes()
+{
+    QFETCH(int, minutes);
+    QFETCH(QString, text);
+    QCOMPARE(SleepTimerService::formatMinutes(minutes), text);
+}
+
+QTEST_GUILESS_MAIN(TestSleepTimerService)
+#include "tst_sleeptimerservice.moc"
