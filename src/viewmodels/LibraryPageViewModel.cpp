@@ -73,20 +73,20 @@ QString LibraryPageViewModel::countText() const
 void LibraryPageViewModel::playRow(int row)
 {
     if (row >= 0 && row < m_songs.count())
-        play(m_songs.songs().at(row));
+        play(*m_songs.songAt(row));
 }
 
 void LibraryPageViewModel::playAll()
 {
     if (m_songs.count() > 0)
-        play(m_songs.songs().constFirst());
+        play(*m_songs.songAt(0));
 }
 
 void LibraryPageViewModel::shuffleAll()
 {
     m_viewModel.audioPlayer().setPlayMode(PlayModes::PlayMode::Shuffle);
     if (m_songs.count() > 0)
-        play(m_songs.songs().at(m_pick(m_songs.count())));
+        play(*m_songs.songAt(m_pick(m_songs.count())));
 }
 
 void LibraryPageViewModel::play(const Song &song)

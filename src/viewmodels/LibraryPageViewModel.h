@@ -2,7 +2,7 @@
 
 #include "models/Album.h"
 #include "models/Artist.h"
-#include "viewmodels/SongListModel.h"
+#include "viewmodels/SongRowsModel.h"
 
 #include <QObject>
 #include <QVariant>
@@ -30,7 +30,7 @@ class LibraryPageViewModel : public QObject
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY subjectChanged)   // the album's artist
     Q_PROPERTY(QString yearText READ yearText NOTIFY subjectChanged)   // empty without a year
     Q_PROPERTY(QString countText READ countText NOTIFY subjectChanged) // from the record's counts
-    Q_PROPERTY(SongListModel *songs READ songs CONSTANT)
+    Q_PROPERTY(SongRowsModel *songs READ songs CONSTANT)
     Q_PROPERTY(QVariantList albums READ albums NOTIFY albumsChanged) // an artist's Album values
 
 public:
@@ -46,7 +46,7 @@ public:
     QString subtitle() const;
     QString yearText() const;
     QString countText() const;
-    SongListModel *songs() { return &m_songs; }
+    SongRowsModel *songs() { return &m_songs; }
     QVariantList albums() const { return m_albums; }
 
     Q_INVOKABLE void playRow(int row);
@@ -66,6 +66,6 @@ private:
     std::function<int(int)> m_pick;
     std::optional<Album> m_album;
     std::optional<Artist> m_artist;
-    SongListModel m_songs;
+    SongRowsModel m_songs;
     QVariantList m_albums;
 };

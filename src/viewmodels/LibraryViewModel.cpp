@@ -6,9 +6,9 @@
 #include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/WebDAVLibraryGroups.h"
 
 #include <QFutureWatcher>
+#include <QHashSeed>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +55,8 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
             &LibraryViewModel::isMultiSelectModeChanged);
     connect(&m_selection, &MultiSelectManager::selectedLocalSongIdsChanged, this, &LibraryViewModel::followSelection);
     connect(&notifications, &NotificationCenter::miniPlayerLocateCurrentSong, this, &LibraryViewModel::locate);
+    m_songs.setSelectionTest([this](const SongRow &row) { return m_selection.isLocalSongSelected(row.id); },
+                             SongRowsModel::SelectedRole);
     rebuild();
     followSelection();
 }
@@ -121,7 +123,7 @@ QStringList LibraryViewModel::categoryTitles() const
 int LibraryViewModel::stickerIndex() const
 {
     // Non-negative whatever the hash's sign; the kit takes it modulo its cartoon count.
-    return int(quint64(WebDAVLibraryGroups::runHash(categoryTitle())) % 1000);
+    return int(quint64(qHash(categoryTitle(), QHashSeed::globalSeed())) % 1000);
 }
 
 QString LibraryViewModel::songCountText() const
@@ -136,10 +138,10 @@ bool LibraryViewModel::isMultiSelectMode() const
 
 bool LibraryViewModel::isAllSelected() const
 {
-    const QList<Song> &shown = m_songs.songs();
+    const QList<SongRow> &shown = m_songs.entries();
     const QSet<QString> &selected = m_selection.selectedLocalSongIds();
     return !shown.isEmpty()
-        && std::all_of(shown.cbegin(), shown.cend(), [&selected](const Song &song) { return selected.contains(song.id()); });
+        && std::all_of(shown.cbegin(), shown.cend(), [&selected](const SongRow &row) { return selected.contains(row.id); });
 }
 
 bool LibraryViewModel::hasSelection() const
@@ -191,14 +193,14 @@ void LibraryViewModel::activateRow(int row)
         return;
     if (m_selection.isMultiSelectMode())
         toggleRow(row);
-    else
-        m_viewModel.audioPlayer().playSong(m_songs.songs().at(row), m_songs.songs());
+    else if (const std::optional<Song> song = m_songs.songAt(row))
+        m_viewModel.audioPlayer().playSong(*song, m_songs.songs());
 }
 
 void LibraryViewModel::toggleRow(int row)
 {
     if (row >= 0 && row < m_songs.count())
-        m_selection.toggleLocalSong(m_songs.songs().at(row).id());
+        m_selection.toggleLocalSong(m_songs.idAt(row));
 }
 
 void LibraryViewModel::toggleSelectAll()
@@ -209,8 +211,8 @@ void LibraryViewModel::toggleSelectAll()
     }
     QStringList ids;
     ids.reserve(m_songs.count());
-    for (const Song &song : m_songs.songs())
-        ids.append(song.id());
+    for (const SongRow &row : m_songs.entries())
+        ids.append(row.id);
     m_selection.selectAllLocalSongs(ids);
 }
 
@@ -263,15 +265,15 @@ void LibraryViewModel::rebuild()
     if (before != m_songs.count())
         emit songCountChanged();
     const bool local = m_source == Source::Local;
-    if (replaceEntries(m_albums, local ? m_viewModel.allAlbums() : WebDAVLibraryGroups::albums(songs)))
+    if (replaceEntries(m_albums, local ? m_viewModel.allAlbums() : m_viewModel.webDAVAlbums()))
         emit albumsChanged();
-    if (replaceEntries(m_artists, local ? m_viewModel.allArtists() : WebDAVLibraryGroups::artists(songs)))
+    if (replaceEntries(m_artists, local ? m_viewModel.allArtists() : m_viewModel.webDAVArtists()))
         emit artistsChanged();
     emit selectionChanged();
 }
 
 void LibraryViewModel::followSelection()
 {
-    m_songs.setSelectedIds(m_selection.selectedLocalSongIds());
+    m_songs.selectionChanged();
     emit selectionChanged();
 }

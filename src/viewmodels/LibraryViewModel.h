@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodels/SongListModel.h"
+#include "viewmodels/SongRowsModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -37,7 +37,7 @@ class LibraryViewModel : public QObject
     Q_PROPERTY(QString categoryTitle READ categoryTitle NOTIFY categoryChanged)
     // Which cartoon heads the list in the pink theme: the run's hash of the category's title.
     Q_PROPERTY(int stickerIndex READ stickerIndex NOTIFY categoryChanged)
-    Q_PROPERTY(SongListModel *songs READ songs CONSTANT)
+    Q_PROPERTY(SongRowsModel *songs READ songs CONSTANT)
     Q_PROPERTY(QString songCountText READ songCountText NOTIFY songCountChanged)
     Q_PROPERTY(QVariantList albums READ albums NOTIFY albumsChanged)   // Album values
     Q_PROPERTY(QVariantList artists READ artists NOTIFY artistsChanged) // Artist values
@@ -79,7 +79,7 @@ public:
     QString sourceTitle() const { return sourceTitleOf(m_source); }
     QString categoryTitle() const { return categoryTitleOf(m_category); }
     int stickerIndex() const;
-    SongListModel *songs() { return &m_songs; }
+    SongRowsModel *songs() { return &m_songs; }
     QString songCountText() const;
     QVariantList albums() const { return m_albums; }
     QVariantList artists() const { return m_artists; }
@@ -130,7 +130,7 @@ private:
     Source m_source = Source::Local;
     Category m_category = Category::Songs;
     bool m_isRefreshing = false;
-    SongListModel m_songs;
+    SongRowsModel m_songs;
     QVariantList m_albums;
     QVariantList m_artists;
 };

@@ -40,6 +40,8 @@ SearchViewModel::SearchViewModel(LyraboxViewModel &viewModel, DefaultsStore &def
         connect(m_online, &OnlineMusicService::searchResultsChanged, this, &SearchViewModel::rebuildOnlineResults);
         connect(m_online, &OnlineMusicService::isSearchingChanged, this, &SearchViewModel::onlineStateChanged);
     }
+    m_onlineResults.setSelectionTest([this](const OnlineSong &song) { return m_selection.isOnlineSongSelected(song); },
+                                     OnlineSongRowsModel::SelectedRole);
     loadHistory();
     rebuildOnlineResults();
 }
@@ -160,13 +162,10 @@ bool SearchViewModel::isMultiSelectMode() const
 
 bool SearchViewModel::isAllOnlineSelected() const
 {
-    if (m_onlineResults.count() == 0)
-        return false;
-    for (int row = 0; row < m_onlineResults.count(); ++row) {
-        if (!m_selection.selectedOnlineSongs().contains(m_onlineResults.songAt(row)))
-            return false;
-    }
-    return true;
+    const QList<OnlineSong> &shown = m_onlineResults.songs();
+    return !shown.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [this](const OnlineSong &song) {
+        return m_selection.isOnlineSongSelected(song);
+    });
 }
 
 bool SearchViewModel::hasOnlineSelection() const
@@ -244,7 +243,7 @@ void SearchViewModel::searchOnlineInstead()
 void SearchViewModel::playLocalRow(int row)
 {
     if (row >= 0 && row < m_localSongs.count())
-        m_viewModel.playSong(m_localSongs.songs().at(row));
+        m_viewModel.playSong(*m_localSongs.songAt(row));
 }
 
 void SearchViewModel::enterMultiSelectMode()
@@ -259,13 +258,13 @@ void SearchViewModel::activateOnlineRow(int row)
     if (m_selection.isMultiSelectMode())
         toggleOnlineRow(row);
     else
-        m_viewModel.playOnlineSong(m_onlineResults.songAt(row));
+        m_viewModel.playOnlineSong(m_onlineResults.songs().at(row));
 }
 
 void SearchViewModel::toggleOnlineRow(int row)
 {
     if (row >= 0 && row < m_onlineResults.count())
-        m_selection.toggleOnlineSong(m_onlineResults.songAt(row));
+        m_selection.toggleOnlineSong(m_onlineResults.songs().at(row));
 }
 
 void SearchViewModel::toggleSelectAllOnline()
@@ -274,10 +273,7 @@ void SearchViewModel::toggleSelectAllOnline()
         m_selection.clearSelection();
         return;
     }
-    QList<OnlineSong> songs;
-    for (int row = 0; row < m_onlineResults.count(); ++row)
-        songs.append(m_onlineResults.songAt(row));
-    m_selection.selectAllOnlineSongs(songs);
+    m_selection.selectAllOnlineSongs(m_onlineResults.songs());
 }
 
 void SearchViewModel::addOnlineSelectionToPlaylist(const QString &playlistId)
@@ -288,9 +284,9 @@ void SearchViewModel::addOnlineSelectionToPlaylist(const QString &playlistId)
     if (playlist != playlists.playlists().cend()) {
         // The order of the results, not the set's.
         QList<OnlineSong> chosen;
-        for (int row = 0; row < m_onlineResults.count(); ++row) {
-            if (m_selection.selectedOnlineSongs().contains(m_onlineResults.songAt(row)))
-                chosen.append(m_onlineResults.songAt(row));
+        for (const OnlineSong &song : m_onlineResults.songs()) {
+            if (m_selection.isOnlineSongSelected(song))
+                chosen.append(song);
         }
         playlists.addOnlineSongs(chosen, *playlist);
     }
@@ -324,18 +320,13 @@ void SearchViewModel::rebuildLocalResults()
 
 void SearchViewModel::rebuildOnlineResults()
 {
-    QList<OnlineSongListModel::Row> rows;
-    if (m_online) {
-        for (const OnlineSong &song : m_online->searchResults())
-            rows.append({song, m_online->getCoverUrl(song).value_or(QUrl())});
-    }
-    m_onlineResults.setRows(rows);
+    m_onlineResults.setSongs(m_online ? m_online->searchResults() : QList<OnlineSong>());
     followOnlineSelection();
     emit onlineStateChanged();
 }
 
 void SearchViewModel::followOnlineSelection()
 {
-    m_onlineResults.setSelected(m_selection.selectedOnlineSongs());
+    m_onlineResults.selectionChanged();
     emit onlineSelectionChanged();
 }

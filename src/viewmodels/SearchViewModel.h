@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewmodels/OnlineSongListModel.h"
-#include "viewmodels/SongListModel.h"
+#include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/SongRowsModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,14 +38,14 @@ class SearchViewModel : public QObject
     Q_PROPERTY(QStringList searchHistory READ searchHistory NOTIFY searchHistoryChanged)
 
     Q_PROPERTY(LocalState localState READ localState NOTIFY localResultsChanged)
-    Q_PROPERTY(SongListModel *localSongs READ localSongs CONSTANT)
+    Q_PROPERTY(SongRowsModel *localSongs READ localSongs CONSTANT)
     Q_PROPERTY(QVariantList localAlbums READ localAlbums NOTIFY localResultsChanged)   // Album values
     Q_PROPERTY(QVariantList localArtists READ localArtists NOTIFY localResultsChanged) // Artist values
     Q_PROPERTY(QString localSectionTitle READ localSectionTitle NOTIFY localResultsChanged)
     Q_PROPERTY(QString noResultsText READ noResultsText NOTIFY searchTextChanged)
 
     Q_PROPERTY(OnlineState onlineState READ onlineState NOTIFY onlineStateChanged)
-    Q_PROPERTY(OnlineSongListModel *onlineResults READ onlineResults CONSTANT)
+    Q_PROPERTY(OnlineSongRowsModel *onlineResults READ onlineResults CONSTANT)
     Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY onlineStateChanged)
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode NOTIFY isMultiSelectModeChanged)
     Q_PROPERTY(bool isAllOnlineSelected READ isAllOnlineSelected NOTIFY onlineSelectionChanged)
@@ -106,14 +106,14 @@ public:
     const QStringList &searchHistory() const { return m_history; }
 
     LocalState localState() const;
-    SongListModel *localSongs() { return &m_localSongs; }
+    SongRowsModel *localSongs() { return &m_localSongs; }
     QVariantList localAlbums() const { return m_localAlbums; }
     QVariantList localArtists() const { return m_localArtists; }
     QString localSectionTitle() const;
     QString noResultsText() const;
 
     OnlineState onlineState() const;
-    OnlineSongListModel *onlineResults() { return &m_onlineResults; }
+    OnlineSongRowsModel *onlineResults() { return &m_onlineResults; }
     QString onlineCountText() const;
     bool isMultiSelectMode() const;
     // Every result is selected (membership, not counts); false without results.
@@ -169,8 +169,8 @@ private:
     Scope m_scope = Scope::Local;
     Filter m_filter = Filter::Songs;
     QStringList m_history;
-    SongListModel m_localSongs;
+    SongRowsModel m_localSongs;
     QVariantList m_localAlbums;
     QVariantList m_localArtists;
-    OnlineSongListModel m_onlineResults;
+    OnlineSongRowsModel m_onlineResults;
 };

@@ -40,13 +40,13 @@ void SongRowActions::toggleFavorite(const QVariant &song)
         m_playlists.toggleFavorite(song.value<Song>());
 }
 
-QVariantList SongRowActions::playlistChoices(const QString &type, bool withFavorites) const
+QVariantList SongRowActions::playlistChoices(const QString &type) const
 {
     QVariantList choices;
     for (const Playlist &playlist : m_playlists.playlists()) {
         const bool favorites = playlist.id() == PlaylistService::favoritesPlaylistId
             || playlist.id() == PlaylistService::favoritesOnlinePlaylistId;
-        if (playlist.type().rawValue() == type && (withFavorites || !favorites))
+        if (playlist.type().rawValue() == type && !favorites)
             choices.append(QVariantMap{{QStringLiteral("id"), playlist.id()}, {QStringLiteral("name"), playlist.name()}});
     }
     return choices;

@@ -32,9 +32,9 @@ public:
     // `song` is a Song value as the list models hand it out.
     Q_INVOKABLE bool isFavorite(const QVariant &song) const;
     Q_INVOKABLE void toggleFavorite(const QVariant &song);
-    // The playlists of the type (its raw value) as {id, name} maps in stored order; the type's
-    // favourites list only when asked for. An unknown type gives none.
-    Q_INVOKABLE QVariantList playlistChoices(const QString &type, bool withFavorites) const;
+    // The playlists of the type (its raw value) as {id, name} maps in stored order, without the
+    // favourites lists (the favourite toggle is theirs). An unknown type gives none.
+    Q_INVOKABLE QVariantList playlistChoices(const QString &type) const;
     Q_INVOKABLE void addToPlaylist(const QVariant &song, const QString &playlistId);
     Q_INVOKABLE void playNext(const QVariant &song);
 

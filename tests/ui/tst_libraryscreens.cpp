@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
 #include "support/TestHome.h"
 
 #include "app/LyraboxApp.h"
@@ -11,7 +12,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 #include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/SongListModel.h"
+#include "viewmodels/SongRowsModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,7 @@ private slots:
     void albumPageListsTracksInOrder();
     void selectedSongsGoToAPlaylist();
     void searchFindsAndRemembers();
+    void importScreenOpensFromTheToolbar();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -51,6 +53,7 @@ private:
     QQuickItem *item(const QString &objectName) const;
     bool shown(const QString &objectName) const;
     void click(const QString &objectName);
+    void waitForStillStack();
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
     void screenshot(const QString &name);
@@ -76,21 +79,17 @@ QStringList titles(const QList<Song> &songs)
 
 } // namespace
 
-// The visible item of that name inside the shown tab container, else a hidden one, else none.
+// The shown item of that name anywhere in the window, else a hidden one, else none.
 QQuickItem *TestLibraryScreens::item(const QString &objectName) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName) {
-            if (candidate->isVisible())
-                return candidate;
-            hidden = hidden ? hidden : candidate;
-        }
-        pending.append(candidate->childItems());
-    }
-    return hidden;
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
+}
+
+// A stack view takes no clicks while it pushes or pops a page.
+void TestLibraryScreens::waitForStillStack()
+{
+    if (QQuickItem *stack = item(u"libraryStack"_s))
+        QTRY_VERIFY(!stack->property("busy").toBool());
 }
 
 bool TestLibraryScreens::shown(const QString &objectName) const
@@ -101,6 +100,7 @@ bool TestLibraryScreens::shown(const QString &objectName) const
 
 void TestLibraryScreens::click(const QString &objectName)
 {
+    waitForStillStack();
     QTRY_VERIFY2(shown(objectName), qPrintable(objectName));
     QQuickItem *target = item(objectName);
     const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
@@ -117,6 +117,7 @@ void TestLibraryScreens::click(const QString &objectName)
 
 void TestLibraryScreens::pick(const QString &pickerName, int segment, int segments)
 {
+    waitForStillStack();
     QTRY_VERIFY2(shown(pickerName), qPrintable(pickerName));
     QQuickItem *picker = item(pickerName);
     const qreal width = (picker->width() - 8) / segments;
@@ -176,12 +177,19 @@ void TestLibraryScreens::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 15, 20000);
 }
 
-// Each test starts on the library's songs, with nothing selected.
+// Each test starts on the library's songs, with nothing selected and no page pushed.
 void TestLibraryScreens::init()
 {
     MultiSelectManager::shared().exitMultiSelectMode();
     click(u"libraryTabButton"_s);
     QTRY_VERIFY(shown(u"libraryPage"_s));
+    QQuickItem *stack = item(u"libraryStack"_s);
+    QVERIFY(stack);
+    while (stack->property("depth").toInt() > 1) {
+        const int depth = stack->property("depth").toInt();
+        click(u"navigationBackButton"_s);
+        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
+    }
     QTRY_VERIFY(shown(u"categoryPicker"_s));
     pick(u"sourcePicker"_s, 0, 2);
     pick(u"categoryPicker"_s, 0, 3);
@@ -199,15 +207,7 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     QCOMPARE(titles(player.queue()), titles(local));
     QCOMPARE(player.currentIndex(), 4);
     // The row of the current song wears the accent colour.
-    QQuickItem *row = item(u"songRow4"_s);
-    QList<QQuickItem *> pending{row};
-    QQuickItem *title = nullptr;
-    while (!pending.isEmpty() && !title) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == u"songRowTitle"_s)
-            title = candidate;
-        pending.append(candidate->childItems());
-    }
+    QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
     QVERIFY(title);
     QTRY_COMPARE(title->property("color").value<QColor>(), ThemeService::shared().accentColor());
 }
@@ -220,7 +220,7 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"albumCard0"_s);
     QTRY_VERIFY(shown(u"albumPage"_s));
     QTRY_COMPARE(item(u"albumTitle"_s)->property("text").toString(), u"第一张"_s);
-    auto *tracks = item(u"albumTrackList"_s)->property("model").value<SongListModel *>();
+    auto *tracks = item(u"albumTrackList"_s)->property("model").value<SongRowsModel *>();
     QVERIFY(tracks);
     QCOMPARE(titles(tracks->songs()),
              (QStringList{u"导入 05"_s, u"导入 04"_s, u"导入 03"_s, u"导入 02"_s, u"导入 01"_s, u"导入 00"_s}));
@@ -228,7 +228,7 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     const AudioPlayerService &player = AudioPlayerService::shared();
     QTRY_COMPARE(player.currentSong()->title(), u"导入 04"_s);
     QCOMPARE(titles(player.queue()), titles(tracks->songs()));
-    click(u"backButton"_s);
+    click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
 }
@@ -243,9 +243,7 @@ void TestLibraryScreens::selectedSongsGoToAPlaylist()
     click(u"songRow2"_s);
     QTRY_COMPARE(MultiSelectManager::shared().selectedLocalCount(), 2);
     click(u"addSelectionButton"_s);
-    QTRY_VERIFY(shown(u"playlistSheet"_s) || item(u"playlistChoice0"_s));
-    // The favourites list comes first, then the new playlist.
-    click(u"playlistChoice1"_s);
+    click(u"pickPlaylist_周末"_s);
     QTRY_VERIFY(!MultiSelectManager::shared().isMultiSelectMode());
     const QList<Song> local = LyraboxViewModel::shared().localSongs();
     const Playlist stored = *std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), playlist);
@@ -272,6 +270,21 @@ void TestLibraryScreens::searchFindsAndRemembers()
     QTRY_VERIFY(!shown(u"historyChip0"_s));
 }
 
+void TestLibraryScreens::importScreenOpensFromTheToolbar()
+{
+    // The import link stays in every category.
+    pick(u"categoryPicker"_s, 2, 3);
+    QTRY_VERIFY(shown(u"artistList"_s));
+    click(u"importButton"_s);
+    QTRY_VERIFY(shown(u"importPage"_s));
+    // The import screen lists the twelve imported songs.
+    QTRY_VERIFY(shown(u"importedSongList"_s));
+    QTRY_COMPARE(item(u"importedSongList"_s)->property("count").toInt(), 12);
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(u"importPage"_s));
+    QTRY_VERIFY(shown(u"artistList"_s));
+}
+
 void TestLibraryScreens::screensInEveryTheme_data()
 {
     QTest::addColumn<ThemeType::Value>("theme");
@@ -294,14 +307,14 @@ void TestLibraryScreens::screensInEveryTheme()
     click(u"albumCard2"_s);
     QTRY_VERIFY(shown(u"albumPage"_s));
     screenshot(prefix + u"library-album-page"_s);
-    click(u"backButton"_s);
+    click(u"navigationBackButton"_s);
     pick(u"categoryPicker"_s, 2, 3);
     QTRY_VERIFY(shown(u"artistList"_s));
     screenshot(prefix + u"library-artists"_s);
     click(u"artistRow0"_s);
     QTRY_VERIFY(shown(u"artistPage"_s));
     screenshot(prefix + u"library-artist-page"_s);
-    click(u"backButton"_s);
+    click(u"navigationBackButton"_s);
     pick(u"categoryPicker"_s, 0, 3);
     click(u"multiSelectButton"_s);
     click(u"songRow1"_s);
@@ -310,6 +323,9 @@ void TestLibraryScreens::screensInEveryTheme()
 
     click(u"searchTabButton"_s);
     QTRY_VERIFY(shown(u"searchField"_s));
+    // An earlier test may have left its query.
+    if (shown(u"clearButton"_s))
+        click(u"clearButton"_s);
     click(u"searchField"_s);
     typeText(u"导入"_s);
     QTest::keyClick(m_window, Qt::Key_Return);

@@ -9,7 +9,6 @@
 #include "viewmodels/LibraryPageViewModel.h"
 #include "viewmodels/LibraryViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/WebDAVLibraryGroups.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -121,14 +120,16 @@ void TestLibraryViewModel::webDAVGroups()
     QList<Song> songs;
     for (qsizetype i = 0; i < artists.size(); ++i)
         songs << webDAVSong(QString::number(i), artists.at(i), albums.at(i));
-    const QList<Album> grouped = WebDAVLibraryGroups::albums(songs);
+    LibraryServices services({});
+    services.webDAV.setSongs(songs);
+    const QList<Album> grouped = services.viewModel->webDAVAlbums();
     // The two fallback groups of the last row have no fixed order between them.
     const QStringList described = describe(grouped);
     QCOMPARE(QSet<QString>(described.cbegin(), described.cend()),
              QSet<QString>(expectedAlbums.cbegin(), expectedAlbums.cend()));
     if (QTest::currentDataTag() != "empty and literal fallback names are two groups"_L1)
         QCOMPARE(described, expectedAlbums);
-    QCOMPARE(describe(WebDAVLibraryGroups::artists(songs)), expectedArtists);
+    QCOMPARE(describe(services.viewModel->webDAVArtists()), expectedArtists);
 }
 
 void TestLibraryViewModel::webDAVGroupIdsAndCovers()
@@ -136,15 +137,20 @@ void TestLibraryViewModel::webDAVGroupIdsAndCovers()
     const QByteArray cover = TestPictures::png(QSize(8, 8), Qt::red);
     const QList<Song> songs{webDAVSong(u"1"_s, u"甲"_s, u"B"_s), webDAVSong(u"2"_s, u"乙"_s, u"B"_s, cover),
                             webDAVSong(u"3"_s, u"丙"_s, u"A"_s, cover)};
-    const QList<Album> albums = WebDAVLibraryGroups::albums(songs);
+    LibraryServices services({});
+    services.webDAV.setSongs(songs);
+    const QList<Album> albums = services.viewModel->webDAVAlbums();
     QCOMPARE(albums.size(), 2);
     QVERIFY(albums.at(0).id().startsWith(u"webdav_album_"_s));
-    QCOMPARE(albums.at(0).id(), WebDAVLibraryGroups::albums(songs).at(0).id());
+    // The same songs given anew (the list rebuilt) give the same ids.
+    services.webDAV.setSongs({});
+    services.webDAV.setSongs(songs);
+    QCOMPARE(services.viewModel->webDAVAlbums().at(0).id(), albums.at(0).id());
     QVERIFY(albums.at(0).id() != albums.at(1).id());
     // Only the first song of a group gives the cover.
     QVERIFY(albums.at(0).artworkImage());
     QVERIFY(!albums.at(1).artworkImage());
-    QVERIFY(WebDAVLibraryGroups::artists(songs).at(0).id().startsWith(u"webdav_artist_"_s));
+    QVERIFY(services.viewModel->webDAVArtists().at(0).id().startsWith(u"webdav_artist_"_s));
 }
 
 void TestLibraryViewModel::tapPlaysWithTheListAsQueue()
@@ -219,7 +225,7 @@ void TestLibraryViewModel::selectAllComparesMembership()
     } else {
         QCOMPARE(s.services.selection->selectedLocalCount(), 5);
         QVERIFY(s.library.isAllSelected());
-        QVERIFY(s.library.songs()->data(s.library.songs()->index(4), SongListModel::IsSelectedRole).toBool());
+        QVERIFY(s.library.songs()->data(s.library.songs()->index(4), SongRowsModel::SelectedRole).toBool());
     }
 }
 

@@ -232,7 +232,7 @@ void TestSearchViewModel::onlineResultsAndTheirStates()
     QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.search.onlineCountText(), u"在线结果 (3)"_s);
     const QModelIndex first = s.search.onlineResults()->index(0);
-    QCOMPARE(first.data(OnlineSongListModel::NameRole).toString(), u"晴天"_s);
+    QCOMPARE(first.data(OnlineSongRowsModel::NameRole).toString(), u"晴天"_s);
 
     // Typing keeps the old results until the next submit; an empty query shows the charts.
     s.search.setSearchText(u"别的"_s);
@@ -263,11 +263,11 @@ void TestSearchViewModel::newestOnlineSearchWins()
     s.server.setReply(u"aggregateSearch"_s, searchReply(u"new"_s));
     s.typeAndSubmit(u"新"_s);
     QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
-    QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongListModel::NameRole).toString(), u"new"_s);
+    QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
     QSignalSpy states(&s.search, &SearchViewModel::onlineStateChanged);
     QVERIFY(!states.wait(700));
     QCOMPARE(s.search.onlineResults()->count(), 1);
-    QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongListModel::NameRole).toString(), u"new"_s);
+    QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
 }
 
 void TestSearchViewModel::onlineSelection()
@@ -288,7 +288,7 @@ void TestSearchViewModel::onlineSelection()
     s.search.toggleSelectAllOnline();
     QVERIFY(s.search.isAllOnlineSelected());
     QCOMPARE(s.search.onlineSelectionCountText(), u"已选 3 首"_s);
-    QVERIFY(s.search.onlineResults()->index(2).data(OnlineSongListModel::IsSelectedRole).toBool());
+    QVERIFY(s.search.onlineResults()->index(2).data(OnlineSongRowsModel::SelectedRole).toBool());
     s.search.toggleSelectAllOnline();
     QVERIFY(!s.search.hasOnlineSelection());
 

@@ -7,6 +7,8 @@ import Lyrabox
 Item {
     id: card
 
+    property appTheme theme: ThemeScope.theme
+
     required property string name
     required property string artist
     property url coverSource
@@ -18,7 +20,7 @@ Item {
     DropShadow {
         anchors.fill: cover
         source: cover
-        color: Qt.rgba(0, 0, 0, 0.2)
+        color: ColorOpacity.scaled("black", 0.2)
         radius: 5
         samples: 11
         verticalOffset: 3
@@ -48,7 +50,7 @@ Item {
             text: card.artist
             elide: Text.ElideRight
             font.pixelSize: 12
-            color: "#8a8a8e"
+            color: card.theme.look.neutralColor
         }
     }
 }

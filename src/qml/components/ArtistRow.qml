@@ -6,6 +6,8 @@ import Lyrabox
 Item {
     id: row
 
+    property appTheme theme: ThemeScope.theme
+
     required property string name
     required property int songCount
     property url avatarSource
@@ -37,7 +39,7 @@ Item {
         Text {
             text: row.songCount + " 首歌曲"
             font.pixelSize: 12
-            color: "#8a8a8e"
+            color: row.theme.look.neutralColor
         }
     }
     SymbolIcon {
@@ -45,7 +47,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         symbol: "chevron.right"
-        color: "#8a8a8e"
+        color: row.theme.look.neutralColor
         size: 12
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Lyrabox
 
-// The round check box in front of a row while selecting.
+// The round check box in front of a row while selecting: the selection mark, taking clicks.
 Item {
     id: mark
 
@@ -13,11 +13,11 @@ Item {
     implicitWidth: 12 + 24 + 4
     implicitHeight: 24
 
-    SymbolIcon {
+    SelectionMark {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
-        symbol: mark.checked ? "checkmark.circle.fill" : "circle"
-        color: mark.checked ? mark.theme.primaryColor : ColorOpacity.scaled(mark.theme.secondaryTextColor, 0.5)
+        theme: mark.theme
+        selected: mark.checked
         size: 24
     }
     MouseArea {

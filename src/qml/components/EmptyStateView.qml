@@ -35,7 +35,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: !empty.theme.isKawaiiPink
             symbol: empty.systemImage
-            color: "#8a8a8e"
+            color: empty.theme.look.neutralColor
             size: 50
         }
         ThemedText {

@@ -6,7 +6,8 @@ Row {
     id: buttons
 
     property color accentColor: ThemeService.accentColor
-    property color textColor: "black"
+    property appTheme theme: ThemeScope.theme
+    property color textColor: theme.primaryTextColor
 
     signal playRequested
     signal shuffleRequested
@@ -24,7 +25,7 @@ Row {
             width: (buttons.width - buttons.spacing) / 2
             height: 24 + 20
             radius: 10
-            color: modelData.play ? buttons.accentColor : Qt.rgba(0.56, 0.56, 0.58, 0.2)
+            color: modelData.play ? buttons.accentColor : ColorOpacity.scaled(buttons.theme.look.neutralColor, 0.2)
 
             Row {
                 anchors.centerIn: parent
@@ -33,13 +34,13 @@ Row {
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: button.modelData.symbol
-                    color: button.modelData.play ? "white" : buttons.textColor
+                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
                     size: 16
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.title
-                    color: button.modelData.play ? "white" : buttons.textColor
+                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                 }

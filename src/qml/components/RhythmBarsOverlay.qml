@@ -21,7 +21,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: ColorOpacity.scaled("black", 0.3)
     }
     Row {
         id: bars

@@ -27,11 +27,12 @@ Item {
         theme: page.theme
         count: 4
     }
-    PageTopBar {
+    ThemedNavigationBar {
         id: topBar
         width: parent.width
         theme: page.theme
         title: pageModel.title
+        showsBack: true
         onBackRequested: page.backRequested()
     }
     ListView {

@@ -30,11 +30,12 @@ Item {
         theme: page.theme
         count: 4
     }
-    PageTopBar {
+    ThemedNavigationBar {
         id: topBar
         width: parent.width
         theme: page.theme
         title: pageModel.title
+        showsBack: true
         onBackRequested: page.backRequested()
     }
 
@@ -135,9 +136,9 @@ Item {
             required property var song
             required property string songId
             required property string title
-            required property string subtitle
+            required property string detail
             required property string durationText
-            required property url artworkUrl
+            required property url artworkSource
 
             objectName: "artistSong" + index
             width: songList.width
@@ -151,9 +152,9 @@ Item {
                 actions: page.actions
                 songId: songItem.songId
                 title: songItem.title
-                subtitle: songItem.subtitle
+                subtitle: songItem.detail
                 durationText: songItem.durationText
-                artworkUrl: songItem.artworkUrl
+                artworkUrl: songItem.artworkSource
                 onTapped: pageModel.playRow(songItem.index)
                 onMenuRequested: position => songMenu.openFor(songItem.song, position, page)
             }

@@ -4,8 +4,8 @@ import Lyrabox
 
 // The library tab: the source (本地, 网盘) and category (歌曲, 专辑, 艺术家) pickers over the songs,
 // the album grid or the artist list of that source; album and artist pages are pushed over it.
-// The toolbar switches song selection (songs only) and refreshes every source. The mini player's
-// locate notice shows the song's source and scrolls its row to the middle.
+// The toolbar opens the import screen, switches song selection (songs only) and refreshes every
+// source. The mini player's locate notice shows the song's source and scrolls its row to the middle.
 Item {
     id: page
 
@@ -51,8 +51,19 @@ Item {
                 width: parent.width
                 height: 52
 
+                BarIconButton {
+                    id: importButton
+                    objectName: "importButton"
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    theme: page.theme
+                    symbol: "square.and.arrow.down"
+                    toolTip: "导入音乐"
+                    onClicked: stack.push(importPage)
+                }
                 ThemedText {
-                    x: 20
+                    anchors.left: importButton.right
+                    anchors.leftMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     theme: page.theme
                     text: "资料库"
@@ -65,27 +76,14 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
 
-                    Item {
+                    BarIconButton {
                         objectName: "multiSelectButton"
                         visible: libraryModel.category === LibraryViewModel.Songs
-                        width: 28
-                        height: 28
-
-                        SymbolIcon {
-                            anchors.centerIn: parent
-                            symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                            color: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
-                            size: 22
-                        }
-                        MouseArea {
-                            id: multiSelectArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: libraryModel.toggleMultiSelectMode()
-                        }
-                        ToolTip.visible: multiSelectArea.containsMouse
-                        ToolTip.delay: 600
-                        ToolTip.text: "多选"
+                        theme: page.theme
+                        symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                        tint: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                        toolTip: "多选"
+                        onClicked: libraryModel.toggleMultiSelectMode()
                     }
                     Item {
                         objectName: "refreshButton"
@@ -208,6 +206,14 @@ Item {
             theme: page.theme
             artists: libraryModel.artists
             onArtistOpened: artist => stack.push(artistPage, { "artist": artist })
+        }
+    }
+    Component {
+        id: importPage
+        ImportMusicView {
+            objectName: "importPage"
+            theme: page.theme
+            onBackRequested: stack.pop()
         }
     }
     Component {

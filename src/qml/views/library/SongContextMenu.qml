@@ -17,7 +17,7 @@ Menu {
     function openFor(song, scenePosition, within) {
         menu.song = song;
         menu.isFavorite = actions.isFavorite(song);
-        menu.playlistChoices = actions.playlistChoices("local", false);
+        menu.playlistChoices = actions.playlistChoices("local");
         const local = within.mapFromItem(null, scenePosition.x, scenePosition.y);
         menu.popup(within, local.x, local.y);
     }

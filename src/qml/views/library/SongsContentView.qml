@@ -55,10 +55,10 @@ Item {
             required property var song
             required property string songId
             required property string title
-            required property string subtitle
+            required property string detail
             required property string durationText
-            required property url artworkUrl
-            required property bool isSelected
+            required property url artworkSource
+            required property bool selected
 
             objectName: "songRow" + index
             width: list.width
@@ -72,7 +72,7 @@ Item {
                 visible: content.library.isMultiSelectMode
                 width: visible ? implicitWidth : 0
                 theme: content.theme
-                checked: delegateRoot.isSelected
+                checked: delegateRoot.selected
                 onToggled: content.library.toggleRow(delegateRoot.index)
             }
             SongRow {
@@ -85,9 +85,9 @@ Item {
                 actions: content.actions
                 songId: delegateRoot.songId
                 title: delegateRoot.title
-                subtitle: delegateRoot.subtitle
+                subtitle: delegateRoot.detail
                 durationText: delegateRoot.durationText
-                artworkUrl: delegateRoot.artworkUrl
+                artworkUrl: delegateRoot.artworkSource
                 onTapped: content.library.activateRow(delegateRoot.index)
                 onMenuRequested: position => songMenu.openFor(delegateRoot.song, position, content)
             }
@@ -119,20 +119,17 @@ Item {
             hasSelection: content.library.hasSelection
             countText: content.library.selectionCountText
             onSelectAllToggled: content.library.toggleSelectAll()
-            onAddRequested: {
-                playlistSheet.choices = content.actions.playlistChoices("local", true);
-                playlistSheet.open();
-            }
+            onAddRequested: playlistSheet.open()
         }
     }
     SongContextMenu {
         id: songMenu
         actions: content.actions
     }
-    PlaylistChoiceSheet {
+    PlaylistPickerSheet {
         id: playlistSheet
-        objectName: "playlistSheet"
         theme: content.theme
-        onChosen: playlistId => content.library.addSelectionToPlaylist(playlistId)
+        online: false
+        onPlaylistSelected: playlistId => content.library.addSelectionToPlaylist(playlistId)
     }
 }

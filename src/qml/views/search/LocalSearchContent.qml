@@ -101,9 +101,9 @@ Item {
                     actions: content.actions
                     songId: hit.model.songId
                     title: hit.model.title
-                    subtitle: hit.model.subtitle
+                    subtitle: hit.model.detail
                     durationText: hit.model.durationText
-                    artworkUrl: hit.model.artworkUrl
+                    artworkUrl: hit.model.artworkSource
                     onTapped: content.search.playLocalRow(hit.index)
                     onMenuRequested: position => songMenu.openFor(hit.model.song, position, content)
                 }

@@ -71,8 +71,8 @@ Item {
             required property string name
             required property string artist
             required property string platformName
-            required property url coverUrl
-            required property bool isSelected
+            required property url coverSource
+            required property bool selected
             objectName: "onlineResult" + index
             width: list.width
             height: row.implicitHeight
@@ -84,7 +84,7 @@ Item {
                 visible: content.search.isMultiSelectMode
                 width: visible ? implicitWidth : 0
                 theme: content.theme
-                checked: result.isSelected
+                checked: result.selected
                 onToggled: content.search.toggleOnlineRow(result.index)
             }
             ThemedOnlineSongRow {
@@ -97,7 +97,7 @@ Item {
                 name: result.name
                 artist: result.artist
                 platformName: result.platformName
-                coverUrl: result.coverUrl
+                coverUrl: result.coverSource
 
                 MouseArea {
                     anchors.fill: parent
@@ -154,16 +154,13 @@ Item {
             hasSelection: content.search.hasOnlineSelection
             countText: content.search.onlineSelectionCountText
             onSelectAllToggled: content.search.toggleSelectAllOnline()
-            onAddRequested: {
-                playlistSheet.choices = content.actions.playlistChoices("online", true);
-                playlistSheet.open();
-            }
+            onAddRequested: playlistSheet.open()
         }
     }
-    PlaylistChoiceSheet {
+    PlaylistPickerSheet {
         id: playlistSheet
-        objectName: "onlinePlaylistSheet"
         theme: content.theme
-        onChosen: playlistId => content.search.addOnlineSelectionToPlaylist(playlistId)
+        online: true
+        onPlaylistSelected: playlistId => content.search.addOnlineSelectionToPlaylist(playlistId)
     }
 }
