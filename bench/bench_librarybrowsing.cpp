@@ -5,6 +5,7 @@
 //    60 fps a frame takes more than 16.7 ms);
 //  - a local search as the search screen runs it at each keystroke.
 #include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
 
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
@@ -33,18 +34,6 @@ Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 namespace {
 
 constexpr qsizetype songCount = 20000;
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *candidate = pending.takeFirst();
-        if (candidate->objectName() == objectName)
-            return candidate;
-        pending.append(candidate->childItems());
-    }
-    return nullptr;
-}
 
 // Waits for the next frame the window shows.
 bool waitForFrame(QQuickWindow &window)
@@ -97,7 +86,7 @@ void songListOpens(benchmark::State &state)
     int runs = 0;
     for (auto _ : state) {
         const double ms = screen.open();
-        if (ms < 0 || !findItem(screen.library.get(), QStringLiteral("songList"))) {
+        if (ms < 0 || !QuickItemSearch::find(screen.library.get(), QStringLiteral("songList"))) {
             state.SkipWithError("the library screen did not open");
             return;
         }
@@ -115,7 +104,7 @@ void songListScrolls(benchmark::State &state)
         state.SkipWithError("the library screen did not open");
         return;
     }
-    QQuickItem *list = findItem(screen.library.get(), QStringLiteral("songList"));
+    QQuickItem *list = QuickItemSearch::find(screen.library.get(), QStringLiteral("songList"));
     QList<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
