@@ -5,8 +5,10 @@
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
+#include "viewmodels/SongGrouping.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -49,49 +51,8 @@ QString derivedId(const QString &prefix, const QString &text)
     return prefix + QString::number(qint64(qHash(text, 0)));
 }
 
-// Code-point order of the canonically composed names: no locale, no case folding.
-template <typename Item>
-void sortByName(QList<Item> &items)
-{
-    QList<std::pair<QList<uint>, qsizetype>> keys;
-    keys.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.append({items.at(i).name().normalized(QString::NormalizationForm_C).toUcs4(), i});
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto &key : std::as_const(keys))
-        sorted.append(items.at(key.second));
-    items = std::move(sorted);
-}
-
-// Songs grouped by one text field, groups in the order their first song appears, songs
-// in list order within a group.
-struct SongGroup
-{
-    QString key;
-    QList<qsizetype> songs;
-};
-
-QList<SongGroup> groupBy(const QList<Song> &songs, const QString &(Song::*field)() const)
-{
-    QList<SongGroup> groups;
-    QHash<QString, qsizetype> groupOf;
-    for (qsizetype i = 0; i < songs.size(); ++i) {
-        const QString &key = (songs.at(i).*field)();
-        auto found = groupOf.constFind(key);
-        if (found == groupOf.constEnd()) {
-            found = groupOf.insert(key, groups.size());
-            groups.append(SongGroup{key, {}});
-        }
-        groups[*found].songs.append(i);
-    }
-    return groups;
-}
-
 // The cover of the first song of the group that carries cover bytes.
-std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGroup &group)
+std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGrouping::Group &group)
 {
     for (qsizetype index : group.songs) {
         if (songs.at(index).artworkData())
@@ -101,7 +62,7 @@ std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGroup &gr
 }
 
 // The number of distinct album texts among the group's songs (the empty text is one of them).
-qsizetype albumCount(const QList<Song> &songs, const SongGroup &group)
+qsizetype albumCount(const QList<Song> &songs, const SongGrouping::Group &group)
 {
     QSet<QString> albumNames;
     for (qsizetype index : group.songs)
@@ -138,6 +99,7 @@ LyraboxViewModel &LyraboxViewModel::shared()
         PlaylistService::shared(),
         LocalMusicImportService::shared(),
         &WebDAVService::shared(),
+        &OnlineMusicService::shared(),
     });
     return *instance;
 }
@@ -404,7 +366,7 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
         for (const Album &album : std::as_const(albums))
             names.insert(album.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGroup &group : groupBy(imported, &Song::album)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::album)) {
             const QString name = shownName(group.key, FallbackNames::album());
             if (names.contains(name))
                 continue;
@@ -412,7 +374,7 @@ const QList<Album> &LyraboxViewModel::allAlbums() const
             albums.append(Album(derivedId(QStringLiteral("imported_"), name), name, imported.at(group.songs.constFirst()).artist(),
                                 group.songs.size(), 0, nullptr, groupArtwork(imported, group)));
         }
-        sortByName(albums);
+        SongGrouping::sortByName(albums);
         m_allAlbums = std::move(albums);
     }
     return *m_allAlbums;
@@ -426,7 +388,7 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
         for (const Artist &artist : std::as_const(artists))
             names.insert(artist.name());
         const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGroup &group : groupBy(imported, &Song::artist)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::artist)) {
             const QString name = shownName(group.key, FallbackNames::artist());
             if (names.contains(name))
                 continue;
@@ -434,7 +396,7 @@ const QList<Artist> &LyraboxViewModel::allArtists() const
             artists.append(Artist(derivedId(QStringLiteral("imported_"), name), name, group.songs.size(),
                                   albumCount(imported, group), nullptr, groupArtwork(imported, group)));
         }
-        sortByName(artists);
+        SongGrouping::sortByName(artists);
         m_allArtists = std::move(artists);
     }
     return *m_allArtists;
@@ -445,13 +407,13 @@ const QList<Album> &LyraboxViewModel::webDAVAlbums() const
     if (!m_webDAVAlbums) {
         const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
         QList<Album> albums;
-        for (const SongGroup &group : groupBy(songs, &Song::album)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::album)) {
             const Song &first = songs.at(group.songs.constFirst());
             albums.append(Album(derivedId(QStringLiteral("webdav_album_"), group.key),
                                 shownName(group.key, FallbackNames::album()), first.artist(), group.songs.size(), 0,
                                 nullptr, first.embeddedArtwork()));
         }
-        sortByName(albums);
+        SongGrouping::sortByName(albums);
         m_webDAVAlbums = std::move(albums);
     }
     return *m_webDAVAlbums;
@@ -462,13 +424,13 @@ const QList<Artist> &LyraboxViewModel::webDAVArtists() const
     if (!m_webDAVArtists) {
         const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
         QList<Artist> artists;
-        for (const SongGroup &group : groupBy(songs, &Song::artist)) {
+        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::artist)) {
             artists.append(Artist(derivedId(QStringLiteral("webdav_artist_"), group.key),
                                   shownName(group.key, FallbackNames::artist()), group.songs.size(),
                                   albumCount(songs, group), nullptr,
                                   songs.at(group.songs.constFirst()).embeddedArtwork()));
         }
-        sortByName(artists);
+        SongGrouping::sortByName(artists);
         m_webDAVArtists = std::move(artists);
     }
     return *m_webDAVArtists;
@@ -545,6 +507,23 @@ void LyraboxViewModel::playSongFromArtist(const Song &song, const Artist &artist
 void LyraboxViewModel::playWebDAVSong(const Song &song)
 {
     m_services.audioPlayer.playSong(song, m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>{});
+}
+
+void LyraboxViewModel::playOnlineSong(const OnlineSong &song)
+{
+    const OnlineMusicService *online = m_services.onlineMusicService;
+    m_services.audioPlayer.playOnlineSong(song, online ? online->searchResults() : QList<OnlineSong>{});
+}
+
+void LyraboxViewModel::playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith)
+{
+    m_services.audioPlayer.playOnlineSong(startWith, songs);
+}
+
+void LyraboxViewModel::searchOnline()
+{
+    if (m_services.onlineMusicService)
+        m_services.onlineMusicService->search(m_searchQuery, m_selectedPlatform);
 }
 
 void LyraboxViewModel::togglePlayPause()

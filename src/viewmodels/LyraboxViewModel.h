@@ -20,6 +20,7 @@
 class AudioPlayerService;
 class LocalMusicImportService;
 class MediaLibraryService;
+class OnlineMusicService;
 class PlaylistService;
 class QJSEngine;
 class QQmlEngine;
@@ -94,6 +95,8 @@ public:
         LocalMusicImportService &importService;
         // The WebDAV client; none gives a library without WebDAV songs.
         ScannedSongSource *webDAVService = nullptr;
+        // None where no online catalogue is wired: online searches and plays do nothing.
+        OnlineMusicService *onlineMusicService = nullptr;
     };
 
     // Starts the relays and the first load of the music library.
@@ -114,6 +117,7 @@ public:
     PlaylistService &playlistService() const { return m_services.playlistService; }
     LocalMusicImportService &importService() const { return m_services.importService; }
     ScannedSongSource *webDAVService() const { return m_services.webDAVService; }
+    OnlineMusicService *onlineMusicService() const { return m_services.onlineMusicService; }
 
     Tab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(Tab tab);
@@ -167,6 +171,11 @@ public:
     void playSongFromAlbum(const Song &song, const Album &album);
     void playSongFromArtist(const Song &song, const Artist &artist);
     void playWebDAVSong(const Song &song);
+    // The online song with the last search's results as the online queue.
+    void playOnlineSong(const OnlineSong &song);
+    void playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith);
+    // Searches the selected platform for searchQuery (20 results); the outcome is the service's.
+    Q_INVOKABLE void searchOnline();
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();

@@ -73,9 +73,14 @@ protected:
         }
         if (newMiddle > 0) {
             beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
-            m_rows.insert(prefix, newMiddle, Row{});
-            for (qsizetype offset = 0; offset < newMiddle; ++offset)
-                m_rows[prefix + offset] = next.at(prefix + offset);
+            if (m_rows.isEmpty()) {
+                // A list shown from nothing (a screen opening) shares the new list's data.
+                m_rows = next;
+            } else {
+                m_rows.insert(prefix, newMiddle, Row{});
+                for (qsizetype offset = 0; offset < newMiddle; ++offset)
+                    m_rows[prefix + offset] = next.at(prefix + offset);
+            }
             endInsertRows();
         }
         for (qsizetype row : changed) {

@@ -2,6 +2,8 @@
 
 #include "platform/images/RemoteImageProvider.h"
 
+#include <algorithm>
+
 namespace {
 
 QString lookOf(const SongRowsModel::Entry &entry)
@@ -40,6 +42,12 @@ QVariant SongRowsModel::data(const QModelIndex &index, int role) const
         return isSelected(entry);
     case UiIdentityRole:
         return entry.song ? entry.song->uiIdentity() : entry.id;
+    case SongRole:
+        return entry.song ? QVariant::fromValue(*entry.song) : QVariant();
+    case ArtistRole:
+        return entry.song ? entry.song->artist() : QString();
+    case TrackNumberRole:
+        return entry.song ? entry.song->trackNumber() : 0;
     default:
         return {};
     }
@@ -56,6 +64,9 @@ QHash<int, QByteArray> SongRowsModel::roleNames() const
         {MissingRole, "missing"},
         {SelectedRole, "selected"},
         {UiIdentityRole, "uiIdentity"},
+        {SongRole, "song"},
+        {ArtistRole, "artist"},
+        {TrackNumberRole, "trackNumber"},
     };
 }
 
@@ -94,4 +105,10 @@ std::optional<Song> SongRowsModel::songAt(int row) const
 QString SongRowsModel::idAt(int row) const
 {
     return row >= 0 && row < rows().size() ? rows().at(row).id : QString();
+}
+
+int SongRowsModel::rowOfSong(const QString &songId) const
+{
+    const auto found = std::find_if(rows().cbegin(), rows().cend(), [&songId](const Entry &entry) { return entry.id == songId; });
+    return found == rows().cend() ? -1 : int(found - rows().cbegin());
 }

@@ -38,6 +38,9 @@ public:
         MissingRole,
         SelectedRole,
         UiIdentityRole,
+        SongRole,        ///< the Song value; none for a missing song
+        ArtistRole,
+        TrackNumberRole, ///< 0 for a missing song
     };
     Q_ENUM(Role)
 
@@ -54,6 +57,8 @@ public:
     QList<Song> songs() const;
     std::optional<Song> songAt(int row) const;
     QString idAt(int row) const;
+    // The row of the first entry with that song id, -1 when none.
+    int rowOfSong(const QString &songId) const;
 
 signals:
     void countChanged();

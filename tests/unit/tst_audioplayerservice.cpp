@@ -141,6 +141,8 @@ private slots:
     void equalAssignmentsNotify();
     void playSongTakesTheQueue_data();
     void playSongTakesTheQueue();
+    void playNextGoesRightAfterTheCurrentSong_data();
+    void playNextGoesRightAfterTheCurrentSong();
     void songWithoutAddressPlaysNothing();
     void consoleLinesOfThePlayRoad();
     void trackEndFollowsThePlayMode_data();
@@ -280,6 +282,38 @@ void AudioPlayerServiceTest::playSongTakesTheQueue()
     QCOMPARE(h.player->currentIndex(), expectedIndex);
     QCOMPARE(h.player->currentSong()->id(), QStringLiteral("s"));
     QVERIFY(h.player->isPlaying());
+}
+
+void AudioPlayerServiceTest::playNextGoesRightAfterTheCurrentSong_data()
+{
+    QTest::addColumn<QString>("songId");
+    QTest::addColumn<QStringList>("expectedQueue");
+    QTest::addColumn<int>("expectedIndex");
+    // The player plays b of the queue a, b, c, d.
+    QTest::addRow("new song") << "x" << QStringList{"a", "b", "x", "c", "d"} << 1;
+    QTest::addRow("later song moves up") << "d" << QStringList{"a", "b", "d", "c"} << 1;
+    QTest::addRow("earlier song moves down") << "a" << QStringList{"b", "a", "c", "d"} << 0;
+    QTest::addRow("the current song stays") << "b" << QStringList{"a", "b", "c", "d"} << 1;
+}
+
+void AudioPlayerServiceTest::playNextGoesRightAfterTheCurrentSong()
+{
+    QFETCH(QString, songId);
+    QFETCH(QStringList, expectedQueue);
+    QFETCH(int, expectedIndex);
+    TestHome home;
+    Harness h(home);
+    const QList<Song> queue{songAt("a", m_long), songAt("b", m_long), songAt("c", m_long), songAt("d", m_long)};
+    h.player->playSong(queue[1], queue);
+    h.player->playNext(songAt(songId, m_long));
+    QStringList ids;
+    for (const Song &song : h.player->queue())
+        ids << song.id();
+    QCOMPARE(ids, expectedQueue);
+    QCOMPARE(h.player->currentIndex(), expectedIndex);
+    QCOMPARE(h.player->currentSong()->id(), QStringLiteral("b"));
+    h.player->next();
+    QCOMPARE(h.player->currentSong()->id(), expectedQueue.at(expectedIndex + 1));
 }
 
 void AudioPlayerServiceTest::songWithoutAddressPlaysNothing()

@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/ImportedLibraryFixture.h"
+#include "support/ScannedSongs.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
@@ -25,52 +26,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the WebDAV client: a song list it publishes and a scan that finishes on a later
-// turn of the event loop.
-class ScannedSongs : public QObject, public ScannedSongSource
-{
-    Q_OBJECT
-    Q_PROPERTY(QList<Song> webDAVSongs READ songs NOTIFY webDAVSongsChanged)
-    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
-
-public:
-    QList<Song> songs() const override { return m_songs; }
-    bool isScanning() const { return m_isScanning; }
-    void setSongs(const QList<Song> &songs)
-    {
-        m_songs = songs;
-        emit webDAVSongsChanged();
-    }
-    QObject &publisher() override { return *this; }
-    QFuture<void> scanAllConfigs() override
-    {
-        ++scans;
-        m_isScanning = true;
-        emit isScanningChanged();
-        auto promise = std::make_shared<QPromise<void>>();
-        promise->start();
-        QMetaObject::invokeMethod(
-            this,
-            [this, promise] {
-                m_isScanning = false;
-                emit isScanningChanged();
-                promise->finish();
-            },
-            Qt::QueuedConnection);
-        return promise->future();
-    }
-
-    int scans = 0;
-
-signals:
-    void webDAVSongsChanged();
-    void isScanningChanged();
-
-private:
-    QList<Song> m_songs;
-    bool m_isScanning = false;
-};
 
 Song webDAVSong(const QString &id, const QString &title, const QString &artist, const QString &album,
                 qint64 track)

@@ -1,10 +1,11 @@
 import QtQuick
 import Lyrabox
 
-// The placeholder of an empty list: a large symbol, a title and a description, centred in the
-// space it is given.
+// What a list shows instead of rows when it has none: a picture, a title and a description,
+// centred in the space offered. In the pink cartoon theme the picture is a cartoon sticker, drawn
+// anew (and turned anew) whenever the view is made.
 Item {
-    id: emptyState
+    id: empty
 
     property appTheme theme: ThemeScope.theme
     required property string title
@@ -12,39 +13,50 @@ Item {
     property string description: ""
 
     implicitWidth: 300
-    implicitHeight: column.implicitHeight + 40
+    implicitHeight: Math.max(300, column.implicitHeight + 32)
 
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(emptyState.width - 40, 320)
-        spacing: 12
+        width: Math.min(empty.width - 32, 360)
+        spacing: 16
 
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            active: empty.theme.isKawaiiPink
+            visible: active
+            sourceComponent: KawaiiSticker {
+                imageName: KawaiiCartoon.random()
+                size: 100
+                turn: KawaiiCartoon.randomRotation(8)
+            }
+        }
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            symbol: emptyState.systemImage
-            size: 48
-            color: emptyState.theme.secondaryTextColor
+            visible: !empty.theme.isKawaiiPink
+            symbol: empty.systemImage
+            color: empty.theme.look.neutralColor
+            size: 50
         }
-        Text {
+        ThemedText {
+            objectName: "emptyStateTitle"
             width: parent.width
+            theme: empty.theme
+            text: empty.title
             horizontalAlignment: Text.AlignHCenter
-            text: emptyState.title
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 20
-            font.bold: true
-            color: emptyState.theme.primaryTextColor
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
         }
-        Text {
+        ThemedText {
             width: parent.width
+            theme: empty.theme
             visible: text.length > 0
+            tone: ThemedText.Tone.Secondary
+            text: empty.description
             horizontalAlignment: Text.AlignHCenter
-            text: emptyState.description
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 15
-            color: emptyState.theme.secondaryTextColor
         }
     }
 }

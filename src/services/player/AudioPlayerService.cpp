@@ -275,6 +275,24 @@ void AudioPlayerService::setupInterruptionObservers()
 
 // --- play entry and the media-player road -----------------------------------------------------
 
+void AudioPlayerService::playNext(const Song &song)
+{
+    if (m_currentSong && *m_currentSong == song)
+        return;
+    // A current song outside any queue (a lone restored song) becomes the queue's first entry.
+    QList<Song> queue = m_queue.isEmpty() && m_currentSong ? QList<Song>{*m_currentSong} : m_queue;
+    int current = queue.isEmpty() ? -1 : std::clamp(m_currentIndex, 0, int(queue.size()) - 1);
+    const qsizetype existing = queue.indexOf(song);
+    if (existing >= 0) {
+        queue.removeAt(existing);
+        if (existing < current)
+            --current;
+    }
+    queue.insert(current + 1, song);
+    setQueue(queue);
+    setCurrentIndex(std::max(current, 0));
+}
+
 void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
 {
     setCurrentSong(song);

@@ -142,6 +142,9 @@ public:
 
     // Play entry: makes the song current, takes a non-empty list as the queue, picks the road.
     Q_INVOKABLE void playSong(const Song &song, const QList<Song> &queue = {});
+    // Puts the song into the queue right after the current one, moving it there when the queue
+    // already holds it; the current song itself stays where it is. Plays nothing.
+    Q_INVOKABLE void playNext(const Song &song);
     // Play entry of an online song: hands it and its queue to the online road.
     void playOnlineSong(const OnlineSong &song, const QList<OnlineSong> &queue = {});
 

@@ -123,6 +123,60 @@ Item {
                 systemImage: "music.note.list"
                 description: "点击右上角创建新歌单"
             }
+            Row {
+                spacing: 12
+
+                AlbumCard {
+                    name: "叶惠美"
+                    artist: "周杰伦"
+                    coverSize: 100
+                }
+                Column {
+                    spacing: 8
+
+                    Row {
+                        spacing: 8
+
+                        CheckMark { checked: true }
+                        CheckMark { checked: false }
+                        SoundWaveIndicator {
+                            width: 40
+                            height: 40
+                            isAnimating: false
+                        }
+                        PlayingIndicator {
+                            width: 40
+                            height: 40
+                            isAnimating: false
+                        }
+                        RhythmBarsOverlay {
+                            width: 40
+                            height: 40
+                            levels: [0.2, 0.5, 0.8, 0.4, 0.6, 0.3, 0.7, 0.5]
+                        }
+                    }
+                    PlayShuffleButtons {
+                        width: 220
+                    }
+                }
+            }
+            ArtistRow {
+                width: parent.width
+                name: "周杰伦"
+                songCount: 12
+            }
+            ThemedArtistRow {
+                width: parent.width
+                name: "周杰伦"
+                albumCount: 3
+                songCount: 12
+            }
+            SelectionBar {
+                width: parent.width
+                allSelected: false
+                hasSelection: true
+                countText: "已选 2 首"
+            }
             ThemedSheet {
                 title: "新建歌单"
                 leadingText: "取消"

@@ -1,19 +1,238 @@
 import QtQuick
+import QtQuick.Controls
 import Lyrabox
 
-// The library tab. Its screen is still to come; until then a plain page under the tab's title.
+// The library tab: the source (本地, 网盘) and category (歌曲, 专辑, 艺术家) pickers over the songs,
+// the album grid or the artist list of that source; album and artist pages are pushed over it.
+// The toolbar opens the import screen, switches song selection (songs only) and refreshes every
+// source. The mini player's locate notice shows the song's source and scrolls its row to the middle.
 Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
 
-    ThemedText {
-        theme: page.theme
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 20
-        text: "资料库"
-        font.pixelSize: 30
-        font.bold: true
+    ThemeScope.theme: theme
+
+    LibraryViewModel {
+        id: libraryModel
+    }
+    SongRowActions {
+        id: rowActions
+    }
+
+    StackView {
+        id: stack
+        objectName: "libraryStack"
+        anchors.fill: parent
+        initialItem: libraryRoot
+
+        // Esc or the back button goes back from a pushed page.
+        Keys.onEscapePressed: event => {
+            if (stack.depth > 1) {
+                stack.pop();
+                event.accepted = true;
+            }
+        }
+    }
+
+    Component {
+        id: libraryRoot
+
+        Item {
+            id: root
+
+            KawaiiFloatingDecorations {
+                anchors.fill: parent
+                theme: page.theme
+                count: 6
+            }
+            Item {
+                id: toolbar
+                width: parent.width
+                height: 52
+
+                BarIconButton {
+                    id: importButton
+                    objectName: "importButton"
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    theme: page.theme
+                    symbol: "square.and.arrow.down"
+                    toolTip: "导入音乐"
+                    onClicked: stack.push(importPage)
+                }
+                ThemedText {
+                    anchors.left: importButton.right
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    theme: page.theme
+                    text: "资料库"
+                    font.pixelSize: 30
+                    font.bold: true
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+
+                    BarIconButton {
+                        objectName: "multiSelectButton"
+                        visible: libraryModel.category === LibraryViewModel.Songs
+                        theme: page.theme
+                        symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                        tint: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                        toolTip: "多选"
+                        onClicked: libraryModel.toggleMultiSelectMode()
+                    }
+                    Item {
+                        objectName: "refreshButton"
+                        width: 28
+                        height: 28
+
+                        BusyIndicator {
+                            anchors.fill: parent
+                            visible: libraryModel.isRefreshing
+                            running: visible
+                        }
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            visible: !libraryModel.isRefreshing
+                            symbol: "arrow.clockwise"
+                            color: page.theme.primaryTextColor
+                            size: 20
+                        }
+                        MouseArea {
+                            id: refreshArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            enabled: !libraryModel.isRefreshing
+                            onClicked: libraryModel.refresh()
+                        }
+                        ToolTip.visible: refreshArea.containsMouse
+                        ToolTip.delay: 600
+                        ToolTip.text: "刷新"
+                    }
+                }
+            }
+            Column {
+                id: pickers
+                anchors.top: toolbar.bottom
+                width: parent.width
+                topPadding: 8
+                spacing: 8
+
+                ThemedSegmentedPicker {
+                    objectName: "sourcePicker"
+                    x: 16
+                    width: parent.width - 32
+                    theme: page.theme
+                    options: libraryModel.sourceTitles
+                    selection: libraryModel.sourceTitle
+                    onSelectionRequested: option => libraryModel.selectSourceTitle(option)
+                }
+                ThemedSegmentedPicker {
+                    objectName: "categoryPicker"
+                    x: 16
+                    width: parent.width - 32
+                    theme: page.theme
+                    options: libraryModel.categoryTitles
+                    selection: libraryModel.categoryTitle
+                    onSelectionRequested: option => libraryModel.selectCategoryTitle(option)
+                }
+                Row {
+                    x: 16
+                    visible: page.theme.isKawaiiPink
+                    spacing: 8
+                    bottomPadding: 8
+
+                    KawaiiSticker {
+                        anchors.verticalCenter: parent.verticalCenter
+                        imageName: KawaiiCartoon.at(libraryModel.stickerIndex)
+                        size: 28
+                        turn: -5
+                    }
+                    ThemedText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        theme: page.theme
+                        tone: ThemedText.Tone.Secondary
+                        text: libraryModel.songCountText
+                        font.pixelSize: 12
+                    }
+                }
+            }
+            Loader {
+                id: categoryContent
+                anchors.top: pickers.bottom
+                anchors.topMargin: 8
+                anchors.bottom: parent.bottom
+                width: parent.width
+                sourceComponent: libraryModel.category === LibraryViewModel.Albums ? albumsContent
+                               : libraryModel.category === LibraryViewModel.Artists ? artistsContent : songsContent
+            }
+            Connections {
+                target: libraryModel
+
+                function onScrollToRowRequested(row) {
+                    if (categoryContent.item && categoryContent.item.revealRow)
+                        categoryContent.item.revealRow(row);
+                }
+            }
+        }
+    }
+
+    Component {
+        id: songsContent
+        SongsContentView {
+            objectName: "songsContent"
+            theme: page.theme
+            library: libraryModel
+            actions: rowActions
+        }
+    }
+    Component {
+        id: albumsContent
+        AlbumsContentView {
+            objectName: "albumsContent"
+            theme: page.theme
+            albums: libraryModel.albums
+            onAlbumOpened: album => stack.push(albumPage, { "album": album })
+        }
+    }
+    Component {
+        id: artistsContent
+        ArtistsContentView {
+            objectName: "artistsContent"
+            theme: page.theme
+            artists: libraryModel.artists
+            onArtistOpened: artist => stack.push(artistPage, { "artist": artist })
+        }
+    }
+    Component {
+        id: importPage
+        ImportMusicView {
+            objectName: "importPage"
+            theme: page.theme
+            onBackRequested: stack.pop()
+        }
+    }
+    Component {
+        id: albumPage
+        AlbumDetailView {
+            objectName: "albumPage"
+            theme: page.theme
+            actions: rowActions
+            onBackRequested: stack.pop()
+        }
+    }
+    Component {
+        id: artistPage
+        ArtistDetailView {
+            objectName: "artistPage"
+            theme: page.theme
+            actions: rowActions
+            onBackRequested: stack.pop()
+            onAlbumOpened: album => stack.push(albumPage, { "album": album })
+        }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Lyrabox
 
@@ -153,7 +154,15 @@ Item {
     Component { id: libraryView; LibraryView { objectName: "libraryPage"; theme: content.theme } }
     Component { id: playlistsView; PlaylistsView { objectName: "playlistsPage"; theme: content.theme } }
     Component { id: webDAVView; WebDAVView { objectName: "webdavPage"; theme: content.theme } }
-    Component { id: searchView; SearchView { objectName: "searchPage"; theme: content.theme } }
+    // The search tab keeps a stack of its own: a chart opened from its online scope is pushed on it.
+    Component {
+        id: searchView
+
+        StackView {
+            objectName: "searchStack"
+            initialItem: SearchView { objectName: "searchPage"; theme: content.theme }
+        }
+    }
     Component { id: settingsView; SettingsView { objectName: "settingsPage"; theme: content.theme } }
 
     Component {

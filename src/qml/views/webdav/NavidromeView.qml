@@ -22,6 +22,13 @@ Rectangle {
     Keys.onEscapePressed: screen.closeRequested()
     Component.onCompleted: forceActiveFocus()
 
+    SongRowActions {
+        id: rowActions
+    }
+    SongContextMenu {
+        id: songMenu
+        actions: rowActions
+    }
     NavidromeViewModel {
         id: navidrome
     }
@@ -239,15 +246,21 @@ Rectangle {
                     footer: Item {
                         height: 100
                     }
-                    delegate: CloudSongRow {
+                    delegate: SongRow {
                         required property int index
                         required property var song
+                        required property string artist
+                        required property string album
 
                         objectName: "navidromeSongRow:" + title
                         x: 12
                         width: ListView.view.width - 24
-                        artworkSource: song.artworkURL
-                        onPlayRequested: navidrome.playSong(index)
+                        theme: screen.theme
+                        actions: rowActions
+                        subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                        artworkUrl: song.artworkURL
+                        onTapped: navidrome.playSong(index)
+                        onMenuRequested: position => songMenu.openFor(song, position, screen)
                     }
                 }
             }

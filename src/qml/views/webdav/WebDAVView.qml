@@ -24,6 +24,13 @@ Item {
             cloud.appear();
     }
 
+    SongRowActions {
+        id: rowActions
+    }
+    SongContextMenu {
+        id: songMenu
+        actions: rowActions
+    }
     WebDAVViewModel {
         id: cloud
     }
@@ -320,15 +327,21 @@ Item {
                 footer: Item {
                     height: 100
                 }
-                delegate: CloudSongRow {
+                delegate: SongRow {
                     required property int index
                     required property var song
+                    required property string artist
+                    required property string album
 
                     objectName: "cloudSongRow:" + title
                     x: 8
                     width: ListView.view.width - 16
-                    artworkSource: song.artworkURL
-                    onPlayRequested: cloud.playSong(index)
+                    theme: page.theme
+                    actions: rowActions
+                    subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                    artworkUrl: song.artworkURL
+                    onTapped: cloud.playSong(index)
+                    onMenuRequested: position => songMenu.openFor(song, position, page)
                 }
             }
         }

@@ -1,0 +1,54 @@
+import QtQuick
+import Lyrabox
+
+// 播放 and 随机播放 side by side, each half of the width.
+Row {
+    id: buttons
+
+    property color accentColor: ThemeService.accentColor
+    property appTheme theme: ThemeScope.theme
+    property color textColor: theme.primaryTextColor
+
+    signal playRequested
+    signal shuffleRequested
+
+    spacing: 16
+
+    Repeater {
+        model: [{ "title": "播放", "symbol": "play.fill", "play": true },
+                { "title": "随机播放", "symbol": "shuffle", "play": false }]
+
+        Rectangle {
+            id: button
+            required property var modelData
+            objectName: modelData.play ? "playAllButton" : "shuffleButton"
+            width: (buttons.width - buttons.spacing) / 2
+            height: 24 + 20
+            radius: 10
+            color: modelData.play ? buttons.accentColor : ColorOpacity.scaled(buttons.theme.look.neutralColor, 0.2)
+
+            Row {
+                anchors.centerIn: parent
+                spacing: 6
+
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: button.modelData.symbol
+                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
+                    size: 16
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: button.modelData.title
+                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: button.modelData.play ? buttons.playRequested() : buttons.shuffleRequested()
+            }
+        }
+    }
+}

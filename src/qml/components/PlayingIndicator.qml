@@ -1,0 +1,6 @@
+import QtQuick
+import Lyrabox
+
+// The dancing figure under its other name.
+SoundWaveIndicator {
+}

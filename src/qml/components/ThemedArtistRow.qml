@@ -1,0 +1,78 @@
+import QtQuick
+import Lyrabox
+
+// The library's artist row on the theme's row card: a 50-point round portrait (the theme's
+// artwork finish around a picture; a primary gradient with a person otherwise), the name, the
+// album and song counts, and a disclosure chevron. It only displays.
+Item {
+    id: row
+
+    property appTheme theme: ThemeScope.theme
+    required property string name
+    required property int albumCount
+    required property int songCount
+    property url avatarSource
+
+    implicitWidth: 360
+    implicitHeight: 50 + 20 + 6
+
+    ThemedRowModifier {
+        theme: row.theme
+    }
+    Item {
+        x: 4 + 12
+        y: 3 + 10
+        width: row.width - 2 * x
+        height: 50
+
+        // The finish lies under a picture only; the placeholder has none.
+        ThemedArtworkModifier {
+            width: 50
+            height: 50
+            visible: avatar.hasPicture
+            theme: row.theme
+        }
+        ArtistAvatar {
+            id: avatar
+            size: 50
+            source: row.avatarSource
+            accentColor: row.theme.primaryColor
+            topOpacity: 0.6
+            bottomOpacity: 0.3
+        }
+        Column {
+            anchors.left: avatar.right
+            anchors.leftMargin: 12
+            anchors.right: chevron.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            ThemedText {
+                width: parent.width
+                theme: row.theme
+                text: row.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 17
+            }
+            ThemedText {
+                width: parent.width
+                theme: row.theme
+                tone: ThemedText.Tone.Secondary
+                text: row.albumCount + " 张专辑 · " + row.songCount + " 首歌曲"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+            }
+        }
+        SymbolIcon {
+            id: chevron
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "chevron.right"
+            color: row.theme.secondaryTextColor
+            size: 12
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The albums category: two columns of album cards, 20 points between rows, built as they scroll
+// into view; a click on a card opens the album page.
+Item {
+    id: content
+
+    property appTheme theme: ThemeScope.theme
+    required property var albums // Album values
+
+    signal albumOpened(var album)
+
+    EmptyStateView {
+        anchors.fill: parent
+        visible: content.albums.length === 0
+        theme: content.theme
+        title: "没有专辑"
+        systemImage: "square.stack"
+        description: "您的音乐库中没有专辑"
+    }
+    GridView {
+        id: grid
+        objectName: "albumGrid"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: content.albums.length > 0
+        model: content.albums
+        cellWidth: Math.floor(width / 2)
+        cellHeight: 160 + 8 + 40 + 20
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        footer: Item {
+            width: grid.width
+            height: 100
+        }
+        delegate: Item {
+            id: cell
+            required property var modelData
+            required property int index
+            objectName: "albumCard" + index
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            AlbumCard {
+                x: cell.index % 2 === 0 ? 0 : 8
+                coverSize: Math.min(160, cell.width - 8)
+                name: cell.modelData.name
+                artist: cell.modelData.artist
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: content.albumOpened(cell.modelData)
+            }
+        }
+    }
+}

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The page of one artist: a round portrait, the name, the song and album counts, 播放 and 随机播放
+// (over the artist's songs in either section), and a switch between the artist's songs (song
+// rows; a click plays with all the artist's songs as queue) and albums (cards opening the album
+// page).
+Item {
+    id: page
+
+    property appTheme theme: ThemeScope.theme
+    required property var artist // Artist value
+    required property SongRowActions actions
+    property string section: "歌曲"
+
+    signal backRequested
+    signal albumOpened(var album)
+
+    LibraryPageViewModel {
+        id: pageModel
+        artist: page.artist
+    }
+    ThemedViewModifier {
+        anchors.fill: parent
+        theme: page.theme
+    }
+    KawaiiFloatingDecorations {
+        anchors.fill: parent
+        theme: page.theme
+        count: 4
+    }
+    ThemedNavigationBar {
+        id: topBar
+        width: parent.width
+        theme: page.theme
+        title: pageModel.title
+        showsBack: true
+        onBackRequested: page.backRequested()
+    }
+
+    Component {
+        id: pageHeader
+
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 16
+            bottomPadding: 8
+
+            Item {
+                visible: page.theme.isKawaiiPink
+                width: parent.width - 32
+                x: 16
+                height: 44
+
+                KawaiiSticker {
+                    imageName: KawaiiCartoon.at(13)
+                    size: 38
+                    turn: -12
+                }
+                KawaiiSticker {
+                    anchors.right: parent.right
+                    imageName: KawaiiCartoon.at(6)
+                    size: 42
+                    turn: 8
+                }
+            }
+            ArtistAvatar {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 150
+            }
+            Column {
+                width: parent.width - 32
+                x: 16
+                spacing: 4
+
+                ThemedText {
+                    objectName: "artistTitle"
+                    width: parent.width
+                    theme: page.theme
+                    text: pageModel.title
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 22
+                    font.bold: true
+                }
+                ThemedText {
+                    width: parent.width
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    text: pageModel.countText
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 15
+                }
+            }
+            PlayShuffleButtons {
+                x: 16
+                width: parent.width - 32
+                textColor: page.theme.primaryTextColor
+                onPlayRequested: pageModel.playAll()
+                onShuffleRequested: pageModel.shuffleAll()
+            }
+            ThemedSegmentedPicker {
+                objectName: "artistSectionPicker"
+                x: 16
+                width: parent.width - 32
+                theme: page.theme
+                options: ["歌曲", "专辑"]
+                selection: page.section
+                onSelectionRequested: option => page.section = option
+            }
+        }
+    }
+
+    ListView {
+        id: songList
+        objectName: "artistSongList"
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: page.section === "歌曲"
+        model: pageModel.songs
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        header: Loader {
+            width: songList.width
+            sourceComponent: pageHeader
+        }
+        footer: Item {
+            width: songList.width
+            height: 100
+        }
+        delegate: Item {
+            id: songItem
+            required property int index
+            required property var song
+            required property string songId
+            required property string title
+            required property string detail
+            required property string durationText
+            required property url artworkSource
+
+            objectName: "artistSong" + index
+            width: songList.width
+            height: row.implicitHeight + 1
+
+            SongRow {
+                id: row
+                x: 16
+                width: parent.width - 32
+                theme: page.theme
+                actions: page.actions
+                songId: songItem.songId
+                title: songItem.title
+                subtitle: songItem.detail
+                durationText: songItem.durationText
+                artworkUrl: songItem.artworkSource
+                onTapped: pageModel.playRow(songItem.index)
+                onMenuRequested: position => songMenu.openFor(songItem.song, position, page)
+            }
+            Rectangle {
+                x: 16 + 70
+                anchors.bottom: parent.bottom
+                width: parent.width - x - 16
+                height: 1
+                color: ColorOpacity.scaled(page.theme.secondaryTextColor, 0.25)
+            }
+        }
+    }
+    GridView {
+        id: albumGrid
+        objectName: "artistAlbumGrid"
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: page.section === "专辑"
+        model: pageModel.albums
+        cellWidth: Math.floor((width - 32) / 2)
+        cellHeight: 160 + 8 + 40 + 20
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        header: Loader {
+            width: albumGrid.width
+            sourceComponent: pageHeader
+        }
+        delegate: Item {
+            id: cell
+            required property var modelData
+            required property int index
+            width: albumGrid.cellWidth
+            height: albumGrid.cellHeight
+
+            AlbumCard {
+                x: 16 + (cell.index % 2 === 0 ? 0 : 8)
+                coverSize: Math.min(160, cell.width - 8)
+                name: cell.modelData.name
+                artist: cell.modelData.artist
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: page.albumOpened(cell.modelData)
+            }
+        }
+    }
+    SongContextMenu {
+        id: songMenu
+        actions: page.actions
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The artists category: one themed artist row per artist, built as they scroll into view, and 100
+// points of space after the last; a click on a row opens the artist page.
+Item {
+    id: content
+
+    property appTheme theme: ThemeScope.theme
+    required property var artists // Artist values
+
+    signal artistOpened(var artist)
+
+    EmptyStateView {
+        anchors.fill: parent
+        visible: content.artists.length === 0
+        theme: content.theme
+        title: "没有艺术家"
+        systemImage: "person.2"
+        description: "您的音乐库中没有艺术家"
+    }
+    ListView {
+        id: list
+        objectName: "artistList"
+        anchors.fill: parent
+        visible: content.artists.length > 0
+        model: content.artists
+        spacing: 4
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        footer: Item {
+            width: list.width
+            height: 100
+        }
+        delegate: ThemedArtistRow {
+            id: row
+            required property var modelData
+            required property int index
+            objectName: "artistRow" + index
+            x: 8
+            width: list.width - 16
+            theme: content.theme
+            name: modelData.name
+            albumCount: modelData.albumCount
+            songCount: modelData.songCount
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: content.artistOpened(row.modelData)
+            }
+        }
+    }
+}

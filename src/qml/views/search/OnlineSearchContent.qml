@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The online results: a spinner while a search runs; before a query, the charts; 没有结果
+// when a search found nothing; otherwise the result rows under 在线结果 (n) and 多选. A tap plays
+// the song with every result as the online queue, or toggles it while selecting; the selection is
+// added to an online playlist through the picker sheet.
+Item {
+    id: content
+
+    property appTheme theme: ThemeScope.theme
+    required property SearchViewModel search
+    required property SongRowActions actions
+
+    Column {
+        objectName: "onlineSearching"
+        anchors.centerIn: parent
+        visible: content.search.onlineState === SearchViewModel.Searching
+        spacing: 8
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+        }
+        ThemedText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            theme: content.theme
+            text: "搜索中..."
+            font.pixelSize: 15
+        }
+    }
+    TopListsView {
+        objectName: "onlineCharts"
+        anchors.fill: parent
+        visible: content.search.onlineState === SearchViewModel.Charts
+        theme: content.theme
+    }
+    EmptyStateView {
+        objectName: "onlineNoResults"
+        anchors.fill: parent
+        visible: content.search.onlineState === SearchViewModel.NoOnlineResults
+        theme: content.theme
+        title: "没有结果"
+        systemImage: "magnifyingglass"
+        description: content.search.noResultsText + "\n按回车键搜索"
+    }
+    ListView {
+        id: list
+        objectName: "onlineResults"
+        anchors.fill: parent
+        visible: content.search.onlineState === SearchViewModel.OnlineResults
+        model: content.search.onlineResults
+        spacing: 4
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        header: Loader {
+            width: list.width
+            sourceComponent: content.search.isMultiSelectMode ? selectionHeader : countHeader
+        }
+        footer: Item {
+            width: list.width
+            height: 100
+        }
+        delegate: Item {
+            id: result
+            required property int index
+            required property string name
+            required property string artist
+            required property string platformName
+            required property url coverSource
+            required property bool selected
+            objectName: "onlineResult" + index
+            width: list.width
+            height: row.implicitHeight
+
+            CheckMark {
+                id: check
+                anchors.verticalCenter: parent.verticalCenter
+                x: 8
+                visible: content.search.isMultiSelectMode
+                width: visible ? implicitWidth : 0
+                theme: content.theme
+                checked: result.selected
+                onToggled: content.search.toggleOnlineRow(result.index)
+            }
+            ThemedOnlineSongRow {
+                id: row
+                anchors.left: check.right
+                anchors.leftMargin: check.visible ? 0 : 8
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                theme: content.theme
+                name: result.name
+                artist: result.artist
+                platformName: result.platformName
+                coverUrl: result.coverSource
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: content.search.activateOnlineRow(result.index)
+                }
+            }
+        }
+    }
+    Component {
+        id: countHeader
+
+        Item {
+            height: 4 + 24
+
+            ThemedText {
+                x: 16
+                y: 4
+                theme: content.theme
+                tone: ThemedText.Tone.Secondary
+                text: content.search.onlineCountText
+                font.pixelSize: 12
+            }
+            Row {
+                objectName: "onlineMultiSelectButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                y: 4
+                spacing: 4
+
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "checkmark.circle"
+                    color: content.theme.primaryColor
+                    size: 12
+                }
+                ThemedText {
+                    theme: content.theme
+                    tone: ThemedText.Tone.Accent
+                    text: "多选"
+                    font.pixelSize: 12
+                }
+                TapHandler {
+                    onTapped: content.search.enterMultiSelectMode()
+                }
+            }
+        }
+    }
+    Component {
+        id: selectionHeader
+
+        SelectionBar {
+            theme: content.theme
+            allSelected: content.search.isAllOnlineSelected
+            hasSelection: content.search.hasOnlineSelection
+            countText: content.search.onlineSelectionCountText
+            onSelectAllToggled: content.search.toggleSelectAllOnline()
+            onAddRequested: playlistSheet.open()
+        }
+    }
+    PlaylistPickerSheet {
+        id: playlistSheet
+        theme: content.theme
+        online: true
+        onPlaylistSelected: playlistId => content.search.addOnlineSelectionToPlaylist(playlistId)
+    }
+}

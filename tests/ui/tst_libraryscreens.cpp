@@ -1,0 +1,339 @@
+#include "support/AudioFixtures.h"
+#include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
+#include "support/TestHome.h"
+
+#include "app/LyraboxApp.h"
+#include "models/Playlist.h"
+#include "platform/AppPaths.h"
+#include "services/library/MultiSelectManager.h"
+#include "services/library/PlaylistService.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeManager.h"
+#include "services/theme/ThemeService.h"
+#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/SongRowsModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+// The library and search tabs in the whole application, on a temporary home whose music folder
+// holds three tagged files and whose import store holds twelve songs: a tap on a song plays it
+// with the list as queue, an album opens with its tracks in order, selected songs go to a
+// playlist, a search finds songs and keeps its query. Each theme leaves screenshots of the
+// screens in the build tree (tests/screens/<theme>-library-….png).
+class TestLibraryScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void songTapPlaysWithTheListAsQueue();
+    void albumPageListsTracksInOrder();
+    void selectedSongsGoToAPlaylist();
+    void searchFindsAndRemembers();
+    void importScreenOpensFromTheToolbar();
+    void screensInEveryTheme_data();
+    void screensInEveryTheme();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    bool shown(const QString &objectName) const;
+    void click(const QString &objectName);
+    void waitForStillStack();
+    // Clicks the segment of a picker.
+    void pick(const QString &pickerName, int segment, int segments);
+    void screenshot(const QString &name);
+    // Types the text into the focused field, one key event per character (Chinese included).
+    void typeText(const QString &text);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<LyraboxApp> m_app;
+    QQuickWindow *m_window = nullptr;
+};
+
+namespace {
+
+const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+
+QStringList titles(const QList<Song> &songs)
+{
+    QStringList result;
+    for (const Song &song : songs)
+        result << song.title();
+    return result;
+}
+
+} // namespace
+
+// The shown item of that name anywhere in the window, else a hidden one, else none.
+QQuickItem *TestLibraryScreens::item(const QString &objectName) const
+{
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
+}
+
+// A stack view takes no clicks while it pushes or pops a page.
+void TestLibraryScreens::waitForStillStack()
+{
+    if (QQuickItem *stack = item(u"libraryStack"_s))
+        QTRY_VERIFY(!stack->property("busy").toBool());
+}
+
+bool TestLibraryScreens::shown(const QString &objectName) const
+{
+    const QQuickItem *found = item(objectName);
+    return found && found->isVisible();
+}
+
+void TestLibraryScreens::click(const QString &objectName)
+{
+    waitForStillStack();
+    QTRY_VERIFY2(shown(objectName), qPrintable(objectName));
+    QQuickItem *target = item(objectName);
+    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF previous(-1, -1);
+    const auto settled = [&] {
+        const QPointF now = centre();
+        const bool same = now == previous;
+        previous = now;
+        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
+    };
+    QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+}
+
+void TestLibraryScreens::pick(const QString &pickerName, int segment, int segments)
+{
+    waitForStillStack();
+    QTRY_VERIFY2(shown(pickerName), qPrintable(pickerName));
+    QQuickItem *picker = item(pickerName);
+    const qreal width = (picker->width() - 8) / segments;
+    const QPointF point = picker->mapToScene(QPointF(4 + width * (segment + 0.5), picker->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+}
+
+void TestLibraryScreens::typeText(const QString &text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &release);
+    }
+}
+
+void TestLibraryScreens::screenshot(const QString &name)
+{
+    QTest::qWait(100);
+    const QImage shot = m_window->grabWindow();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
+}
+
+void TestLibraryScreens::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    const QString music = m_home->filePath(u"Music"_s);
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(music));
+    QDir().mkpath(music);
+    AudioFixtures fixtures;
+    int track = 0;
+    for (const QString &title : {u"晴天"_s, u"七里香"_s, u"稻香"_s}) {
+        const QString made = fixtures.tone(u"m%1.flac"_s.arg(track), 440, 0.3, 44100,
+                                           {u"-metadata"_s, u"title="_s + title, u"-metadata"_s, u"artist=周杰伦"_s,
+                                            u"-metadata"_s, u"album=音乐文件夹"_s, u"-metadata"_s,
+                                            u"track=%1"_s.arg(3 - track)});
+        QVERIFY(QFile::copy(made, QDir(music).filePath(u"m%1.flac"_s.arg(track))));
+        ++track;
+    }
+    QList<ImportedLibraryFixture::Entry> imported;
+    for (int i = 0; i < 12; ++i)
+        imported.append({u"导入 %1"_s.arg(i, 2, 10, QLatin1Char('0')), i % 2 ? u"乐队"_s : u"歌手"_s,
+                         i < 6 ? u"第一张"_s : u"第二张"_s, 12 - i});
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          imported));
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+    QDir().mkpath(screensDirectory);
+
+    m_app = std::make_unique<LyraboxApp>();
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 15, 20000);
+}
+
+// Each test starts on the library's songs, with nothing selected and no page pushed.
+void TestLibraryScreens::init()
+{
+    MultiSelectManager::shared().exitMultiSelectMode();
+    click(u"libraryTabButton"_s);
+    QTRY_VERIFY(shown(u"libraryPage"_s));
+    QQuickItem *stack = item(u"libraryStack"_s);
+    QVERIFY(stack);
+    while (stack->property("depth").toInt() > 1) {
+        const int depth = stack->property("depth").toInt();
+        click(u"navigationBackButton"_s);
+        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
+    }
+    QTRY_VERIFY(shown(u"categoryPicker"_s));
+    pick(u"sourcePicker"_s, 0, 2);
+    pick(u"categoryPicker"_s, 0, 3);
+    QTRY_VERIFY(shown(u"songList"_s));
+}
+
+void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
+{
+    QTRY_COMPARE(item(u"songCountText"_s)->property("text").toString(), u"15 首歌曲"_s);
+    click(u"songRow4"_s);
+    const AudioPlayerService &player = AudioPlayerService::shared();
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    QTRY_VERIFY(player.currentSong());
+    QCOMPARE(player.currentSong()->id(), local.at(4).id());
+    QCOMPARE(titles(player.queue()), titles(local));
+    QCOMPARE(player.currentIndex(), 4);
+    // The row of the current song wears the accent colour.
+    QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
+    QVERIFY(title);
+    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeService::shared().accentColor());
+}
+
+void TestLibraryScreens::albumPageListsTracksInOrder()
+{
+    pick(u"categoryPicker"_s, 1, 3);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+    // Albums by name in code-point order: 第一张, 第二张, 音乐文件夹.
+    click(u"albumCard0"_s);
+    QTRY_VERIFY(shown(u"albumPage"_s));
+    QTRY_COMPARE(item(u"albumTitle"_s)->property("text").toString(), u"第一张"_s);
+    auto *tracks = item(u"albumTrackList"_s)->property("model").value<SongRowsModel *>();
+    QVERIFY(tracks);
+    QCOMPARE(titles(tracks->songs()),
+             (QStringList{u"导入 05"_s, u"导入 04"_s, u"导入 03"_s, u"导入 02"_s, u"导入 01"_s, u"导入 00"_s}));
+    click(u"albumTrack1"_s);
+    const AudioPlayerService &player = AudioPlayerService::shared();
+    QTRY_COMPARE(player.currentSong()->title(), u"导入 04"_s);
+    QCOMPARE(titles(player.queue()), titles(tracks->songs()));
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(u"albumPage"_s));
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::selectedSongsGoToAPlaylist()
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    const Playlist playlist = playlists.createPlaylist(u"周末"_s);
+    click(u"multiSelectButton"_s);
+    QTRY_VERIFY(MultiSelectManager::shared().isMultiSelectMode());
+    click(u"songRow6"_s);
+    click(u"songRow2"_s);
+    QTRY_COMPARE(MultiSelectManager::shared().selectedLocalCount(), 2);
+    click(u"addSelectionButton"_s);
+    click(u"pickPlaylist_周末"_s);
+    QTRY_VERIFY(!MultiSelectManager::shared().isMultiSelectMode());
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const Playlist stored = *std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), playlist);
+    QCOMPARE(stored.songIds(), (QStringList{local.at(2).id(), local.at(6).id()}));
+}
+
+void TestLibraryScreens::searchFindsAndRemembers()
+{
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"searchPage"_s));
+    QTRY_VERIFY(shown(u"searchPlaceholder"_s));
+    click(u"searchField"_s);
+    typeText(u"导入 1"_s);
+    QTRY_VERIFY(shown(u"localResults"_s));
+    QTRY_COMPARE(item(u"resultSectionTitle"_s)->property("text").toString(), u"歌曲 (2)"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"historyChip0"_s));
+    click(u"localHit1"_s);
+    QTRY_COMPARE(AudioPlayerService::shared().currentSong()->title(), u"导入 11"_s);
+    // The queue is the whole library.
+    QCOMPARE(AudioPlayerService::shared().queue().size(), 15);
+
+    click(u"clearHistoryButton"_s);
+    QTRY_VERIFY(!shown(u"historyChip0"_s));
+}
+
+void TestLibraryScreens::importScreenOpensFromTheToolbar()
+{
+    // The import link stays in every category.
+    pick(u"categoryPicker"_s, 2, 3);
+    QTRY_VERIFY(shown(u"artistList"_s));
+    click(u"importButton"_s);
+    QTRY_VERIFY(shown(u"importPage"_s));
+    // The import screen lists the twelve imported songs.
+    QTRY_VERIFY(shown(u"importedSongList"_s));
+    QTRY_COMPARE(item(u"importedSongList"_s)->property("count").toInt(), 12);
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(u"importPage"_s));
+    QTRY_VERIFY(shown(u"artistList"_s));
+}
+
+void TestLibraryScreens::screensInEveryTheme_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    for (ThemeType::Value type : ThemeType::allCases())
+        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+}
+
+void TestLibraryScreens::screensInEveryTheme()
+{
+    QFETCH(ThemeType::Value, theme);
+    const QString prefix = ThemeType::rawValue(theme) + u"-"_s;
+    if (ThemeManager::shared().currentThemeType() != theme) {
+        ThemeManager::shared().setCurrentThemeType(theme);
+        init();
+    }
+    screenshot(prefix + u"library-songs"_s);
+    pick(u"categoryPicker"_s, 1, 3);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+    screenshot(prefix + u"library-albums"_s);
+    click(u"albumCard2"_s);
+    QTRY_VERIFY(shown(u"albumPage"_s));
+    screenshot(prefix + u"library-album-page"_s);
+    click(u"navigationBackButton"_s);
+    pick(u"categoryPicker"_s, 2, 3);
+    QTRY_VERIFY(shown(u"artistList"_s));
+    screenshot(prefix + u"library-artists"_s);
+    click(u"artistRow0"_s);
+    QTRY_VERIFY(shown(u"artistPage"_s));
+    screenshot(prefix + u"library-artist-page"_s);
+    click(u"navigationBackButton"_s);
+    pick(u"categoryPicker"_s, 0, 3);
+    click(u"multiSelectButton"_s);
+    click(u"songRow1"_s);
+    screenshot(prefix + u"library-selecting"_s);
+    click(u"multiSelectButton"_s);
+
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"searchField"_s));
+    // An earlier test may have left its query.
+    if (shown(u"clearButton"_s))
+        click(u"clearButton"_s);
+    click(u"searchField"_s);
+    typeText(u"导入"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"localResults"_s));
+    screenshot(prefix + u"search-local"_s);
+    click(u"clearButton"_s);
+    QTRY_VERIFY(shown(u"searchPlaceholder"_s));
+}
+
+QTEST_MAIN(TestLibraryScreens)
+#include "tst_libraryscreens.moc"
