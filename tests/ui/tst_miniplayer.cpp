@@ -343,6 +343,8 @@ void TestMiniPlayer::themedPlayerSeeksOnReleaseAndActsOnThePlayer()
 
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item(u"themedNextButton"_s)->mapToScene(QPointF(26, 26)).toPoint());
     QTRY_COMPARE(item(u"themedTitle"_s)->property("text").toString(), songs.at(1).title());
+    player.pause();
+    QTRY_VERIFY(!player.isPlaying());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item(u"themedPlayButton"_s)->mapToScene(QPointF(40, 40)).toPoint());
     QTRY_VERIFY(player.isPlaying());
 

@@ -5,6 +5,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeService.h"
+#include "viewmodels/CurrentItem.h"
 #include "viewmodels/LyraboxViewModel.h"
 
 #include <algorithm>
@@ -88,18 +89,12 @@ bool MiniPlayerViewModel::isLoading() const
 
 QUrl MiniPlayerViewModel::coverSource() const
 {
-    const std::optional<NowPlayingInfo> &info = m_services.player.nowPlayingCenter().nowPlayingInfo();
-    return info && info->artworkFile ? *info->artworkFile : QUrl();
+    return CurrentItem::artworkFile(m_services.player);
 }
 
 bool MiniPlayerViewModel::isFavorite() const
 {
-    const AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        return m_services.playlists.isFavorite(*player.currentSong());
-    if (player.currentOnlineSong())
-        return m_services.playlists.isFavorite(*player.currentOnlineSong());
-    return false;
+    return CurrentItem::isFavorite(m_services.player, m_services.playlists);
 }
 
 QList<MiniPlayerBadge> MiniPlayerViewModel::badges() const
@@ -141,10 +136,7 @@ void MiniPlayerViewModel::perform(MiniPlayerFan::ControlAction action)
             m_services.notifications.postMiniPlayerLocateCurrentSong(song->id(), song->isWebDAV());
         break;
     case MiniPlayerFan::ControlAction::Favorite:
-        if (const std::optional<Song> song = player.currentSong())
-            m_services.playlists.toggleFavorite(*song);
-        else if (const std::optional<OnlineSong> online = player.currentOnlineSong())
-            m_services.playlists.toggleFavorite(*online);
+        CurrentItem::toggleFavorite(player, m_services.playlists);
         break;
     }
 }

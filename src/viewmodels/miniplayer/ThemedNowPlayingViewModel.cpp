@@ -2,6 +2,7 @@
 
 #include "platform/mpris/NowPlayingCenter.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/CurrentItem.h"
 #include "viewmodels/ProgressSlider.h"
 
 #include <algorithm>
@@ -50,8 +51,7 @@ QUrl ThemedNowPlayingViewModel::coverSource() const
     const std::optional<Song> &song = m_player.currentSong();
     const bool coverCounts = song ? !song->artworkData().value_or(QByteArray()).isEmpty()
                                   : m_player.currentOnlineSong().has_value();
-    const std::optional<NowPlayingInfo> &info = m_player.nowPlayingCenter().nowPlayingInfo();
-    return coverCounts && info && info->artworkFile ? *info->artworkFile : QUrl();
+    return coverCounts ? CurrentItem::artworkFile(m_player) : QUrl();
 }
 
 bool ThemedNowPlayingViewModel::isPlaying() const

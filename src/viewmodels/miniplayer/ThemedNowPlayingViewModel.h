@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/theme/ThemeType.h"
+#include "services/theme/AppTheme.h"
 
 #include <QObject>
 #include <QString>
@@ -43,7 +43,7 @@ public:
     explicit ThemedNowPlayingViewModel(AudioPlayerService &player, QObject *parent = nullptr);
 
     // The theme button's symbol: the symbol of the theme shown.
-    Q_INVOKABLE QString themeIcon(int type) const { return ThemeType::icon(ThemeType::Value(type)); }
+    Q_INVOKABLE QString themeIcon(const AppTheme &theme) const { return ThemeType::icon(theme.themeType); }
 
     QString currentTitle() const;
     QString currentArtist() const;

@@ -96,7 +96,7 @@ Item {
                 ThemedControlButton {
                     objectName: "themedThemeButton"
                     theme: screen.theme
-                    systemName: model.themeIcon(screen.theme.themeType)
+                    systemName: model.themeIcon(screen.theme)
                     size: 44
                     tint: screen.theme.primaryColor
                     Accessible.name: "切换主题"
