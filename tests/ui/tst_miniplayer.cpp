@@ -242,9 +242,9 @@ void TestMiniPlayer::aShrunkWindowKeepsTheDiscInside()
 
     m_window->resize(320, 480);
     QTRY_COMPARE(m_window->height(), 480);
-    const QPointF centre = restingCentre();
+    // The layout follows the window on a later frame.
     const QRectF inside(31, 31, 320 - 62, 480 - 62);
-    QVERIFY2(inside.contains(centre), qPrintable(u"%1,%2"_s.arg(centre.x()).arg(centre.y())));
+    QTRY_VERIFY(inside.contains(restingCentre()));
     // The stored place is left as it was.
     QCOMPARE(ThemeService::shared().miniPlayerPosition(), std::optional(QPointF(380, 800)));
 

@@ -3,8 +3,8 @@ import Qt5Compat.GraphicalEffects
 import Lyrabox
 
 // The theme-styled player's backdrop: the plain background colour in the neumorphic look;
-// otherwise a soft pink-and-purple diagonal wash with two large blurred glows, the same in the
-// classic and pink themes.
+// otherwise a soft pink-and-purple diagonal wash with two large blurred glows over it, the same in
+// the classic and pink themes. Opaque, so nothing behind the screen shows through.
 Item {
     id: wash
 
@@ -18,7 +18,6 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: wash.theme.useNeumorphism
         color: wash.theme.backgroundColor
     }
     Item {
