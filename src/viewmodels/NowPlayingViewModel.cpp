@@ -8,6 +8,7 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/player/SeekRule.h"
 #include "services/theme/ThemeService.h"
+#include "viewmodels/CurrentItem.h"
 
 #include <cmath>
 #include <functional>
@@ -156,13 +157,9 @@ bool NowPlayingViewModel::isOnline() const
     return !m_services.player.currentSong() && m_services.player.currentOnlineSong();
 }
 
-// The cover file the player keeps for the desktop's media controls: embedded bytes, the import
-// store's cover, the music library's artwork and downloaded addresses all end up there, as a local
-// file (never a server address).
 QUrl NowPlayingViewModel::coverSource() const
 {
-    const std::optional<NowPlayingInfo> &info = m_services.player.nowPlayingCenter().nowPlayingInfo();
-    return info && info->artworkFile ? *info->artworkFile : QUrl();
+    return CurrentItem::artworkFile(m_services.player);
 }
 
 bool NowPlayingViewModel::usesGradientTile() const
@@ -204,12 +201,7 @@ QString NowPlayingViewModel::durationText() const
 
 bool NowPlayingViewModel::isFavorite() const
 {
-    const AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        return m_services.playlists.isFavorite(*player.currentSong());
-    if (player.currentOnlineSong())
-        return m_services.playlists.isFavorite(*player.currentOnlineSong());
-    return false;
+    return CurrentItem::isFavorite(m_services.player, m_services.playlists);
 }
 
 QString NowPlayingViewModel::playModeIcon() const
@@ -278,11 +270,7 @@ void NowPlayingViewModel::seekToLine(int row)
 
 void NowPlayingViewModel::toggleFavorite()
 {
-    AudioPlayerService &player = m_services.player;
-    if (player.currentSong())
-        m_services.playlists.toggleFavorite(*player.currentSong());
-    else if (player.currentOnlineSong())
-        m_services.playlists.toggleFavorite(*player.currentOnlineSong());
+    CurrentItem::toggleFavorite(m_services.player, m_services.playlists);
 }
 
 void NowPlayingViewModel::cyclePlayMode()

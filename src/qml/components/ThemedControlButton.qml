@@ -9,6 +9,9 @@ ScaleButton {
     property appTheme theme: ThemeScope.theme
     required property string systemName
     property real size: 48
+    // The symbol's share of the disc's diameter, and its colour.
+    property real symbolScale: 0.4
+    property color tint: theme.useNeumorphism ? theme.primaryTextColor : theme.primaryColor
 
     contentItem: Item {
         implicitWidth: button.size
@@ -22,8 +25,8 @@ ScaleButton {
         SymbolIcon {
             anchors.centerIn: parent
             symbol: button.systemName
-            color: button.theme.useNeumorphism ? button.theme.primaryTextColor : button.theme.primaryColor
-            size: button.size * 0.4
+            color: button.tint
+            size: button.size * button.symbolScale
         }
     }
 }

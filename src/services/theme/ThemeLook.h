@@ -29,12 +29,16 @@ class ThemeLook
     Q_PROPERTY(SurfaceLook playDisc MEMBER playDisc CONSTANT)
     Q_PROPERTY(SurfaceLook coverShadow MEMBER coverShadow CONSTANT)
     Q_PROPERTY(SurfaceLook artworkShadow MEMBER artworkShadow CONSTANT)
+    Q_PROPERTY(SurfaceLook miniPlayerDisc MEMBER miniPlayerDisc CONSTANT)
     Q_PROPERTY(QColor successColor MEMBER successColor CONSTANT)
     Q_PROPERTY(QColor destructiveColor MEMBER destructiveColor CONSTANT)
     Q_PROPERTY(QColor heartColor MEMBER heartColor CONSTANT)
     Q_PROPERTY(QColor neutralColor MEMBER neutralColor CONSTANT)
     Q_PROPERTY(QColor informationColor MEMBER informationColor CONSTANT)
     Q_PROPERTY(QColor onAccentColor MEMBER onAccentColor CONSTANT)
+    Q_PROPERTY(QColor veilColor MEMBER veilColor CONSTANT)
+    Q_PROPERTY(QColor tileStartColor MEMBER tileStartColor CONSTANT)
+    Q_PROPERTY(QColor tileEndColor MEMBER tileEndColor CONSTANT)
 
 public:
     SurfaceLook card;               // ThemedCard: raised when neumorphic, else the kawaii card
@@ -53,6 +57,7 @@ public:
     SurfaceLook playDisc;           // the large play button (radius: half its size)
     SurfaceLook coverShadow;        // the depth under an album cover
     SurfaceLook artworkShadow;      // the shadow under a row thumbnail
+    SurfaceLook miniPlayerDisc;     // the plate behind the floating mini player's disc
 
     QColor successColor;     // connected, done
     QColor destructiveColor; // delete
@@ -60,4 +65,7 @@ public:
     QColor neutralColor;     // captions that do not take the theme's colours
     QColor informationColor; // the platform's standard blue: type labels, selection marks
     QColor onAccentColor;    // symbols on an accent-coloured disc or badge
+    QColor veilColor;        // darkens a picture under a status symbol (used with an opacity)
+    QColor tileStartColor;   // the purple-to-blue placeholder of a picture without one
+    QColor tileEndColor;
 };

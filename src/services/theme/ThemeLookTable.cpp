@@ -56,6 +56,9 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.neutralColor = NamedColor::gray();
     look.informationColor = NamedColor::blue();
     look.onAccentColor = NamedColor::white();
+    look.veilColor = NamedColor::black();
+    look.tileStartColor = faded(NamedColor::purple(), 0.6);
+    look.tileEndColor = faded(NamedColor::blue(), 0.6);
 }
 
 // Neumorphic: surfaces share the background's colour and stand out only by a light shadow to the
@@ -81,6 +84,7 @@ void fillRaisedSurfaces(const AppTheme &theme, ThemeLook &look)
     look.playDisc = surface(36, fill, {}, {light, 8, {-4, -4}}, {dark, 8, {4, 4}});
     look.coverShadow = surface(12, NamedColor::clear(), {}, {light, 10, {-5, -5}}, {dark, 10, {5, 5}});
     look.artworkShadow = surface(8, NamedColor::clear(), {}, {faded(dark, 0.3), 2, {1, 1}});
+    look.miniPlayerDisc = surface(35, fill, {}, {light, 8, {-4, -4}}, {dark, 8, {4, 4}});
 }
 
 // Flat: translucent surfaces with a thin primary outline and one soft primary-tinted shadow below.
@@ -104,6 +108,8 @@ void fillFlatSurfaces(const AppTheme &theme, ThemeLook &look)
     look.playDisc = surface(36, NamedColor::clear(), {}, {faded(primary, 0.4), 10, {0, 5}});
     look.coverShadow = surface(12, NamedColor::clear(), {}, {faded(primary, 0.3), 15, {0, 8}});
     look.artworkShadow = surface(8, NamedColor::clear());
+    look.miniPlayerDisc = surface(35, faded(NamedColor::white(), 0.85), {faded(primary, 0.3), 2},
+                                  {faded(primary, 0.3), 12, {0, 4}});
 }
 
 } // namespace

@@ -11,7 +11,7 @@ Item {
     required property appTheme theme
     property real progress: 0.4
 
-    width: 1200
+    width: 1480
     height: 1000
     ThemeScope.theme: theme
 
@@ -440,6 +440,67 @@ Item {
                 height: 300
                 theme: gallery.theme
             }
+        }
+    }
+
+    // The floating mini player's pieces and the theme-styled player's cover and backdrop.
+    Column {
+        x: 1210
+        y: 16
+        width: 250
+        spacing: 14
+
+        Row {
+            spacing: 12
+
+            MiniPlayerDisc {
+                progress: gallery.progress
+                isPlaying: true
+                spinning: true
+            }
+            MiniPlayerDisc {
+                progress: 1
+                isPlaying: false
+                enlarged: true
+            }
+            MiniPlayerDisc {
+                progress: 0
+                isLoading: true
+                source: "qrc:/Lyrabox/resources/appicon/AppIcon22.svg"
+            }
+        }
+        Row {
+            spacing: 10
+
+            ControlFanBadge {
+                symbol: "location.fill"
+                label: "定位"
+            }
+            ControlFanBadge {
+                symbol: "playpause.fill"
+                label: "播放/暂停"
+                highlighted: true
+            }
+            ControlFanBadge {
+                symbol: "heart.fill"
+                label: "取消喜欢"
+                tinted: true
+            }
+        }
+        Row {
+            spacing: 10
+
+            ThemedCassetteCover {
+                size: 100
+            }
+            ThemedCassetteCover {
+                size: 100
+                source: "qrc:/Lyrabox/resources/appicon/AppIcon22.svg"
+            }
+        }
+        ThemedWashBackground {
+            width: 240
+            height: 160
         }
     }
 
