@@ -15,7 +15,9 @@
 #include "viewmodels/NowPlayingViewModel.h"
 
 #include <QDir>
+#include <QAudioDevice>
 #include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -48,6 +50,7 @@ private slots:
     void offsetSheetMovesTheCurrentLine();
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
+    void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
     void lyricsPageFrameTimes();
     void everyPageAndSheetInEveryTheme_data();
@@ -341,6 +344,30 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (outputs.isEmpty())
+        QSKIP("no output device (scripts/test.sh starts a PulseAudio null sink)");
+    click(u"moreOptionsButton"_s);
+    click(u"outputDeviceOption"_s);
+    // The default output first, then every device.
+    QTRY_VERIFY(item(u"outputDevice%1"_s.arg(outputs.size())));
+    QVERIFY(item(u"outputDevice0"_s)->property("checked").toBool());
+    click(u"outputDevice1"_s);
+    QTRY_COMPARE(player.outputDevice(), outputs.at(0).id());
+
+    click(u"outputDeviceOption"_s);
+    QTRY_VERIFY(item(u"outputDevice1"_s) && item(u"outputDevice1"_s)->isVisible());
+    QVERIFY(item(u"outputDevice1"_s)->property("checked").toBool());
+    QVERIFY(!item(u"outputDevice0"_s)->property("checked").toBool());
+    click(u"outputDevice0"_s);
+    QTRY_VERIFY(player.outputDevice().isEmpty());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
 }
 
 void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
