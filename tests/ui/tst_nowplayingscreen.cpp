@@ -7,6 +7,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/lyrics/LyricsOffsetService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeService.h"
 #include "services/player/SleepTimerService.h"
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/ContentViewModel.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QAudioDevice>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QMediaDevices>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -52,6 +54,7 @@ private slots:
     void equalizerScreenMovesABand();
     void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
+    void lyricsPageFrameTimes_data();
     void lyricsPageFrameTimes();
     void everyPageAndSheetInEveryTheme_data();
     void everyPageAndSheetInEveryTheme();
@@ -388,8 +391,21 @@ void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
     QCOMPARE(player.currentTime(), 9.0);
 }
 
+void TestNowPlayingScreen::lyricsPageFrameTimes_data()
+{
+    // Blurred lines are the default look; the figure without blur shows what the blur costs.
+    QTest::addColumn<bool>("blur");
+    QTest::addRow("blurred lines") << true;
+    QTest::addRow("sharp lines") << false;
+}
+
 void TestNowPlayingScreen::lyricsPageFrameTimes()
 {
+    QFETCH(bool, blur);
+    ThemeService &appearance = ThemeService::shared();
+    const bool blurBefore = appearance.lyricsBlurEnabled();
+    const auto restoreBlur = qScopeGuard([&] { appearance.assignLyricsBlurEnabled(blurBefore); });
+    appearance.assignLyricsBlurEnabled(blur);
     AudioPlayerService &player = AudioPlayerService::shared();
     viewModel()->setCurrentPage(2);
     player.seek(0);
@@ -420,7 +436,8 @@ void TestNowPlayingScreen::lyricsPageFrameTimes()
     QVERIFY(intervals.size() > 30);
     std::sort(intervals.begin(), intervals.end());
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    qInfo().noquote() << u"lyrics page frames: %1, median %2 ms, 95th percentile %3 ms, worst %4 ms"_s
+    qInfo().noquote() << u"lyrics page frames (%1): %2, median %3 ms, 95th percentile %4 ms, worst %5 ms"_s
+                             .arg(QString::fromLatin1(QTest::currentDataTag()))
                              .arg(intervals.size())
                              .arg(ms(intervals.at(intervals.size() / 2)), 0, 'f', 1)
                              .arg(ms(intervals.at(intervals.size() * 95 / 100)), 0, 'f', 1)
