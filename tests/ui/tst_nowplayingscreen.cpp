@@ -212,10 +212,16 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     clock.restart();
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
-    QTRY_VERIFY(frames.count() > 0);
+    // The screen's items are made when it is asked for; the rest is its first frame.
+    const qint64 createdMs = clock.elapsed();
+    // Woken by the frame itself (a polling wait would add up to its step).
+    QVERIFY(frames.count() > 0 || frames.wait(2000));
     const qint64 openingMs = clock.elapsed();
     // A figure to read, not a timed test: a loaded machine may take longer.
-    qInfo().noquote() << u"now-playing screen opened in %1 ms (first time in the process: %2 ms)"_s.arg(openingMs).arg(firstOpeningMs);
+    qInfo().noquote() << u"now-playing screen opened in %1 ms, made in %2 ms (first time in the process: %3 ms)"_s
+                             .arg(openingMs)
+                             .arg(createdMs)
+                             .arg(firstOpeningMs);
 
     NowPlayingViewModel *model = viewModel();
     QCOMPARE(model->currentPage(), 1);
