@@ -11,7 +11,7 @@ Item {
     required property appTheme theme
     property real progress: 0.4
 
-    width: 1200
+    width: 1600
     height: 1000
     ThemeScope.theme: theme
 
@@ -362,6 +362,15 @@ Item {
                             }
                 }
             }
+        }
+
+        // The stand-alone play queue, which no screen of the window places, over the test's
+        // queue of the shared player.
+        QueueView {
+            objectName: "standaloneQueue"
+            width: 380
+            height: 820
+            theme: gallery.theme
         }
     }
 

@@ -39,15 +39,44 @@ Item {
         description: "播放歌曲后会显示在这里"
     }
 
-    component SectionHeader: ThemedSectionHeader {
-        width: ListView.view ? ListView.view.width : implicitWidth
+    // The current song and the "接下来播放" caption stay above the list of what comes next.
+    Column {
+        id: librarySections
+
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: view.viewModel.body === QueueViewModel.Library
+
+        ThemedSectionHeader {
+            objectName: "queueNowPlayingHeader"
+            width: parent.width
+            visible: view.viewModel.nowPlayingSongs.count > 0
+            title: "正在播放"
+        }
+        Repeater {
+            model: librarySections.visible ? view.viewModel.nowPlayingSongs : null
+
+            PlaylistSongRow {
+                objectName: "queueNowPlayingRow"
+                width: librarySections.width
+            }
+        }
+        ThemedSectionHeader {
+            objectName: "queueUpNextHeader"
+            width: parent.width
+            visible: view.viewModel.upcomingSongs.count > 0
+            title: "接下来播放"
+        }
     }
 
     ListView {
         id: libraryList
 
         objectName: "queueLibraryList"
-        anchors.top: bar.bottom
+        anchors.top: librarySections.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -58,28 +87,6 @@ Item {
         model: visible ? view.viewModel.upcomingSongs : null
         ScrollBar.vertical: ScrollBar {}
 
-        header: Column {
-            width: libraryList.width
-
-            SectionHeader {
-                objectName: "queueNowPlayingHeader"
-                visible: view.viewModel.nowPlayingSongs.count > 0
-                title: "正在播放"
-            }
-            Repeater {
-                model: view.viewModel.nowPlayingSongs
-
-                PlaylistSongRow {
-                    objectName: "queueNowPlayingRow"
-                    width: libraryList.width
-                }
-            }
-            SectionHeader {
-                objectName: "queueUpNextHeader"
-                visible: view.viewModel.upcomingSongs.count > 0
-                title: "接下来播放"
-            }
-        }
         delegate: PlaylistSongRow {
             id: upcoming
 
@@ -94,38 +101,53 @@ Item {
         }
     }
 
+    Column {
+        id: onlineSections
+
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        visible: view.viewModel.body === QueueViewModel.Online
+
+        ThemedSectionHeader {
+            width: parent.width
+            visible: view.viewModel.nowPlayingOnlineSongs.count > 0
+            title: "正在播放"
+        }
+        Repeater {
+            model: onlineSections.visible ? view.viewModel.nowPlayingOnlineSongs : null
+
+            ThemedOnlineSongRow {
+                required property url coverSource
+
+                width: onlineSections.width
+                coverUrl: coverSource
+            }
+        }
+        ThemedSectionHeader {
+            width: parent.width
+            visible: view.viewModel.upcomingOnlineSongs.count > 0
+            title: "接下来播放"
+        }
+    }
+
     ListView {
         id: onlineList
 
         objectName: "queueOnlineList"
-        anchors.fill: libraryList
+        anchors.top: onlineSections.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
         visible: view.viewModel.body === QueueViewModel.Online
         clip: true
         model: visible ? view.viewModel.upcomingOnlineSongs : null
         ScrollBar.vertical: ScrollBar {}
 
-        header: Column {
-            width: onlineList.width
-
-            SectionHeader {
-                visible: view.viewModel.nowPlayingOnlineSongs.count > 0
-                title: "正在播放"
-            }
-            Repeater {
-                model: view.viewModel.nowPlayingOnlineSongs
-
-                ThemedOnlineSongRow {
-                    required property url coverSource
-
-                    width: onlineList.width
-                    coverUrl: coverSource
-                }
-            }
-            SectionHeader {
-                visible: view.viewModel.upcomingOnlineSongs.count > 0
-                title: "接下来播放"
-            }
-        }
         delegate: ThemedOnlineSongRow {
             id: upcomingOnline
 
