@@ -1,12 +1,8 @@
-#include "support/TestHome.h"
+#include "support/SilentPlayer.h"
 
-#include "platform/DefaultsStore.h"
-#include "platform/audio/NullSink.h"
-#include "services/player/AudioPlayerService.h"
 #include "viewmodels/AudioOutputListModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,10 +25,8 @@ private slots:
 private:
     QList<bool> marks() const;
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<DefaultsStore> m_defaults;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<AudioPlayerService> m_player;
+    std::unique_ptr<SilentPlayer> m_silent;
+    AudioPlayerService *m_player = nullptr;
     std::unique_ptr<AudioOutputListModel> m_model;
 };
 
@@ -42,15 +36,8 @@ const QList<AudioOutputListModel::Output> outputs{{"speakers", u"内置扬声器
 
 void TestAudioOutputListModel::init()
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    AudioPlayerService::Dependencies dependencies;
-    dependencies.defaults = m_defaults.get();
-    dependencies.network = &m_network;
-    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
-    dependencies.artworkCacheDirectory = m_home->filePath(u"covers"_s);
-    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    m_player = std::make_unique<AudioPlayerService>(dependencies);
+    m_silent = std::make_unique<SilentPlayer>();
+    m_player = &m_silent->player();
     m_model = std::make_unique<AudioOutputListModel>(*m_player);
     new QAbstractItemModelTester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_model.get());
     m_model->setOutputs(outputs, "usb");
@@ -59,9 +46,8 @@ void TestAudioOutputListModel::init()
 void TestAudioOutputListModel::cleanup()
 {
     m_model.reset();
-    m_player.reset();
-    m_defaults.reset();
-    m_home.reset();
+    m_player = nullptr;
+    m_silent.reset();
 }
 
 QList<bool> TestAudioOutputListModel::marks() const

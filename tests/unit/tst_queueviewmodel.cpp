@@ -1,12 +1,8 @@
-#include "support/TestHome.h"
+#include "support/SilentPlayer.h"
 
-#include "platform/DefaultsStore.h"
-#include "platform/audio/NullSink.h"
-#include "services/player/AudioPlayerService.h"
 #include "viewmodels/QueueViewModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,10 +22,8 @@ private slots:
     void clickOnAnOnlineSongComparesIdAndPlatform();
 
 private:
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<DefaultsStore> m_defaults;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<AudioPlayerService> m_player;
+    std::unique_ptr<SilentPlayer> m_silent;
+    AudioPlayerService *m_player = nullptr;
     std::unique_ptr<QueueViewModel> m_model;
     QList<std::pair<OnlineSong, QList<OnlineSong>>> m_onlinePlays;
 };
@@ -83,15 +77,8 @@ QStringList ids(const OnlineSongRowsModel &rows)
 
 void TestQueueViewModel::init()
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    AudioPlayerService::Dependencies dependencies;
-    dependencies.defaults = m_defaults.get();
-    dependencies.network = &m_network;
-    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
-    dependencies.artworkCacheDirectory = m_home->filePath(u"covers"_s);
-    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    m_player = std::make_unique<AudioPlayerService>(dependencies);
+    m_silent = std::make_unique<SilentPlayer>();
+    m_player = &m_silent->player();
     m_onlinePlays.clear();
     m_player->setRoads({{}, [this](const OnlineSong &played, const QList<OnlineSong> &queue) {
                             m_onlinePlays.append({played, queue});
@@ -107,9 +94,8 @@ void TestQueueViewModel::init()
 void TestQueueViewModel::cleanup()
 {
     m_model.reset();
-    m_player.reset();
-    m_defaults.reset();
-    m_home.reset();
+    m_player = nullptr;
+    m_silent.reset();
 }
 
 void TestQueueViewModel::sections_data()
