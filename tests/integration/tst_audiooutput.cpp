@@ -5,6 +5,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/QtAudioSink.h"
+#include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QAudioDevice>
@@ -158,6 +159,8 @@ private slots:
     void outputComesBackAfterTheServerDropsIt();
     void publishedPositionIsTheSampleBeingHeard();
     void pausedOutputIsSuspended();
+    void playbackMovesToTheChosenOutput_data();
+    void playbackMovesToTheChosenOutput();
 };
 
 void AudioOutputTest::init()
@@ -323,6 +326,69 @@ void AudioOutputTest::pausedOutputIsSuspended()
                                   .filter(QRegularExpression(QStringLiteral("^") + streams.constFirst() + QStringLiteral("\\n")))
                                   .value(0);
     QVERIFY2(described.contains(QStringLiteral("Corked: yes")), qPrintable(described));
+}
+
+void AudioOutputTest::playbackMovesToTheChosenOutput_data()
+{
+    QTest::addColumn<bool>("throughEqualizer");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer engine") << true;
+}
+
+// The user picks another output while a song plays, on either road: the stream leaves the first
+// device for the chosen one, and the song goes on from where it was, still playing; choosing the
+// default output (the session's own null sink) takes it away from both.
+void AudioOutputTest::playbackMovesToTheChosenOutput()
+{
+    QFETCH(bool, throughEqualizer);
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(QStringLiteral("move.flac"), 440, 30.0);
+    QVERIFY(!file.isEmpty());
+    OwnNullSink first;
+    OwnNullSink second;
+    QVERIFY2(first.loaded() && second.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(first.name().toUtf8()) && hasOutput(second.name().toUtf8()));
+    TestHome home;
+    auto defaults = home.openDefaults();
+    QNetworkAccessManager network;
+    EqualizerService equalizer(*defaults, &AudioSink::create);
+    equalizer.setIsEnabled(throughEqualizer);
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = defaults.get();
+    dependencies.network = &network;
+    dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    dependencies.sinkFactory = &AudioSink::create;
+    dependencies.equalizer = &equalizer;
+    AudioPlayerService player(dependencies);
+    // Chosen before anything played: the output, once made, opens there.
+    player.setOutputDevice(first.name().toUtf8());
+    player.playSong(Song(QStringLiteral("move"), QStringLiteral("换个设备"), QStringLiteral("发生器"), QStringLiteral("合成"),
+                         QStringLiteral("album_m"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                         QUrl::fromLocalFile(file)));
+    QTRY_VERIFY(player.currentTime() > 1.0);
+    QTRY_COMPARE(first.streams().size(), 1);
+    QCOMPARE(second.streams().size(), 0);
+
+    MonitorRecording recording(second.name());
+    QVERIFY(recording.started());
+    const double before = player.currentTime();
+    player.setOutputDevice(second.name().toUtf8());
+    QTRY_COMPARE(second.streams().size(), 1);
+    QTRY_COMPARE(first.streams().size(), 0);
+    QVERIFY(player.isPlaying());
+    // On from where it was: no jump back to the start, and no jump ahead either.
+    const double after = player.currentTime();
+    QVERIFY2(after >= before && after < before + 1.0, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
+    QTRY_VERIFY(player.currentTime() > after + 1.0);
+    const std::vector<float> heard = recording.last(0.5);
+    QVERIFY2(rootMeanSquare(heard) > 0.02, qPrintable(QString::number(rootMeanSquare(heard))));
+    QVERIFY2(std::abs(medianPitch(heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(heard, 2, kRate))));
+
+    player.setOutputDevice({});
+    QTRY_COMPARE(second.streams().size(), 0);
+    QCOMPARE(first.streams().size(), 0);
+    QVERIFY(player.isPlaying());
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)

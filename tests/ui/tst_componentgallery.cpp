@@ -1,6 +1,8 @@
 #include "app/LyraboxApp.h"
+#include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeManager.h"
+#include "support/QuickItemSearch.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -105,6 +107,15 @@ void TestComponentGallery::initTestCase()
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
     LyraboxApp::prepareEngine(m_engine);
+    // The stand-alone queue shows the shared player's queue: one song playing, two up next.
+    QList<Song> queue;
+    for (const QString &title : {QStringLiteral("晴天"), QStringLiteral("七里香"), QStringLiteral("稻香")})
+        queue << Song(title, title, QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), QStringLiteral("1"), 240.0, 0,
+                      QDateTime::currentDateTimeUtc(), std::nullopt, std::nullopt);
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.setQueue(queue);
+    player.setCurrentSong(queue.first());
+    player.setCurrentIndex(0);
     // Any warning from our QML (a failed binding, an unknown symbol) fails the test.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Lyrabox|ComponentGallery|SymbolImageProvider")));
 }
@@ -206,6 +217,14 @@ void TestComponentGallery::rendersInEveryTheme()
     const QPoint middle = sceneRect(probe(gallery, "artworkProbe")).center();
     QVERIFY2(distance(shot.pixelColor(middle), theme.look.successColor) < 4,
              qPrintable(shot.pixelColor(middle).name()));
+
+    // The stand-alone queue: the playing song in its own section, the two after it below.
+    for (const char *name : {"queueNowPlayingRow", "queueUpcomingRow0", "queueUpcomingRow1"}) {
+        QQuickItem *row = QuickItemSearch::find(gallery, QLatin1String(name));
+        QVERIFY2(row && row->isVisible() && row->height() > 0, name);
+    }
+    QVERIFY(!QuickItemSearch::find(gallery, QStringLiteral("queueUpcomingRow2")));
+    QVERIFY(!QuickItemSearch::find(gallery, QStringLiteral("queueEmptyState"))->isVisible());
 
     // Parts shown without a width take their own size, and none of their texts is cut short.
     for (const char *name : {"implicitPicker", "implicitSection", "implicitSettingsRow"}) {

@@ -7,6 +7,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/lyrics/LyricsOffsetService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeService.h"
 #include "services/player/SleepTimerService.h"
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/ContentViewModel.h"
@@ -15,7 +16,10 @@
 #include "viewmodels/NowPlayingViewModel.h"
 
 #include <QDir>
+#include <QAudioDevice>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QMediaDevices>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -48,7 +52,9 @@ private slots:
     void offsetSheetMovesTheCurrentLine();
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
+    void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
+    void lyricsPageFrameTimes_data();
     void lyricsPageFrameTimes();
     void everyPageAndSheetInEveryTheme_data();
     void everyPageAndSheetInEveryTheme();
@@ -206,10 +212,16 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     clock.restart();
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
-    QTRY_VERIFY(frames.count() > 0);
+    // The screen's items are made when it is asked for; the rest is its first frame.
+    const qint64 createdMs = clock.elapsed();
+    // Woken by the frame itself (a polling wait would add up to its step).
+    QVERIFY(frames.count() > 0 || frames.wait(2000));
     const qint64 openingMs = clock.elapsed();
     // A figure to read, not a timed test: a loaded machine may take longer.
-    qInfo().noquote() << u"now-playing screen opened in %1 ms (first time in the process: %2 ms)"_s.arg(openingMs).arg(firstOpeningMs);
+    qInfo().noquote() << u"now-playing screen opened in %1 ms, made in %2 ms (first time in the process: %3 ms)"_s
+                             .arg(openingMs)
+                             .arg(createdMs)
+                             .arg(firstOpeningMs);
 
     NowPlayingViewModel *model = viewModel();
     QCOMPARE(model->currentPage(), 1);
@@ -343,6 +355,30 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
 }
 
+void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (outputs.isEmpty())
+        QSKIP("no output device (scripts/test.sh starts a PulseAudio null sink)");
+    click(u"moreOptionsButton"_s);
+    click(u"outputDeviceOption"_s);
+    // The default output first, then every device.
+    QTRY_VERIFY(item(u"outputDevice%1"_s.arg(outputs.size())));
+    QVERIFY(item(u"outputDevice0"_s)->property("checked").toBool());
+    click(u"outputDevice1"_s);
+    QTRY_COMPARE(player.outputDevice(), outputs.at(0).id());
+
+    click(u"outputDeviceOption"_s);
+    QTRY_VERIFY(item(u"outputDevice1"_s) && item(u"outputDevice1"_s)->isVisible());
+    QVERIFY(item(u"outputDevice1"_s)->property("checked").toBool());
+    QVERIFY(!item(u"outputDevice0"_s)->property("checked").toBool());
+    click(u"outputDevice0"_s);
+    QTRY_VERIFY(player.outputDevice().isEmpty());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
+}
+
 void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
@@ -361,8 +397,21 @@ void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
     QCOMPARE(player.currentTime(), 9.0);
 }
 
+void TestNowPlayingScreen::lyricsPageFrameTimes_data()
+{
+    // Blurred lines are the default look; the figure without blur shows what the blur costs.
+    QTest::addColumn<bool>("blur");
+    QTest::addRow("blurred lines") << true;
+    QTest::addRow("sharp lines") << false;
+}
+
 void TestNowPlayingScreen::lyricsPageFrameTimes()
 {
+    QFETCH(bool, blur);
+    ThemeService &appearance = ThemeService::shared();
+    const bool blurBefore = appearance.lyricsBlurEnabled();
+    const auto restoreBlur = qScopeGuard([&] { appearance.assignLyricsBlurEnabled(blurBefore); });
+    appearance.assignLyricsBlurEnabled(blur);
     AudioPlayerService &player = AudioPlayerService::shared();
     viewModel()->setCurrentPage(2);
     player.seek(0);
@@ -393,7 +442,8 @@ void TestNowPlayingScreen::lyricsPageFrameTimes()
     QVERIFY(intervals.size() > 30);
     std::sort(intervals.begin(), intervals.end());
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    qInfo().noquote() << u"lyrics page frames: %1, median %2 ms, 95th percentile %3 ms, worst %4 ms"_s
+    qInfo().noquote() << u"lyrics page frames (%1): %2, median %3 ms, 95th percentile %4 ms, worst %5 ms"_s
+                             .arg(QString::fromLatin1(QTest::currentDataTag()))
                              .arg(intervals.size())
                              .arg(ms(intervals.at(intervals.size() / 2)), 0, 'f', 1)
                              .arg(ms(intervals.at(intervals.size() * 95 / 100)), 0, 'f', 1)

@@ -2,6 +2,7 @@
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
+#include "models/MediaItemArtwork.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
@@ -178,6 +179,7 @@ private slots:
     void coverDownload();
     void lateCoverOfAnEarlierSongIsNotShown();
     void libraryCoverIsMadeOffTheMainThreadOnce();
+    void libraryCoverFallsBackToTheAlbumArtwork();
 
 private:
     AudioFixtures m_fixtures;
@@ -1060,6 +1062,46 @@ void AudioPlayerServiceTest::libraryCoverIsMadeOffTheMainThreadOnce()
     QTRY_COMPARE(again.player->nowPlayingCenter().nowPlayingInfo()->artworkFile, cover);
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(calls.load(), 2); // "lib" once, "other" once
+}
+
+// A music-library song whose own file holds no picture shows its album's artwork (that of another
+// track of the album); the album is looked up on the main thread, its picture drawn on the pool.
+void AudioPlayerServiceTest::libraryCoverFallsBackToTheAlbumArtwork()
+{
+    struct PlainArtwork : MediaItemArtwork
+    {
+        std::optional<QImage> image(QSizeF) const override
+        {
+            QImage picture(40, 40, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            return picture;
+        }
+    };
+    TestHome home;
+    QList<QString> asked;
+    std::atomic<QThread *> albumThread{nullptr};
+    Harness h(home, {}, [&](AudioPlayerService::Dependencies &dependencies) {
+        dependencies.libraryArtwork = [](const Song &) -> std::optional<QImage> { return std::nullopt; };
+        dependencies.albumArtwork = [&](const Song &song) -> std::shared_ptr<const MediaItemArtwork> {
+            asked << song.id();
+            albumThread = QThread::currentThread();
+            return song.id() == QStringLiteral("lib") ? std::make_shared<PlainArtwork>() : nullptr;
+        };
+    });
+    AudioPlayerService &p = *h.player;
+    p.playSong(notImported(QStringLiteral("lib"), m_long, std::nullopt));
+    QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
+    QCOMPARE(albumThread.load(), QThread::currentThread());
+    const QImage cover(p.nowPlayingCenter().nowPlayingInfo()->artworkFile->toLocalFile());
+    QCOMPARE(cover.size(), QSize(40, 40));
+    QCOMPARE(cover.pixelColor(20, 20), QColor(Qt::red));
+
+    // Neither the file nor the album has one: no cover.
+    p.playSong(notImported(QStringLiteral("bare"), m_medium, std::nullopt));
+    QTRY_COMPARE(asked, (QList<QString>{QStringLiteral("lib"), QStringLiteral("bare")}));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
 }
 
 QTEST_GUILESS_MAIN(AudioPlayerServiceTest)

@@ -49,6 +49,8 @@ public:
     // negative target counts as 0 and a non-finite one is ignored.
     void seek(double seconds);
     void setVolume(float volume);
+    // Where the engine's sound goes (empty: the desktop's default); a playing file moves at once.
+    void setOutputDevice(const QByteArray &deviceId) { m_player.setOutputDevice(deviceId); }
 
     // Seconds into the file of the sample the output plays now.
     double currentTime() const;

@@ -7,7 +7,10 @@ AudioSession::AudioSession(QObject *parent)
     : QObject(parent)
     , m_devices(new QMediaDevices(this))
 {
-    m_deviceInUse = QMediaDevices::defaultAudioOutput().id();
+    m_lastDefault = QMediaDevices::defaultAudioOutput().id();
+    m_deviceInUse = m_lastDefault;
+    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
+        m_available << device.id();
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &AudioSession::readDevices);
 }
 
@@ -19,9 +22,22 @@ void AudioSession::readDevices()
     updateOutputs(ids, QMediaDevices::defaultAudioOutput().id());
 }
 
+void AudioSession::setChosenOutput(const QByteArray &deviceId)
+{
+    m_chosen = deviceId;
+    settleDeviceInUse();
+}
+
+void AudioSession::settleDeviceInUse()
+{
+    m_deviceInUse = !m_chosen.isEmpty() && m_available.contains(m_chosen) ? m_chosen : m_lastDefault;
+}
+
 void AudioSession::updateOutputs(const QList<QByteArray> &availableIds, const QByteArray &defaultId)
 {
     const bool lost = !m_deviceInUse.isEmpty() && !availableIds.contains(m_deviceInUse);
-    m_deviceInUse = defaultId;
+    m_lastDefault = defaultId;
+    m_available = availableIds;
+    settleDeviceInUse();
     emit routeChanged(lost ? RouteChangeReason::OldDeviceUnavailable : RouteChangeReason::Other);
 }

@@ -24,8 +24,13 @@ public:
 
     explicit AudioSession(QObject *parent = nullptr);
 
-    // What the device list now holds; the device in use is the default output seen last time.
-    // Called on every change of the list; public so the rule can be exercised without hardware.
+    // The output the player was sent to (empty: the desktop's default). While it is in the list it
+    // is the device in use; when it goes, the default output takes its place.
+    void setChosenOutput(const QByteArray &deviceId);
+
+    // What the device list now holds; the device in use is the chosen output if it was there,
+    // else the default output seen last time. Called on every change of the list; public so the
+    // rule can be exercised without hardware.
     void updateOutputs(const QList<QByteArray> &availableIds, const QByteArray &defaultId);
 
 signals:
@@ -33,7 +38,11 @@ signals:
 
 private:
     void readDevices();
+    void settleDeviceInUse();
 
     QMediaDevices *m_devices;
     QByteArray m_deviceInUse;
+    QByteArray m_chosen;
+    QByteArray m_lastDefault;
+    QList<QByteArray> m_available;
 };

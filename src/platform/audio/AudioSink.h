@@ -3,6 +3,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/SampleRing.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -51,6 +52,10 @@ public:
     // Any thread.
     bool isPaused() const { return m_paused.load(std::memory_order_relaxed); }
     void setVolume(float volume) { m_volume.store(volume, std::memory_order_relaxed); }
+    // Controlling thread: sends the output to the device with this id from now on, an empty id to
+    // the desktop's default output. An open output moves at once and goes on from the ring where
+    // it was; what the old device still held is not heard. Sinks without a device ignore it.
+    virtual void setOutputDevice(const QByteArray &deviceId) { Q_UNUSED(deviceId) }
     // Ring position of the next frame the output takes; frames before it have left the ring.
     quint64 playedPosition() const;
     // Ring position of the frame being heard: what left the ring less what the device still holds.

@@ -37,6 +37,8 @@ AudioSink *MediaPlayer::sink()
         m_sink = m_sinkFactory();
         m_sink->setVolume(m_volume);
         m_sink->setPaused(m_rate == 0.0f);
+        if (!m_outputDevice.isEmpty())
+            m_sink->setOutputDevice(m_outputDevice);
     }
     return m_sink.get();
 }
@@ -254,6 +256,13 @@ void MediaPlayer::setVolume(float volume)
     m_volume = volume;
     if (m_sink)
         m_sink->setVolume(volume);
+}
+
+void MediaPlayer::setOutputDevice(const QByteArray &deviceId)
+{
+    m_outputDevice = deviceId;
+    if (m_sink)
+        m_sink->setOutputDevice(deviceId);
 }
 
 void MediaPlayer::setPeriodicInterval(std::chrono::milliseconds interval)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -82,6 +83,11 @@ public:
     float volume() const { return m_volume; }
     void setVolume(float volume);
 
+    // The output device of this player and of its later sinks (empty: the desktop's default);
+    // a playing item moves there at once and goes on from where it is.
+    void setOutputDevice(const QByteArray &deviceId);
+    QByteArray outputDevice() const { return m_outputDevice; }
+
     // How often periodicTimeObserved() reports while playing (0.25 s unless a test changes it).
     void setPeriodicInterval(std::chrono::milliseconds interval);
 
@@ -118,6 +124,7 @@ private:
     TimeControlStatus m_timeControlStatus = TimeControlStatus::Paused;
     bool m_waitingForBytes = false;
     float m_volume = 1.0f;
+    QByteArray m_outputDevice;
     QTimer m_periodicTimer;
     std::map<quint64, SeekCompletion> m_pendingSeeks;
     // A seek position shown until the decode thread confirms the seek.

@@ -123,14 +123,34 @@ void QtAudioSink::reopenIfFailed()
     if (m_stopping || !hasFailed())
         return;
     qInfo() << "🔁 Audio output stopped with an error: reopening it";
+    closeDevice();
+    if (!openDevice())
+        qInfo() << "🔇 Audio output could not be reopened";
+}
+
+// Called from the QAudioSink's own signal handlers too, so it is deleted later, not here.
+void QtAudioSink::closeDevice()
+{
     m_output->disconnect(&m_threadContext);
     m_output->stop();
     m_output->deleteLater();
     m_output = nullptr;
     m_reader->deleteLater();
     m_reader = nullptr;
-    if (!openDevice())
-        qInfo() << "🔇 Audio output could not be reopened";
+}
+
+void QtAudioSink::setOutputDevice(const QByteArray &deviceId)
+{
+    QMetaObject::invokeMethod(&m_threadContext, [this, deviceId] {
+        m_deviceId = deviceId;
+        if (m_stopping || !m_output)
+            return;
+        // The ring keeps its place: the new stream starts with the next frame the old one had not
+        // taken.
+        closeDevice();
+        if (!openDevice())
+            qInfo() << "🔇 Audio output could not be reopened";
+    });
 }
 
 void QtAudioSink::postReopenIfFailed()

@@ -24,6 +24,8 @@ public:
     explicit QtAudioSink(QByteArray deviceId = {});
     ~QtAudioSink() override;
 
+    void setOutputDevice(const QByteArray &deviceId) override;
+
 protected:
     bool startOutput(const AudioFormat &format, QString *errorText) override;
     void stopOutput() override;
@@ -35,16 +37,17 @@ private:
     // Audio thread.
     void pull(float *out, qsizetype frames);
     bool openDevice();
+    void closeDevice();
     bool hasFailed() const;
     void postReopenIfFailed();
     void reopenIfFailed();
     void measureDeviceQueue(qint64 addedFrames, qint64 addedSilence);
 
-    const QByteArray m_deviceId;
     QThread m_thread;
     // Lives on the audio thread; the target of the calls that run there.
     QObject m_threadContext;
     // Audio thread only (created, used and deleted there).
+    QByteArray m_deviceId;
     QAudioSink *m_output = nullptr;
     QIODevice *m_reader = nullptr;
     // Runs only while playing: a stream the server stopped pulling from is reopened.

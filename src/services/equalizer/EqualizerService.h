@@ -112,6 +112,8 @@ public:
     // Seconds; a target at or past the end stops the engine.
     void seek(double seconds);
     void setVolume(float volume);
+    // Empty: the desktop's default output.
+    void setOutputDevice(const QByteArray &deviceId) { m_engine.setOutputDevice(deviceId); }
     double currentTime() const { return m_engine.currentTime(); }
     double duration() const { return m_engine.duration(); }
     bool isPlaying() const { return m_engine.isPlaying(); }

@@ -10,6 +10,7 @@
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
 #include "services/player/EqualizerRoad.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
@@ -21,6 +22,7 @@
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,7 +69,7 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
               const auto &lookup = m_dependencies.importedSongs.artworkFileURL;
               return lookup ? lookup(song.id()) : std::nullopt;
           },
-          this))
+          m_dependencies.albumArtwork, this))
 {
     m_player = new MediaPlayer(m_dependencies.sinkFactory ? m_dependencies.sinkFactory : &AudioSink::create, this);
     m_player->setPeriodicInterval(m_dependencies.timeObserverInterval);
@@ -126,6 +128,12 @@ AudioPlayerService &AudioPlayerService::shared()
         &EqualizerService::shared(),
         std::chrono::milliseconds(250),
         false,
+        [](const Song &song) -> std::shared_ptr<const MediaItemArtwork> {
+            const QList<Album> &albums = MediaLibraryService::shared().albums();
+            const auto album = std::find_if(albums.begin(), albums.end(),
+                                            [&song](const Album &entry) { return entry.id() == song.albumId(); });
+            return album != albums.end() ? album->artwork() : nullptr;
+        },
     });
     return *instance;
 }
@@ -192,6 +200,16 @@ void AudioPlayerService::assignVolume(float volume)
         m_player->setVolume(volume);
     if (usingEqualizerEngine())
         m_equalizerRoad->setVolume(volume);
+}
+
+void AudioPlayerService::setOutputDevice(const QByteArray &deviceId)
+{
+    m_outputDevice = deviceId;
+    emit outputDeviceChanged();
+    m_player->setOutputDevice(deviceId);
+    if (m_dependencies.equalizer)
+        m_dependencies.equalizer->setOutputDevice(deviceId);
+    m_audioSession->setChosenOutput(deviceId);
 }
 
 void AudioPlayerService::setPlayError(const std::optional<QString> &error)

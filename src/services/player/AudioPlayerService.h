@@ -6,6 +6,7 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/mpris/NowPlayingCenter.h"
 #include "services/player/AudioLevelSimulator.h"
+#include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/ImportedSongLookup.h"
 #include "services/player/PlayMode.h"
 #include "services/player/PlaybackSnapshotStore.h"
@@ -28,7 +29,6 @@ class ByteSource;
 class DefaultsStore;
 class EqualizerRoad;
 class EqualizerService;
-class NowPlayingArtworkLoader;
 class QNetworkAccessManager;
 
 // The one player of the application: the queues, the current song, the play mode, the transport
@@ -61,6 +61,7 @@ class AudioPlayerService : public QObject
     Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged) // seconds, 0 = unknown
     Q_PROPERTY(PlayModes::PlayMode playMode READ playMode WRITE setPlayMode NOTIFY playModeChanged)
     Q_PROPERTY(float volume READ volume WRITE assignVolume NOTIFY volumeChanged) // 0…1
+    Q_PROPERTY(QByteArray outputDevice READ outputDevice WRITE setOutputDevice NOTIFY outputDeviceChanged) // empty = default
     Q_PROPERTY(QString playError READ playErrorText NOTIFY playErrorChanged) // empty = no error
     Q_PROPERTY(QList<double> audioLevels READ audioLevels NOTIFY audioLevelsChanged)
     Q_PROPERTY(QList<Song> queue READ queue WRITE setQueue NOTIFY queueChanged)
@@ -89,6 +90,9 @@ public:
         // Off: the last playback state is restored when restoreLastPlaybackState() is called (the
         // shared player waits for the import store's index).
         bool restoresAtCreation = true;
+        // The artwork of a music-library song's album, shown when its own file has none; called
+        // on the main thread.
+        NowPlayingArtworkLoader::AlbumArtworkLookup albumArtwork;
     };
 
     // The hooks the other roads plug into. Until one is set, its songs are not played.
@@ -130,6 +134,10 @@ public:
     float volume() const { return m_volume; }
     // Assigns the published volume and hands it to the road in use.
     void assignVolume(float volume);
+    // The output device both roads play to, by its id (empty: the desktop's default output). What
+    // plays moves there at once, at its position and in its playing state.
+    const QByteArray &outputDevice() const { return m_outputDevice; }
+    void setOutputDevice(const QByteArray &deviceId);
     const std::optional<QString> &playError() const { return m_playError; }
     void setPlayError(const std::optional<QString> &error);
     const QList<double> &audioLevels() const { return m_audioLevels; }
@@ -221,6 +229,7 @@ signals:
     void durationChanged();
     void playModeChanged();
     void volumeChanged();
+    void outputDeviceChanged();
     void playErrorChanged();
     void audioLevelsChanged();
     void queueChanged();
@@ -292,6 +301,7 @@ private:
     double m_duration = 0;
     PlayMode m_playMode = PlayMode::Sequential;
     float m_volume = 1.0f;
+    QByteArray m_outputDevice;
     std::optional<QString> m_playError;
     QList<double> m_audioLevels = AudioLevelSimulator::initialLevels();
     QList<Song> m_queue;

@@ -1,5 +1,6 @@
 #include "services/player/NowPlayingArtworkLoader.h"
 
+#include "models/MediaItemArtwork.h"
 #include "models/OnlineSong.h"
 #include "models/Song.h"
 #include "platform/AddressRedaction.h"
@@ -30,12 +31,14 @@ QByteArray readLocalFile(const QUrl &address)
 
 NowPlayingArtworkLoader::NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
                                                  LibraryArtworkLookup libraryLookup,
-                                                 ImportedArtworkLookup importedLookup, QObject *parent)
+                                                 ImportedArtworkLookup importedLookup, AlbumArtworkLookup albumLookup,
+                                                 QObject *parent)
     : QObject(parent)
     , m_network(network)
     , m_cacheDirectory(std::move(cacheDirectory))
     , m_libraryLookup(std::move(libraryLookup))
     , m_importedLookup(std::move(importedLookup))
+    , m_albumLookup(std::move(albumLookup))
 {
 }
 
@@ -113,18 +116,25 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                                                                                     QCryptographicHash::Sha256)
                                                                .toHex())
                                        + QStringLiteral(".png"));
+    std::shared_ptr<const MediaItemArtwork> albumArtwork = m_albumLookup ? m_albumLookup(song) : nullptr;
     QThreadPool::globalInstance()->start([self = QPointer<NowPlayingArtworkLoader>(this), lookup = m_libraryLookup, song,
-                                          key, path, directory = m_cacheDirectory] {
+                                          albumArtwork, key, path, directory = m_cacheDirectory] {
         std::optional<QUrl> file;
         if (QFileInfo(path).isFile()) {
             file = QUrl::fromLocalFile(path);
-        } else if (std::optional<QImage> image = lookup(song); image && !image->isNull()) {
-            if (image->width() > kLibraryCoverSide || image->height() > kLibraryCoverSide)
-                *image = image->scaled(kLibraryCoverSide, kLibraryCoverSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            QSaveFile out(path);
-            if (AppPaths::ensureDirectory(directory) && out.open(QIODevice::WriteOnly) && image->save(&out, "PNG")
-                && out.commit())
-                file = QUrl::fromLocalFile(path);
+        } else {
+            std::optional<QImage> image = lookup(song);
+            if ((!image || image->isNull()) && albumArtwork)
+                image = albumArtwork->image(QSizeF());
+            if (image && !image->isNull()) {
+                if (image->width() > kLibraryCoverSide || image->height() > kLibraryCoverSide)
+                    *image = image->scaled(kLibraryCoverSide, kLibraryCoverSide, Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
+                QSaveFile out(path);
+                if (AppPaths::ensureDirectory(directory) && out.open(QIODevice::WriteOnly) && image->save(&out, "PNG")
+                    && out.commit())
+                    file = QUrl::fromLocalFile(path);
+            }
         }
         if (self)
             QMetaObject::invokeMethod(self, [self, key, file] { self->onLibraryCoverStored(key, file); },

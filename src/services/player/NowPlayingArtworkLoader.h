@@ -9,8 +9,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class MediaItemArtwork;
 class QNetworkAccessManager;
 class QNetworkReply;
 class OnlineSong;
@@ -34,6 +36,10 @@ class NowPlayingArtworkLoader : public QObject
 public:
     // The cover the system music library holds for a song, if any. Called on a pool thread.
     using LibraryArtworkLookup = std::function<std::optional<QImage>(const Song &song)>;
+    // The artwork of the music library's album a song belongs to (that of the album's
+    // representative track), if any: what shows when the song's own file has none. Called on the
+    // main thread; the artwork is rendered on a pool thread.
+    using AlbumArtworkLookup = std::function<std::shared_ptr<const MediaItemArtwork>(const Song &song)>;
 
     // The longest side of a stored music-library cover, in pixels.
     static constexpr int kLibraryCoverSide = 512;
@@ -42,12 +48,13 @@ public:
 
     NowPlayingArtworkLoader(QNetworkAccessManager &network, QString cacheDirectory,
                             LibraryArtworkLookup libraryLookup = {}, ImportedArtworkLookup importedLookup = {},
-                            QObject *parent = nullptr);
+                            AlbumArtworkLookup albumLookup = {}, QObject *parent = nullptr);
 
     // The cover of a library song at hand now; otherwise starts finding it (once) and answers
     // nothing. The source: the song's own cover bytes when it has them, else for an imported song
     // its cover side file (kept per cover revision, so a re-import with a new cover is seen), else
-    // the music library for songs without a cover address, else that address.
+    // the music library for songs without a cover address (the song's own file, else its album's
+    // artwork), else that address.
     std::optional<QUrl> artworkFor(const Song &song);
     // The same for an online song, whose cover comes from the catalogue's cover address.
     std::optional<QUrl> artworkFor(const OnlineSong &song, const std::optional<QUrl> &coverAddress);
@@ -72,6 +79,7 @@ private:
     QString m_cacheDirectory;
     LibraryArtworkLookup m_libraryLookup;
     ImportedArtworkLookup m_importedLookup;
+    AlbumArtworkLookup m_albumLookup;
     QHash<QString, QUrl> m_files;
     QSet<QString> m_inFlight;
     QSet<QString> m_failed;

@@ -11,7 +11,7 @@ Item {
     required property appTheme theme
     property real progress: 0.4
 
-    width: 1480
+    width: 1600
     height: 1000
     ThemeScope.theme: theme
 
@@ -502,6 +502,17 @@ Item {
             width: 240
             height: 160
         }
+    }
+
+    // The stand-alone play queue, which no screen of the window places, over the test's queue of
+    // the shared player.
+    QueueView {
+        objectName: "standaloneQueue"
+        x: 1210
+        y: 520
+        width: 380
+        height: 360
+        theme: gallery.theme
     }
 
     Row {

@@ -115,6 +115,11 @@ Item {
             width: ListView.view.width
             height: line.implicitHeight
 
+            // A line is drawn white and faded with its item's opacity, not with a translucent
+            // colour: a blurred line is a layer, and a change of opacity only changes how the
+            // layer is drawn, where a change of colour would draw and blur the line again at every
+            // step of the fade. The blur's result is kept (cached) for the same reason, so a line
+            // that does not change costs one picture per frame.
             Text {
                 id: line
 
@@ -123,7 +128,8 @@ Item {
                 text: row.text
                 wrapMode: Text.Wrap
                 horizontalAlignment: row.alignLeft ? Text.AlignLeft : Text.AlignHCenter
-                color: row.isActive ? "white" : Qt.rgba(1, 1, 1, 0.6 - Math.min(row.distance * 0.1, 0.4))
+                color: "white"
+                opacity: row.isActive ? 1 : 0.6 - Math.min(row.distance * 0.1, 0.4)
                 font.pixelSize: row.isActive ? row.baseSize + 6 : row.baseSize
                 font.bold: row.isActive
                 scale: row.isActive ? 1 : 0.95
@@ -131,11 +137,12 @@ Item {
                 layer.effect: Component {
                     FastBlur {
                         radius: row.blurRadius * 2
+                        cached: true
                     }
                 }
 
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
-                Behavior on color { ColorAnimation { duration: 250 } }
+                Behavior on opacity { NumberAnimation { duration: 250 } }
             }
 
             MouseArea {

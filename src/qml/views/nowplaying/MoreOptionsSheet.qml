@@ -3,8 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lyrabox
 
-// "更多选项": the equalizer line and, while the song has timed lyrics, the lyric timing line. A
-// line closes this sheet and asks for its own sheet, which the screen opens a moment later.
+// "更多选项": the output device line (a menu of the desktop's outputs; the choice moves what plays
+// at once), the equalizer line and, while the song has timed lyrics, the lyric timing line. The
+// equalizer and timing lines close this sheet and ask for their own sheet, which the screen opens
+// a moment later.
 NowPlayingSheet {
     id: sheet
 
@@ -86,6 +88,47 @@ NowPlayingSheet {
                     anchors.right: parent.right
                     spacing: 0
 
+                    OptionButton {
+                        id: outputOption
+
+                        objectName: "outputDeviceOption"
+                        symbol: "airplayaudio"
+                        title: "播放设备"
+                        subtitle: "选择输出设备"
+                        onClicked: outputMenu.popup(outputOption, 16, outputOption.height)
+
+                        AudioOutputListModel {
+                            id: outputs
+                        }
+                        Menu {
+                            id: outputMenu
+
+                            objectName: "outputDeviceMenu"
+
+                            Instantiator {
+                                model: outputs
+                                delegate: MenuItem {
+                                    required property int index
+                                    required property string name
+                                    required property string detail
+                                    required property bool isChosen
+
+                                    objectName: "outputDevice" + index
+                                    text: detail.length > 0 ? name + "（" + detail + "）" : name
+                                    checkable: true
+                                    checked: isChosen
+                                    onTriggered: outputs.choose(index)
+                                }
+                                onObjectAdded: (index, object) => outputMenu.insertItem(index, object)
+                                onObjectRemoved: (index, object) => outputMenu.removeItem(object)
+                            }
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: "#3a3a3c"
+                    }
                     OptionButton {
                         objectName: "equalizerOption"
                         symbol: "slider.vertical.3"

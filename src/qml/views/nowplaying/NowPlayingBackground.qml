@@ -22,37 +22,53 @@ Item {
     }
 
     // blur: the cover, or the purple-blue wash of an imported song without one, blurred by 60.
+    // Blurred that much the picture holds no detail a quarter of the screen's resolution cannot
+    // carry: it is blurred at a quarter of the size (radius 15) and drawn four times as large,
+    // which costs a sixteenth of the work, and the result is kept until the cover changes rather
+    // than blurred again at every frame.
     Item {
-        id: coverLayer
+        id: blurred
 
-        anchors.fill: parent
-        visible: false
+        readonly property real shrink: 4
 
-        Image {
-            id: cover
+        width: parent.width / shrink
+        height: parent.height / shrink
+        scale: shrink
+        transformOrigin: Item.TopLeft
+        visible: background.style === NowPlayingBackgroundStyle.Blur && background.hasSong
+
+        Item {
+            id: coverLayer
 
             anchors.fill: parent
-            source: background.style === NowPlayingBackgroundStyle.Blur ? background.coverSource : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize: Qt.size(256, 256)
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: cover.status !== Image.Ready && background.usesGradientTile
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.6) }
-                GradientStop { position: 0.5; color: Qt.rgba(0, 0.48, 1, 0.6) }
-                GradientStop { position: 1; color: "black" }
+            visible: false
+
+            Image {
+                id: cover
+
+                anchors.fill: parent
+                source: background.style === NowPlayingBackgroundStyle.Blur ? background.coverSource : ""
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize: Qt.size(256, 256)
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: cover.status !== Image.Ready && background.usesGradientTile
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.6) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0, 0.48, 1, 0.6) }
+                    GradientStop { position: 1; color: "black" }
+                }
             }
         }
-    }
-    FastBlur {
-        anchors.fill: parent
-        visible: background.style === NowPlayingBackgroundStyle.Blur && background.hasSong
-        source: coverLayer
-        radius: 60
+        FastBlur {
+            anchors.fill: parent
+            source: coverLayer
+            radius: 60 / blurred.shrink
+            cached: true
+        }
     }
 
     Rectangle {
@@ -91,5 +107,7 @@ Item {
         visible: background.style === NowPlayingBackgroundStyle.CustomImage && customImage.status === Image.Ready
         source: customImage
         radius: ThemeService.customBackgroundBlur
+        // The picture stands still: blurred once, not at every frame.
+        cached: true
     }
 }

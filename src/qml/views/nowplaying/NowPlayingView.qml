@@ -128,18 +128,36 @@ Item {
                 }
             }
 
+            // A page is drawn only while some of it is in view. The pages beside the one shown
+            // would otherwise be drawn too, clipped away: the lyrics page's blurred lines alone
+            // are dozens of offscreen passes, paid when the screen opens on the cover and again
+            // at every line change while nobody sees them.
+            function inView(page: Item): bool {
+                const left = page.x - pages.contentItem.contentX;
+                return left < pages.width && left + page.width > 0;
+            }
+
             EmbeddedQueuePage {
+                id: queuePage
+
                 objectName: "queuePage"
+                visible: pages.inView(queuePage)
                 queue: screenModel.queue
             }
             CoverPage {
+                id: coverPage
+
                 objectName: "coverPage"
+                visible: pages.inView(coverPage)
                 theme: nowPlaying.theme
                 viewModel: screenModel
                 coverSize: Math.min(nowPlaying.width - 80, nowPlaying.height * 0.4)
             }
             LyricsPage {
+                id: lyricsPage
+
                 objectName: "lyricsPage"
+                visible: pages.inView(lyricsPage)
                 theme: nowPlaying.theme
                 viewModel: screenModel
             }
