@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lyrabox
 
-// "更多选项": the equalizer line and, while the song has timed lyrics, the lyric timing line. A
-// line closes this sheet and asks for its own sheet, which the screen opens a moment later.
+// "更多选项": the equalizer line, while the song has timed lyrics the lyric timing line, and the
+// now-playing look. A line closes this sheet and asks for its own sheet, which the screen opens a
+// moment later.
 NowPlayingSheet {
     id: sheet
 
@@ -12,8 +13,9 @@ NowPlayingSheet {
 
     signal lyricsOffsetRequested()
     signal equalizerRequested()
+    signal settingsRequested()
 
-    preferredHeight: 340
+    preferredHeight: 400
 
     component OptionButton: SheetRow {
         id: option
@@ -106,6 +108,18 @@ NowPlayingSheet {
                         title: "歌词时间调整"
                         subtitle: sheet.viewModel.lyricsOffsetText
                         onClicked: sheet.lyricsOffsetRequested()
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: "#3a3a3c"
+                    }
+                    OptionButton {
+                        objectName: "nowPlayingSettingsOption"
+                        symbol: "gearshape"
+                        title: "播放界面设置"
+                        subtitle: "自定义播放界面"
+                        onClicked: sheet.settingsRequested()
                     }
                 }
             }
