@@ -11,9 +11,10 @@ Item {
 
     signal tapped()
 
+    // A row with taller content sets its own implicitHeight.
     width: parent ? parent.width : implicitWidth
-    implicitWidth: box.childrenRect.width + 28
-    implicitHeight: Math.max(44, box.childrenRect.height + 24)
+    implicitWidth: 240
+    implicitHeight: 52
 
     Rectangle {
         anchors.fill: parent

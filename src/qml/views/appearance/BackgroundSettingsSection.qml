@@ -128,6 +128,7 @@ AppearanceSection {
     AppearanceRow {
         visible: section.settings.showsImageBlock
         theme: section.theme
+        implicitHeight: 64
 
         Row {
             width: parent.width

@@ -10,6 +10,8 @@ AppearanceRow {
     property var choices: []
     property int currentIndex: 0
 
+    implicitHeight: 64
+
     signal activated(int index)
 
     Text {

@@ -7,15 +7,15 @@ Item {
 
     property real cropWidth
     property real cropHeight
-    readonly property real left: (width - cropWidth) / 2
-    readonly property real top: (height - cropHeight) / 2
+    readonly property real windowLeft: (width - cropWidth) / 2
+    readonly property real windowTop: (height - cropHeight) / 2
 
     // The dim around the window, in four bands.
     Repeater {
-        model: [Qt.rect(0, 0, overlay.width, overlay.top),
-            Qt.rect(0, overlay.top + overlay.cropHeight, overlay.width, overlay.height - overlay.top - overlay.cropHeight),
-            Qt.rect(0, overlay.top, overlay.left, overlay.cropHeight),
-            Qt.rect(overlay.left + overlay.cropWidth, overlay.top, overlay.width - overlay.left - overlay.cropWidth, overlay.cropHeight)]
+        model: [Qt.rect(0, 0, overlay.width, overlay.windowTop),
+            Qt.rect(0, overlay.windowTop + overlay.cropHeight, overlay.width, overlay.height - overlay.windowTop - overlay.cropHeight),
+            Qt.rect(0, overlay.windowTop, overlay.windowLeft, overlay.cropHeight),
+            Qt.rect(overlay.windowLeft + overlay.cropWidth, overlay.windowTop, overlay.width - overlay.windowLeft - overlay.cropWidth, overlay.cropHeight)]
         Rectangle {
             required property rect modelData
             x: modelData.x
@@ -27,8 +27,8 @@ Item {
     }
     Rectangle {
         objectName: "cropWindow"
-        x: overlay.left
-        y: overlay.top
+        x: overlay.windowLeft
+        y: overlay.windowTop
         width: overlay.cropWidth
         height: overlay.cropHeight
         radius: 12

@@ -12,8 +12,10 @@ Item {
     id: page
 
     required property appTheme theme
-    readonly property int themeType: page.theme.themeType
-    readonly property string themeName: ThemeManager.themeChoices[page.themeType].displayName
+    // Position in the theme order: classic, neumorphism, kawaiiPink.
+    readonly property int themeIndex: page.theme.isClassic ? 0 : (page.theme.isKawaiiPink ? 2 : 1)
+    readonly property var themeChoice: ThemeManager.themeChoices[page.themeIndex]
+    readonly property string themeName: page.themeChoice?.displayName ?? ""
 
     NowPlayingSettingsViewModel {
         id: settings
@@ -60,7 +62,7 @@ Item {
                         spacing: 8
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
-                            symbol: ThemeManager.themeChoices[page.themeType].icon
+                            symbol: page.themeChoice?.icon ?? ""
                             size: 17
                             color: page.theme.primaryColor
                         }
@@ -75,14 +77,14 @@ Item {
             }
 
             CassetteSettingsSection {
-                visible: page.themeType === ThemeType.KawaiiPink
+                visible: page.theme.isKawaiiPink
                 width: parent.width
                 theme: page.theme
                 settings: settings
             }
 
             AppearanceSection {
-                visible: page.themeType !== ThemeType.KawaiiPink
+                visible: !page.theme.isKawaiiPink
                 width: parent.width
                 theme: page.theme
                 title: "动效"
@@ -128,7 +130,7 @@ Item {
             }
 
             AppearanceSection {
-                visible: page.themeType !== ThemeType.KawaiiPink
+                visible: !page.theme.isKawaiiPink
                 width: parent.width
                 theme: page.theme
                 title: "封面"
@@ -171,7 +173,7 @@ Item {
             }
 
             AppearanceSection {
-                visible: page.themeType === ThemeType.Classic
+                visible: page.theme.isClassic
                 width: parent.width
                 theme: page.theme
                 title: "主题特点"
@@ -183,7 +185,7 @@ Item {
                 }
             }
             AppearanceSection {
-                visible: page.themeType === ThemeType.KawaiiPink
+                visible: page.theme.isKawaiiPink
                 width: parent.width
                 theme: page.theme
                 title: "主题特点"

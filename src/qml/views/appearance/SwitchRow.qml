@@ -9,6 +9,8 @@ AppearanceRow {
     property string title
     property bool checked: false
 
+    implicitHeight: 56
+
     signal toggled(bool checked)
 
     Text {
