@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -58,6 +59,7 @@ private:
     QObject *object(const QString &objectName) const;
     bool popupOpen(const QString &objectName) const;
     void click(const QString &objectName);
+    void reveal(QQuickItem *target);
     void answerDialog(const QString &objectName, const QUrl &file);
     void choose(const QString &box, int index);
     QQuickItem *overlay(const QString &screen);
@@ -106,6 +108,7 @@ void TestAppearanceScreens::click(const QString &objectName)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(objectName)) && target->isVisible() && target->width() > 0, qPrintable(objectName));
+    reveal(target);
     const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
     QPointF previous(-1, -1);
     // Sheets slide in: click once the target has stopped moving.
@@ -118,6 +121,24 @@ void TestAppearanceScreens::click(const QString &objectName)
     QTest::mouseMove(m_window, centre().toPoint());
     QTest::qWait(20);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+}
+
+// Scrolls every vertical list the item lies in until the item is in view, as the wheel would.
+void TestAppearanceScreens::reveal(QQuickItem *target)
+{
+    for (QQuickItem *ancestor = target->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        if (!ancestor->inherits("QQuickFlickable"))
+            continue;
+        const double height = ancestor->height();
+        const double contentHeight = ancestor->property("contentHeight").toDouble();
+        if (contentHeight <= height)
+            continue;
+        auto *content = ancestor->property("contentItem").value<QQuickItem *>();
+        const double top = target->mapToItem(content, QPointF(0, 0)).y();
+        const double contentY = ancestor->property("contentY").toDouble();
+        if (top < contentY || top + target->height() > contentY + height)
+            ancestor->setProperty("contentY", std::clamp(top - 40, 0.0, contentHeight - height));
+    }
 }
 
 // The desktop's dialog is open; answer it as the user would: this file, then "open".
@@ -203,6 +224,8 @@ void TestAppearanceScreens::initTestCase()
 
 void TestAppearanceScreens::init()
 {
+    // Each test starts in the classic theme, whatever the one before left.
+    ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|Could not convert"_s));
 }
 

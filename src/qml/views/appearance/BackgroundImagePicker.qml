@@ -31,6 +31,8 @@ Item {
             nameFilters: ["图片 (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp *.JPG *.JPEG *.PNG)", "所有文件 (*)"]
             onAccepted: {
                 picker.imageSelected(dialog.selectedFile);
+                // Closed explicitly: a dialog told of a choice by its desktop stays open otherwise.
+                dialog.close();
                 dialog.destroy();
             }
             onRejected: dialog.destroy()

@@ -22,15 +22,15 @@ AppearanceSection {
     }
     AppearanceRow {
         theme: section.theme
-        implicitHeight: 70 + 8 + 20 + 16 + 24
+        implicitHeight: cards.implicitHeight + 24
 
-        ListView {
+        Flow {
+            id: cards
             objectName: "cassetteStyleCards"
-            anchors.fill: parent
-            orientation: ListView.Horizontal
+            width: parent.width
             spacing: 12
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
+
+            Repeater {
             model: ThemeService.cassetteStyleChoices
 
             delegate: Item {
@@ -40,7 +40,7 @@ AppearanceSection {
 
                 objectName: "cassetteCard_" + styleCard.modelData.rawValue
                 width: 90
-                height: ListView.view.height
+                height: 70 + 8 + 20 + 8
 
                 Rectangle {
                     id: pictureArea
@@ -89,6 +89,7 @@ AppearanceSection {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: ThemeService.setCassetteStyle(styleCard.modelData.value)
                 }
+            }
             }
         }
     }
