@@ -83,19 +83,9 @@ QQuickItem *TestAppearanceScreens::item(const QString &objectName) const
     return QuickItemSearch::find(m_window->contentItem(), objectName);
 }
 
-// Pop-ups and dialogs are no items: every item's own objects are searched, the visible one first.
 QObject *TestAppearanceScreens::object(const QString &objectName) const
 {
-    QList<QObject *> found;
-    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
-        QQuickItem *next = pending.takeFirst();
-        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
-        pending.append(next->childItems());
-    }
-    for (QObject *candidate : found)
-        if (candidate->property("visible").toBool())
-            return candidate;
-    return found.isEmpty() ? nullptr : found.constFirst();
+    return QuickItemSearch::findObject(m_window->contentItem(), objectName);
 }
 
 bool TestAppearanceScreens::popupOpen(const QString &objectName) const
