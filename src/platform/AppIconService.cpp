@@ -14,6 +14,12 @@ const QString AppIconService::kStoreKey = QStringLiteral("appIconName");
 
 namespace {
 
+// qGuiApp is set for any application object; only a graphical one has a window icon.
+bool hasWindows()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 const QString kPrimaryImage = QStringLiteral("AppIcon11");
 
 QString resourcePath(const QString &iconName)
@@ -40,9 +46,9 @@ AppIconService::AppIconService(DefaultsStore &defaults, QObject *parent)
     const QIcon icon = isKnown(stored) ? windowIcon(stored) : QIcon();
     if (!icon.isNull()) {
         m_currentIconName = stored;
-        if (qGuiApp)
+        if (hasWindows())
             QGuiApplication::setWindowIcon(icon);
-    } else if (qGuiApp) {
+    } else if (hasWindows()) {
         QGuiApplication::setWindowIcon(windowIcon(QString()));
     }
 }
@@ -99,7 +105,7 @@ QIcon AppIconService::windowIcon(const QString &iconName)
 
 void AppIconService::setAppIcon(const QString &iconName)
 {
-    if (!qGuiApp) {
+    if (!hasWindows()) {
         qInfo().noquote() << "Alternate icons not supported";
         return;
     }

@@ -22,7 +22,8 @@ QColor clear() { return QColor(0, 0, 0, 0); }
 QColor applicationAccent()
 {
     // The desktop's highlight colour; the application's own purple where no desktop is there to ask.
-    if (qGuiApp) {
+    // qGuiApp is set for any application object; the palette exists only in a graphical one.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         const QColor highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
         if (highlight.isValid())
             return highlight;
