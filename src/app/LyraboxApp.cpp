@@ -2,6 +2,9 @@
 
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
+#include "platform/AppIconService.h"
+#include "services/theme/AppearanceImageProvider.h"
+#include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/SystemAppearance.h"
 #include "platform/images/RemoteImageProvider.h"
@@ -85,6 +88,8 @@ void LyraboxApp::createServices()
     // The theme first: the appearance settings and the theme switcher exist before any window.
     ThemeService::shared();
     ThemeManager::shared();
+    // The chosen application icon is the window's from the first frame on.
+    AppIconService::shared();
     APIConfigService::shared();
     LyricsOffsetService::shared();
     SystemMusicLibrary::shared();
@@ -181,4 +186,6 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
+    engine.addImageProvider(QStringLiteral("cropper"),
+                            new AppearanceImageProvider(ImageCropperViewModel::sharedPictures()));
 }

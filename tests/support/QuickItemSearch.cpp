@@ -20,3 +20,19 @@ QQuickItem *QuickItemSearch::find(QQuickItem *root, const QString &objectName)
     }
     return hidden;
 }
+
+QObject *QuickItemSearch::findObject(QQuickItem *root, const QString &objectName)
+{
+    // Items made by repeaters and loaders need not be QObject children of their visual parent:
+    // walk the item tree and look at every item's own objects.
+    QList<QObject *> found;
+    for (QList<QQuickItem *> pending{root}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
+        pending.append(next->childItems());
+    }
+    for (QObject *candidate : found)
+        if (candidate->property("visible").toBool())
+            return candidate;
+    return found.isEmpty() ? nullptr : found.constFirst();
+}

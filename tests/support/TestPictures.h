@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 
 // Small pictures made in memory for tests that serve or store covers.
@@ -10,4 +11,7 @@ class TestPictures
 public:
     // A PNG of one colour.
     static QByteArray png(QSize size, QColor color);
+    // A JPEG of the picture whose EXIF orientation tag says how to turn it for display (6: a
+    // quarter turn clockwise), as a camera writes a photo taken upright.
+    static QByteArray jpegWithOrientation(const QImage &stored, int orientation);
 };

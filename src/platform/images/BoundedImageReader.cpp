@@ -34,6 +34,8 @@ BoundedImageReader::Result BoundedImageReader::read(const QString &path, int max
 
     QImageReader reader(path);
     reader.setAllocationLimit(kAllocationLimitMb);
+    // A photo is shown the way it was taken: its orientation tag turns the decoded picture.
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return {{}, kUnreadable};

@@ -7,7 +7,8 @@
 // merely enormous file can neither stall the window nor exhaust memory: the file may hold at most
 // kMaxFileBytes, the picture at most kMaxPixels pixels (checked from its header, before decoding),
 // and the decoded result is at most maxSide pixels on its longer side (formats that can decode
-// straight to a smaller size, such as JPEG, do so). Blocking: call it on the thread pool. Any
+// straight to a smaller size, such as JPEG, do so). The picture's orientation tag is applied, so
+// a photo comes out the way it was taken. Blocking: call it on the thread pool. Any
 // thread; holds no state.
 class BoundedImageReader
 {

@@ -1,5 +1,8 @@
 #include "services/theme/NamedColor.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace NamedColor {
 
 QColor pink() { return QColor(0xFF, 0x2D, 0x55); }
@@ -16,7 +19,17 @@ QColor gray() { return QColor(0x8E, 0x8E, 0x93); }
 QColor black() { return QColor(0, 0, 0); }
 QColor white() { return QColor(0xFF, 0xFF, 0xFF); }
 QColor clear() { return QColor(0, 0, 0, 0); }
-QColor applicationAccent() { return QColor(0x8E, 0x5C, 0xF7); }
+QColor applicationAccent()
+{
+    // The desktop's highlight colour; the application's own purple where no desktop is there to ask.
+    // qGuiApp is set for any application object; the palette exists only in a graphical one.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QColor highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        if (highlight.isValid())
+            return highlight;
+    }
+    return QColor(0x8E, 0x5C, 0xF7);
+}
 
 QColor withOpacity(QColor color, double factor)
 {

@@ -20,7 +20,7 @@ QColor gray();
 QColor black();
 QColor white();
 QColor clear();
-// The application's own accent colour, offered as the "系统" accent preset.
+// The desktop's highlight colour, offered as the "系统" accent preset.
 QColor applicationAccent();
 
 QColor withOpacity(QColor color, double factor);

@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import Lyrabox
 
 // "更多选项": the output device line (a menu of the desktop's outputs; the choice moves what plays
-// at once), the equalizer line and, while the song has timed lyrics, the lyric timing line. The
-// equalizer and timing lines close this sheet and ask for their own sheet, which the screen opens
-// a moment later.
+// at once), the equalizer line, while the song has timed lyrics the lyric timing line, and the
+// now-playing look. The other lines close this sheet and ask for their own sheet, which the screen
+// opens a moment later.
 NowPlayingSheet {
     id: sheet
 
@@ -14,8 +14,9 @@ NowPlayingSheet {
 
     signal lyricsOffsetRequested()
     signal equalizerRequested()
+    signal settingsRequested()
 
-    preferredHeight: 340
+    preferredHeight: 400
 
     component OptionButton: SheetRow {
         id: option
@@ -149,6 +150,18 @@ NowPlayingSheet {
                         title: "歌词时间调整"
                         subtitle: sheet.viewModel.lyricsOffsetText
                         onClicked: sheet.lyricsOffsetRequested()
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: "#3a3a3c"
+                    }
+                    OptionButton {
+                        objectName: "nowPlayingSettingsOption"
+                        symbol: "gearshape"
+                        title: "播放界面设置"
+                        subtitle: "自定义播放界面"
+                        onClicked: sheet.settingsRequested()
                     }
                 }
             }

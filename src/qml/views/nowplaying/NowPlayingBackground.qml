@@ -96,6 +96,7 @@ Item {
     Image {
         id: customImage
 
+        objectName: "nowPlayingCustomBackground"
         anchors.fill: parent
         visible: false
         source: background.style === NowPlayingBackgroundStyle.CustomImage ? ThemeService.customBackgroundImageSource : ""

@@ -216,6 +216,22 @@ Item {
         viewModel: screenModel
         onLyricsOffsetRequested: nowPlaying.openAfterMoreOptions(lyricsOffset)
         onEqualizerRequested: nowPlaying.openAfterMoreOptions(equalizer)
+        onSettingsRequested: nowPlaying.openAfterMoreOptions(lookSettings)
+    }
+
+    NowPlayingSheet {
+        id: lookSettings
+
+        objectName: "nowPlayingSettingsSheet"
+        parent: nowPlaying
+        fullHeight: true
+
+        body: Component {
+            NowPlayingSettingsView {
+                anchors.fill: parent
+                theme: nowPlaying.theme
+            }
+        }
     }
 
     NowPlayingSheet {

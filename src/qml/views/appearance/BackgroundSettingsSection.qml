@@ -1,0 +1,177 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Lyrabox
+
+// "背景": the now-playing background of the theme in use: its style, the darkening, and the rows
+// of the custom colour or custom picture styles (preview, pickers, blur, clearing). It asks its
+// screen to open the colour sheet and the two picture pickers.
+AppearanceSection {
+    id: section
+
+    required property NowPlayingSettingsViewModel settings
+    readonly property bool hasImage: ThemeService.customBackgroundImageSource.toString().length > 0
+
+    signal colorPickerRequested()
+    signal photoPickerRequested()
+    signal filePickerRequested()
+
+    title: "背景"
+    footer: "自定义背景会覆盖主题默认背景"
+
+    ChoiceRow {
+        objectName: "backgroundStyle"
+        theme: section.theme
+        title: "背景样式"
+        choices: ThemeService.nowPlayingBackgroundStyleChoices
+        currentIndex: ThemeService.nowPlayingBackgroundStyle
+        onActivated: index => ThemeService.setNowPlayingBackgroundStyle(ThemeService.nowPlayingBackgroundStyleChoices[index].value)
+    }
+    ValueSliderRow {
+        objectName: "backgroundOpacity"
+        theme: section.theme
+        title: "背景遮罩"
+        valueText: section.settings.backgroundOpacityText
+        value: ThemeService.nowPlayingBackgroundOpacity
+        onMoved: value => ThemeService.setNowPlayingBackgroundOpacity(value)
+    }
+    AppearanceRow {
+        objectName: "backgroundColorRow"
+        visible: section.settings.showsColorRow
+        theme: section.theme
+        tappable: true
+        onTapped: section.colorPickerRequested()
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "选择颜色"
+            font.pixelSize: 16
+            color: section.theme.primaryTextColor
+        }
+        Rectangle {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+            radius: 12
+            color: ThemeService.customBackgroundColor
+        }
+    }
+    AppearanceRow {
+        visible: section.settings.showsImageBlock && section.hasImage
+        theme: section.theme
+        implicitHeight: 260 + 16 + 24
+
+        Item {
+            id: card
+            objectName: "backgroundPreviewCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 8
+            width: 140
+            height: 260
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: card.width
+                    height: card.height
+                    radius: 16
+                }
+            }
+
+            Image {
+                id: picture
+                anchors.fill: parent
+                source: ThemeService.customBackgroundImageSource
+                fillMode: Image.PreserveAspectCrop
+                visible: false
+            }
+            FastBlur {
+                anchors.fill: parent
+                source: picture
+                radius: ThemeService.customBackgroundBlur * 0.6
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * ThemeService.nowPlayingBackgroundOpacity) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * ThemeService.nowPlayingBackgroundOpacity) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * ThemeService.nowPlayingBackgroundOpacity) }
+                }
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 80
+                    height: 80
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, 0.3)
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "预览效果"
+                    font.pixelSize: 11
+                    color: Qt.rgba(1, 1, 1, 0.8)
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: "transparent"
+                border.width: 1
+                border.color: ColorOpacity.scaled(section.theme.look.neutralColor, 0.3)
+            }
+        }
+    }
+    AppearanceRow {
+        visible: section.settings.showsImageBlock
+        theme: section.theme
+        implicitHeight: 64
+
+        Row {
+            width: parent.width
+            spacing: 12
+            Button {
+                objectName: "photoPickerButton"
+                width: (parent.width - 12) / 2
+                text: "相册"
+                icon.source: "image://symbol/photo.on.rectangle"
+                onClicked: section.photoPickerRequested()
+            }
+            Button {
+                objectName: "filePickerButton"
+                width: (parent.width - 12) / 2
+                text: "文件"
+                icon.source: "image://symbol/folder"
+                onClicked: section.filePickerRequested()
+            }
+        }
+    }
+    ValueSliderRow {
+        objectName: "backgroundBlur"
+        visible: section.settings.showsImageBlock && section.hasImage
+        theme: section.theme
+        title: "模糊度"
+        valueText: section.settings.backgroundBlurText
+        from: 0
+        to: 50
+        value: ThemeService.customBackgroundBlur
+        onMoved: value => ThemeService.setCustomBackgroundBlur(value)
+    }
+    AppearanceRow {
+        objectName: "clearBackgroundImageRow"
+        visible: section.settings.showsImageBlock && section.hasImage
+        theme: section.theme
+        tappable: true
+        onTapped: ThemeService.clearCustomBackgroundImage()
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "清除图片"
+            font.pixelSize: 16
+            color: section.theme.look.destructiveColor
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// A titled picker over a list of appearanceChoice values (the desktop's drop-down list).
+AppearanceRow {
+    id: row
+
+    property string title
+    property var choices: []
+    property int currentIndex: 0
+
+    implicitHeight: 64
+
+    signal activated(int index)
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.title
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        color: row.theme.primaryTextColor
+    }
+    ComboBox {
+        objectName: row.objectName + "Box"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 150
+        model: row.choices
+        textRole: "displayName"
+        currentIndex: row.currentIndex
+        onActivated: index => row.activated(index)
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// A titled switch; a flip is reported, the owner writes the setting.
+AppearanceRow {
+    id: row
+
+    property string title
+    property bool checked: false
+
+    implicitHeight: 56
+
+    signal toggled(bool checked)
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.title
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        color: row.theme.primaryTextColor
+    }
+    Switch {
+        objectName: row.objectName + "Switch"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        checked: row.checked
+        palette.highlight: ThemeService.accentColor
+        onToggled: row.toggled(checked)
+    }
+}

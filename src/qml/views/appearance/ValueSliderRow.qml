@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// A titled value over a slider tinted with the accent colour; `middle` items sit between the two.
+// Every move is reported as it comes.
+AppearanceRow {
+    id: row
+
+    property string title
+    property string valueText
+    property real from: 0
+    property real to: 1
+    property real stepSize: 0
+    property real value: 0
+    property alias middle: middleBox.data
+
+    signal moved(real value)
+
+    implicitHeight: column.implicitHeight + 24
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        Item {
+            width: parent.width
+            height: titleText.implicitHeight
+
+            Text {
+                id: titleText
+                text: row.title
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                color: row.theme.primaryTextColor
+            }
+            Text {
+                objectName: row.objectName + "Value"
+                anchors.right: parent.right
+                text: row.valueText
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                color: row.theme.secondaryTextColor
+            }
+        }
+        Item {
+            id: middleBox
+            width: parent.width
+            height: childrenRect.height
+            visible: children.length > 0
+        }
+        Slider {
+            id: control
+            objectName: row.objectName + "Slider"
+            width: parent.width
+            from: row.from
+            to: row.to
+            stepSize: row.stepSize
+            snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
+            value: row.value
+            palette.dark: ThemeService.accentColor
+            palette.highlight: ThemeService.accentColor
+            onMoved: row.moved(control.value)
+        }
+    }
+}
