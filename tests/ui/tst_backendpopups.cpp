@@ -67,6 +67,7 @@ private:
     QQuickItem *item(const QString &objectName) const;
     bool shown(const QString &objectName) const;
     void click(const QString &objectName);
+    void click(QQuickItem *target);
     void clickAt(QPointF scenePoint);
     void screenshot(const QString &name);
     QString textOf(const QString &objectName) const;
@@ -108,9 +109,9 @@ QJsonObject release(const QString &version, bool forced, const QString &notes)
     return object;
 }
 
-QJsonObject updateCheck(const QString &downloadURL, bool forced)
+QJsonObject updateCheck(const QString &downloadURL, bool forced, const QString &version = "9.9.0")
 {
-    QJsonObject latest = release("9.9.0", forced, "· 全新的歌词页\n· 修复了若干问题");
+    QJsonObject latest = release(version, forced, "· 全新的歌词页\n· 修复了若干问题");
     latest.insert("download_url", downloadURL);
     return {{"success", true}, {"has_update", true}, {"is_force_update", forced}, {"latest_version", latest}};
 }
@@ -145,16 +146,25 @@ void TestBackendPopups::click(const QString &objectName)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(objectName)) && shown(objectName), qPrintable(objectName));
+    click(target);
+}
+
+void TestBackendPopups::click(QQuickItem *target)
+{
+    QVERIFY(target);
     const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
     QPointF previous(-1, -1);
-    // Click only once the target has stayed in one place (pop-ups spring in, sheets slide in).
+    // Click only once the target has stayed in one place (pop-ups spring in, sheets and pages slide
+    // in).
     const auto settled = [&] {
         const QPointF now = centre();
         const bool same = now == previous;
         previous = now;
         return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
     };
-    QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTRY_VERIFY2(settled(), qPrintable(target->objectName()));
+    QTest::qWait(100);
+    QTRY_VERIFY2(settled(), qPrintable(target->objectName()));
     clickAt(centre());
 }
 
@@ -335,7 +345,8 @@ void TestBackendPopups::forcedUpdateOnlyWithAnHttpsDownload()
     QFETCH(QString, download);
     QFETCH(bool, forced);
     m_opened.addresses.clear();
-    m_backend->setUpdateCheck(updateCheck(download, true));
+    // Another version than the one skipped before.
+    m_backend->setUpdateCheck(updateCheck(download, true, "10.0.0"));
     checkForUpdates();
     // An announcement is due too.
     m_backend->setActiveAnnouncements({announcement("F" + QString::number(forced), 0)});
@@ -418,6 +429,9 @@ void TestBackendPopups::push(const QString &screen)
 {
     QMetaObject::invokeMethod(m_stack.get(), "open",
                               Q_ARG(QVariant, QString("../popups/" + screen + ".qml")));
+    // The slide runs on the render thread (the page's position changes only at its end), and the
+    // stack takes no clicks until it is over.
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
 }
 
 void TestBackendPopups::historyScreens_data()
@@ -439,7 +453,7 @@ void TestBackendPopups::historyScreens()
     TestHttpResponse slow = TestHttpResponse::json(QJsonDocument(QJsonObject{{"success", true},
         {"announcements", QJsonArray{announcement("H1", 2, "紧急维护通知：" + QString("内容很长。").repeated(60)),
                                      announcement("H2", 1), announcement("H3", 0)}}}).toJson());
-    slow.delay = 300ms;
+    slow.delay = 1s;
     m_backend->respond("/announcements/history", slow);
     const AppTheme look = ThemeFactory::create(theme, ThemeAppearance{false});
     const QString themeName = ThemeType::rawValue(theme);
@@ -486,7 +500,8 @@ void TestBackendPopups::historyScreens()
 
     QQuickItem *toggle = QuickItemSearch::find(item("versionRow0"), "releaseNotesToggle");
     QCOMPARE(toggle->property("text").toString(), QStringLiteral("查看更新内容"));
-    click("releaseNotesToggle");
+    click(toggle);
+    QTRY_COMPARE(toggle->property("text").toString(), QStringLiteral("收起"));
     QTRY_VERIFY(QuickItemSearch::find(item("versionRow0"), "releaseNotesPanel")->isVisible());
     QCOMPARE(toggle->property("text").toString(), QStringLiteral("收起"));
     QVERIFY(!QuickItemSearch::find(item("versionRow1"), "releaseNotesPanel")->isVisible());

@@ -22,10 +22,13 @@ Item {
         id: picture
         width: frame.width
         height: status === Image.Ready ? frame.pictureHeight : 0
-        source: frame.source
+        // Decoded at the width shown (a tall picture at most four widths high); nothing is asked
+        // for before the frame has a width, as a zero size would decode to nothing.
+        source: frame.width > 0 ? frame.source : ""
         fillMode: Image.PreserveAspectFit
         asynchronous: true
-        sourceSize.width: Math.ceil(frame.width * Screen.devicePixelRatio)
+        sourceSize: Qt.size(Math.ceil(frame.width * Screen.devicePixelRatio),
+                            Math.ceil(4 * frame.width * Screen.devicePixelRatio))
         layer.enabled: status === Image.Ready
         layer.effect: OpacityMask {
             maskSource: Rectangle {
