@@ -26,7 +26,7 @@ Window {
         anchors.fill: parent
     }
 
-    // The backend issue makes this layer absent while an update is forced.
+    // Shows nothing while an update is mandatory: the forced-update page is never covered.
     AnnouncementPopupContainer {
         objectName: "announcementPopupContainer"
         anchors.fill: parent

@@ -177,6 +177,29 @@ Item {
                 hasSelection: true
                 countText: "已选 2 首"
             }
+            Row {
+                spacing: 8
+
+                CapsuleBadge {
+                    text: "重要"
+                    symbol: "bell.fill"
+                    fill: gallery.theme.look.destructiveColor
+                }
+                CapsuleBadge {
+                    text: "最新"
+                    fill: gallery.theme.look.successColor
+                }
+            }
+            PopupActionButton {
+                width: parent.width
+                filled: true
+                text: "知道了"
+            }
+            PopupActionButton {
+                width: parent.width
+                symbol: "clock"
+                text: "稍后提醒"
+            }
             ThemedSheet {
                 title: "新建歌单"
                 leadingText: "取消"

@@ -1,0 +1,47 @@
+import QtQuick
+import Lyrabox
+
+// A small label on a filled capsule ("重要", "最新", "强制"): the text, and an optional symbol
+// before it, in the colour that stands on an accent. The fill is the caller's: badge colours mark
+// a meaning and stay the same in every theme.
+Item {
+    id: badge
+
+    property appTheme theme: ThemeScope.theme
+    required property string text
+    required property color fill
+    property string symbol: ""
+    property real fontSize: 11
+    property real horizontalPadding: 6
+    property real verticalPadding: 2
+
+    implicitWidth: row.implicitWidth + 2 * horizontalPadding
+    implicitHeight: row.implicitHeight + 2 * verticalPadding
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: badge.fill
+    }
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 4
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: badge.symbol.length > 0
+            symbol: badge.symbol
+            size: badge.fontSize
+            color: badge.theme.look.onAccentColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: badge.text
+            textFormat: Text.PlainText
+            font.pixelSize: badge.fontSize
+            font.weight: Font.DemiBold
+            color: badge.theme.look.onAccentColor
+        }
+    }
+}

@@ -1,0 +1,218 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// The announcement card over a dimmed window: the priority badge, the title, a scrolling body
+// (picture, text, date) and the choices. An urgent announcement offers only "知道了". Texts are
+// shown as plain text, never as markup. The view only reports; its owner acts.
+Item {
+    id: view
+
+    required property appTheme theme
+    required property announcementEntry entry
+
+    signal readRequested()
+    signal ignoreRequested()
+    signal postponeRequested(int hours)
+    signal backdropClicked()
+
+    Rectangle {
+        objectName: "announcementBackdrop"
+        anchors.fill: parent
+        color: "black"
+        opacity: 0.5
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: view.backdropClicked()
+        }
+    }
+
+    ShadowedPlate {
+        anchors.fill: card
+        radius: 24
+        fillColor: view.theme.backgroundColor
+        shadowColor: Qt.rgba(0, 0, 0, 0.2)
+        shadowRadius: 20
+        shadowOffset: Qt.point(0, 10)
+    }
+
+    Item {
+        id: card
+
+        objectName: "announcementCard"
+        readonly property color fillColor: view.theme.backgroundColor
+        width: Math.min(view.width - 48, 520)
+        height: Math.min(column.implicitHeight, view.height - 48)
+        anchors.centerIn: parent
+
+        // Clicks on the card never reach the backdrop.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Column {
+            id: column
+            width: parent.width
+
+            Column {
+                width: parent.width
+                topPadding: 24
+                bottomPadding: 16
+                spacing: 8
+
+                CapsuleBadge {
+                    objectName: "announcementBadge"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: view.entry.showsBadge
+                    theme: view.theme
+                    text: view.entry.badgeText
+                    symbol: view.entry.badgeSymbol
+                    fill: view.entry.badgeColor
+                    fontSize: 12
+                    horizontalPadding: 12
+                    verticalPadding: 4
+                }
+                Text {
+                    objectName: "announcementTitle"
+                    x: 16
+                    width: parent.width - 32
+                    text: view.entry.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 22
+                    font.bold: true
+                    color: view.theme.primaryTextColor
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.3)
+            }
+            Flickable {
+                id: body
+
+                objectName: "announcementBody"
+                width: parent.width
+                height: Math.min(bodyColumn.implicitHeight, 300)
+                contentHeight: bodyColumn.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: bodyColumn
+                    width: body.width
+                    padding: 16
+                    spacing: 16
+
+                    AnnouncementPicture {
+                        objectName: "announcementPicture"
+                        width: parent.width - 32
+                        height: implicitHeight
+                        source: view.entry.imageSource
+                        loadingHeight: 100
+                    }
+                    Text {
+                        objectName: "announcementContent"
+                        width: parent.width - 32
+                        text: view.entry.content
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 16
+                        color: view.theme.secondaryTextColor
+                    }
+                    Text {
+                        objectName: "announcementDate"
+                        width: parent.width - 32
+                        horizontalAlignment: Text.AlignRight
+                        text: view.entry.fullDateText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.6)
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.3)
+            }
+            Column {
+                width: parent.width
+                padding: 20
+                spacing: 12
+
+                PopupActionButton {
+                    objectName: "announcementReadButton"
+                    width: parent.width - 40
+                    theme: view.theme
+                    filled: true
+                    text: "知道了"
+                    onClicked: view.readRequested()
+                }
+                Row {
+                    visible: !view.entry.isUrgent
+                    width: parent.width - 40
+                    spacing: 12
+
+                    PopupActionButton {
+                        objectName: "announcementPostponeButton"
+                        width: (parent.width - 12) / 2
+                        theme: view.theme
+                        symbol: "clock"
+                        text: "稍后提醒"
+                        onClicked: postponeSheet.open()
+                    }
+                    PopupActionButton {
+                        objectName: "announcementIgnoreButton"
+                        width: (parent.width - 12) / 2
+                        theme: view.theme
+                        symbol: "eye.slash"
+                        text: "不再显示"
+                        onClicked: view.ignoreRequested()
+                    }
+                }
+            }
+        }
+    }
+
+    // "稍后提醒": how long to wait; "取消" (or Esc, or a click outside) reports nothing.
+    ThemedSheet {
+        id: postponeSheet
+
+        objectName: "postponeSheet"
+        theme: view.theme
+        title: "稍后提醒"
+        leadingText: "取消"
+        heightShare: 0.3
+        onLeadingClicked: postponeSheet.close()
+
+        Column {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 10
+
+            Repeater {
+                model: [{text: "1小时后", hours: 1, name: "postponeOneHour"},
+                        {text: "6小时后", hours: 6, name: "postponeSixHours"},
+                        {text: "明天", hours: 24, name: "postponeTomorrow"}]
+
+                PopupActionButton {
+                    required property var modelData
+                    objectName: modelData.name
+                    width: parent.width
+                    theme: view.theme
+                    text: modelData.text
+                    onClicked: {
+                        postponeSheet.close();
+                        view.postponeRequested(modelData.hours);
+                    }
+                }
+            }
+        }
+    }
+}
