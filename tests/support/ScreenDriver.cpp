@@ -2,6 +2,8 @@
 
 #include "QuickItemSearch.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QImage>
 #include <QPointer>
@@ -42,11 +44,32 @@ bool ScreenDriver::popupOpen(const QString &objectName) const
     return popup && popup->property("visible").toBool();
 }
 
+// Scrolls the nearest list or scroll view around the item so that the item lies in its view, as
+// a user's wheel would.
+static void reveal(QQuickItem *target)
+{
+    for (QQuickItem *up = target->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        QQuickItem *content = up->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            return;
+        const qreal top = target->mapToItem(content, QPointF()).y();
+        const qreal contentY = up->property("contentY").toReal();
+        if (top >= contentY && top + target->height() <= contentY + up->height())
+            return;
+        const qreal highest = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+        up->setProperty("contentY", std::clamp<qreal>(top - up->height() / 3, 0, highest));
+        return;
+    }
+}
+
 bool ScreenDriver::click(const QString &objectName)
 {
     QQuickItem *target = nullptr;
     if (!QTest::qWaitFor([&] { return (target = item(objectName)) && target->isVisible(); }))
         return false;
+    reveal(target);
     const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
     QPointF previous(-1, -1);
     // Click only once the target has stayed in one place (sheets and menus slide in).
@@ -71,9 +94,10 @@ bool ScreenDriver::answerDialog(const QString &objectName, const char *property,
         return false;
     if (!dialog->setProperty(property, value))
         return false;
-    // The answer the desktop's dialog gives when the user confirms: its accepted signal with the
-    // choice in place (its accept() would take the choice from the fallback dialog's own list).
-    if (!QMetaObject::invokeMethod(dialog, "accepted"))
+    // The answer the desktop's dialog gives when the user confirms: it goes away, then says
+    // accepted with the choice in place. (Its accept() would take the choice from the fallback
+    // dialog's own list; without the close, the fallback's window would outlive the dialog.)
+    if (!QMetaObject::invokeMethod(dialog, "close") || !QMetaObject::invokeMethod(dialog, "accepted"))
         return false;
     // Each opening makes a new picker, which is gone once it has answered.
     return QTest::qWaitFor([&] { return dialog.isNull(); });

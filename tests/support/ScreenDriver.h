@@ -23,7 +23,8 @@ public:
     QObject *object(const QString &objectName) const;
     // A pop-up (sheet, alert, dialog) of that name is on screen.
     bool popupOpen(const QString &objectName) const;
-    // Waits for the item to be shown and settled, then clicks its centre; false when it never was.
+    // Waits for the item to be shown, scrolls it into its list's view, waits for it to settle and
+    // clicks its centre; false when it never was.
     bool click(const QString &objectName);
     // The desktop's dialog of that name is open: sets the choice and accepts, as the user would;
     // false when the dialog never showed or did not go away.

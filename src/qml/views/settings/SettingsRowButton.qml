@@ -9,8 +9,8 @@ T.AbstractButton {
     id: button
 
     property appTheme theme: ThemeScope.theme
-    property string icon
-    property color iconColor
+    property string symbol
+    property color badgeColor
     property string title
     property var subtitle: undefined
     property real trailingSpace: 0
@@ -32,8 +32,8 @@ T.AbstractButton {
             id: row
             width: parent.width - button.trailingSpace
             theme: button.theme
-            icon: button.icon
-            iconColor: button.iconColor
+            icon: button.symbol
+            iconColor: button.badgeColor
             title: button.title
             subtitle: button.subtitle
         }

@@ -108,24 +108,24 @@ Item {
                         SettingsRowButton {
                             objectName: "themeSettingsRow"
                             theme: page.theme
-                            icon: "paintbrush.fill"
-                            iconColor: NamedColors.purple
+                            symbol: "paintbrush.fill"
+                            badgeColor: NamedColors.purple
                             title: "外观与主题"
                             onClicked: page.push("../appearance/ThemeSettingsView.qml")
                         }
                         SettingsRowButton {
                             objectName: "nowPlayingSettingsRow"
                             theme: page.theme
-                            icon: "play.circle.fill"
-                            iconColor: NamedColors.pink
+                            symbol: "play.circle.fill"
+                            badgeColor: NamedColors.pink
                             title: "播放界面"
                             onClicked: page.push("../appearance/NowPlayingSettingsView.qml")
                         }
                         SettingsRowButton {
                             objectName: "webDAVTabRow"
                             theme: page.theme
-                            icon: "cloud"
-                            iconColor: NamedColors.cyan
+                            symbol: "cloud"
+                            badgeColor: NamedColors.cyan
                             title: "显示网盘功能"
                             trailingSpace: webDAVSwitch.width + 8
                             onClicked: settings.showWebDAVTab = !settings.showWebDAVTab
@@ -151,16 +151,16 @@ Item {
                         SettingsRowButton {
                             objectName: "playbackSettingsRow"
                             theme: page.theme
-                            icon: "waveform"
-                            iconColor: NamedColors.blue
+                            symbol: "waveform"
+                            badgeColor: NamedColors.blue
                             title: "播放设置"
                             onClicked: page.push("PlaybackSettingsView.qml")
                         }
                         SettingsRowButton {
                             objectName: "equalizerRow"
                             theme: page.theme
-                            icon: "slider.vertical.3"
-                            iconColor: NamedColors.purple
+                            symbol: "slider.vertical.3"
+                            badgeColor: NamedColors.purple
                             title: "均衡器"
                             subtitle: settings.equalizerSubtitle
                             onClicked: sheet.show("../nowplaying/EqualizerView.qml", 1.0)
@@ -168,8 +168,8 @@ Item {
                         SettingsRowButton {
                             objectName: "librarySettingsRow"
                             theme: page.theme
-                            icon: "folder.fill"
-                            iconColor: NamedColors.orange
+                            symbol: "folder.fill"
+                            badgeColor: NamedColors.orange
                             title: "资料库管理"
                             subtitle: settings.librarySubtitle
                             onClicked: page.push("LibrarySettingsView.qml")
@@ -184,8 +184,8 @@ Item {
                         SettingsRowButton {
                             objectName: "apiSettingsRow"
                             theme: page.theme
-                            icon: "server.rack"
-                            iconColor: NamedColors.cyan
+                            symbol: "server.rack"
+                            badgeColor: NamedColors.cyan
                             title: "API 服务器"
                             subtitle: settings.apiSubtitle
                             onClicked: sheet.show("../online/APISettingsView.qml", 0.9)
@@ -209,8 +209,8 @@ Item {
                         SettingsRowButton {
                             objectName: "clearCacheRow"
                             theme: page.theme
-                            icon: "trash.fill"
-                            iconColor: NamedColors.red
+                            symbol: "trash.fill"
+                            badgeColor: NamedColors.red
                             title: "清除缓存"
                             enabled: !settings.isCacheBusy
                             onClicked: clearCacheAlert.open()
@@ -225,16 +225,16 @@ Item {
                         SettingsRowButton {
                             objectName: "announcementHistoryRow"
                             theme: page.theme
-                            icon: "bell.fill"
-                            iconColor: NamedColors.orange
+                            symbol: "bell.fill"
+                            badgeColor: NamedColors.orange
                             title: "公告历史"
                             onClicked: page.push("../popups/AnnouncementHistoryView.qml")
                         }
                         SettingsRowButton {
                             objectName: "updateHistoryRow"
                             theme: page.theme
-                            icon: "arrow.up.circle.fill"
-                            iconColor: NamedColors.green
+                            symbol: "arrow.up.circle.fill"
+                            badgeColor: NamedColors.green
                             title: "版本历史"
                             subtitle: "v" + settings.versionText
                             onClicked: page.push("../popups/UpdateHistoryView.qml")
@@ -242,8 +242,8 @@ Item {
                         SettingsRowButton {
                             objectName: "checkUpdateRow"
                             theme: page.theme
-                            icon: "arrow.clockwise.circle.fill"
-                            iconColor: NamedColors.blue
+                            symbol: "arrow.clockwise.circle.fill"
+                            badgeColor: NamedColors.blue
                             title: "检查更新"
                             subtitle: settings.updateSubtitle
                             enabled: !settings.isCheckingForUpdates
@@ -259,8 +259,8 @@ Item {
                         SettingsRowButton {
                             objectName: "aboutRow"
                             theme: page.theme
-                            icon: "info.circle.fill"
-                            iconColor: NamedColors.blue
+                            symbol: "info.circle.fill"
+                            badgeColor: NamedColors.blue
                             title: "关于"
                             subtitle: "v" + settings.versionText
                             onClicked: page.push("AboutView.qml")
