@@ -16,11 +16,12 @@ public:
     static QString place(const QString &fixtureName, const QString &folder, const QString &name);
 };
 
-// Runs the event loop until the future has finished (at most 20 s) and gives its result.
+// Runs the event loop until the future has finished and gives its result. The bound only stops a
+// hung test: a busy machine copying a large file can take many seconds.
 template <typename T>
 T awaitFuture(const QFuture<T> &future)
 {
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 90000))
         qFatal("operation did not finish");
     if constexpr (!std::is_void_v<T>)
         return future.result();

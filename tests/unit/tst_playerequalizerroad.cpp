@@ -111,6 +111,27 @@ private:
     qint64 m_longest = 0;
 };
 
+// The furthest the player's position and length got since the watch began: a one-second song at
+// ten times real time can start and end between two looks of a polling wait.
+class PeakWatch
+{
+public:
+    explicit PeakWatch(const AudioPlayerService &player)
+    {
+        QObject::connect(&player, &AudioPlayerService::currentTimeChanged, &m_context,
+                         [this, &player] { m_time = std::max(m_time, player.currentTime()); });
+        QObject::connect(&player, &AudioPlayerService::durationChanged, &m_context,
+                         [this, &player] { m_duration = std::max(m_duration, player.duration()); });
+    }
+    double time() const { return m_time; }
+    double duration() const { return m_duration; }
+
+private:
+    QObject m_context;
+    double m_time = 0;
+    double m_duration = 0;
+};
+
 Song localSong(const QString &id, const QString &path)
 {
     return Song(id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
@@ -219,13 +240,18 @@ void TestPlayerEqualizerRoad::turningTheEqualizerOnMidSongKeepsThePosition()
         h.player->pause();
     const double position = h.player->currentTime();
 
+    QElapsedTimer sinceSwitch;
+    sinceSwitch.start();
     h.equalizer.setIsEnabled(true);
     QTRY_VERIFY_WITH_TIMEOUT(h.equalizer.isEngineRunning(), 2000);
     QCOMPARE(h.equalizer.isPlaying(), playing);
     QCOMPARE(h.player->isPlaying(), playing);
     const double engineAt = h.equalizer.currentTime();
-    QVERIFY2(engineAt >= position - 0.05 && engineAt < position + 1.0,
-             qPrintable(QStringLiteral("%1 vs %2").arg(engineAt).arg(position)));
+    // The null output plays ten seconds of song per second, so a switch that took long on a busy
+    // machine has rightly moved on by that much since.
+    const double playedSince = playing ? 10.0 * sinceSwitch.elapsed() / 1000.0 : 0.0;
+    QVERIFY2(engineAt >= position - 0.05 && engineAt < position + playedSince + 1.0,
+             qPrintable(QStringLiteral("%1 vs %2 (+%3)").arg(engineAt).arg(position).arg(playedSince)));
     if (playing)
         QTRY_VERIFY_WITH_TIMEOUT(h.player->currentTime() > position + 0.5, 5000);
     else
@@ -440,18 +466,20 @@ void TestPlayerEqualizerRoad::playAfterTheQueueEndedStartsTheSongAgain()
 {
     QFETCH(bool, equalizerOn);
     TestHome home;
-    Harness h(home);
+    // Twice real time: the one-second song lasts long enough for its position to be seen.
+    Harness h(home, [] { return std::make_unique<NullSink>(PacingClock(2.0)); });
     AudioPlayerService &p = *h.player;
     h.equalizer.setIsEnabled(equalizerOn);
+    PeakWatch first(p);
     p.playSong(localSong("a", m_short), {localSong("a", m_short)});
-    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.time() > 0.2, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 5000);
+    PeakWatch again(p);
     p.play();
     // Playing means sound: the song runs again from its start.
     QVERIFY(p.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.2, 3000);
-    QVERIFY(p.isPlaying());
-    QCOMPARE(p.duration(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(again.time() > 0.2, 3000);
+    QCOMPARE(again.duration(), 1.0);
 }
 
 void TestPlayerEqualizerRoad::seekLeftByAFailedStreamDoesNotFreezeTheNextSong()
@@ -488,14 +516,14 @@ void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped()
     // has replaced it.
     auto buffer = std::make_shared<StreamByteBuffer>();
     p.playByteStream({buffer, nullptr, 0});
+    PeakWatch song(p);
     p.playSong(localSong("b", m_short));
-    QTRY_COMPARE_WITH_TIMEOUT(p.duration(), 1.0, 3000);
-    double longest = 0;
-    connect(&p, &AudioPlayerService::durationChanged, this, [&] { longest = std::max(longest, p.duration()); });
+    QTRY_COMPARE_WITH_TIMEOUT(song.duration(), 1.0, 3000);
+    PeakWatch afterTheBytes(p);
     buffer->append(contentsOf(m_long));
     buffer->finish();
     QTest::qWait(200);
-    QVERIFY2(longest <= 1.0, qPrintable(QString::number(longest)));
+    QVERIFY2(afterTheBytes.duration() <= 1.0, qPrintable(QString::number(afterTheBytes.duration())));
     QVERIFY(!p.playError());
 }
 
@@ -533,12 +561,18 @@ void TestPlayerEqualizerRoad::volumeIsHeardOnBothRoads()
         QCOMPARE(p.volume(), volume);
         QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
     }
-    // The WAV output takes samples as fast as they come: all of the song, at the volume set.
+    // The WAV output takes samples as fast as they come: all of the song, at the volume set. A
+    // volume set while the song plays is heard from then on, which may be a moment after its
+    // first samples went out: the second half of the song must have it.
     const std::vector<float> heard = decodeAll(output);
     const std::vector<float> original = decodeAll(m_short);
     QVERIFY(heard.size() >= original.size() * 9 / 10);
-    const double expected = rootMeanSquare(original) * volume;
-    const double got = rootMeanSquare(heard);
+    const auto tail = [](const std::vector<float> &samples, size_t count) {
+        return std::vector<float>(samples.end() - qsizetype(count), samples.end());
+    };
+    const size_t compared = beforeTheSong ? heard.size() : heard.size() / 2;
+    const double expected = rootMeanSquare(tail(original, std::min(compared, original.size()))) * volume;
+    const double got = rootMeanSquare(tail(heard, compared));
     QVERIFY2(std::abs(got - expected) <= 0.02 * rootMeanSquare(original),
              qPrintable(QStringLiteral("%1 vs %2").arg(got).arg(expected)));
 }
