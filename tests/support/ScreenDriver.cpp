@@ -64,7 +64,7 @@ static void reveal(QQuickItem *target)
     }
 }
 
-bool ScreenDriver::click(const QString &objectName)
+bool ScreenDriver::click(const QString &objectName, Qt::MouseButton button)
 {
     QQuickItem *target = nullptr;
     if (!QTest::qWaitFor([&] { return (target = item(objectName)) && target->isVisible(); }))
@@ -83,7 +83,7 @@ bool ScreenDriver::click(const QString &objectName)
         return false;
     QTest::mouseMove(m_window, centre().toPoint());
     QTest::qWait(30);
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+    QTest::mouseClick(m_window, button, {}, centre().toPoint());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <QUrl>
 
 class QObject;
@@ -25,7 +26,7 @@ public:
     bool popupOpen(const QString &objectName) const;
     // Waits for the item to be shown, scrolls it into its list's view, waits for it to settle and
     // clicks its centre; false when it never was.
-    bool click(const QString &objectName);
+    bool click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
     // The desktop's dialog of that name is open: sets the choice and accepts, as the user would;
     // false when the dialog never showed or did not go away.
     bool answerDialog(const QString &objectName, const char *property, const QVariant &value);
