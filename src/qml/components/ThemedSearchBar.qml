@@ -12,6 +12,8 @@ Item {
     required property string placeholder
 
     signal queryEdited(string text)
+    // The return key in the field.
+    signal submitted
 
     implicitWidth: 320
     implicitHeight: field.implicitHeight + 24
@@ -35,6 +37,7 @@ Item {
         }
         TextInput {
             id: field
+            objectName: "searchField"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - glass.width - (clear.visible ? clear.width + parent.spacing : 0) - parent.spacing
             text: bar.text
@@ -43,6 +46,7 @@ Item {
             clip: true
             selectByMouse: true
             onTextEdited: bar.queryEdited(text)
+            onAccepted: bar.submitted()
 
             Text {
                 anchors.fill: parent

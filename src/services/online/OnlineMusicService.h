@@ -67,6 +67,8 @@ public:
     // searched as typed.
     Q_INVOKABLE void search(const QString &keyword, MusicPlatform platform = MusicPlatform::netease, qint64 limit = 20);
     Q_INVOKABLE void aggregateSearch(const QString &keyword, qint64 limit = 100);
+    // The user dismissed the last search's error; the results stay.
+    Q_INVOKABLE void clearSearchError() { setSearchError(std::nullopt); }
 
     // Requests the platform's chart list unless the cache holds an entry for it. `finished` runs
     // when the call is over (at once for a cached platform).

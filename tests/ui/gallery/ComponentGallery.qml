@@ -247,6 +247,12 @@ Item {
                             }
                 }
             }
+            // The chart list as the search tab shows it (no address answers here: its empty state).
+            TopListsView {
+                width: parent.width
+                height: 300
+                theme: gallery.theme
+            }
         }
 
         Column {
@@ -361,6 +367,24 @@ Item {
                         anchors.fill: parent
                             }
                 }
+            }
+            Row {
+                spacing: 12
+
+                PlatformTile {
+                    platformColor: "#ff3b30"
+                }
+                PlatformChips {
+                    width: 280
+                    names: ["网易云", "酷我", "QQ音乐"]
+                    selectedIndex: 1
+                }
+            }
+            // The standalone online search, which no screen of the application opens.
+            OnlineSearchView {
+                width: parent.width
+                height: 300
+                theme: gallery.theme
             }
         }
     }

@@ -1,0 +1,417 @@
+#include "support/OnlineApiTestServer.h"
+#include "support/QuickItemSearch.h"
+#include "support/SilentWav.h"
+#include "support/TestHome.h"
+
+#include "app/LyraboxApp.h"
+#include "services/library/MultiSelectManager.h"
+#include "services/library/PlaylistService.h"
+#include "services/online/APIConfigService.h"
+#include "services/online/OnlineMusicService.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeManager.h"
+#include "viewmodels/LyraboxViewModel.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+using namespace Qt::StringLiterals;
+
+// The online catalogue's screens in the whole application, as main() starts it, on a temporary
+// home and against the catalogue's test server, driven with real clicks and keys under Xvfb. The
+// search tab and the settings place these screens; here each is laid over the window the way its
+// opener shows it: the chart list at the root of a stack (the detail is pushed onto it), the API
+// address screen as a sheet's content, the standalone search on its own. Screenshots of every
+// screen in the three themes land in the build tree (tests/screens/<theme>-<screen>.png).
+class TestOnlineScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void chartsPerPlatform();
+    void opensAChartAndPlaysIt();
+    void selectsChartSongsIntoAPlaylist();
+    void changesTheAPIAddress();
+    void searchesWithRetryAndNextPlatform();
+    void songRowFavouriteFromItsMenu();
+    void screensInEveryTheme_data();
+    void screensInEveryTheme();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    bool shown(const QString &objectName) const;
+    bool popupOpen(const QString &objectName) const;
+    void click(const QString &objectName);
+    void type(const QString &field, const QString &text);
+    void screenshot(const QString &name);
+    // A screen laid over the window, made from this QML text (which imports QtQuick, its
+    // controls and Lyrabox).
+    QQuickItem *show(const QByteArray &qml, const QVariantMap &properties = {});
+    void openChart(const QString &platformChip, const QString &card);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<OnlineApiTestServer> m_server;
+    std::unique_ptr<LyraboxApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_screen = nullptr;
+};
+
+namespace {
+
+const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+
+const QByteArray chartsScreen = "StackView { objectName: \"onlineStack\"; "
+                                "initialItem: TopListsView { theme: ThemeManager.currentTheme } }";
+const QByteArray apiScreen = "APISettingsView { theme: ThemeManager.currentTheme }";
+const QByteArray searchScreen = "OnlineSearchView { theme: ThemeManager.currentTheme }";
+
+OnlineApiTestServer::Reply answer(const QByteArray &body, int status = 200)
+{
+    OnlineApiTestServer::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+} // namespace
+
+QQuickItem *TestOnlineScreens::item(const QString &objectName) const
+{
+    return QuickItemSearch::find(m_window->contentItem(), objectName);
+}
+
+bool TestOnlineScreens::shown(const QString &objectName) const
+{
+    const QQuickItem *found = item(objectName);
+    return found && found->isVisible();
+}
+
+bool TestOnlineScreens::popupOpen(const QString &objectName) const
+{
+    QList<QObject *> found;
+    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
+        pending.append(next->childItems());
+    }
+    return std::any_of(found.cbegin(), found.cend(), [](QObject *popup) { return popup->property("visible").toBool(); });
+}
+
+void TestOnlineScreens::click(const QString &objectName)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(objectName)) && target->isVisible(), qPrintable(objectName));
+    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF previous(-1, -1);
+    // Click only once the target has stayed in one place (pages and sheets slide in).
+    const auto settled = [&] {
+        const QPointF now = centre();
+        const bool same = now == previous;
+        previous = now;
+        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
+    };
+    QTRY_VERIFY2(settled(), qPrintable(objectName));
+    QTest::mouseMove(m_window, centre().toPoint());
+    QTest::qWait(30);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+}
+
+// Clicks into the field, selects what it holds, then the text arrives as the desktop's input
+// method commits it (Chinese included).
+void TestOnlineScreens::type(const QString &field, const QString &text)
+{
+    click(field);
+    QQuickItem *input = item(field);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QGuiApplication::sendEvent(input, &commit);
+}
+
+void TestOnlineScreens::screenshot(const QString &name)
+{
+    QTest::qWait(150);
+    const QImage shot = m_window->grabWindow();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
+}
+
+QQuickItem *TestOnlineScreens::show(const QByteArray &qml, const QVariantMap &properties)
+{
+    delete m_screen;
+    QQmlComponent component(qmlEngine(m_window->contentItem()));
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Lyrabox\n" + qml, QUrl(u"qrc:/onlineScreenTest.qml"_s));
+    m_screen = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+    if (!m_screen) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    m_screen->setParent(m_window->contentItem());
+    m_screen->setParentItem(m_window->contentItem());
+    m_screen->setZ(10);
+    m_screen->setSize(m_window->contentItem()->size());
+    return m_screen;
+}
+
+void TestOnlineScreens::openChart(const QString &platformChip, const QString &card)
+{
+    QVERIFY(show(chartsScreen));
+    click(u"platformChip_"_s + platformChip);
+    click(u"topListCard_"_s + card);
+    // The page slides in on the render thread: its items report their final place at once.
+    QTRY_VERIFY(!m_screen->property("busy").toBool());
+    QTRY_VERIFY(shown(u"chartSongList"_s));
+    QTRY_VERIFY(item(u"chartSongList"_s)->property("count").toInt() > 0);
+}
+
+void TestOnlineScreens::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("LYRABOX_COLOR_SCHEME", "light");
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
+    QDir().mkpath(m_home->filePath(u"Music"_s));
+    QDir().mkpath(screensDirectory);
+    m_server = std::make_unique<OnlineApiTestServer>();
+    m_server->setAudio(silentWav(2));
+
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|onlineScreenTest"_s));
+    m_app = std::make_unique<LyraboxApp>();
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    APIConfigService::shared().setBaseURL(m_server->baseURL());
+}
+
+void TestOnlineScreens::cleanup()
+{
+    delete m_screen;
+    m_screen = nullptr;
+    MultiSelectManager::shared().exitMultiSelectMode();
+}
+
+void TestOnlineScreens::chartsPerPlatform()
+{
+    QVERIFY(show(chartsScreen));
+    QTRY_VERIFY(shown(u"topListCard_飙升榜"_s));
+    QVERIFY(shown(u"topListCard_原创榜"_s));
+
+    click(u"platformChip_酷我"_s);
+    QTRY_VERIFY(shown(u"topListCard_酷我飙升榜"_s));
+    QVERIFY(!shown(u"topListCard_原创榜"_s));
+
+    // A failing platform shows the empty state; "重试" asks again and lists its charts.
+    m_server->setReplyForSource(u"toplists"_s, u"qq"_s, answer("<html>502</html>", 502));
+    click(u"platformChip_QQ音乐"_s);
+    QTRY_VERIFY(shown(u"topListsEmpty"_s));
+    m_server->setReplyForSource(u"toplists"_s, u"qq"_s, answer(OnlineApiTestServer::topListsReply(u"qq"_s)));
+    const qsizetype before = m_server->requests(u"toplists"_s).size();
+    click(u"topListsRetryButton"_s);
+    QTRY_VERIFY(shown(u"topListCard_热歌榜"_s));
+    QCOMPARE(m_server->requests(u"toplists"_s).size(), before + 1);
+
+    // Back to a cached platform: its cards at once, no request.
+    click(u"platformChip_网易云"_s);
+    QTRY_VERIFY(shown(u"topListCard_飙升榜"_s));
+    QCOMPARE(m_server->requests(u"toplists"_s).size(), before + 1);
+}
+
+void TestOnlineScreens::opensAChartAndPlaysIt()
+{
+    openChart(u"网易云"_s, u"新歌榜"_s);
+    QVERIFY(shown(u"chartSongRow_孤勇者"_s));
+
+    AudioPlayerService &player = LyraboxViewModel::shared().audioPlayer();
+    click(u"playAllButton"_s);
+    QTRY_VERIFY(player.currentOnlineSong().has_value());
+    QCOMPARE(player.currentOnlineSong()->name(), u"孤勇者"_s);
+    QCOMPARE(player.onlineQueue().size(), 3);
+
+    click(u"chartSongRow_起风了"_s);
+    QTRY_COMPARE(player.currentOnlineSong()->name(), u"起风了"_s);
+    QCOMPARE(player.onlineQueue().size(), 3);
+
+    // Back on the list, the same platform, no new request for the cached charts.
+    const qsizetype charts = m_server->requests(u"toplists"_s).size();
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"topListCard_新歌榜"_s));
+    QCOMPARE(m_server->requests(u"toplists"_s).size(), charts);
+    player.stop();
+}
+
+void TestOnlineScreens::selectsChartSongsIntoAPlaylist()
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    const Playlist target = playlists.createPlaylist(u"路上听"_s, QString(), PlaylistType::online);
+    openChart(u"网易云"_s, u"热歌榜"_s);
+    QVERIFY(!shown(u"selectAllButton"_s));
+
+    click(u"chartMultiSelectSwitch"_s);
+    QTRY_VERIFY(shown(u"selectAllButton"_s));
+    QVERIFY(!item(u"addSelectionButton"_s)->isEnabled());
+    // Picked out of order; a tap on the row and on its mark both toggle.
+    click(u"chartSongMark_起风了"_s);
+    click(u"chartSongRow_孤勇者"_s);
+    QTRY_COMPARE(item(u"selectedCountText"_s)->property("text").toString(), u"已选 2 首"_s);
+
+    click(u"addSelectionButton"_s);
+    QTRY_VERIFY(popupOpen(u"playlistPickerSheet"_s));
+    click(u"pickPlaylist_路上听"_s);
+    QTRY_VERIFY(!popupOpen(u"playlistPickerSheet"_s));
+
+    QList<QString> names;
+    for (const Playlist &playlist : playlists.playlists())
+        if (playlist.id() == target.id())
+            for (const OnlineSong &song : playlist.onlineSongs())
+                names << song.name();
+    QCOMPARE(names, (QList<QString>{u"孤勇者"_s, u"起风了"_s}));
+    QVERIFY(!MultiSelectManager::shared().isMultiSelectMode());
+    QTRY_VERIFY(!shown(u"selectAllButton"_s));
+}
+
+void TestOnlineScreens::changesTheAPIAddress()
+{
+    APIConfigService &api = APIConfigService::shared();
+    OnlineMusicService &online = OnlineMusicService::shared();
+    online.getTopLists(MusicPlatform::netease);
+    QTRY_VERIFY(online.topLists().contains(MusicPlatform::netease));
+    QVERIFY(show(apiScreen));
+    QTRY_COMPARE(item(u"apiURLField"_s)->property("text").toString(), m_server->baseURL());
+    QVERIFY(!item(u"apiSaveButton"_s)->isEnabled());
+    QVERIFY(item(u"apiResetButton"_s)->isEnabled());
+
+    // No scheme: refused with the alert; nothing changes.
+    type(u"apiURLFieldInput"_s, u"music.example.org"_s);
+    click(u"apiSaveButton"_s);
+    QTRY_VERIFY(popupOpen(u"invalidURLAlert"_s));
+    click(u"alertConfirmButton"_s);
+    QTRY_VERIFY(!popupOpen(u"invalidURLAlert"_s));
+    QCOMPARE(api.baseURL(), m_server->baseURL());
+    QVERIFY(online.topLists().contains(MusicPlatform::netease));
+
+    // The server's address with a trailing space: stored trimmed, the charts forgotten.
+    type(u"apiURLFieldInput"_s, m_server->baseURL() + u"/ "_s);
+    click(u"apiSaveButton"_s);
+    QTRY_COMPARE(api.baseURL(), m_server->baseURL() + u"/"_s);
+    QVERIFY(online.topLists().isEmpty());
+
+    click(u"apiTestButton"_s);
+    QTRY_COMPARE(item(u"apiTestMessage"_s)->property("text").toString(), u"连接成功：获取到 4 个排行榜"_s);
+
+    // "恢复", after the confirmation: the built-in address, in the field too.
+    click(u"apiResetButton"_s);
+    QTRY_VERIFY(popupOpen(u"resetURLAlert"_s));
+    click(u"alertConfirmButton"_s);
+    QTRY_COMPARE(api.baseURL(), APIConfigService::defaultBaseURL());
+    QCOMPARE(item(u"apiURLField"_s)->property("text").toString(), APIConfigService::defaultBaseURL());
+    QTRY_VERIFY(!item(u"apiResetButton"_s)->isEnabled());
+    QVERIFY(!item(u"apiSaveButton"_s)->isEnabled());
+
+    api.setBaseURL(m_server->baseURL());
+}
+
+void TestOnlineScreens::searchesWithRetryAndNextPlatform()
+{
+    QVERIFY(show(searchScreen));
+    QTRY_VERIFY(shown(u"searchPrompt"_s));
+
+    m_server->setReplyForSource(u"search"_s, u"netease"_s, answer(R"({"code":200,"data":[]})"));
+    const qsizetype before = m_server->requests(u"search"_s).size();
+    type(u"searchField"_s, u"晴天"_s);
+    QTRY_VERIFY(shown(u"searchNoResult"_s)); // typed, not searched yet
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(m_server->requests(u"search"_s).size(), before + 1);
+
+    // Nothing found on netease: the next platform, searched once.
+    click(u"nextPlatformButton"_s);
+    QTRY_VERIFY(shown(u"searchResultRow_晴天"_s));
+    QTest::qWait(200);
+    QCOMPARE(m_server->requests(u"search"_s).size(), before + 2);
+    QCOMPARE(m_server->requests(u"search"_s).last().queryItemValue(u"source"_s), u"kuwo"_s);
+    QTRY_COMPARE(item(u"resultCountText"_s)->property("text").toString(), u"3 首歌曲"_s);
+
+    // A tap plays with every result as the queue.
+    click(u"searchResultRow_稻香"_s);
+    AudioPlayerService &player = LyraboxViewModel::shared().audioPlayer();
+    QTRY_VERIFY(player.currentOnlineSong() && player.currentOnlineSong()->name() == u"稻香"_s);
+    QCOMPARE(player.onlineQueue().size(), 3);
+    player.stop();
+}
+
+void TestOnlineScreens::songRowFavouriteFromItsMenu()
+{
+    const OnlineSong song(u"185811"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo);
+    QVERIFY(show("Rectangle { color: ThemeManager.currentTheme.backgroundColor; required property var song; "
+                 "OnlineSongRow { objectName: \"songRow\"; width: parent.width; song: parent.song; "
+                 "theme: ThemeManager.currentTheme } }",
+                 {{u"song"_s, QVariant::fromValue(song)}}));
+    QTRY_VERIFY(shown(u"songRow"_s));
+    QVERIFY(!shown(u"onlineSongRowHeart"_s));
+
+    QQuickItem *row = item(u"songRow"_s);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_VERIFY(popupOpen(u"onlineSongRowMenu"_s));
+    QCOMPARE(item(u"onlineSongRowFavourite"_s)->property("text").toString(), u"喜欢"_s);
+    click(u"onlineSongRowFavourite"_s);
+    QTRY_VERIFY(shown(u"onlineSongRowHeart"_s));
+    QVERIFY(PlaylistService::shared().isFavorite(song));
+    screenshot(u"classic-online-song-row"_s);
+    PlaylistService::shared().toggleFavorite(song);
+    QTRY_VERIFY(!shown(u"onlineSongRowHeart"_s));
+}
+
+void TestOnlineScreens::screensInEveryTheme_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    for (ThemeType::Value type : ThemeType::allCases())
+        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+}
+
+void TestOnlineScreens::screensInEveryTheme()
+{
+    QFETCH(ThemeType::Value, theme);
+    const QString name = ThemeType::rawValue(theme);
+    ThemeManager::shared().setCurrentThemeType(theme);
+    QTest::qWait(100);
+
+    QVERIFY(show(chartsScreen));
+    QTRY_VERIFY(shown(u"topListCard_飙升榜"_s));
+    screenshot(name + u"-charts"_s);
+    openChart(u"网易云"_s, u"飙升榜"_s);
+    click(u"chartMultiSelectSwitch"_s);
+    click(u"chartSongRow_本草纲目"_s);
+    QTRY_VERIFY(shown(u"selectAllButton"_s));
+    screenshot(name + u"-chart-detail"_s);
+    MultiSelectManager::shared().exitMultiSelectMode();
+
+    QVERIFY(show(apiScreen));
+    click(u"apiTestButton"_s);
+    QTRY_VERIFY(item(u"apiTestMessage"_s)->property("text").toString().startsWith(u"连接成功"_s));
+    screenshot(name + u"-api-settings"_s);
+
+    m_server->setReplyForSource(u"search"_s, u"netease"_s, answer(OnlineApiTestServer::searchReply(u"netease"_s, u"周杰伦"_s)));
+    QVERIFY(show(searchScreen));
+    type(u"searchField"_s, u"周杰伦"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"searchResultRow_晴天"_s));
+    screenshot(name + u"-online-search"_s);
+}
+
+QTEST_MAIN(TestOnlineScreens)
+#include "tst_onlinescreens.moc"
