@@ -43,6 +43,11 @@ QString AppPaths::cachesDirectory()
     return underHomeOr("cache", QStandardPaths::GenericCacheLocation);
 }
 
+QString AppPaths::cachesFolderName()
+{
+    return QString::fromLatin1(homeOverride().isEmpty() ? kApplicationFolder : "cache");
+}
+
 QString AppPaths::configDirectory()
 {
     return underHomeOr("config", QStandardPaths::GenericConfigLocation);

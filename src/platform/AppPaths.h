@@ -22,6 +22,8 @@ public:
     static QString documentsDirectory();
     static QString applicationSupportDirectory();
     static QString cachesDirectory();
+    // The last component of cachesDirectory(): "Lyrabox", or "cache" under LYRABOX_HOME.
+    static QString cachesFolderName();
     static QString configDirectory();
     static QString musicDirectory();
 

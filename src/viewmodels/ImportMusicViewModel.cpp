@@ -5,8 +5,6 @@
 #include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/SongRowsModel.h"
 
-#include <QPointer>
-#include <QThreadPool>
 
 ImportMusicViewModel::ImportMusicViewModel(QObject *parent)
     : ImportMusicViewModel(Services{LyraboxViewModel::shared().importService(),
@@ -18,8 +16,12 @@ ImportMusicViewModel::ImportMusicViewModel(QObject *parent)
 }
 
 ImportMusicViewModel::ImportMusicViewModel(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_songs(new SongRowsModel(this))
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_songs(new SongRowsModel(this))
+    , m_size(new BackgroundText(this))
 {
+    connect(m_size, &BackgroundText::textChanged, this, &ImportMusicViewModel::sizeTextChanged);
     LocalMusicImportService &store = m_services.store;
     m_songs->setSelectionTest([this](const SongRow &row) { return m_selectedSongs.contains(row.id); },
                               SongRowsModel::SelectedRole);
@@ -46,24 +48,9 @@ void ImportMusicViewModel::refreshSize()
 {
     if (m_services.store.isImporting())
         return;
-    const quint64 generation = ++m_sizeGeneration;
-    QPointer<ImportMusicViewModel> self(this);
     const LocalMusicImportService *store = &m_services.store;
-    QThreadPool::globalInstance()->start([self, store, generation] {
-        // The store outlives its screens; the size reads only its fixed folder.
-        const QString text = store->getImportedMusicSize();
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, text] {
-                if (!self || generation != self->m_sizeGeneration)
-                    return;
-                self->m_sizeText = text;
-                emit self->sizeTextChanged();
-            },
-            Qt::QueuedConnection);
-    });
+    // The store outlives its screens; the size reads only its fixed folder.
+    m_size->refresh([store] { return store->getImportedMusicSize(); });
 }
 
 void ImportMusicViewModel::setIsEditMode(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Song.h"
+#include "viewmodels/BackgroundText.h"
 #include "viewmodels/SongRowsModel.h"
 
 #include <QList>
@@ -78,7 +79,7 @@ public:
     QString progressText() const;
     QString songCountText() const;
     QString importedCountText() const;
-    const QString &sizeText() const { return m_sizeText; }
+    const QString &sizeText() const { return m_size->text(); }
     QString deleteMessage() const;
     QString batchDeleteMessage() const;
     QString batchDeleteButtonText() const;
@@ -120,6 +121,5 @@ private:
     bool m_isEditMode = false;
     QSet<QString> m_selectedSongs;
     std::optional<Song> m_songToDelete;
-    QString m_sizeText;
-    quint64 m_sizeGeneration = 0;
+    BackgroundText *m_size;
 };

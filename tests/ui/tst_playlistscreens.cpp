@@ -1,4 +1,4 @@
-#include "support/QuickItemSearch.h"
+#include "support/ScreenDriver.h"
 #include "support/SilentWav.h"
 #include "support/TestHome.h"
 
@@ -69,6 +69,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<LyraboxApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_screen;
     QQuickItem *m_importScreen = nullptr; // owned by the window's content
     QString m_folder;
     static constexpr int kFolderFiles = 300;
@@ -80,58 +81,29 @@ const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "
 
 } // namespace
 
-// The visible item of that name anywhere in the window (screens and pop-ups), else a hidden one.
 QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
 {
-    return QuickItemSearch::find(m_window->contentItem(), objectName);
+    return m_screen->item(objectName);
 }
 
-// The object of that name (pop-ups and dialogs are no items), the visible one first.
 QObject *TestPlaylistScreens::object(const QString &objectName) const
 {
-    // Items made by repeaters and loaders need not be QObject children of their visual parent:
-    // walk the item tree and look at every item's own objects.
-    QList<QObject *> found;
-    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
-        QQuickItem *next = pending.takeFirst();
-        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
-        pending.append(next->childItems());
-    }
-    for (QObject *candidate : found)
-        if (candidate->property("visible").toBool())
-            return candidate;
-    return found.isEmpty() ? nullptr : found.constFirst();
+    return m_screen->object(objectName);
 }
 
 bool TestPlaylistScreens::shown(const QString &objectName) const
 {
-    const QQuickItem *found = item(objectName);
-    return found && found->isVisible();
+    return m_screen->shown(objectName);
 }
 
 bool TestPlaylistScreens::popupOpen(const QString &objectName) const
 {
-    const QObject *popup = object(objectName);
-    return popup && popup->property("visible").toBool();
+    return m_screen->popupOpen(objectName);
 }
 
 void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton button)
 {
-    QQuickItem *target = nullptr;
-    QTRY_VERIFY2((target = item(objectName)) && target->isVisible(), qPrintable(objectName));
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    // Click only once the target has stayed in one place (sheets and menus slide in).
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    QTRY_VERIFY2(settled(), qPrintable(objectName));
-    QTest::mouseMove(m_window, centre().toPoint());
-    QTest::qWait(30);
-    QTest::mouseClick(m_window, button, {}, centre().toPoint());
+    QVERIFY2(m_screen->click(objectName, button), qPrintable(objectName));
 }
 
 // Clicks into the field, then the text arrives as the desktop's input method commits Chinese.
@@ -204,6 +176,7 @@ void TestPlaylistScreens::initTestCase()
     QVERIFY(m_app->start());
     m_window = m_app->window();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_screen = std::make_unique<ScreenDriver>(m_window);
     QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
 
     // The library tab pushes the import screen; here it is laid over the window the same way.

@@ -13,6 +13,7 @@ QColor yellow();
 QColor green();
 QColor mint();
 QColor teal();
+QColor cyan();
 QColor blue();
 QColor indigo();
 QColor purple();

@@ -1,19 +1,308 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Lyrabox
 
-// The settings tab. Its screen is still to come; until then a plain page under the tab's title.
+// The settings tab: the root of the tab's own stack. Six cards of rows lead to every adjustable
+// part of the application; each row pushes a screen onto the stack, opens a sheet, or acts. The
+// screens of other areas are opened by their file, each given the theme as it starts.
 Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
 
-    ThemedText {
+    SettingsViewModel {
+        id: settings
+        onUpdateCheckFinished: {
+            // A newer version shows the update pop-up; every other outcome is said here.
+            if (settings.updateOutcome.length > 0)
+                updateOutcomeAlert.open();
+        }
+        onCacheClearRefused: message => {
+            cacheRefusedAlert.message = message;
+            cacheRefusedAlert.open();
+        }
+    }
+
+    function push(file: string): void {
+        stack.push(Qt.resolvedUrl(file), {theme: page.theme});
+    }
+
+    StackView {
+        id: stack
+        objectName: "settingsStack"
+        anchors.fill: parent
+        initialItem: rootPage
+        pushEnter: Transition {}
+        pushExit: Transition {}
+        popEnter: Transition {}
+        popExit: Transition {}
+        // Back on the root, the cache may have grown (downloads) since it was measured.
+        onDepthChanged: {
+            if (stack.depth === 1)
+                settings.refreshCacheSize();
+        }
+    }
+
+    Component {
+        id: rootPage
+
+        Item {
+            KawaiiFloatingDecorations {
+                anchors.fill: parent
+                theme: page.theme
+                count: 5
+                enabled: false
+            }
+            ThemedNavigationBar {
+                id: bar
+                width: parent.width
+                theme: page.theme
+                title: "设置"
+            }
+            Flickable {
+                objectName: "settingsList"
+                anchors.top: bar.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                contentHeight: cards.implicitHeight + 8 + 100
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: cards
+                    x: 16
+                    y: 8
+                    width: parent.width - 32
+                    spacing: 16
+
+                    Item {
+                        objectName: "settingsStickerRow"
+                        visible: page.theme.isKawaiiPink
+                        width: parent.width
+                        height: visible ? 42 : 0
+
+                        KawaiiSticker {
+                            x: 24
+                            y: -8
+                            imageName: KawaiiCartoon.at(3)
+                            size: 50
+                            turn: -10
+                        }
+                        KawaiiSticker {
+                            x: parent.width - 24 - width
+                            y: -8
+                            imageName: KawaiiCartoon.at(7)
+                            size: 45
+                            turn: 8
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "外观"
+
+                        SettingsRowButton {
+                            objectName: "themeSettingsRow"
+                            theme: page.theme
+                            symbol: "paintbrush.fill"
+                            badgeColor: NamedColors.purple
+                            title: "外观与主题"
+                            onClicked: page.push("../appearance/ThemeSettingsView.qml")
+                        }
+                        SettingsRowButton {
+                            objectName: "nowPlayingSettingsRow"
+                            theme: page.theme
+                            symbol: "play.circle.fill"
+                            badgeColor: NamedColors.pink
+                            title: "播放界面"
+                            onClicked: page.push("../appearance/NowPlayingSettingsView.qml")
+                        }
+                        SettingsRowButton {
+                            objectName: "webDAVTabRow"
+                            theme: page.theme
+                            symbol: "cloud"
+                            badgeColor: NamedColors.cyan
+                            title: "显示网盘功能"
+                            trailingSpace: webDAVSwitch.width + 8
+                            onClicked: settings.showWebDAVTab = !settings.showWebDAVTab
+
+                            Switch {
+                                id: webDAVSwitch
+                                objectName: "webDAVTabSwitch"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                checked: settings.showWebDAVTab
+                                palette.highlight: page.theme.primaryColor
+                                onToggled: settings.showWebDAVTab = webDAVSwitch.checked
+                            }
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "播放与资料库"
+
+                        SettingsRowButton {
+                            objectName: "playbackSettingsRow"
+                            theme: page.theme
+                            symbol: "waveform"
+                            badgeColor: NamedColors.blue
+                            title: "播放设置"
+                            onClicked: page.push("PlaybackSettingsView.qml")
+                        }
+                        SettingsRowButton {
+                            objectName: "equalizerRow"
+                            theme: page.theme
+                            symbol: "slider.vertical.3"
+                            badgeColor: NamedColors.purple
+                            title: "均衡器"
+                            subtitle: settings.equalizerSubtitle
+                            onClicked: sheet.show("../nowplaying/EqualizerView.qml", 1.0)
+                        }
+                        SettingsRowButton {
+                            objectName: "librarySettingsRow"
+                            theme: page.theme
+                            symbol: "folder.fill"
+                            badgeColor: NamedColors.orange
+                            title: "资料库管理"
+                            subtitle: settings.librarySubtitle
+                            onClicked: page.push("LibrarySettingsView.qml")
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "在线音乐服务"
+
+                        SettingsRowButton {
+                            objectName: "apiSettingsRow"
+                            theme: page.theme
+                            symbol: "server.rack"
+                            badgeColor: NamedColors.cyan
+                            title: "API 服务器"
+                            subtitle: settings.apiSubtitle
+                            onClicked: sheet.show("../online/APISettingsView.qml", 0.9)
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "存储"
+
+                        ThemedSettingsItem {
+                            objectName: "cacheSizeRow"
+                            width: parent.width
+                            theme: page.theme
+                            icon: "internaldrive.fill"
+                            iconColor: NamedColors.gray
+                            title: "缓存"
+                            subtitle: settings.cacheSizeText.length > 0 ? settings.cacheSizeText : "计算中..."
+                        }
+                        SettingsRowButton {
+                            objectName: "clearCacheRow"
+                            theme: page.theme
+                            symbol: "trash.fill"
+                            badgeColor: NamedColors.red
+                            title: "清除缓存"
+                            enabled: !settings.isCacheBusy
+                            onClicked: clearCacheAlert.open()
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "消息与更新"
+
+                        SettingsRowButton {
+                            objectName: "announcementHistoryRow"
+                            theme: page.theme
+                            symbol: "bell.fill"
+                            badgeColor: NamedColors.orange
+                            title: "公告历史"
+                            onClicked: page.push("../popups/AnnouncementHistoryView.qml")
+                        }
+                        SettingsRowButton {
+                            objectName: "updateHistoryRow"
+                            theme: page.theme
+                            symbol: "arrow.up.circle.fill"
+                            badgeColor: NamedColors.green
+                            title: "版本历史"
+                            subtitle: "v" + settings.versionText
+                            onClicked: page.push("../popups/UpdateHistoryView.qml")
+                        }
+                        SettingsRowButton {
+                            objectName: "checkUpdateRow"
+                            theme: page.theme
+                            symbol: "arrow.clockwise.circle.fill"
+                            badgeColor: NamedColors.blue
+                            title: "检查更新"
+                            subtitle: settings.updateSubtitle
+                            enabled: !settings.isCheckingForUpdates
+                            onClicked: settings.checkForUpdates()
+                        }
+                    }
+
+                    ThemedSettingsSection {
+                        width: parent.width
+                        theme: page.theme
+                        title: "关于"
+
+                        SettingsRowButton {
+                            objectName: "aboutRow"
+                            theme: page.theme
+                            symbol: "info.circle.fill"
+                            badgeColor: NamedColors.blue
+                            title: "关于"
+                            subtitle: "v" + settings.versionText
+                            onClicked: page.push("AboutView.qml")
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SettingsSheet {
+        id: sheet
+        objectName: "settingsSheet"
         theme: page.theme
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 20
-        text: "设置"
-        font.pixelSize: 30
-        font.bold: true
+    }
+
+    ThemedAlert {
+        id: clearCacheAlert
+        objectName: "clearCacheAlert"
+        theme: page.theme
+        title: "清除缓存"
+        message: "确定要清除所有缓存数据吗？"
+        confirmText: "清除"
+        onConfirmed: settings.clearCache()
+    }
+    ThemedAlert {
+        id: cacheRefusedAlert
+        objectName: "cacheRefusedAlert"
+        theme: page.theme
+        title: "清除缓存"
+        cancelText: ""
+        confirmText: "好"
+        destructive: false
+    }
+    ThemedAlert {
+        id: updateOutcomeAlert
+        objectName: "updateOutcomeAlert"
+        theme: page.theme
+        title: "检查更新"
+        message: settings.updateOutcome
+        cancelText: ""
+        confirmText: "好"
+        destructive: false
     }
 }

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// "打赏": thanks and the picture for tips, from the address the settings hold (none by default:
+// then the indicator stays in its place). "关闭" closes the sheet.
+Item {
+    id: view
+
+    required property appTheme theme
+
+    signal doneRequested()
+
+    AboutViewModel {
+        id: about
+    }
+
+    ThemedBackground {
+        anchors.fill: parent
+        theme: view.theme
+    }
+    ThemedNavigationBar {
+        id: bar
+        width: parent.width
+        theme: view.theme
+        title: "打赏"
+        trailing: [
+            TextBarButton {
+                objectName: "donateCloseButton"
+                theme: view.theme
+                text: "关闭"
+                onClicked: view.doneRequested()
+            }
+        ]
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: thanks.implicitHeight + 32
+        clip: true
+
+        Column {
+            id: thanks
+            y: 16
+            width: parent.width
+            spacing: 24
+
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: view.theme
+                color: NamedColors.pink
+                text: "💝 感谢支持"
+                font.pixelSize: 28
+                font.bold: true
+            }
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: view.theme
+                tone: ThemedText.Tone.Secondary
+                text: "您的支持是我最大的动力"
+            }
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: view.theme
+                text: "微信扫码赞赏"
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            RoundedPicture {
+                objectName: "donatePicture"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 280
+                height: 280
+                source: about.donateImageAddress
+                radius: 12
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: parent.visible
+                }
+            }
+            ThemedText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                theme: view.theme
+                tone: ThemedText.Tone.Secondary
+                text: "感谢您的慷慨支持！🙏"
+            }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// "资料库管理": how many songs are imported and the space their files take; imports of picked
+// audio files or a picked folder with the import's progress; the rescan; and the clearing of all
+// imported music after a confirmation. The import store does the work and keeps it going when the
+// screen is left.
+Item {
+    id: page
+
+    required property appTheme theme
+
+    LibrarySettingsViewModel {
+        id: library
+    }
+
+    ThemedBackground {
+        anchors.fill: parent
+        theme: page.theme
+    }
+    ThemedNavigationBar {
+        id: bar
+        width: parent.width
+        theme: page.theme
+        title: "资料库管理"
+        showsBack: true
+        onBackRequested: page.StackView.view.pop()
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: sections.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: sections
+            x: 16
+            y: 8
+            width: parent.width - 32
+            spacing: 16
+
+            ThemedSettingsSection {
+                width: parent.width
+                theme: page.theme
+                title: "统计"
+
+                Repeater {
+                    model: [
+                        {name: "本地歌曲", value: library.songCountText, id: "songCountText"},
+                        {name: "占用空间", value: library.sizeText, id: "storageSizeText"}
+                    ]
+
+                    Item {
+                        required property var modelData
+
+                        width: parent.width
+                        height: 44
+
+                        ThemedText {
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            theme: page.theme
+                            text: parent.modelData.name
+                            font.pixelSize: 17
+                        }
+                        ThemedText {
+                            objectName: parent.modelData.id
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            theme: page.theme
+                            tone: ThemedText.Tone.Secondary
+                            text: parent.modelData.value
+                            font.pixelSize: 17
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 6
+
+                ThemedSettingsSection {
+                    width: parent.width
+                    theme: page.theme
+                    title: "导入音乐"
+
+                    LibraryActionRow {
+                        objectName: "importFilesRow"
+                        theme: page.theme
+                        symbol: "doc.badge.plus"
+                        symbolColor: NamedColors.green
+                        title: "选择音频文件"
+                        enabled: !library.isImporting
+                        onClicked: filePicker.open()
+                    }
+                    LibraryActionRow {
+                        objectName: "importFolderRow"
+                        theme: page.theme
+                        symbol: "folder.badge.plus"
+                        symbolColor: NamedColors.blue
+                        title: "选择文件夹"
+                        busy: library.isImporting
+                        enabled: !library.isImporting
+                        onClicked: folderPicker.open()
+                    }
+                    Column {
+                        objectName: "importProgressRow"
+                        visible: library.isImporting
+                        x: 14
+                        width: parent.width - 28
+                        topPadding: 4
+                        bottomPadding: 12
+                        spacing: 8
+
+                        ThemedProgressBar {
+                            objectName: "libraryImportProgress"
+                            width: parent.width
+                            theme: page.theme
+                            progress: library.progress
+                        }
+                        ThemedText {
+                            objectName: "libraryImportProgressText"
+                            width: parent.width
+                            elide: Text.ElideMiddle
+                            theme: page.theme
+                            tone: ThemedText.Tone.Secondary
+                            text: library.progressText
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+                ThemedText {
+                    x: 4
+                    width: parent.width - 8
+                    theme: page.theme
+                    tone: ThemedText.Tone.Secondary
+                    wrapMode: Text.Wrap
+                    text: "选择音频文件或文件夹，文件将被复制到 App 内部存储。\n提示：如果「选择文件夹」无法点击打开，请使用「选择音频文件」。"
+                    font.pixelSize: 12
+                }
+            }
+
+            ThemedSettingsSection {
+                width: parent.width
+                theme: page.theme
+                title: "管理"
+
+                LibraryActionRow {
+                    objectName: "rescanRow"
+                    theme: page.theme
+                    symbol: "arrow.clockwise"
+                    symbolColor: NamedColors.orange
+                    title: "刷新资料库"
+                    chevron: false
+                    busy: library.isScanning
+                    enabled: library.canRescan
+                    onClicked: library.rescan()
+                }
+                LibraryActionRow {
+                    objectName: "clearAllMusicRow"
+                    theme: page.theme
+                    symbol: "trash"
+                    title: "清空所有音乐"
+                    chevron: false
+                    destructive: true
+                    enabled: library.hasSongs
+                    onClicked: clearAlert.open()
+                }
+            }
+        }
+    }
+
+    AudioFilePickerView {
+        id: filePicker
+        onFilesSelected: files => library.importFiles(files)
+    }
+    FolderPickerView {
+        id: folderPicker
+        onFolderSelected: folder => library.importFolder(folder)
+    }
+    ThemedAlert {
+        id: clearAlert
+        objectName: "clearAllMusicAlert"
+        theme: page.theme
+        title: "清空所有音乐"
+        message: "这将删除 App 内所有导入的音乐文件，此操作不可撤销。"
+        confirmText: "清空"
+        onConfirmed: library.clearAllImportedMusic()
+    }
+}

@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// "播放设置": the quality asked for when an online song starts. A click on an option stores it at
+// once; the stored option carries the mark.
+Item {
+    id: page
+
+    required property appTheme theme
+
+    PlaybackSettingsViewModel {
+        id: playback
+    }
+
+    ThemedBackground {
+        anchors.fill: parent
+        theme: page.theme
+    }
+    ThemedNavigationBar {
+        id: bar
+        width: parent.width
+        theme: page.theme
+        title: "播放设置"
+        showsBack: true
+        onBackRequested: page.StackView.view.pop()
+    }
+
+    Column {
+        anchors.top: bar.bottom
+        anchors.topMargin: 8
+        x: 16
+        width: parent.width - 32
+        spacing: 8
+
+        ThemedSettingsSection {
+            objectName: "audioQualitySection"
+            width: parent.width
+            theme: page.theme
+            title: "音质"
+
+            Repeater {
+                model: playback.optionLabels
+
+                SettingsChoiceRow {
+                    required property int index
+                    required property string modelData
+
+                    objectName: "audioQualityOption_" + index
+                    theme: page.theme
+                    title: modelData
+                    selected: playback.selectedIndex === index
+                    onClicked: playback.choose(index)
+                }
+            }
+        }
+        ThemedText {
+            x: 4
+            width: parent.width - 8
+            theme: page.theme
+            tone: ThemedText.Tone.Secondary
+            wrapMode: Text.Wrap
+            text: "更高音质需要更多流量和存储空间"
+            font.pixelSize: 12
+        }
+    }
+}
