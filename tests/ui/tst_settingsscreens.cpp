@@ -54,6 +54,9 @@ private slots:
     void updateCheckSaysItsOutcome_data();
     void updateCheckSaysItsOutcome();
     void aboutShowsTheVersion();
+    void rowsOpenTheOtherAreasScreens_data();
+    void rowsOpenTheOtherAreasScreens();
+    void apiServerOpensInASheet();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -106,7 +109,7 @@ void TestSettingsScreens::openPage(const QString &row, const QString &title)
     QTRY_VERIFY(page->isVisible());
     QVERIFY2(QTest::qWaitFor([&] {
                  for (const QQuickItem *child : page->childItems())
-                     if (child->property("title").toString() == title)
+                     if (child->property("title").toString().startsWith(title))
                          return true;
                  return false;
              }),
@@ -405,6 +408,33 @@ void TestSettingsScreens::aboutShowsTheVersion()
     QCOMPARE(m_screen->shown(u"aboutContactRow"_s), !QStringLiteral(LYRABOX_CONTACT_EMAIL).isEmpty());
     QVERIFY(!m_screen->popupOpen(u"settingsSheet"_s));
     back();
+}
+
+void TestSettingsScreens::rowsOpenTheOtherAreasScreens_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("title"); // how the pushed screen's bar title starts
+    QTest::addRow("appearance") << u"themeSettingsRow"_s << u"外观与主题"_s;
+    QTest::addRow("now-playing look") << u"nowPlayingSettingsRow"_s << u"播放界面"_s;
+    QTest::addRow("announcements") << u"announcementHistoryRow"_s << u"公告历史"_s;
+    QTest::addRow("versions") << u"updateHistoryRow"_s << u"版本历史"_s;
+}
+
+void TestSettingsScreens::rowsOpenTheOtherAreasScreens()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, title);
+    openPage(row, title);
+    back();
+}
+
+void TestSettingsScreens::apiServerOpensInASheet()
+{
+    QVERIFY(m_screen->click(u"apiSettingsRow"_s));
+    QTRY_VERIFY(m_screen->popupOpen(u"settingsSheet"_s));
+    QTRY_VERIFY(m_screen->shown(u"apiURLField"_s));
+    QVERIFY(m_screen->click(u"apiSettingsDoneButton"_s));
+    QTRY_VERIFY(!m_screen->popupOpen(u"settingsSheet"_s));
 }
 
 void TestSettingsScreens::screensInEveryTheme_data()
