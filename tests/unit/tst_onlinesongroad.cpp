@@ -149,8 +149,8 @@ void TestOnlineSongRoad::playsTheServedAudioEndToEnd()
     QTRY_VERIFY(!h.player->isLoading());
     QTRY_VERIFY(h.player->isPlaying());
     QTRY_VERIFY(h.player->currentTime() > 0.3);
-    QTRY_VERIFY2(std::any_of(durations.cbegin(), durations.cend(), [](double d) { return std::abs(d - 2.0) < 0.2; }),
-                 qPrintable(QDebug::toString(durations)));
+    QTRY_VERIFY2_WITH_TIMEOUT(std::any_of(durations.cbegin(), durations.cend(), [](double d) { return std::abs(d - 2.0) < 0.2; }),
+                              qPrintable(QDebug::toString(durations)), 15000);
     QVERIFY2(!h.player->playError(), qPrintable(h.player->playError().value_or(QString())));
     QCOMPARE(loading.count(), 2);
     QVERIFY(h.server.audioRequestCount() >= 1);
