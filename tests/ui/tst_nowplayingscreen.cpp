@@ -24,11 +24,11 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -91,6 +91,27 @@ QByteArray twoHundredLines()
                     .toUtf8();
     }
     return text;
+}
+
+// The clock's reading when the first frame whose scene was taken after this call is on screen, or
+// -1 after two seconds. A frame already under way when the change was made does not show it, and
+// the frame's own signal (on the render thread) stamps the time, so no polling step adds to it.
+qint64 firstFrameShowingWhatChanged(QQuickWindow &window, const QElapsedTimer &clock)
+{
+    struct Stamps {
+        std::atomic<bool> synchronised = false;
+        std::atomic<qint64> shownMs = -1;
+    };
+    const auto stamps = std::make_shared<Stamps>();
+    QObject receiver;
+    QObject::connect(&window, &QQuickWindow::afterSynchronizing, &receiver,
+                     [stamps] { stamps->synchronised = true; }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &receiver, [stamps, &clock] {
+        qint64 none = -1;
+        if (stamps->synchronised)
+            stamps->shownMs.compare_exchange_strong(none, clock.elapsed());
+    }, Qt::DirectConnection);
+    return QTest::qWaitFor([&] { return stamps->shownMs >= 0; }, 2000) ? stamps->shownMs.load() : -1;
 }
 
 } // namespace
@@ -198,25 +219,22 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     QVERIFY(tabs);
     QElapsedTimer clock;
     clock.start();
-    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
-    QVERIFY(frames.wait(2000));
-    const qint64 firstOpeningMs = clock.elapsed();
+    const qint64 firstOpeningMs = firstFrameShowingWhatChanged(*m_window, clock);
+    QVERIFY(firstOpeningMs >= 0);
 
     // Again, as every later opening goes: the screen's types are known by then.
     tabs->setShowNowPlaying(false);
     QTRY_VERIFY(!item(u"nowPlayingView"_s));
     QTest::qWait(100);
-    frames.clear();
     clock.restart();
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
     // The screen's items are made when it is asked for; the rest is its first frame.
     const qint64 createdMs = clock.elapsed();
-    // Woken by the frame itself (a polling wait would add up to its step).
-    QVERIFY(frames.count() > 0 || frames.wait(2000));
-    const qint64 openingMs = clock.elapsed();
+    const qint64 openingMs = firstFrameShowingWhatChanged(*m_window, clock);
+    QVERIFY(openingMs >= 0);
     // A figure to read, not a timed test: a loaded machine may take longer.
     qInfo().noquote() << u"now-playing screen opened in %1 ms, made in %2 ms (first time in the process: %3 ms)"_s
                              .arg(openingMs)
@@ -232,25 +250,31 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
 
 void TestNowPlayingScreen::swipesBetweenThePages()
 {
-    QSKIP("known fault: the pages do not follow a mouse drag since the latest screens were merged");
     if (!viewModel())
         open();
     NowPlayingViewModel *model = viewModel();
     model->setCurrentPage(1);
     QQuickItem *pages = item(u"nowPlayingPages"_s);
     QVERIFY(pages);
+    const QQuickItem *strip = pages->property("contentItem").value<QQuickItem *>();
+    // The screen may have been made a moment ago and not laid out yet: a press on pages that
+    // have no width yet moves nothing.
+    QTRY_COMPARE(strip->property("contentX").toDouble(), pages->width());
     const QPointF start = pages->mapToScene(QPointF(pages->width() * 0.85, pages->height() / 2));
     const QPointF end = pages->mapToScene(QPointF(pages->width() * 0.1, pages->height() / 2));
-    QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(m_window, (start + (end - start) * step / 10.0).toPoint(), 16);
-    // The lyrics page starts drawing as it comes into view, which can hold a busy machine's
-    // frames back: let the pages follow the pointer, then let go without a fling, so they
-    // settle on the one mostly shown.
-    const QQuickItem *strip = pages->property("contentItem").value<QQuickItem *>();
-    QTRY_VERIFY(strip->property("contentX").toDouble() > pages->width() * 1.5);
-    QTest::qWait(100);
-    QTest::mouseRelease(m_window, Qt::LeftButton, {}, end.toPoint());
+    {
+        QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
+        // A failed check below must not leave the button held for the cases after it; the
+        // guard lets go at the end of this block.
+        auto release = qScopeGuard([&] { QTest::mouseRelease(m_window, Qt::LeftButton, {}, end.toPoint()); });
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, (start + (end - start) * step / 10.0).toPoint(), 16);
+        // The lyrics page starts drawing as it comes into view, which can hold a busy machine's
+        // frames back: let the pages follow the pointer, then let go without a fling, so they
+        // settle on the one mostly shown.
+        QTRY_VERIFY(strip->property("contentX").toDouble() > pages->width() * 1.5);
+        QTest::qWait(100);
+    }
     QTRY_COMPARE(model->currentPage(), 2);
     // The page settles before the next input.
     QTRY_VERIFY(!strip->property("moving").toBool());
@@ -277,7 +301,6 @@ void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
     const int line = model->lyrics()->currentLineIndex();
     QVERIFY(player.currentTime() * 1000 >= line * 150);
 
-    QSKIP("known fault: a double click on a line no longer seeks since the latest screens were merged");
     // A double click on a visible line seeks there.
     player.pause();
     QTRY_VERIFY(!player.isPlaying());
