@@ -8,6 +8,7 @@ struct OnlineApiTestServer::State
 {
     TestHttpServer http;
     QByteArray audio;
+    qint64 audioBytesPerSecond = 0;
     QHash<QString, Reply> replies; // "type", "type|source=…", "type|id=…"
     QList<QUrlQuery> requests;
     int audioRequests = 0;
@@ -28,7 +29,9 @@ OnlineApiTestServer::OnlineApiTestServer()
     });
     state->http.route("GET", u"/media/song.mp3"_s, [state](const TestHttpRequest &request) {
         ++state->audioRequests;
-        return TestHttpResponse::file(request, state->audio, "audio/mpeg");
+        TestHttpResponse response = TestHttpResponse::file(request, state->audio, "audio/mpeg");
+        response.bytesPerSecond = state->audioBytesPerSecond;
+        return response;
     });
 }
 
@@ -47,6 +50,11 @@ QUrl OnlineApiTestServer::audioURL() const
 void OnlineApiTestServer::setAudio(const QByteArray &bytes)
 {
     m_state->audio = bytes;
+}
+
+void OnlineApiTestServer::setAudioBytesPerSecond(qint64 rate)
+{
+    m_state->audioBytesPerSecond = rate;
 }
 
 void OnlineApiTestServer::setReply(const QString &type, const Reply &reply)

@@ -48,6 +48,9 @@ public:
     QUrl audioURL() const;
     // The bytes served at audioURL().
     void setAudio(const QByteArray &bytes);
+    // 0 (the default) sends the audio as fast as the socket takes it; otherwise it trickles out at
+    // about this rate, as from a slow server.
+    void setAudioBytesPerSecond(qint64 rate);
 
     // The answer to every request of the type; of the type and source; of the type and id.
     void setReply(const QString &type, const Reply &reply);

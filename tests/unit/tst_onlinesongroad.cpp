@@ -112,17 +112,26 @@ void TestOnlineSongRoad::initTestCase()
 void TestOnlineSongRoad::playsTheServedAudioEndToEnd_data()
 {
     QTest::addColumn<QString>("form");
-    QTest::newRow("JSON object") << u"json"_s;
-    QTest::newRow("plain text") << u"text"_s;
-    QTest::newRow("redirect to the audio") << u"redirect"_s;
+    // A slow server is still sending when the decoder opens the song: the song's length must then
+    // come from the length the server announced.
+    QTest::addColumn<bool>("slowServer");
+    QTest::newRow("JSON object") << u"json"_s << false;
+    QTest::newRow("plain text") << u"text"_s << false;
+    QTest::newRow("redirect to the audio") << u"redirect"_s << false;
+    QTest::newRow("JSON object, slow server") << u"json"_s << true;
+    QTest::newRow("redirect to the audio, slow server") << u"redirect"_s << true;
 }
 
 void TestOnlineSongRoad::playsTheServedAudioEndToEnd()
 {
     QFETCH(QString, form);
+    QFETCH(bool, slowServer);
 
     Harness h;
     h.server.setAudio(m_audio);
+    // The 2 s song arrives over about 3 s.
+    if (slowServer)
+        h.server.setAudioBytesPerSecond(m_audio.size() / 3);
     Reply reply;
     if (form == u"json"_s) {
         reply = jsonUrl(h.server.audioURL().toString());

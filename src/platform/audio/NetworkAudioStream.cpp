@@ -16,8 +16,13 @@ NetworkAudioStream::NetworkAudioStream(QNetworkAccessManager &network, const QUr
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         // An error page is not audio: only the body of a successful reply reaches the decoder.
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 200 && status < 300)
-            m_buffer->append(m_reply->readAll());
+        if (status < 200 || status >= 300)
+            return;
+        if (!m_announcedSizeTaken) {
+            m_announcedSizeTaken = true;
+            announceSize();
+        }
+        m_buffer->append(m_reply->readAll());
     });
     connect(m_reply, &QNetworkReply::finished, this, [this] {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -29,6 +34,17 @@ NetworkAudioStream::NetworkAudioStream(QNetworkAccessManager &network, const QUr
         }
         m_reply->deleteLater();
     });
+}
+
+// Without a length the decoder can estimate no duration until the last byte is in, and a song
+// still downloading would show none. A compressed transfer announces the compressed length, which
+// says nothing about the audio, so only a plain one counts.
+void NetworkAudioStream::announceSize()
+{
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (length.isValid() && length.toLongLong() > 0 && (encoding.isEmpty() || encoding == "identity"))
+        m_buffer->setExpectedSize(length.toLongLong());
 }
 
 NetworkAudioStream::~NetworkAudioStream()

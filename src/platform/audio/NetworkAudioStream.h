@@ -26,6 +26,9 @@ public:
     std::shared_ptr<StreamByteBuffer> buffer() const { return m_buffer; }
 
 private:
+    void announceSize();
+
     std::shared_ptr<StreamByteBuffer> m_buffer;
     QPointer<QNetworkReply> m_reply;
+    bool m_announcedSizeTaken = false;
 };

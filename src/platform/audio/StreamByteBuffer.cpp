@@ -8,6 +8,13 @@ StreamByteBuffer::StreamByteBuffer(qint64 expectedSize)
 {
 }
 
+void StreamByteBuffer::setExpectedSize(qint64 size)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_finished)
+        m_expectedSize = size;
+}
+
 void StreamByteBuffer::append(const QByteArray &bytes)
 {
     {

@@ -20,6 +20,9 @@ public:
     // expectedSize: the announced length, or -1.
     explicit StreamByteBuffer(qint64 expectedSize = -1);
 
+    // The length the server announced, before the bytes arrive: the decoder estimates a song's
+    // duration from it while the download is still under way.
+    void setExpectedSize(qint64 size);
     void append(const QByteArray &bytes);
     void finish();
     void fail();
