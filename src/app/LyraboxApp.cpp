@@ -7,6 +7,7 @@
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/SystemAppearance.h"
+#include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
@@ -184,6 +185,7 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
                             new SymbolImageProvider(SymbolCatalogue::shared()));
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
+    engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
     engine.addImageProvider(QStringLiteral("cropper"),

@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 // One album as the library lists it, built from the music library's album groups or from songs
 // and kept in memory only. Albums are equal, and hash alike, when their ids are equal; an album's
@@ -17,6 +18,7 @@ class Album
     Q_PROPERTY(QString artist READ artist CONSTANT)
     Q_PROPERTY(qint64 songCount READ songCount CONSTANT)
     Q_PROPERTY(qint64 year READ year CONSTANT) // 0 when unknown
+    Q_PROPERTY(QUrl coverSource READ coverSource CONSTANT) // empty when the album has no cover
 
 public:
     Album() = default;
@@ -46,6 +48,9 @@ public:
     {
         m_cover.renderLater(size, receiver, std::move(reply));
     }
+
+    // The cover for an image element, read off the main thread; empty when there is none.
+    QUrl coverSource() const { return m_cover.source(QStringLiteral("album|") + m_id); }
 
     friend bool operator==(const Album &a, const Album &b) { return a.m_id == b.m_id; }
 

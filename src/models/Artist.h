@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 // One artist as the library lists it, built from the music library's artist groups or from songs
 // and kept in memory only. Artists are equal, and hash alike, when their ids are equal.
@@ -15,6 +16,7 @@ class Artist
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(qint64 songCount READ songCount CONSTANT)
     Q_PROPERTY(qint64 albumCount READ albumCount CONSTANT)
+    Q_PROPERTY(QUrl coverSource READ coverSource CONSTANT) // empty when the artist has no picture
 
 public:
     Artist() = default;
@@ -43,6 +45,9 @@ public:
     {
         m_cover.renderLater(size, receiver, std::move(reply));
     }
+
+    // The picture for an image element, read off the main thread; empty when there is none.
+    QUrl coverSource() const { return m_cover.source(QStringLiteral("artist|") + m_id); }
 
     friend bool operator==(const Artist &a, const Artist &b) { return a.m_id == b.m_id; }
 

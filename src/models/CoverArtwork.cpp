@@ -1,5 +1,7 @@
 #include "models/CoverArtwork.h"
 
+#include "platform/images/ArtworkImageProvider.h"
+
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
@@ -13,4 +15,14 @@ void CoverArtwork::renderLater(QSizeF size, QObject *receiver,
         reply(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([cover = *this, size] { return cover.render(size); }));
+}
+
+QUrl CoverArtwork::source(const QString &key) const
+{
+    if (!m_artwork && !m_image)
+        return {};
+    // Without a size the element shows the picture as large as a card ever draws it.
+    return ArtworkImageProvider::sourceFor(key, [cover = *this](QSize size) {
+        return cover.render(size.isValid() ? QSizeF(size) : QSizeF(512, 512));
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ public:
         return std::nullopt;
     }
     void renderLater(QSizeF size, QObject *receiver, std::function<void(const std::optional<QImage> &)> reply) const;
+    // The cover for an image element, rendered off the main thread at the element's size; empty
+    // when there is nothing to render. The key names the record and changes with its cover.
+    QUrl source(const QString &key) const;
 
 private:
     std::shared_ptr<const MediaItemArtwork> m_artwork;

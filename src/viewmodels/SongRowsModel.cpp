@@ -1,6 +1,6 @@
 #include "viewmodels/SongRowsModel.h"
 
-#include "platform/images/RemoteImageProvider.h"
+#include "viewmodels/SongArtworkSource.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ QVariant SongRowsModel::data(const QModelIndex &index, int role) const
     case DurationTextRole:
         return entry.song ? entry.song->formattedDuration() : QString();
     case ArtworkSourceRole:
-        return entry.song && entry.song->artworkURL() ? RemoteImageProvider::sourceFor(*entry.song->artworkURL()) : QUrl();
+        return entry.song ? SongArtworkSource::of(*entry.song) : QUrl();
     case MissingRole:
         return !entry.song;
     case SelectedRole:

@@ -1,6 +1,7 @@
 #include "platform/images/ImageSourcePolicy.h"
 
 #include "platform/AppPaths.h"
+#include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "services/theme/AppearanceImageProvider.h"
@@ -63,7 +64,8 @@ bool ImageSourcePolicy::isAllowed(const QUrl &address)
     if (scheme == QLatin1String("image"))
         return address.host() == QLatin1String(SymbolImageProvider::providerId)
             || address.host() == AppearanceImageProvider::kProviderId
-            || address.host() == QLatin1String(RemoteImageProvider::providerId);
+            || address.host() == QLatin1String(RemoteImageProvider::providerId)
+            || address.host() == QLatin1String(ArtworkImageProvider::providerId);
     return false;
 }
 

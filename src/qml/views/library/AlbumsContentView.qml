@@ -49,6 +49,7 @@ Item {
                 coverSize: Math.min(160, cell.width - 8)
                 name: cell.modelData.name
                 artist: cell.modelData.artist
+                coverSource: cell.modelData.coverSource
             }
             MouseArea {
                 anchors.fill: parent

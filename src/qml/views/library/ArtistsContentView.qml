@@ -44,6 +44,7 @@ Item {
             name: modelData.name
             albumCount: modelData.albumCount
             songCount: modelData.songCount
+            avatarSource: modelData.coverSource
 
             MouseArea {
                 anchors.fill: parent
