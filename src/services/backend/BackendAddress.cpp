@@ -1,15 +1,7 @@
 #include "services/backend/BackendAddress.h"
 
 #include "platform/DefaultsStore.h"
-
-namespace {
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
+#include "platform/RequestQuery.h"
 
 BackendAddress::BackendAddress(const DefaultsStore &defaults)
     : m_defaults(defaults)
@@ -35,16 +27,8 @@ std::optional<QUrl> BackendAddress::endpoint(const QStringList &pathSegments,
         return std::nullopt;
     QString address = baseAddress->toString(QUrl::FullyEncoded);
     for (const QString &segment : pathSegments)
-        address += QLatin1Char('/') + encoded(segment);
-    QChar separator = QLatin1Char('?');
-    for (const auto &[name, value] : query) {
-        address += separator + encoded(name) + QLatin1Char('=') + encoded(value);
-        separator = QLatin1Char('&');
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
+        address += QLatin1Char('/') + RequestQuery::encoded(segment);
+    return RequestQuery::appended(address, query);
 }
 
 bool BackendAddress::isUsableBase(const QUrl &address)

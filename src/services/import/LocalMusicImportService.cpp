@@ -1,5 +1,6 @@
 #include "services/import/LocalMusicImportService.h"
 
+#include "models/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
 #include "services/import/ImportedFileNames.h"
@@ -650,13 +651,7 @@ std::optional<QByteArray> LocalMusicImportService::artworkData(const Song &song)
 
 std::optional<QImage> LocalMusicImportService::getArtwork(const Song &song)
 {
-    const std::optional<QByteArray> bytes = artworkData(song);
-    if (!bytes)
-        return std::nullopt;
-    QImage image = QImage::fromData(*bytes);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return EncodedImage::decode(artworkData(song));
 }
 
 std::optional<QString> LocalMusicImportService::getLyrics(const Song &song) const

@@ -1,5 +1,7 @@
 #include "services/navidrome/SubsonicRequestSigner.h"
 
+#include "platform/RequestQuery.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
@@ -9,11 +11,6 @@ namespace {
 
 constexpr QStringView kSaltAlphabet = u"abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kSaltLength = 12;
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 } // namespace
 
@@ -36,20 +33,15 @@ NavidromeOutcome<QUrl> SubsonicRequestSigner::signedAPIURL(const NavidromeConfig
     QString address = base->toString(QUrl::FullyEncoded | QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (!address.endsWith(u'/'))
         address += u'/';
-    address += encoded(endpoint);
+    address += RequestQuery::encoded(endpoint);
 
     QueryItems items{{u"u"_s, config.username()}, {u"t"_s, token}, {u"s"_s, salt},
                      {u"v"_s, apiVersion},        {u"c"_s, clientName}};
     items.append(queryItems);
-    QChar separator = u'?';
-    for (const auto &[name, value] : std::as_const(items)) {
-        address += separator + encoded(name) + u'=' + encoded(value);
-        separator = u'&';
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
+    const std::optional<QUrl> url = RequestQuery::appended(address, items);
+    if (!url)
         return NavidromeServiceError(u"请求 URL 构建失败"_s);
-    return url;
+    return *url;
 }
 
 std::optional<QUrl> SubsonicRequestSigner::coverArtURL(const NavidromeConfig &config, const QString &password,

@@ -1,17 +1,13 @@
 #include "services/online/APIConfigService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/RequestQuery.h"
 
 namespace {
 
 QString baseURLKey()
 {
     return QStringLiteral("api_base_url");
-}
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 } // namespace
@@ -110,14 +106,5 @@ std::optional<QUrl> APIConfigService::buildTopListSongsURL(const QString &source
 
 std::optional<QUrl> APIConfigService::requestURL(const QList<std::pair<QString, QString>> &query) const
 {
-    QString address = apiEndpoint();
-    QChar separator = QLatin1Char('?');
-    for (const auto &[name, value] : query) {
-        address += separator + encoded(name) + QLatin1Char('=') + encoded(value);
-        separator = QLatin1Char('&');
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
+    return RequestQuery::appended(apiEndpoint(), query);
 }
