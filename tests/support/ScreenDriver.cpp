@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -65,6 +66,11 @@ bool ScreenDriver::click(const QString &objectName, Qt::MouseButton button)
     return click(target, button);
 }
 
+static QPointF centreOf(const QQuickItem *target)
+{
+    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+}
+
 bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
 {
     if (!target)
@@ -72,22 +78,25 @@ bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
     reveal(target);
     if (!waitUntilStill(target))
         return false;
-    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QTest::mouseMove(m_window, centre);
+    QTest::mouseMove(m_window, centreOf(target).toPoint());
     QTest::qWait(30);
-    QTest::mouseClick(m_window, button, {}, centre);
+    QTest::mouseClick(m_window, button, {}, centreOf(target).toPoint());
     return true;
 }
 
 bool ScreenDriver::waitUntilStill(QQuickItem *target) const
 {
-    QPointF previous(-1, -1);
-    return QTest::qWaitFor([&] {
-        const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        const bool same = now == previous;
+    // Looks a frame apart or less would see an animation's first frames as rest.
+    constexpr int lookInterval = 50;
+    QDeadlineTimer deadline(5000);
+    for (QPointF previous = centreOf(target); !deadline.hasExpired();) {
+        QTest::qWait(lookInterval);
+        const QPointF now = centreOf(target);
+        if (now == previous && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now))
+            return true;
         previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    });
+    }
+    return false;
 }
 
 bool ScreenDriver::commitText(const QString &field, const QString &text)
