@@ -24,8 +24,8 @@ packages=(
   libtag1-dev libsecret-1-dev
   # benchmarks
   libbenchmark-dev
-  # fonts for the Chinese interface
-  fonts-noto-cjk
+  # fonts for the Chinese interface, and for the emoji the user picks for the dancing figure
+  fonts-noto-cjk fonts-noto-color-emoji
   # test peers and fixture tools
   xvfb xauth x11-utils libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools
   pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd lighttpd-mod-webdav

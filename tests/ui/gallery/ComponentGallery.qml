@@ -11,8 +11,8 @@ Item {
     required property appTheme theme
     property real progress: 0.4
 
-    width: 1600
-    height: 1000
+    width: 2010
+    height: 1100
     ThemeScope.theme: theme
 
     ThemedBackground {
@@ -107,116 +107,6 @@ Item {
                     SelectionMark { selected: true }
                     SelectionMark { selected: false }
                 }
-            }
-            ThemedNavigationBar {
-                width: parent.width
-                title: "歌单"
-                showsBack: true
-            }
-            ThemedTextField {
-                width: parent.width
-                placeholder: "输入歌单名称"
-            }
-            EmptyStateView {
-                width: parent.width
-                title: "没有歌单"
-                systemImage: "music.note.list"
-                description: "点击右上角创建新歌单"
-            }
-            Row {
-                spacing: 12
-
-                AlbumCard {
-                    name: "叶惠美"
-                    artist: "周杰伦"
-                    coverSize: 100
-                }
-                Column {
-                    spacing: 8
-
-                    Row {
-                        spacing: 8
-
-                        CheckMark { checked: true }
-                        CheckMark { checked: false }
-                        SoundWaveIndicator {
-                            width: 40
-                            height: 40
-                            isAnimating: false
-                        }
-                        PlayingIndicator {
-                            width: 40
-                            height: 40
-                            isAnimating: false
-                        }
-                        RhythmBarsOverlay {
-                            width: 40
-                            height: 40
-                            levels: [0.2, 0.5, 0.8, 0.4, 0.6, 0.3, 0.7, 0.5]
-                        }
-                    }
-                    PlayShuffleButtons {
-                        width: 220
-                    }
-                }
-            }
-            ArtistRow {
-                width: parent.width
-                name: "周杰伦"
-                songCount: 12
-            }
-            ThemedArtistRow {
-                width: parent.width
-                name: "周杰伦"
-                albumCount: 3
-                songCount: 12
-            }
-            SelectionBar {
-                width: parent.width
-                allSelected: false
-                hasSelection: true
-                countText: "已选 2 首"
-            }
-            Row {
-                spacing: 8
-
-                CapsuleBadge {
-                    text: "重要"
-                    symbol: "bell.fill"
-                    fill: gallery.theme.look.destructiveColor
-                }
-                CapsuleBadge {
-                    text: "最新"
-                    fill: gallery.theme.look.successColor
-                }
-            }
-            PopupActionButton {
-                width: parent.width
-                filled: true
-                text: "知道了"
-            }
-            PopupActionButton {
-                width: parent.width
-                symbol: "clock"
-                text: "稍后提醒"
-            }
-            ThemedSheet {
-                title: "新建歌单"
-                leadingText: "取消"
-                trailingText: "创建"
-            }
-            ThemedAlert {
-                title: "删除歌单"
-                message: "确定删除“通勤”吗？此操作不可撤销。"
-            }
-            ThemedSectionHeader {
-                width: parent.width
-                title: "WebDAV 服务器"
-            }
-            ThemedProgressBar {
-                width: parent.width
-                progress: gallery.progress
-                onProgressRequested: fraction => gallery.progress = fraction
             }
         }
 
@@ -524,6 +414,125 @@ Item {
         ThemedWashBackground {
             width: 240
             height: 160
+        }
+    }
+
+    // The rest of the list and page pieces: the first column would run past the window.
+    Column {
+        x: 1610
+        y: 16
+        width: 380
+        spacing: 16
+
+        ThemedNavigationBar {
+            width: parent.width
+            title: "歌单"
+            showsBack: true
+        }
+        ThemedTextField {
+            width: parent.width
+            placeholder: "输入歌单名称"
+        }
+        EmptyStateView {
+            width: parent.width
+            title: "没有歌单"
+            systemImage: "music.note.list"
+            description: "点击右上角创建新歌单"
+        }
+        Row {
+            spacing: 12
+
+            AlbumCard {
+                name: "叶惠美"
+                artist: "周杰伦"
+                coverSize: 100
+            }
+            Column {
+                spacing: 8
+
+                Row {
+                    spacing: 8
+
+                    CheckMark { checked: true }
+                    CheckMark { checked: false }
+                    SoundWaveIndicator {
+                        width: 40
+                        height: 40
+                        isAnimating: false
+                    }
+                    PlayingIndicator {
+                        width: 40
+                        height: 40
+                        isAnimating: false
+                    }
+                    RhythmBarsOverlay {
+                        width: 40
+                        height: 40
+                        levels: [0.2, 0.5, 0.8, 0.4, 0.6, 0.3, 0.7, 0.5]
+                    }
+                }
+                PlayShuffleButtons {
+                    width: 220
+                }
+            }
+        }
+        ArtistRow {
+            width: parent.width
+            name: "周杰伦"
+            songCount: 12
+        }
+        ThemedArtistRow {
+            width: parent.width
+            name: "周杰伦"
+            albumCount: 3
+            songCount: 12
+        }
+        SelectionBar {
+            width: parent.width
+            allSelected: false
+            hasSelection: true
+            countText: "已选 2 首"
+        }
+        Row {
+            spacing: 8
+
+            CapsuleBadge {
+                text: "重要"
+                symbol: "bell.fill"
+                fill: gallery.theme.look.destructiveColor
+            }
+            CapsuleBadge {
+                text: "最新"
+                fill: gallery.theme.look.successColor
+            }
+        }
+        PopupActionButton {
+            width: parent.width
+            filled: true
+            text: "知道了"
+        }
+        PopupActionButton {
+            width: parent.width
+            symbol: "clock"
+            text: "稍后提醒"
+        }
+        ThemedSheet {
+            title: "新建歌单"
+            leadingText: "取消"
+            trailingText: "创建"
+        }
+        ThemedAlert {
+            title: "删除歌单"
+            message: "确定删除“通勤”吗？此操作不可撤销。"
+        }
+        ThemedSectionHeader {
+            width: parent.width
+            title: "WebDAV 服务器"
+        }
+        ThemedProgressBar {
+            width: parent.width
+            progress: gallery.progress
+            onProgressRequested: fraction => gallery.progress = fraction
         }
     }
 
