@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -24,18 +30,7 @@ bool ScreenDriver::shown(const QString &objectName) const
 
 QObject *ScreenDriver::object(const QString &objectName) const
 {
-    // Items made by repeaters and loaders need not be QObject children of their visual parent:
-    // walk the item tree and look at every item's own objects.
-    QList<QObject *> found;
-    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
-        QQuickItem *next = pending.takeFirst();
-        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
-        pending.append(next->childItems());
-    }
-    for (QObject *candidate : found)
-        if (candidate->property("visible").toBool())
-            return candidate;
-    return found.isEmpty() ? nullptr : found.constFirst();
+    return QuickItemSearch::findObject(m_window->contentItem(), objectName);
 }
 
 bool ScreenDriver::popupOpen(const QString &objectName) const
@@ -44,23 +39,22 @@ bool ScreenDriver::popupOpen(const QString &objectName) const
     return popup && popup->property("visible").toBool();
 }
 
-// Scrolls the nearest list or scroll view around the item so that the item lies in its view, as
-// a user's wheel would.
+// Scrolls every list or scroll view the item lies in until the item is in view, as a user's wheel
+// would.
 static void reveal(QQuickItem *target)
 {
     for (QQuickItem *up = target->parentItem(); up; up = up->parentItem()) {
         if (!up->inherits("QQuickFlickable"))
             continue;
+        const qreal height = up->height();
+        const qreal contentHeight = up->property("contentHeight").toReal();
         QQuickItem *content = up->property("contentItem").value<QQuickItem *>();
-        if (!content)
-            return;
+        if (!content || contentHeight <= height)
+            continue;
         const qreal top = target->mapToItem(content, QPointF()).y();
         const qreal contentY = up->property("contentY").toReal();
-        if (top >= contentY && top + target->height() <= contentY + up->height())
-            return;
-        const qreal highest = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
-        up->setProperty("contentY", std::clamp<qreal>(top - up->height() / 3, 0, highest));
-        return;
+        if (top < contentY || top + target->height() > contentY + height)
+            up->setProperty("contentY", std::clamp<qreal>(top - height / 3, 0, contentHeight - height));
     }
 }
 
@@ -69,21 +63,50 @@ bool ScreenDriver::click(const QString &objectName, Qt::MouseButton button)
     QQuickItem *target = nullptr;
     if (!QTest::qWaitFor([&] { return (target = item(objectName)) && target->isVisible(); }))
         return false;
-    reveal(target);
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    // Click only once the target has stayed in one place (sheets and menus slide in).
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    if (!QTest::qWaitFor(settled))
+    return click(target, button);
+}
+
+static QPointF centreOf(const QQuickItem *target)
+{
+    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+}
+
+bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
+{
+    if (!target)
         return false;
-    QTest::mouseMove(m_window, centre().toPoint());
+    reveal(target);
+    if (!waitUntilStill(target))
+        return false;
+    QTest::mouseMove(m_window, centreOf(target).toPoint());
     QTest::qWait(30);
-    QTest::mouseClick(m_window, button, {}, centre().toPoint());
+    QTest::mouseClick(m_window, button, {}, centreOf(target).toPoint());
+    return true;
+}
+
+bool ScreenDriver::waitUntilStill(QQuickItem *target) const
+{
+    // Looks a frame apart or less would see an animation's first frames as rest.
+    constexpr int lookInterval = 50;
+    QDeadlineTimer deadline(5000);
+    for (QPointF previous = centreOf(target); !deadline.hasExpired();) {
+        QTest::qWait(lookInterval);
+        const QPointF now = centreOf(target);
+        if (now == previous && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now))
+            return true;
+        previous = now;
+    }
+    return false;
+}
+
+bool ScreenDriver::commitText(const QString &field, const QString &text)
+{
+    QQuickItem *input = nullptr;
+    if (!QTest::qWaitFor([&] { return (input = item(field)) && input->hasActiveFocus(); }))
+        return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QGuiApplication::sendEvent(input, &commit);
     return true;
 }
 
@@ -92,7 +115,7 @@ bool ScreenDriver::answerDialog(const QString &objectName, const char *property,
     QPointer<QObject> dialog;
     if (!QTest::qWaitFor([&] { return (dialog = object(objectName)) && dialog->property("visible").toBool(); }))
         return false;
-    if (!dialog->setProperty(property, value))
+    if (!dialog->setProperty(property, value) || dialog->property(property) != value)
         return false;
     // The answer the desktop's dialog gives when the user confirms: it goes away, then says
     // accepted with the choice in place. (Its accept() would take the choice from the fallback
@@ -103,9 +126,42 @@ bool ScreenDriver::answerDialog(const QString &objectName, const char *property,
     return QTest::qWaitFor([&] { return dialog.isNull(); });
 }
 
-bool ScreenDriver::screenshot(const QString &directory, const QString &name) const
+void ScreenDriver::typeKeys(const QString &text)
 {
-    QTest::qWait(150);
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QGuiApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QGuiApplication::sendEvent(m_window, &release);
+    }
+}
+
+QQuickItem *ScreenDriver::overlay(const QByteArray &qml, const QVariantMap &properties) const
+{
+    QQmlComponent component(qmlEngine(m_window->contentItem()));
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Lyrabox\n" + qml,
+                      QUrl(QStringLiteral("qrc:/screenTestOverlay.qml")));
+    auto *made = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+    if (!made) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    made->setParent(m_window->contentItem());
+    made->setParentItem(m_window->contentItem());
+    made->setZ(10);
+    made->setSize(m_window->contentItem()->size());
+    return made;
+}
+
+bool ScreenDriver::screenshot(const QString &name, int pause) const
+{
+    QTest::qWait(pause);
     const QImage shot = m_window->grabWindow();
+    const QString directory = screensDirectory();
     return !shot.isNull() && QDir().mkpath(directory) && shot.save(QDir(directory).filePath(name + QStringLiteral(".png")));
+}
+
+QString ScreenDriver::screensDirectory()
+{
+    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 }

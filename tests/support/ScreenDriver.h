@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 #include <QUrl>
+#include <QVariantMap>
 
 class QObject;
 class QQuickItem;
@@ -27,11 +28,28 @@ public:
     // Waits for the item to be shown, scrolls it into its list's view, waits for it to settle and
     // clicks its centre; false when it never was.
     bool click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
+    bool click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
+    // Waits until the item has stayed in one place, its centre inside the window (pop-ups spring
+    // in, sheets and pages slide in); false when it never did.
+    bool waitUntilStill(QQuickItem *target) const;
+    // The field has the keyboard focus (click it first), then the text arrives as the desktop's
+    // input method commits it, Chinese included; false when the field never took the focus.
+    bool commitText(const QString &field, const QString &text);
     // The desktop's dialog of that name is open: sets the choice and accepts, as the user would;
-    // false when the dialog never showed or did not go away.
+    // false when the dialog never showed, did not take the choice or did not go away.
     bool answerDialog(const QString &objectName, const char *property, const QVariant &value);
-    // The window as it is now, saved as <directory>/<name>.png.
-    bool screenshot(const QString &directory, const QString &name) const;
+    // A screen laid over the window (z 10, its size) the way its opener shows it, made in the
+    // window's engine from this QML text, which may use QtQuick, its controls and Lyrabox; owned by
+    // the window's content. None, with the errors printed, when the text does not make an item.
+    QQuickItem *overlay(const QByteArray &qml, const QVariantMap &properties = {}) const;
+    // Types into the focused field one key press per character, each carrying its text, as an
+    // input method hands over Chinese.
+    void typeKeys(const QString &text);
+    // The window as it is now, after a pause for the last animation (in ms), saved as
+    // <name>.png in the screenshots' folder.
+    bool screenshot(const QString &name, int pause = 150) const;
+    // Where the screen tests keep their screenshots: tests/screens in the build tree.
+    static QString screensDirectory();
 
 private:
     QQuickWindow *m_window;

@@ -1,9 +1,9 @@
 #include "support/ImportedLibraryFixture.h"
-#include "support/QuickItemSearch.h"
-#include "support/TestHome.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/TestPictures.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/AppIconService.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -55,90 +53,31 @@ private slots:
     void screensInEveryTheme();
 
 private:
-    QQuickItem *item(const QString &objectName) const;
-    QObject *object(const QString &objectName) const;
+    QQuickItem *item(const QString &objectName) const { return m_driver->item(objectName); }
+    QObject *object(const QString &objectName) const { return m_driver->object(objectName); }
+    // The pop-up of that name has finished opening.
     bool popupOpen(const QString &objectName) const;
-    void click(const QString &objectName);
-    void reveal(QQuickItem *target);
-    void answerDialog(const QString &objectName, const QUrl &file);
+    void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
+    // The desktop's dialog is open; answer it as the user would: this file, then "open".
+    void answerDialog(const QString &objectName, const QUrl &file)
+    {
+        QVERIFY2(m_driver->answerDialog(objectName, "selectedFile", file), qPrintable(objectName));
+    }
     void choose(const QString &box, int index);
     QQuickItem *overlay(const QString &screen);
-    void screenshot(const QString &name);
+    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(u"appearance-"_s + name, 200)); }
     QColor pixelAt(QPointF scenePoint) const;
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
     QPointer<QQuickItem> m_screen;
 };
-
-namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
-
-} // namespace
-
-QQuickItem *TestAppearanceScreens::item(const QString &objectName) const
-{
-    return QuickItemSearch::find(m_window->contentItem(), objectName);
-}
-
-QObject *TestAppearanceScreens::object(const QString &objectName) const
-{
-    return QuickItemSearch::findObject(m_window->contentItem(), objectName);
-}
 
 bool TestAppearanceScreens::popupOpen(const QString &objectName) const
 {
     const QObject *popup = object(objectName);
     return popup && popup->property("opened").toBool();
-}
-
-void TestAppearanceScreens::click(const QString &objectName)
-{
-    QQuickItem *target = nullptr;
-    QTRY_VERIFY2((target = item(objectName)) && target->isVisible() && target->width() > 0, qPrintable(objectName));
-    reveal(target);
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    // Sheets slide in: click once the target has stopped moving.
-    QTRY_VERIFY2([&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && QRectF(QPointF(), m_window->size()).contains(now);
-    }(), qPrintable(objectName));
-    QTest::mouseMove(m_window, centre().toPoint());
-    QTest::qWait(20);
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
-}
-
-// Scrolls every vertical list the item lies in until the item is in view, as the wheel would.
-void TestAppearanceScreens::reveal(QQuickItem *target)
-{
-    for (QQuickItem *ancestor = target->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-        if (!ancestor->inherits("QQuickFlickable"))
-            continue;
-        const double height = ancestor->height();
-        const double contentHeight = ancestor->property("contentHeight").toDouble();
-        if (contentHeight <= height)
-            continue;
-        auto *content = ancestor->property("contentItem").value<QQuickItem *>();
-        const double top = target->mapToItem(content, QPointF(0, 0)).y();
-        const double contentY = ancestor->property("contentY").toDouble();
-        if (top < contentY || top + target->height() > contentY + height)
-            ancestor->setProperty("contentY", std::clamp(top - 40, 0.0, contentHeight - height));
-    }
-}
-
-// The desktop's dialog is open; answer it as the user would: this file, then "open".
-void TestAppearanceScreens::answerDialog(const QString &objectName, const QUrl &file)
-{
-    QPointer<QObject> dialog;
-    QTRY_VERIFY2((dialog = object(objectName)) && dialog->property("visible").toBool(), qPrintable(objectName));
-    QVERIFY(dialog->setProperty("selectedFile", file));
-    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
-    QTRY_VERIFY(!dialog);
 }
 
 // Opens a drop-down list with a click and picks the entry at index with the keyboard.
@@ -161,30 +100,10 @@ QQuickItem *TestAppearanceScreens::overlay(const QString &screen)
 {
     if (m_screen)
         delete m_screen.data();
-    QQmlComponent component(qmlEngine(m_window->contentItem()));
-    component.setData(QStringLiteral("import QtQuick\nimport Lyrabox\n%1 { objectName: \"appearanceScreen\"; "
-                                     "theme: ThemeManager.currentTheme; z: 10 }")
-                          .arg(screen)
-                          .toUtf8(),
-                      QUrl(u"qrc:/appearanceScreenTest.qml"_s));
-    auto *made = qobject_cast<QQuickItem *>(component.create());
-    if (!made) {
-        qWarning() << component.errorString();
-        return nullptr;
-    }
-    made->setParent(m_window->contentItem());
-    made->setParentItem(m_window->contentItem());
-    made->setSize(m_window->contentItem()->size());
-    m_screen = made;
-    return made;
-}
-
-void TestAppearanceScreens::screenshot(const QString &name)
-{
-    QTest::qWait(200);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(u"appearance-"_s + name + u".png"_s)));
+    m_screen = m_driver->overlay(QStringLiteral("%1 { objectName: \"appearanceScreen\"; theme: ThemeManager.currentTheme }")
+                                     .arg(screen)
+                                     .toUtf8());
+    return m_screen;
 }
 
 QColor TestAppearanceScreens::pixelAt(QPointF scenePoint) const
@@ -196,19 +115,13 @@ QColor TestAppearanceScreens::pixelAt(QPointF scenePoint) const
 
 void TestAppearanceScreens::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(3)));
 
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_driver = std::make_unique<ScreenDriver>(m_window);
     QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 3);
 }
 
@@ -316,8 +229,8 @@ void TestAppearanceScreens::pickedPhotoIsCroppedIntoTheNowPlayingBackground()
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 300; ++x)
             stored.setPixel(x, y, qRgb(255, 0, 0));
-    const QString photo = m_home->filePath(u"相册/竖拍.jpg"_s);
-    QDir().mkpath(m_home->filePath(u"相册"_s));
+    const QString photo = m_app->home().filePath(u"相册/竖拍.jpg"_s);
+    QDir().mkpath(m_app->home().filePath(u"相册"_s));
     QFile file(photo);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(TestPictures::jpegWithOrientation(stored, 6));
@@ -437,9 +350,7 @@ void TestAppearanceScreens::moreOptionsOpensTheNowPlayingLook()
 
 void TestAppearanceScreens::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestAppearanceScreens::screensInEveryTheme()

@@ -1,9 +1,10 @@
 #include "support/QuickItemSearch.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/TestBackend.h"
-#include "support/TestHome.h"
 #include "support/TestPictures.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/DefaultsStore.h"
 #include "services/backend/AnnouncementService.h"
 #include "services/backend/BackendAddress.h"
@@ -13,7 +14,6 @@
 #include "services/theme/ThemeManager.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -69,7 +69,7 @@ private:
     void click(const QString &objectName);
     void click(QQuickItem *target);
     void clickAt(QPointF scenePoint);
-    void screenshot(const QString &name);
+    void screenshot(const QString &name) { QVERIFY(ScreenDriver(m_window).screenshot(name, 350)); }
     QString textOf(const QString &objectName) const;
     // Runs the shared update service's check against the backend's current answer.
     void checkForUpdates();
@@ -78,9 +78,8 @@ private:
     void push(const QString &screen);
 
     TestCertificateAuthority m_authority;
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestBackend> m_backend;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     OpenedAddresses m_opened;
     QQuickWindow *m_window = nullptr;   // the application's, or the stack's window while one is open
     QQuickWindow *m_appWindow = nullptr;
@@ -89,8 +88,6 @@ private:
 };
 
 namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 
 QJsonObject announcement(const QString &id, int priority, const QString &content = QString())
 {
@@ -122,7 +119,7 @@ const QJsonObject kNoUpdate{{"success", true}, {"has_update", false}};
 
 QQuickItem *TestBackendPopups::item(const QString &objectName) const
 {
-    return QuickItemSearch::find(m_window->contentItem(), objectName);
+    return ScreenDriver(m_window).item(objectName);
 }
 
 bool TestBackendPopups::shown(const QString &objectName) const
@@ -152,20 +149,12 @@ void TestBackendPopups::click(const QString &objectName)
 void TestBackendPopups::click(QQuickItem *target)
 {
     QVERIFY(target);
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    // Click only once the target has stayed in one place (pop-ups spring in, sheets and pages slide
-    // in).
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    QTRY_VERIFY2(settled(), qPrintable(target->objectName()));
+    // Pop-ups spring in, sheets and pages slide in: once still, the target is given a moment and
+    // must still be still.
+    ScreenDriver driver(m_window);
+    QVERIFY2(driver.waitUntilStill(target), qPrintable(target->objectName()));
     QTest::qWait(100);
-    QTRY_VERIFY2(settled(), qPrintable(target->objectName()));
-    clickAt(centre());
+    QVERIFY2(driver.click(target), qPrintable(target->objectName()));
 }
 
 void TestBackendPopups::clickAt(QPointF scenePoint)
@@ -173,14 +162,6 @@ void TestBackendPopups::clickAt(QPointF scenePoint)
     QTest::mouseMove(m_window, scenePoint.toPoint());
     QTest::qWait(30);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
-}
-
-void TestBackendPopups::screenshot(const QString &name)
-{
-    QTest::qWait(350);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + ".png")));
 }
 
 void TestBackendPopups::checkForUpdates()
@@ -194,12 +175,7 @@ void TestBackendPopups::initTestCase()
 {
     QVERIFY2(m_authority.isValid(), "the openssl tool could not make a test authority");
     m_authority.trustInThisProcess();
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(QStringLiteral("Music"))));
-    QDir().mkpath(m_home->filePath(QStringLiteral("Music")));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
 
     m_backend = std::make_unique<TestBackend>(m_authority);
     QVERIFY(m_backend->start());
@@ -213,20 +189,16 @@ void TestBackendPopups::initTestCase()
                                        announcement("B", 0), announcement("C", 0)});
     m_backend->setUpdateCheck(kNoUpdate);
     {
-        std::unique_ptr<DefaultsStore> defaults = m_home->openDefaults();
+        std::unique_ptr<DefaultsStore> defaults = m_app->home().openDefaults();
         defaults->setValue(BackendAddress::settingKey, m_backend->baseAddress());
     }
     QDesktopServices::setUrlHandler("https", &m_opened, "open");
     QDesktopServices::setUrlHandler("http", &m_opened, "open");
     QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Lyrabox|QQmlComponent|Binding loop")));
 
-    m_app = std::make_unique<LyraboxApp>();
     // The user's theme is another than the classic one; the pop-ups must not take it.
-    ThemeManager::shared().setCurrentThemeType(ThemeType::KawaiiPink);
-    QVERIFY(m_app->start());
+    QVERIFY(m_app->start([] { ThemeManager::shared().setCurrentThemeType(ThemeType::KawaiiPink); }));
     m_appWindow = m_window = m_app->window();
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestBackendPopups::cleanupTestCase()
@@ -289,7 +261,7 @@ void TestBackendPopups::announcementsOneAfterAnother()
     QCOMPARE(postpone.value("hours").toInt(), 24);
 
     // After a restart (the settings read anew from disk) none of them comes back.
-    std::unique_ptr<DefaultsStore> defaults = m_home->openDefaults();
+    std::unique_ptr<DefaultsStore> defaults = m_app->home().openDefaults();
     QNetworkAccessManager network;
     BackendClient client(network, 5s);
     AnnouncementService restarted({defaults.get(), &client, {}});
@@ -324,7 +296,7 @@ void TestBackendPopups::updatePopupWithSkipAndLater()
     QTRY_VERIFY(shown("updatePopup"));
     click("skipVersionButton");
     QTRY_VERIFY(!item("updatePopup")->isVisible());
-    QCOMPARE(m_home->openDefaults()->stringValue(UpdateService::skippedVersionKey), std::optional<QString>("9.9.0"));
+    QCOMPARE(m_app->home().openDefaults()->stringValue(UpdateService::skippedVersionKey), std::optional<QString>("9.9.0"));
     checkForUpdates();
     QTest::qWait(100);
     QVERIFY(!item("updatePopup")->isVisible());
@@ -436,9 +408,7 @@ void TestBackendPopups::push(const QString &screen)
 
 void TestBackendPopups::historyScreens_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestBackendPopups::historyScreens()

@@ -1,10 +1,11 @@
 #include "support/QuickItemSearch.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
 #include "support/SubsonicTestServer.h"
-#include "support/TestHome.h"
+#include "support/ThemeRows.h"
 #include "support/WebDAVTestServers.h"
 
-#include "app/LyraboxApp.h"
 #include "models/Song.h"
 #include "platform/AppPaths.h"
 #include "platform/KeychainHelper.h"
@@ -15,8 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -34,7 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 const QString kUser = u"歌迷"_s;
 const QString kPassword = u"p@ss word"_s;
 
@@ -65,18 +63,18 @@ private slots:
 
 private:
     QQuickItem *find(const QString &objectName, QQuickItem *under = nullptr) const;
-    bool shown(const QString &objectName) const;
+    bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
     void clickItem(QQuickItem *target, qreal fx = 0.5, qreal fy = 0.5);
     void click(const QString &objectName, QQuickItem *under = nullptr);
-    void typeText(const QString &text);
+    void typeText(const QString &text) { m_driver->typeKeys(text); }
     void typeInto(const QString &fieldName, const QString &text);
     void chooseFromRowMenu(const QString &rowName, const QString &entry);
     void saveAcceptingPlainHttp();
-    void screenshot(const QString &name);
+    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(u"cloud-"_s + name, 100)); }
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
     QTemporaryDir m_tree;
     std::unique_ptr<WebDAVTestServer> m_webDAVServer;
     std::unique_ptr<SubsonicTestServer> m_subsonic;
@@ -86,12 +84,6 @@ private:
 QQuickItem *TestCloudTab::find(const QString &objectName, QQuickItem *under) const
 {
     return QuickItemSearch::find(under ? under : m_window->contentItem(), objectName);
-}
-
-bool TestCloudTab::shown(const QString &objectName) const
-{
-    const QQuickItem *item = find(objectName);
-    return item && item->isVisible();
 }
 
 void TestCloudTab::clickItem(QQuickItem *target, qreal fx, qreal fy)
@@ -114,17 +106,6 @@ void TestCloudTab::click(const QString &objectName, QQuickItem *under)
 {
     QTRY_VERIFY2(find(objectName, under) && find(objectName, under)->isVisible(), qPrintable(objectName));
     clickItem(find(objectName, under));
-}
-
-// Each character as one key press carrying its text, as an input method hands over Chinese.
-void TestCloudTab::typeText(const QString &text)
-{
-    for (QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QGuiApplication::sendEvent(m_window, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
-        QGuiApplication::sendEvent(m_window, &release);
-    }
 }
 
 void TestCloudTab::typeInto(const QString &fieldName, const QString &text)
@@ -154,22 +135,9 @@ void TestCloudTab::saveAcceptingPlainHttp()
     QTRY_VERIFY(!shown(u"serverFormSheet"_s));
 }
 
-void TestCloudTab::screenshot(const QString &name)
-{
-    QTest::qWait(100);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(u"cloud-"_s + name + u".png"_s)));
-}
-
 void TestCloudTab::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
 
     // Three songs in two folders, so a scan lists three folders.
     QVERIFY(m_tree.isValid());
@@ -192,10 +160,9 @@ void TestCloudTab::initTestCase()
     }
 
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_driver = std::make_unique<ScreenDriver>(m_window);
     click(u"webdavTabButton"_s);
     QTRY_VERIFY(shown(u"webdavPage"_s));
 }
@@ -427,9 +394,7 @@ void TestCloudTab::plainServerRowShowsHostAndState()
 
 void TestCloudTab::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestCloudTab::screensInEveryTheme()

@@ -1,9 +1,10 @@
 #include "support/AudioFixtures.h"
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
-#include "support/TestHome.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "models/Playlist.h"
 #include "platform/AppPaths.h"
 #include "services/library/MultiSelectManager.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -50,24 +50,22 @@ private slots:
     void screensInEveryTheme();
 
 private:
-    QQuickItem *item(const QString &objectName) const;
-    bool shown(const QString &objectName) const;
+    QQuickItem *item(const QString &objectName) const { return m_driver->item(objectName); }
+    bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
     void click(const QString &objectName);
     void waitForStillStack();
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
-    void screenshot(const QString &name);
+    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(name, 100)); }
     // Types the text into the focused field, one key event per character (Chinese included).
-    void typeText(const QString &text);
+    void typeText(const QString &text) { m_driver->typeKeys(text); }
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 
 QStringList titles(const QList<Song> &songs)
 {
@@ -79,12 +77,6 @@ QStringList titles(const QList<Song> &songs)
 
 } // namespace
 
-// The shown item of that name anywhere in the window, else a hidden one, else none.
-QQuickItem *TestLibraryScreens::item(const QString &objectName) const
-{
-    return QuickItemSearch::find(m_window->contentItem(), objectName);
-}
-
 // A stack view takes no clicks while it pushes or pops a page.
 void TestLibraryScreens::waitForStillStack()
 {
@@ -92,27 +84,10 @@ void TestLibraryScreens::waitForStillStack()
         QTRY_VERIFY(!stack->property("busy").toBool());
 }
 
-bool TestLibraryScreens::shown(const QString &objectName) const
-{
-    const QQuickItem *found = item(objectName);
-    return found && found->isVisible();
-}
-
 void TestLibraryScreens::click(const QString &objectName)
 {
     waitForStillStack();
-    QTRY_VERIFY2(shown(objectName), qPrintable(objectName));
-    QQuickItem *target = item(objectName);
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    QTRY_VERIFY2(settled(), qPrintable(objectName));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+    QVERIFY2(m_driver->click(objectName), qPrintable(objectName));
 }
 
 void TestLibraryScreens::pick(const QString &pickerName, int segment, int segments)
@@ -125,32 +100,10 @@ void TestLibraryScreens::pick(const QString &pickerName, int segment, int segmen
     QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
 }
 
-void TestLibraryScreens::typeText(const QString &text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(m_window, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(m_window, &release);
-    }
-}
-
-void TestLibraryScreens::screenshot(const QString &name)
-{
-    QTest::qWait(100);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
-}
-
 void TestLibraryScreens::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    const QString music = m_home->filePath(u"Music"_s);
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(music));
-    QDir().mkpath(music);
+    m_app = std::make_unique<ScreenTestApp>();
+    const QString music = m_app->musicDirectory();
     AudioFixtures fixtures;
     int track = 0;
     for (const QString &title : {u"晴天"_s, u"七里香"_s, u"稻香"_s}) {
@@ -168,12 +121,10 @@ void TestLibraryScreens::initTestCase()
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           imported));
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    QDir().mkpath(screensDirectory);
 
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_driver = std::make_unique<ScreenDriver>(m_window);
     QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 15, 20000);
 }
 
@@ -287,9 +238,7 @@ void TestLibraryScreens::importScreenOpensFromTheToolbar()
 
 void TestLibraryScreens::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestLibraryScreens::screensInEveryTheme()

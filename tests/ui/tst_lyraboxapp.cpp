@@ -1,8 +1,9 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
-#include "support/TestHome.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
@@ -51,22 +52,11 @@ private:
     bool shown(const QString &objectName) const;
     void click(const QString &objectName);
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
     QString m_restoredSongPath;
 };
-
-namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
-
-QString themeName(ThemeType::Value type)
-{
-    return ThemeType::rawValue(type);
-}
-
-} // namespace
 
 // The visible item of that name in the current tab container, else any of that name, else none.
 // A container replaced by a theme switch lingers until its deferred deletion: it is not searched.
@@ -88,33 +78,20 @@ void TestLyraboxApp::click(const QString &objectName)
 {
     QQuickItem *target = item(objectName);
     QVERIFY2(target, qPrintable(objectName));
-    // A container built a moment ago may not have laid out its bars yet: click only once the
-    // button has stayed in one place inside the window between two looks.
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    QTRY_VERIFY2(settled(), qPrintable(objectName));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
+    // A container built a moment ago may not have laid out its bars yet: the click waits until the
+    // button has stayed in one place inside the window.
+    QVERIFY2(m_driver->click(target), qPrintable(objectName));
 }
 
 void TestLyraboxApp::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(QStringLiteral("Music"))));
-    QDir().mkpath(m_home->filePath(QStringLiteral("Music")));
+    m_app = std::make_unique<ScreenTestApp>();
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(40)));
 
     // The resume point of the last run: the third imported song, 0.05 s in.
     {
-        std::unique_ptr<DefaultsStore> defaults = m_home->openDefaults();
+        std::unique_ptr<DefaultsStore> defaults = m_app->home().openDefaults();
         QDir documents(AppPaths::documentsDirectory());
         const QStringList files = documents.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
         QVERIFY(files.size() == 40);
@@ -125,13 +102,10 @@ void TestLyraboxApp::initTestCase()
                    true);
     }
     QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Lyrabox|QQmlComponent|Binding loop")));
-    QDir().mkpath(screensDirectory);
 
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_driver = std::make_unique<ScreenDriver>(m_window);
 }
 
 void TestLyraboxApp::startsRestoredInAPortraitWindow()
@@ -150,9 +124,7 @@ void TestLyraboxApp::startsRestoredInAPortraitWindow()
 
 void TestLyraboxApp::everyTabInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(themeName(type))) << type;
+    ThemeRows::add();
 }
 
 void TestLyraboxApp::everyTabInEveryTheme()
@@ -184,10 +156,7 @@ void TestLyraboxApp::everyTabInEveryTheme()
         for (const QString &other : {QStringLiteral("library"), QStringLiteral("playlists"), QStringLiteral("webdav"),
                                      QStringLiteral("search"), QStringLiteral("settings")})
             QVERIFY(other == tab || !shown(other + QStringLiteral("Page")));
-        QTest::qWait(50);
-        const QImage shot = m_window->grabWindow();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir(screensDirectory).filePath(themeName(theme) + QLatin1Char('-') + tab + ".png")));
+        QVERIFY(m_driver->screenshot(ThemeType::rawValue(theme) + QLatin1Char('-') + tab, 50));
     }
 }
 
@@ -217,7 +186,7 @@ void TestLyraboxApp::windowSizeIsRemembered()
     QTRY_COMPARE(DefaultsStore::shared().integerValue(WindowSizeMemory::widthKey), std::optional<qint64>(500));
     QTRY_COMPARE(DefaultsStore::shared().integerValue(WindowSizeMemory::heightKey), std::optional<qint64>(820));
     // As the next start reads it.
-    std::unique_ptr<DefaultsStore> reread = m_home->openDefaults();
+    std::unique_ptr<DefaultsStore> reread = m_app->home().openDefaults();
     QCOMPARE(reread->integerValue(WindowSizeMemory::widthKey), std::optional<qint64>(500));
     m_window->resize(430, 900);
 }

@@ -1,8 +1,9 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
-#include "support/TestHome.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
@@ -67,16 +68,9 @@ private:
     // The theme-styled player, shown over the whole window in the application's engine.
     std::unique_ptr<QQuickItem> showThemedPlayer();
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
 };
-
-namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
-
-} // namespace
 
 QQuickItem *TestMiniPlayer::item(const QString &objectName) const
 {
@@ -127,11 +121,8 @@ void TestMiniPlayer::swipe(const QList<QPointF> &points)
 
 void TestMiniPlayer::shoot(const QString &name)
 {
-    QTest::qWait(350);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
     const QString theme = ThemeType::rawValue(ThemeManager::shared().currentThemeType());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(u"miniplayer-%1-%2.png"_s.arg(theme, name))));
+    QVERIFY(ScreenDriver(m_window).screenshot(u"miniplayer-%1-%2"_s.arg(theme, name), 350));
 }
 
 std::unique_ptr<QQuickItem> TestMiniPlayer::showThemedPlayer()
@@ -154,19 +145,12 @@ std::unique_ptr<QQuickItem> TestMiniPlayer::showThemedPlayer()
 
 void TestMiniPlayer::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
+    m_app = std::make_unique<ScreenTestApp>();
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(4)));
-    QDir().mkpath(screensDirectory);
 
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 4);
 
     // No song yet: no mini player.
@@ -388,9 +372,7 @@ void TestMiniPlayer::themedPlayerDismissDrag()
 
 void TestMiniPlayer::everyTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("type");
-    for (const ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add("type");
 }
 
 void TestMiniPlayer::everyTheme()

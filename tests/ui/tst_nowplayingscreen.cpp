@@ -1,8 +1,9 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
-#include "support/TestHome.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/lyrics/LyricsOffsetService.h"
@@ -68,14 +69,11 @@ private:
     NowPlayingViewModel *viewModel() const;
     QObject *sheet(const QString &objectName) const;
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
 };
 
 namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 
 // 200 lines 0.15 s apart, so a 30-second song passes through all of them.
 QByteArray twoHundredLines()
@@ -167,29 +165,19 @@ void TestNowPlayingScreen::close()
 
 void TestNowPlayingScreen::shoot(const QString &name)
 {
-    QTest::qWait(350);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
     const QString theme = ThemeType::rawValue(ThemeManager::shared().currentThemeType());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(u"nowplaying-%1-%2.png"_s.arg(theme, name))));
+    QVERIFY(ScreenDriver(m_window).screenshot(u"nowplaying-%1-%2"_s.arg(theme, name), 350));
 }
 
 void TestNowPlayingScreen::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
+    m_app = std::make_unique<ScreenTestApp>();
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(5)));
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    QDir().mkpath(screensDirectory);
 
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 
     // Every imported song gets the 200-line LRC as its lyrics side file.
     QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 5);
@@ -482,9 +470,7 @@ void TestNowPlayingScreen::lyricsPageFrameTimes()
 
 void TestNowPlayingScreen::everyPageAndSheetInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()

@@ -1,9 +1,9 @@
 #include "support/OnlineApiTestServer.h"
-#include "support/QuickItemSearch.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
-#include "support/TestHome.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/online/APIConfigService.h"
@@ -12,12 +12,6 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/LyraboxViewModel.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QInputMethodEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -53,27 +47,25 @@ private slots:
     void screensInEveryTheme();
 
 private:
-    QQuickItem *item(const QString &objectName) const;
-    bool shown(const QString &objectName) const;
-    bool popupOpen(const QString &objectName) const;
-    void click(const QString &objectName);
+    QQuickItem *item(const QString &objectName) const { return m_driver->item(objectName); }
+    bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
+    bool popupOpen(const QString &objectName) const { return m_driver->popupOpen(objectName); }
+    void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void type(const QString &field, const QString &text);
-    void screenshot(const QString &name);
+    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(name)); }
     // A screen laid over the window, made from this QML text (which imports QtQuick, its
     // controls and Lyrabox).
     QQuickItem *show(const QByteArray &qml, const QVariantMap &properties = {});
     void openChart(const QString &platformChip, const QString &card);
 
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<OnlineApiTestServer> m_server;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
     QQuickItem *m_screen = nullptr;
 };
 
 namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 
 const QByteArray chartsScreen = "StackView { objectName: \"onlineStack\"; "
                                 "initialItem: TopListsView { theme: ThemeManager.currentTheme } }";
@@ -90,82 +82,20 @@ OnlineApiTestServer::Reply answer(const QByteArray &body, int status = 200)
 
 } // namespace
 
-QQuickItem *TestOnlineScreens::item(const QString &objectName) const
-{
-    return QuickItemSearch::find(m_window->contentItem(), objectName);
-}
-
-bool TestOnlineScreens::shown(const QString &objectName) const
-{
-    const QQuickItem *found = item(objectName);
-    return found && found->isVisible();
-}
-
-bool TestOnlineScreens::popupOpen(const QString &objectName) const
-{
-    QList<QObject *> found;
-    for (QList<QQuickItem *> pending{m_window->contentItem()}; !pending.isEmpty();) {
-        QQuickItem *next = pending.takeFirst();
-        found += next->findChildren<QObject *>(objectName, Qt::FindDirectChildrenOnly);
-        pending.append(next->childItems());
-    }
-    return std::any_of(found.cbegin(), found.cend(), [](QObject *popup) { return popup->property("visible").toBool(); });
-}
-
-void TestOnlineScreens::click(const QString &objectName)
-{
-    QQuickItem *target = nullptr;
-    QTRY_VERIFY2((target = item(objectName)) && target->isVisible(), qPrintable(objectName));
-    const auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
-    QPointF previous(-1, -1);
-    // Click only once the target has stayed in one place (pages and sheets slide in).
-    const auto settled = [&] {
-        const QPointF now = centre();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    };
-    QTRY_VERIFY2(settled(), qPrintable(objectName));
-    QTest::mouseMove(m_window, centre().toPoint());
-    QTest::qWait(30);
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre().toPoint());
-}
-
 // Clicks into the field, selects what it holds, then the text arrives as the desktop's input
 // method commits it (Chinese included).
 void TestOnlineScreens::type(const QString &field, const QString &text)
 {
     click(field);
-    QQuickItem *input = item(field);
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY(item(field)->hasActiveFocus());
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QGuiApplication::sendEvent(input, &commit);
-}
-
-void TestOnlineScreens::screenshot(const QString &name)
-{
-    QTest::qWait(150);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
+    QVERIFY(m_driver->commitText(field, text));
 }
 
 QQuickItem *TestOnlineScreens::show(const QByteArray &qml, const QVariantMap &properties)
 {
     delete m_screen;
-    QQmlComponent component(qmlEngine(m_window->contentItem()));
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Lyrabox\n" + qml, QUrl(u"qrc:/onlineScreenTest.qml"_s));
-    m_screen = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
-    if (!m_screen) {
-        qWarning("%s", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    m_screen->setParent(m_window->contentItem());
-    m_screen->setParentItem(m_window->contentItem());
-    m_screen->setZ(10);
-    m_screen->setSize(m_window->contentItem()->size());
+    m_screen = m_driver->overlay(qml, properties);
     return m_screen;
 }
 
@@ -182,20 +112,14 @@ void TestOnlineScreens::openChart(const QString &platformChip, const QString &ca
 
 void TestOnlineScreens::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
     m_server = std::make_unique<OnlineApiTestServer>();
     m_server->setAudio(silentWav(2));
 
-    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|onlineScreenTest"_s));
-    m_app = std::make_unique<LyraboxApp>();
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop|screenTestOverlay"_s));
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_driver = std::make_unique<ScreenDriver>(m_window);
     APIConfigService::shared().setBaseURL(m_server->baseURL());
 }
 
@@ -378,9 +302,7 @@ void TestOnlineScreens::songRowFavouriteFromItsMenu()
 
 void TestOnlineScreens::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestOnlineScreens::screensInEveryTheme()

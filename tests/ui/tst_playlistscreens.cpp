@@ -1,8 +1,8 @@
 #include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
-#include "support/TestHome.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MultiSelectManager.h"
@@ -11,12 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QInputMethodEvent>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -55,19 +50,23 @@ private slots:
     void screensInEveryTheme();
 
 private:
-    QQuickItem *item(const QString &objectName) const;
-    bool shown(const QString &objectName) const;
-    QObject *object(const QString &objectName) const;
-    // A pop-up (sheet, alert, dialog) of that name is on screen.
-    bool popupOpen(const QString &objectName) const;
-    void click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
+    QQuickItem *item(const QString &objectName) const { return m_screen->item(objectName); }
+    bool shown(const QString &objectName) const { return m_screen->shown(objectName); }
+    QObject *object(const QString &objectName) const { return m_screen->object(objectName); }
+    bool popupOpen(const QString &objectName) const { return m_screen->popupOpen(objectName); }
+    void click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QVERIFY2(m_screen->click(objectName, button), qPrintable(objectName));
+    }
     void type(const QString &field, const QString &text, bool clickFirst = true);
-    void answerDialog(const QString &objectName, const char *property, const QUrl &value);
-    void screenshot(const QString &name);
+    void answerDialog(const QString &objectName, const char *property, const QUrl &value)
+    {
+        QVERIFY2(m_screen->answerDialog(objectName, property, value), qPrintable(objectName));
+    }
+    void screenshot(const QString &name) { QVERIFY(m_screen->screenshot(name)); }
     std::optional<Playlist> playlistNamed(const QString &name) const;
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<ScreenDriver> m_screen;
     QQuickItem *m_importScreen = nullptr; // owned by the window's content
@@ -75,70 +74,12 @@ private:
     static constexpr int kFolderFiles = 300;
 };
 
-namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
-
-} // namespace
-
-QQuickItem *TestPlaylistScreens::item(const QString &objectName) const
-{
-    return m_screen->item(objectName);
-}
-
-QObject *TestPlaylistScreens::object(const QString &objectName) const
-{
-    return m_screen->object(objectName);
-}
-
-bool TestPlaylistScreens::shown(const QString &objectName) const
-{
-    return m_screen->shown(objectName);
-}
-
-bool TestPlaylistScreens::popupOpen(const QString &objectName) const
-{
-    return m_screen->popupOpen(objectName);
-}
-
-void TestPlaylistScreens::click(const QString &objectName, Qt::MouseButton button)
-{
-    QVERIFY2(m_screen->click(objectName, button), qPrintable(objectName));
-}
-
 // Clicks into the field, then the text arrives as the desktop's input method commits Chinese.
 void TestPlaylistScreens::type(const QString &field, const QString &text, bool clickFirst)
 {
     if (clickFirst)
         click(field);
-    QQuickItem *input = item(field);
-    QTRY_VERIFY(input->hasActiveFocus());
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QGuiApplication::sendEvent(input, &commit);
-}
-
-// The desktop's dialog is open; answer it as the user would: this choice, then "open".
-void TestPlaylistScreens::answerDialog(const QString &objectName, const char *property, const QUrl &value)
-{
-    QPointer<QObject> dialog;
-    QTRY_VERIFY2((dialog = object(objectName)) && dialog->property("visible").toBool(), qPrintable(objectName));
-    QVERIFY(dialog->setProperty(property, value));
-    QCOMPARE(dialog->property(property).toUrl(), value);
-    // The answer the desktop's dialog gives when the user confirms: its accepted signal with the
-    // choice in place. (Its accept() would take the choice from the Qt Quick fallback dialog's
-    // own file list, which a test cannot click through.)
-    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
-    // Each opening makes a new picker, which is gone once it has answered.
-    QTRY_VERIFY(!dialog);
-}
-
-void TestPlaylistScreens::screenshot(const QString &name)
-{
-    QTest::qWait(150);
-    const QImage shot = m_window->grabWindow();
-    QVERIFY(!shot.isNull());
-    QVERIFY(shot.save(QDir(screensDirectory).filePath(name + u".png"_s)));
+    QVERIFY(m_screen->commitText(field, text));
 }
 
 std::optional<Playlist> TestPlaylistScreens::playlistNamed(const QString &name) const
@@ -151,15 +92,10 @@ std::optional<Playlist> TestPlaylistScreens::playlistNamed(const QString &name) 
 
 void TestPlaylistScreens::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
 
     // A folder of generated songs to import, hard links of one short file.
-    m_folder = m_home->filePath(u"Downloads/专辑"_s);
+    m_folder = m_app->home().filePath(u"Downloads/专辑"_s);
     QVERIFY(QDir().mkpath(m_folder + u"/CD2"_s));
     const QString first = m_folder + u"/歌曲 0.wav"_s;
     QFile wav(first);
@@ -172,23 +108,14 @@ void TestPlaylistScreens::initTestCase()
     }
 
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_screen = std::make_unique<ScreenDriver>(m_window);
     QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
 
     // The library tab pushes the import screen; here it is laid over the window the same way.
-    QQmlComponent component(qmlEngine(m_window->contentItem()));
-    component.setData("import QtQuick\nimport Lyrabox\nImportMusicView { objectName: \"importScreen\"; "
-                      "theme: ThemeManager.currentTheme; z: 10 }",
-                      QUrl(u"qrc:/importScreenTest.qml"_s));
-    m_importScreen = qobject_cast<QQuickItem *>(component.create());
-    QVERIFY2(m_importScreen, qPrintable(component.errorString()));
-    m_importScreen->setParent(m_window->contentItem());
-    m_importScreen->setParentItem(m_window->contentItem());
-    m_importScreen->setSize(m_window->contentItem()->size());
+    m_importScreen = m_screen->overlay("ImportMusicView { objectName: \"importScreen\"; theme: ThemeManager.currentTheme }");
+    QVERIFY(m_importScreen);
 }
 
 void TestPlaylistScreens::importsAFolderWithProgress()
@@ -372,10 +299,10 @@ void TestPlaylistScreens::coverFromAPickedPicture()
 {
     QImage picture(900, 600, QImage::Format_RGB32);
     picture.fill(QColor(20, 160, 90));
-    const QString file = m_home->filePath(u"封面.png"_s);
+    const QString file = m_app->home().filePath(u"封面.png"_s);
     QVERIFY(picture.save(file));
     QImage broken(1, 1, QImage::Format_RGB32);
-    const QString notAPicture = m_home->filePath(u"坏图.png"_s);
+    const QString notAPicture = m_app->home().filePath(u"坏图.png"_s);
     QFile bad(notAPicture);
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("这不是图片");
@@ -458,9 +385,7 @@ void TestPlaylistScreens::deletesAPlaylistAfterConfirmation()
 
 void TestPlaylistScreens::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestPlaylistScreens::screensInEveryTheme()

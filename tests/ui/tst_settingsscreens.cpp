@@ -1,9 +1,9 @@
 #include "support/ScreenDriver.h"
+#include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
 #include "support/TestBackend.h"
-#include "support/TestHome.h"
+#include "support/ThemeRows.h"
 
-#include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "platform/CacheFolder.h"
 #include "platform/DefaultsStore.h"
@@ -67,16 +67,13 @@ private:
     QString textOf(const QString &objectName) const;
 
     TestCertificateAuthority m_authority;
-    std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestBackend> m_backend;
-    std::unique_ptr<LyraboxApp> m_app;
+    std::unique_ptr<ScreenTestApp> m_app;
     std::unique_ptr<ScreenDriver> m_screen;
     QString m_downloads;
 };
 
 namespace {
-
-const QString screensDirectory = QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
 
 void writeSong(const QString &path)
 {
@@ -126,19 +123,14 @@ void TestSettingsScreens::initTestCase()
 {
     QVERIFY2(m_authority.isValid(), "the openssl tool could not make a test authority");
     m_authority.trustInThisProcess();
-    m_home = std::make_unique<TestHome>();
-    qputenv("LYRABOX_COLOR_SCHEME", "light");
-    qputenv("LYRABOX_AUDIO_SINK", "null");
-    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(m_home->filePath(u"Music"_s)));
-    QDir().mkpath(m_home->filePath(u"Music"_s));
-    QDir().mkpath(screensDirectory);
+    m_app = std::make_unique<ScreenTestApp>();
 
     m_backend = std::make_unique<TestBackend>(m_authority);
     QVERIFY(m_backend->start());
-    m_home->openDefaults()->setValue(BackendAddress::settingKey, m_backend->baseAddress());
+    m_app->home().openDefaults()->setValue(BackendAddress::settingKey, m_backend->baseAddress());
 
     // Songs to pick: a folder of hard links of one short file, and two loose files.
-    m_downloads = m_home->filePath(u"Downloads"_s);
+    m_downloads = m_app->home().filePath(u"Downloads"_s);
     const QString first = m_downloads + u"/专辑/歌曲 0.wav"_s;
     writeSong(first);
     QDir().mkpath(m_downloads + u"/专辑/CD2"_s);
@@ -149,9 +141,7 @@ void TestSettingsScreens::initTestCase()
     writeSong(m_downloads + u"/单曲.wav"_s);
 
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    m_app = std::make_unique<LyraboxApp>();
     QVERIFY(m_app->start());
-    QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
     m_screen = std::make_unique<ScreenDriver>(m_app->window());
     QTRY_VERIFY(LocalMusicImportService::shared().isIndexLoaded());
     // The start-up version check has had its answer.
@@ -165,7 +155,6 @@ void TestSettingsScreens::cleanupTestCase()
     m_screen.reset();
     m_app.reset();
     m_backend.reset();
-    m_home.reset();
 }
 
 void TestSettingsScreens::rootShowsTheServicesState()
@@ -198,13 +187,13 @@ void TestSettingsScreens::cloudTabSwitchHidesTheTabAtOnce()
     QVERIFY(m_screen->shown(u"settingsPage"_s));
     QTRY_VERIFY(!m_screen->item(u"webDAVTabSwitch"_s)->property("checked").toBool());
     // Kept for the next start: the settings file read anew says so.
-    QCOMPARE(m_home->openDefaults()->boolValue(u"showWebDAVTab"_s), false);
+    QCOMPARE(m_app->home().openDefaults()->boolValue(u"showWebDAVTab"_s), false);
 
     // The whole row is the switch's label.
     QVERIFY(m_screen->click(u"webDAVTabRow"_s));
     QTRY_VERIFY(m_screen->shown(u"webdavTabButton"_s));
     QTRY_VERIFY(m_screen->item(u"webDAVTabSwitch"_s)->property("checked").toBool());
-    QCOMPARE(m_home->openDefaults()->boolValue(u"showWebDAVTab"_s), true);
+    QCOMPARE(m_app->home().openDefaults()->boolValue(u"showWebDAVTab"_s), true);
     QVERIFY(m_screen->click(u"webdavTabButton"_s));
     QTRY_VERIFY(m_screen->shown(u"webdavPage"_s));
     openSettings();
@@ -224,9 +213,9 @@ void TestSettingsScreens::qualityChoiceIsStored()
     QVERIFY(m_screen->click(u"audioQualityOption_2"_s));
     QTRY_VERIFY(marked(2));
     QVERIFY(!marked(1));
-    QCOMPARE(m_home->openDefaults()->stringValue(u"audioQuality"_s), u"flac"_s);
+    QCOMPARE(m_app->home().openDefaults()->stringValue(u"audioQuality"_s), u"flac"_s);
     QVERIFY(m_screen->click(u"audioQualityOption_0"_s));
-    QTRY_COMPARE(m_home->openDefaults()->stringValue(u"audioQuality"_s), u"128k"_s);
+    QTRY_COMPARE(m_app->home().openDefaults()->stringValue(u"audioQuality"_s), u"128k"_s);
     back();
 }
 
@@ -439,9 +428,7 @@ void TestSettingsScreens::apiServerOpensInASheet()
 
 void TestSettingsScreens::screensInEveryTheme_data()
 {
-    QTest::addColumn<ThemeType::Value>("theme");
-    for (ThemeType::Value type : ThemeType::allCases())
-        QTest::addRow("%s", qPrintable(ThemeType::rawValue(type))) << type;
+    ThemeRows::add();
 }
 
 void TestSettingsScreens::screensInEveryTheme()
@@ -453,18 +440,18 @@ void TestSettingsScreens::screensInEveryTheme()
     openSettings();
     const bool cartoon = theme == ThemeType::KawaiiPink;
     QTRY_COMPARE(m_screen->shown(u"settingsStickerRow"_s), cartoon);
-    QVERIFY(m_screen->screenshot(screensDirectory, name + u"-root"_s));
+    QVERIFY(m_screen->screenshot(name + u"-root"_s));
     for (const auto &[row, title, screen] : {std::tuple{u"playbackSettingsRow"_s, u"播放设置"_s, u"playback"_s},
                                              std::tuple{u"librarySettingsRow"_s, u"资料库管理"_s, u"library"_s},
                                              std::tuple{u"aboutRow"_s, u"关于"_s, u"about"_s}}) {
         openPage(row, title);
-        QVERIFY(m_screen->screenshot(screensDirectory, name + u"-"_s + screen));
+        QVERIFY(m_screen->screenshot(name + u"-"_s + screen));
         back();
     }
     // Every row stays clickable over the cartoon decorations.
     QVERIFY(m_screen->click(u"equalizerRow"_s));
     QTRY_VERIFY(m_screen->popupOpen(u"settingsSheet"_s));
-    QVERIFY(m_screen->screenshot(screensDirectory, name + u"-equalizer"_s));
+    QVERIFY(m_screen->screenshot(name + u"-equalizer"_s));
     QVERIFY(m_screen->click(u"sheetDoneButton"_s));
     QTRY_VERIFY(!m_screen->popupOpen(u"settingsSheet"_s));
 }

@@ -6,6 +6,7 @@
 #include "services/backend/DeviceIdentifierStore.h"
 #include "services/backend/LoggingService.h"
 #include "services/backend/UpdateService.h"
+#include "support/BackendHome.h"
 #include "support/ConsoleCapture.h"
 #include "support/TestBackend.h"
 #include "support/TestHome.h"
@@ -89,23 +90,20 @@ private slots:
     void backendOfAnotherAuthorityIsRefused();
 
 private:
-    AnnouncementService::Dependencies announcementDependencies() { return {m_defaults.get(), m_client.get(), m_clock}; }
+    AnnouncementService::Dependencies announcementDependencies() { return {m_site->defaults.get(), m_site->client.get(), m_clock}; }
     UpdateService::Dependencies updateDependencies()
     {
-        return {m_defaults.get(), m_client.get(), [this](const QUrl &address) { m_opened.append(address); }};
+        return {m_site->defaults.get(), m_site->client.get(), [this](const QUrl &address) { m_opened.append(address); }};
     }
     LoggingService::Dependencies loggingDependencies(std::chrono::milliseconds interval = 1h)
     {
-        return {m_defaults.get(), m_client.get(), m_clock, interval};
+        return {m_site->defaults.get(), m_site->client.get(), m_clock, interval};
     }
-    void reopenDefaults() { m_defaults = m_home->openDefaults(); }
+    void reopenDefaults() { m_site->defaults = m_site->home.openDefaults(); }
 
     TestCertificateAuthority m_authority;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<DefaultsStore> m_defaults;
-    std::unique_ptr<TestBackend> m_backend;
     QNetworkAccessManager m_network;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<BackendHome> m_site;
     QDateTime m_now;
     std::function<QDateTime()> m_clock = [this] { return m_now; };
     QList<QUrl> m_opened;
@@ -119,30 +117,22 @@ void TestBackendServices::initTestCase()
 
 void TestBackendServices::init()
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    m_backend = std::make_unique<TestBackend>(m_authority);
-    QVERIFY(m_backend->start());
-    m_defaults->setValue(BackendAddress::settingKey, m_backend->baseAddress());
-    m_network.clearConnectionCache();
-    m_client = std::make_unique<BackendClient>(m_network, 2s);
+    m_site = std::make_unique<BackendHome>(m_authority, m_network);
+    QVERIFY(m_site->started);
     m_now = kStart;
     m_opened.clear();
 }
 
 void TestBackendServices::cleanup()
 {
-    m_client.reset();
-    m_backend.reset();
-    m_defaults.reset();
-    m_home.reset();
+    m_site.reset();
 }
 
 void TestBackendServices::announcementsAreFilteredAndStepped()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("A"), TestBackend::announcement("B"),
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("A"), TestBackend::announcement("B"),
                                        TestBackend::announcement("C")});
-    m_defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"B"});
+    m_site->defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"B"});
     AnnouncementService service(announcementDependencies());
 
     bool fetched = false;
@@ -158,30 +148,30 @@ void TestBackendServices::announcementsAreFilteredAndStepped()
     // The next one is up before the backend has answered.
     QCOMPARE(service.currentAnnouncement()->id, QStringLiteral("C"));
     QTRY_VERIFY(sent);
-    const auto reads = m_backend->requests("/announcements/A/read");
+    const auto reads = m_site->backend.requests("/announcements/A/read");
     QCOMPARE(reads.size(), 1);
     QCOMPARE(reads.constFirst().method, QByteArray("POST"));
     QCOMPARE(reads.constFirst().header("content-type"), QByteArray("application/json"));
-    QCOMPARE(bodyOf(reads.constFirst()).value("device_id").toString(), DeviceIdentifierStore(*m_defaults).deviceId());
+    QCOMPARE(bodyOf(reads.constFirst()).value("device_id").toString(), DeviceIdentifierStore(*m_site->defaults).deviceId());
 
     sent = false;
     service.markAsIgnored(*service.currentAnnouncement(), [&sent] { sent = true; });
     QVERIFY(!service.showAnnouncementPopup());
     QVERIFY(!service.currentAnnouncement());
     QTRY_VERIFY(sent);
-    QCOMPARE(m_backend->requests("/announcements/C/ignore").size(), 1);
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::ignoredAnnouncementsKey), QStringList{"C"});
+    QCOMPARE(m_site->backend.requests("/announcements/C/ignore").size(), 1);
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::ignoredAnnouncementsKey), QStringList{"C"});
 
     // The device identifier went along with the fetch, and stays the same.
-    const auto active = m_backend->requests("/announcements/active");
+    const auto active = m_site->backend.requests("/announcements/active");
     QCOMPARE(active.constFirst().queryValue("device_id").size(), 36);
 }
 
 void TestBackendServices::urgentAnnouncementsStayUntilRead()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("U", 2)});
-    m_defaults->setValue(AnnouncementService::ignoredAnnouncementsKey, QStringList{"U"});
-    m_defaults->setValue(AnnouncementService::postponedAnnouncementsKey,
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("U", 2)});
+    m_site->defaults->setValue(AnnouncementService::ignoredAnnouncementsKey, QStringList{"U"});
+    m_site->defaults->setValue(AnnouncementService::postponedAnnouncementsKey,
                          QVariantMap{{"U", double(kStart.addDays(1).toSecsSinceEpoch())}});
     AnnouncementService service(announcementDependencies());
     bool fetched = false;
@@ -192,18 +182,18 @@ void TestBackendServices::urgentAnnouncementsStayUntilRead()
     bool sent = false;
     service.postpone(*service.currentAnnouncement(), 24, [&sent] { sent = true; });
     QTRY_VERIFY(sent);
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"U"});
-    QCOMPARE(m_backend->requests("/announcements/U/read").size(), 1);
-    QVERIFY(!bodyOf(m_backend->requests("/announcements/U/read").constFirst()).contains("hours"));
-    QVERIFY(m_backend->requests("/announcements/U/postpone").isEmpty());
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"U"});
+    QCOMPARE(m_site->backend.requests("/announcements/U/read").size(), 1);
+    QVERIFY(!bodyOf(m_site->backend.requests("/announcements/U/read").constFirst()).contains("hours"));
+    QVERIFY(m_site->backend.requests("/announcements/U/postpone").isEmpty());
     QVERIFY(!service.showAnnouncementPopup());
 }
 
 void TestBackendServices::postponementHidesUntilItsMoment()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("P")});
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("P")});
     // A stored entry of another shape counts as no postponements and is replaced whole.
-    m_defaults->setValue(AnnouncementService::postponedAnnouncementsKey, QVariantMap{{"old", "soon"}});
+    m_site->defaults->setValue(AnnouncementService::postponedAnnouncementsKey, QVariantMap{{"old", "soon"}});
     AnnouncementService service(announcementDependencies());
     bool done = false;
     service.checkAnnouncements([&done] { done = true; });
@@ -212,10 +202,10 @@ void TestBackendServices::postponementHidesUntilItsMoment()
     done = false;
     service.postpone(*service.currentAnnouncement(), 6, [&done] { done = true; });
     QTRY_VERIFY(done);
-    const QVariantMap stored = m_defaults->mapValue(AnnouncementService::postponedAnnouncementsKey).value();
+    const QVariantMap stored = m_site->defaults->mapValue(AnnouncementService::postponedAnnouncementsKey).value();
     QCOMPARE(stored.keys(), QStringList{"P"});
     QCOMPARE(stored.value("P").toDouble(), double(kStart.toSecsSinceEpoch() + 21600));
-    QCOMPARE(bodyOf(m_backend->requests("/announcements/P/postpone").constFirst()).value("hours").toInt(), 6);
+    QCOMPARE(bodyOf(m_site->backend.requests("/announcements/P/postpone").constFirst()).value("hours").toInt(), 6);
 
     const auto fetchShows = [&service] {
         bool fetched = false;
@@ -231,7 +221,7 @@ void TestBackendServices::postponementHidesUntilItsMoment()
 
 void TestBackendServices::choicesSurviveARestart()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("A"), TestBackend::announcement("B")});
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("A"), TestBackend::announcement("B")});
     {
         AnnouncementService service(announcementDependencies());
         bool done = false;
@@ -267,14 +257,14 @@ void TestBackendServices::failedFetches()
 {
     QFETCH(TestHttpResponse, response);
     QFETCH(QString, message);
-    m_backend->setActiveAnnouncements({TestBackend::announcement("A")});
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("A")});
     AnnouncementService service(announcementDependencies());
     bool done = false;
     service.checkAnnouncements([&done] { done = true; });
     QTRY_VERIFY(done);
     QVERIFY(service.showAnnouncementPopup());
 
-    m_backend->respond("/announcements/active", response);
+    m_site->backend.respond("/announcements/active", response);
     done = false;
     service.checkAnnouncements([&done] { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
@@ -288,23 +278,23 @@ void TestBackendServices::failedFetches()
 
 void TestBackendServices::historyIsUnfilteredAndEmptyOnFailure()
 {
-    m_backend->setAnnouncementHistory({TestBackend::announcement("old"), TestBackend::announcement("older")});
-    m_defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"old"});
+    m_site->backend.setAnnouncementHistory({TestBackend::announcement("old"), TestBackend::announcement("older")});
+    m_site->defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"old"});
     AnnouncementService service(announcementDependencies());
     std::optional<QList<Announcement>> history;
     service.fetchHistory([&history](const QList<Announcement> &list) { history = list; });
     QTRY_VERIFY(history);
     QCOMPARE(history->size(), 2);
-    QVERIFY(m_backend->requests("/announcements/history").constFirst().queryItems().isEmpty());
+    QVERIFY(m_site->backend.requests("/announcements/history").constFirst().queryItems().isEmpty());
 
-    m_backend->setAnnouncementHistory({TestBackend::announcement("old"), QJsonObject{{"id", "no title"}}});
+    m_site->backend.setAnnouncementHistory({TestBackend::announcement("old"), QJsonObject{{"id", "no title"}}});
     history.reset();
     service.fetchHistory([&history](const QList<Announcement> &list) { history = list; });
     QTRY_VERIFY(history);
     QVERIFY(history->isEmpty());
 
     UpdateService updates(updateDependencies());
-    m_backend->setVersionHistory({version("2.0"), version("1.0")});
+    m_site->backend.setVersionHistory({version("2.0"), version("1.0")});
     std::optional<QList<AppVersionInfo>> versions;
     updates.fetchUpdateHistory([&versions](const QList<AppVersionInfo> &list) { versions = list; });
     QTRY_VERIFY(versions);
@@ -316,20 +306,20 @@ void TestBackendServices::pathValuesAreEncoded()
 {
     QJsonObject hostile = TestBackend::announcement("x");
     hostile.insert("id", "../../logs?x=1#");
-    m_backend->setActiveAnnouncements({hostile});
-    m_defaults->setValue(DeviceIdentifierStore::key, "dev&version=0");
+    m_site->backend.setActiveAnnouncements({hostile});
+    m_site->defaults->setValue(DeviceIdentifierStore::key, "dev&version=0");
     AnnouncementService service(announcementDependencies());
     bool done = false;
     service.checkAnnouncements([&done] { done = true; });
     QTRY_VERIFY(done);
-    QCOMPARE(m_backend->requests("/announcements/active").constFirst().queryValues("device_id"),
+    QCOMPARE(m_site->backend.requests("/announcements/active").constFirst().queryValues("device_id"),
              QStringList{"dev&version=0"});
     done = false;
     service.markAsRead(*service.currentAnnouncement(), [&done] { done = true; });
     QTRY_VERIFY(done);
-    const TestHttpRequest action = m_backend->server().requests().constLast();
+    const TestHttpRequest action = m_site->backend.server().requests().constLast();
     QCOMPARE(action.path(), QStringLiteral("/api/announcements/../../logs?x=1#/read"));
-    QVERIFY(m_backend->requests("/logs").isEmpty());
+    QVERIFY(m_site->backend.requests("/logs").isEmpty());
 }
 
 void TestBackendServices::popupRule_data()
@@ -358,8 +348,8 @@ void TestBackendServices::popupRule()
     QFETCH(QVariant, skipped);
     QFETCH(bool, forceShowPopup);
 
-    m_backend->setUpdateCheck(reply);
-    m_defaults->setValue(UpdateService::skippedVersionKey, skipped);
+    m_site->backend.setUpdateCheck(reply);
+    m_site->defaults->setValue(UpdateService::skippedVersionKey, skipped);
     UpdateService service(updateDependencies());
     bool done = false;
     service.checkForUpdates(forceShowPopup, [&done] { done = true; });
@@ -367,9 +357,9 @@ void TestBackendServices::popupRule()
     QTEST(service.showUpdatePopup(), "popup");
     QTEST(service.errorMessageText(), "message");
     QCOMPARE(service.hasUpdate(), reply.value("has_update").toBool());
-    const TestHttpRequest request = m_backend->requests("/updates/check").constFirst();
+    const TestHttpRequest request = m_site->backend.requests("/updates/check").constFirst();
     QCOMPARE(request.queryValue("version"), UpdateService::currentVersion());
-    QCOMPARE(request.queryValue("device_id"), DeviceIdentifierStore(*m_defaults).deviceId());
+    QCOMPARE(request.queryValue("device_id"), DeviceIdentifierStore(*m_site->defaults).deviceId());
 }
 
 void TestBackendServices::mandatoryUpdateNeedsAnHttpsDownload_data()
@@ -387,7 +377,7 @@ void TestBackendServices::mandatoryUpdateNeedsAnHttpsDownload()
 {
     QFETCH(QString, downloadURL);
     QFETCH(bool, mandatory);
-    m_backend->setUpdateCheck(check(true, true, version("9.0", downloadURL)));
+    m_site->backend.setUpdateCheck(check(true, true, version("9.0", downloadURL)));
     UpdateService service(updateDependencies());
     bool done = false;
     service.checkForUpdates(false, [&done] { done = true; });
@@ -402,7 +392,7 @@ void TestBackendServices::mandatoryUpdateNeedsAnHttpsDownload()
 
 void TestBackendServices::skipAndDismiss()
 {
-    m_backend->setUpdateCheck(check(true, true));
+    m_site->backend.setUpdateCheck(check(true, true));
     UpdateService service(updateDependencies());
     bool done = false;
     service.checkForUpdates(false, [&done] { done = true; });
@@ -410,15 +400,15 @@ void TestBackendServices::skipAndDismiss()
     service.skipVersion();
     service.dismissUpdate();
     QVERIFY(service.showUpdatePopup());
-    QVERIFY(!m_defaults->contains(UpdateService::skippedVersionKey));
+    QVERIFY(!m_site->defaults->contains(UpdateService::skippedVersionKey));
 
-    m_backend->setUpdateCheck(check(true, false));
+    m_site->backend.setUpdateCheck(check(true, false));
     done = false;
     service.checkForUpdates(false, [&done] { done = true; });
     QTRY_VERIFY(done);
     service.skipVersion();
     QVERIFY(!service.showUpdatePopup());
-    QCOMPARE(m_defaults->stringValue(UpdateService::skippedVersionKey), std::optional<QString>("9.0"));
+    QCOMPARE(m_site->defaults->stringValue(UpdateService::skippedVersionKey), std::optional<QString>("9.0"));
 
     // The skip holds across a restart; a later check from the start-up shows nothing.
     reopenDefaults();
@@ -431,13 +421,13 @@ void TestBackendServices::skipAndDismiss()
 
 void TestBackendServices::failedCheckKeepsEarlierAnswer()
 {
-    m_backend->setUpdateCheck(check(true, false));
+    m_site->backend.setUpdateCheck(check(true, false));
     UpdateService service(updateDependencies());
     bool done = false;
     service.checkForUpdates(false, [&done] { done = true; });
     QTRY_VERIFY(done);
 
-    m_backend->respond("/updates/check", TestHttpResponse::json("{}", 404));
+    m_site->backend.respond("/updates/check", TestHttpResponse::json("{}", 404));
     done = false;
     service.checkForUpdates(true, [&done] { done = true; });
     QTRY_VERIFY(done);
@@ -445,7 +435,7 @@ void TestBackendServices::failedCheckKeepsEarlierAnswer()
     QVERIFY(service.hasUpdate());
     QVERIFY(service.showUpdatePopup());
 
-    m_backend->respond("/updates/check", TestHttpResponse::json(R"({"success":true})"));
+    m_site->backend.respond("/updates/check", TestHttpResponse::json(R"({"success":true})"));
     done = false;
     service.checkForUpdates(true, [&done] { done = true; });
     QTRY_VERIFY(done);
@@ -463,8 +453,8 @@ void TestBackendServices::startupChecksVersionBeforeAnnouncements_data()
 void TestBackendServices::startupChecksVersionBeforeAnnouncements()
 {
     QFETCH(bool, mandatory);
-    m_backend->setUpdateCheck(check(true, mandatory));
-    m_backend->setActiveAnnouncements({TestBackend::announcement("A")});
+    m_site->backend.setUpdateCheck(check(true, mandatory));
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("A")});
     LoggingService logging(loggingDependencies());
     UpdateService updates(updateDependencies());
     AnnouncementService announcements(announcementDependencies());
@@ -473,9 +463,9 @@ void TestBackendServices::startupChecksVersionBeforeAnnouncements()
     QCOMPARE(logging.pendingLogs().constFirst().value("action").toString(), QStringLiteral("app_launch"));
     QTRY_VERIFY(!updates.isLoading());
     QTRY_VERIFY(!announcements.isLoading());
-    const QList<TestHttpRequest> requests = m_backend->server().requests();
+    const QList<TestHttpRequest> requests = m_site->backend.server().requests();
     QCOMPARE(requests.constFirst().path(), QStringLiteral("/api/updates/check"));
-    QCOMPARE(m_backend->requests("/announcements/active").size(), mandatory ? 0 : 1);
+    QCOMPARE(m_site->backend.requests("/announcements/active").size(), mandatory ? 0 : 1);
     QCOMPARE(announcements.showAnnouncementPopup(), !mandatory);
 }
 
@@ -486,16 +476,16 @@ void TestBackendServices::batchThresholdStartsOneUpload()
         logging.logPlaySong(QString::number(i), "歌", "local");
     logging.logFavorite("s", "歌", false);
     QTest::qWait(50);
-    QVERIFY(m_backend->requests("/logs").isEmpty());
+    QVERIFY(m_site->backend.requests("/logs").isEmpty());
     QCOMPARE(logging.pendingLogs().constLast().value("action").toString(), QStringLiteral("remove_favorite"));
 
     ConsoleCapture console;
     logging.logCreatePlaylist("夜");
-    QTRY_COMPARE(m_backend->requests("/logs").size(), 1);
+    QTRY_COMPARE(m_site->backend.requests("/logs").size(), 1);
     QTRY_VERIFY(logging.pendingLogs().isEmpty());
     QVERIFY(console.lines().contains(QStringLiteral("[LoggingService] 成功上传 50 条日志")));
 
-    const QJsonObject body = bodyOf(m_backend->requests("/logs").constFirst());
+    const QJsonObject body = bodyOf(m_site->backend.requests("/logs").constFirst());
     QCOMPARE(body.keys(), (QStringList{"app_version", "device_id", "logs", "os_version"}));
     QCOMPARE(body.value("logs").toArray().size(), 50);
     const QJsonObject first = body.value("logs").toArray().first().toObject();
@@ -508,8 +498,8 @@ void TestBackendServices::uploadTimerSendsTheQueue()
 {
     LoggingService logging(loggingDependencies(100ms));
     logging.log("custom");
-    QTRY_COMPARE(m_backend->requests("/logs").size(), 1);
-    QCOMPARE(bodyOf(m_backend->requests("/logs").constFirst()).value("logs").toArray().first()
+    QTRY_COMPARE(m_site->backend.requests("/logs").size(), 1);
+    QCOMPARE(bodyOf(m_site->backend.requests("/logs").constFirst()).value("logs").toArray().first()
                  .toObject().value("details").toObject(), QJsonObject());
     QTRY_VERIFY(logging.pendingLogs().isEmpty());
 }
@@ -518,7 +508,7 @@ void TestBackendServices::eventRecordedDuringAnUploadSurvives()
 {
     TestHttpResponse slow = TestHttpResponse::json(R"({"success":true})");
     slow.delay = 200ms;
-    m_backend->respond("/logs", slow);
+    m_site->backend.respond("/logs", slow);
     LoggingService logging(loggingDependencies());
     logging.log("first");
     bool finished = false;
@@ -528,10 +518,10 @@ void TestBackendServices::eventRecordedDuringAnUploadSurvives()
     logging.logAppBackground();
     QTRY_VERIFY(finished);
     // The background event started no overlapping upload; one followed the first.
-    QTRY_COMPARE(m_backend->requests("/logs").size(), 2);
+    QTRY_COMPARE(m_site->backend.requests("/logs").size(), 2);
     QTRY_VERIFY(!logging.isUploading());
     QVERIFY(logging.pendingLogs().isEmpty());
-    const auto second = bodyOf(m_backend->requests("/logs").constLast()).value("logs").toArray();
+    const auto second = bodyOf(m_site->backend.requests("/logs").constLast()).value("logs").toArray();
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first().toObject().value("action").toString(), QStringLiteral("app_background"));
 }
@@ -552,7 +542,7 @@ void TestBackendServices::failedUploadsKeepTheQueue()
 {
     QFETCH(TestHttpResponse, response);
     QFETCH(QString, line);
-    m_backend->respond("/logs", response);
+    m_site->backend.respond("/logs", response);
     LoggingService logging(loggingDependencies());
     logging.logImportLocalMusic(3);
     ConsoleCapture console;
@@ -565,7 +555,7 @@ void TestBackendServices::failedUploadsKeepTheQueue()
 
 void TestBackendServices::queueSurvivesARestartAndIsCapped()
 {
-    m_backend->respond("/logs", TestHttpResponse::json("{}", 503));
+    m_site->backend.respond("/logs", TestHttpResponse::json("{}", 503));
     {
         LoggingService logging(loggingDependencies());
         logging.logConnectService("WebDAV", true);
@@ -577,7 +567,7 @@ void TestBackendServices::queueSurvivesARestartAndIsCapped()
         QCOMPARE(restarted.pendingLogs().size(), 1);
         QCOMPARE(restarted.pendingLogs().constFirst().value("details").toObject().value("success").toBool(), true);
         // Without a backend every upload ends at once, so the queue only grows.
-        m_defaults->remove(BackendAddress::settingKey);
+        m_site->defaults->remove(BackendAddress::settingKey);
         ConsoleCapture console;
         for (int i = 1; i < LoggingService::maximumQueuedEvents + 5; ++i)
             restarted.logSearch("周杰伦", "online", i);
@@ -586,11 +576,11 @@ void TestBackendServices::queueSurvivesARestartAndIsCapped()
         QCOMPARE(console.lines().count(QStringLiteral("[LoggingService] 待上传日志超过 1000 条，丢弃最早的 1 条")), 5);
     }
     // A stored queue that does not read is kept aside, not overwritten.
-    m_defaults->setValue(LoggingService::pendingLogsKey, QByteArray("{broken"));
+    m_site->defaults->setValue(LoggingService::pendingLogsKey, QByteArray("{broken"));
     LoggingService fresh(loggingDependencies());
     QVERIFY(fresh.pendingLogs().isEmpty());
     fresh.logAppLaunch();
-    QCOMPARE(m_defaults->dataValue(LoggingService::pendingLogsKey + ".unreadable"), std::optional<QByteArray>("{broken"));
+    QCOMPARE(m_site->defaults->dataValue(LoggingService::pendingLogsKey + ".unreadable"), std::optional<QByteArray>("{broken"));
 }
 
 void TestBackendServices::nothingLeavesWithoutAnAddress()
@@ -598,10 +588,10 @@ void TestBackendServices::nothingLeavesWithoutAnAddress()
     const QStringList unusable = {QString(), "http://127.0.0.1/api", "https://127.0.0.1/v1", "ftp://x/api",
                                   "https://user:pw@example.org/api"};
     for (const QString &address : unusable) {
-        m_defaults->setValue(BackendAddress::settingKey, address);
-        QVERIFY2(!BackendAddress(*m_defaults).base(), qPrintable(address));
+        m_site->defaults->setValue(BackendAddress::settingKey, address);
+        QVERIFY2(!BackendAddress(*m_site->defaults).base(), qPrintable(address));
     }
-    m_defaults->setValue(BackendAddress::settingKey, "http://127.0.0.1:1/api");
+    m_site->defaults->setValue(BackendAddress::settingKey, "http://127.0.0.1:1/api");
     LoggingService logging(loggingDependencies(50ms));
     UpdateService updates(updateDependencies());
     AnnouncementService announcements(announcementDependencies());
@@ -611,7 +601,7 @@ void TestBackendServices::nothingLeavesWithoutAnAddress()
     QVERIFY(!announcements.isLoading());
     QTest::qWait(150);
     QCOMPARE(logging.pendingLogs().size(), 2);
-    QVERIFY(m_backend->server().requests().isEmpty());
+    QVERIFY(m_site->backend.server().requests().isEmpty());
     QVERIFY(updates.errorMessageText().isEmpty());
 }
 
@@ -621,7 +611,7 @@ void TestBackendServices::backendOfAnotherAuthorityIsRefused()
     TestBackend impostor(stranger);
     QVERIFY(impostor.start());
     impostor.setUpdateCheck(check(true, true));
-    m_defaults->setValue(BackendAddress::settingKey, impostor.baseAddress());
+    m_site->defaults->setValue(BackendAddress::settingKey, impostor.baseAddress());
     UpdateService service(updateDependencies());
     bool done = false;
     service.checkForUpdates(false, [&done] { done = true; });

@@ -1,14 +1,10 @@
 #include "support/AudioFixtures.h"
-#include "support/ImportedLibraryFixture.h"
-#include "support/ScannedSongs.h"
+#include "support/LibraryStack.h"
 #include "support/TaggedAudioFixtures.h"
-#include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 #include "support/TestPictures.h"
 
 #include "platform/DefaultsStore.h"
-#include "platform/audio/NullSink.h"
-#include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
@@ -17,7 +13,6 @@
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/LyraboxViewModel.h"
 
-#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -33,48 +28,34 @@ Song webDAVSong(const QString &id, const QString &title, const QString &artist, 
     return Song(id, title, artist, album, QStringLiteral("webdav_album_") + album, 1.0, track);
 }
 
-// The real services on a temporary home: a music folder of two tagged files, an import store of
-// six songs (a case-differing album pair, songs without album or artist, an album named like one
-// of the music folder's), playlists, a player on the null sink, and the WebDAV stand-in.
-struct Library
+// The library stack with a music folder of two tagged files and an import store of six songs (a
+// case-differing album pair, songs without album or artist, an album named like one of the music
+// folder's).
+struct Library : LibraryStack
 {
     Library()
-        : defaults(home.openDefaults())
+        : LibraryStack({{QStringLiteral("Sunny"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), 1},
+                        {QStringLiteral("alpha"), QStringLiteral("Band"), QStringLiteral("abc"), 3},
+                        {QStringLiteral("Beta"), QStringLiteral("Band"), QStringLiteral("ABC"), 1},
+                        {QStringLiteral("无名"), QString(), QString(), 0},
+                        {QStringLiteral("Gamma"), QStringLiteral("Band"), QString(), 2},
+                        {QStringLiteral("Literal"), QStringLiteral("某人"), QStringLiteral("未知专辑"), 5}},
+                       [](const QString &music) {
+                           AudioFixtures fixtures;
+                           const auto tagged = [&](const QString &name, const QString &title, const QString &album,
+                                                   int track) {
+                               const QString made = fixtures.tone(
+                                   name, 440, 0.2, 44100,
+                                   {QStringLiteral("-metadata"), QStringLiteral("title=") + title,
+                                    QStringLiteral("-metadata"), QStringLiteral("artist=周杰伦"),
+                                    QStringLiteral("-metadata"), QStringLiteral("album=") + album,
+                                    QStringLiteral("-metadata"), QStringLiteral("track=%1").arg(track)});
+                               QFile::copy(made, QDir(music).filePath(name));
+                           };
+                           tagged(QStringLiteral("a.flac"), QStringLiteral("晴天"), QStringLiteral("叶惠美"), 2);
+                           tagged(QStringLiteral("b.flac"), QStringLiteral("七里香"), QStringLiteral("七里香"), 1);
+                       })
     {
-        const QString music = home.filePath(QStringLiteral("Music"));
-        QDir().mkpath(music);
-        const auto tagged = [&](const QString &name, const QString &title, const QString &album, int track) {
-            const QString made = fixtures.tone(name, 440, 0.2, 44100,
-                                               {QStringLiteral("-metadata"), QStringLiteral("title=") + title,
-                                                QStringLiteral("-metadata"), QStringLiteral("artist=周杰伦"),
-                                                QStringLiteral("-metadata"), QStringLiteral("album=") + album,
-                                                QStringLiteral("-metadata"), QStringLiteral("track=%1").arg(track)});
-            QFile::copy(made, QDir(music).filePath(name));
-        };
-        tagged(QStringLiteral("a.flac"), QStringLiteral("晴天"), QStringLiteral("叶惠美"), 2);
-        tagged(QStringLiteral("b.flac"), QStringLiteral("七里香"), QStringLiteral("七里香"), 1);
-
-        const QString documents = home.filePath(QStringLiteral("Documents"));
-        ImportedLibraryFixture::write(documents, home.path(),
-                                      {{QStringLiteral("Sunny"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), 1},
-                                       {QStringLiteral("alpha"), QStringLiteral("Band"), QStringLiteral("abc"), 3},
-                                       {QStringLiteral("Beta"), QStringLiteral("Band"), QStringLiteral("ABC"), 1},
-                                       {QStringLiteral("无名"), QString(), QString(), 0},
-                                       {QStringLiteral("Gamma"), QStringLiteral("Band"), QString(), 2},
-                                       {QStringLiteral("Literal"), QStringLiteral("某人"), QStringLiteral("未知专辑"), 5}});
-
-        systemLibrary = std::make_unique<SystemMusicLibrary>(music);
-        mediaLibrary = std::make_unique<MediaLibraryService>(*systemLibrary);
-        importService = std::make_unique<LocalMusicImportService>(documents, home.path());
-        playlists = std::make_unique<PlaylistService>(*defaults, *importService);
-        AudioPlayerService::Dependencies dependencies;
-        dependencies.defaults = defaults.get();
-        dependencies.network = &network;
-        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(PacingClock(10.0)); };
-        dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
-        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-        dependencies.randomIndex = [](int) { return 0; };
-        player = std::make_unique<AudioPlayerService>(dependencies);
     }
 
     std::unique_ptr<LyraboxViewModel> makeViewModel(bool withWebDAV = true)
@@ -91,26 +72,6 @@ struct Library
             qFatal("the music folder did not load");
         return viewModel;
     }
-
-    const Song &imported(const QString &title) const
-    {
-        for (const Song &song : importService->importedSongs()) {
-            if (song.title() == title)
-                return song;
-        }
-        qFatal("no imported song %s", qPrintable(title));
-    }
-
-    TestHome home;
-    AudioFixtures fixtures;
-    std::unique_ptr<DefaultsStore> defaults;
-    QNetworkAccessManager network;
-    std::unique_ptr<SystemMusicLibrary> systemLibrary;
-    std::unique_ptr<MediaLibraryService> mediaLibrary;
-    std::unique_ptr<LocalMusicImportService> importService;
-    std::unique_ptr<PlaylistService> playlists;
-    std::unique_ptr<AudioPlayerService> player;
-    ScannedSongs webDAV;
 };
 
 QStringList titles(const QList<Song> &songs)

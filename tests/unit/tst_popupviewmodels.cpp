@@ -4,6 +4,7 @@
 #include "services/backend/BackendAddress.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/UpdateService.h"
+#include "support/BackendHome.h"
 #include "support/TestBackend.h"
 #include "support/TestHome.h"
 #include "viewmodels/popups/AnnouncementEntry.h"
@@ -83,19 +84,16 @@ private slots:
     void releaseNotesUnfoldPerEntry();
 
 private:
-    AnnouncementService::Dependencies announcementDependencies() { return {m_defaults.get(), m_client.get(), {}}; }
+    AnnouncementService::Dependencies announcementDependencies() { return {m_site->defaults.get(), m_site->client.get(), {}}; }
     UpdateService::Dependencies updateDependencies()
     {
-        return {m_defaults.get(), m_client.get(), [this](const QUrl &address) { m_opened.append(address); }};
+        return {m_site->defaults.get(), m_site->client.get(), [this](const QUrl &address) { m_opened.append(address); }};
     }
     void runCheck(UpdateService &updates);
 
     TestCertificateAuthority m_authority;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<DefaultsStore> m_defaults;
-    std::unique_ptr<TestBackend> m_backend;
     QNetworkAccessManager m_network;
-    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<BackendHome> m_site;
     QList<QUrl> m_opened;
 };
 
@@ -110,22 +108,14 @@ void TestPopupViewModels::initTestCase()
 
 void TestPopupViewModels::init()
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
-    m_backend = std::make_unique<TestBackend>(m_authority);
-    QVERIFY(m_backend->start());
-    m_defaults->setValue(BackendAddress::settingKey, m_backend->baseAddress());
-    m_network.clearConnectionCache();
-    m_client = std::make_unique<BackendClient>(m_network, 2s);
+    m_site = std::make_unique<BackendHome>(m_authority, m_network);
+    QVERIFY(m_site->started);
     m_opened.clear();
 }
 
 void TestPopupViewModels::cleanup()
 {
-    m_client.reset();
-    m_backend.reset();
-    m_defaults.reset();
-    m_home.reset();
+    m_site.reset();
 }
 
 void TestPopupViewModels::runCheck(UpdateService &updates)
@@ -225,7 +215,7 @@ void TestPopupViewModels::datesInTheMachinesTimeZone()
 
 void TestPopupViewModels::announcementLayer()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("A", 1), TestBackend::announcement("B"),
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("A", 1), TestBackend::announcement("B"),
                                        TestBackend::announcement("C")});
     AnnouncementService announcements(announcementDependencies());
     UpdateService updates(updateDependencies());
@@ -249,7 +239,7 @@ void TestPopupViewModels::announcementLayer()
     QVERIFY(popup.isShown());
     QCOMPARE(popup.entry().id, QStringLiteral("C"));
     // A mandatory update removes the layer, whatever the announcement service holds.
-    m_backend->setUpdateCheck(check("https://example.org/lyrabox.deb", true));
+    m_site->backend.setUpdateCheck(check("https://example.org/lyrabox.deb", true));
     runCheck(updates);
     QVERIFY(announcements.showAnnouncementPopup());
     QVERIFY(!popup.isShown());
@@ -257,23 +247,23 @@ void TestPopupViewModels::announcementLayer()
     popup.markAsIgnored();
     QCOMPARE(announcements.currentAnnouncement()->id, QStringLiteral("C"));
 
-    m_backend->setUpdateCheck(QJsonObject{{"success", true}, {"has_update", false}});
+    m_site->backend.setUpdateCheck(QJsonObject{{"success", true}, {"has_update", false}});
     runCheck(updates);
     QVERIFY(popup.isShown());
     popup.markAsIgnored();
     QVERIFY(!popup.isShown());
 
-    QTRY_COMPARE(m_backend->requests("/announcements/C/ignore").size(), 1);
-    QTRY_COMPARE(m_backend->requests("/announcements/A/read").size(), 1);
-    QTRY_COMPARE(m_backend->requests("/announcements/B/postpone").size(), 1);
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"A"});
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::ignoredAnnouncementsKey), QStringList{"C"});
-    QVERIFY(m_defaults->mapValue(AnnouncementService::postponedAnnouncementsKey)->contains("B"));
+    QTRY_COMPARE(m_site->backend.requests("/announcements/C/ignore").size(), 1);
+    QTRY_COMPARE(m_site->backend.requests("/announcements/A/read").size(), 1);
+    QTRY_COMPARE(m_site->backend.requests("/announcements/B/postpone").size(), 1);
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"A"});
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::ignoredAnnouncementsKey), QStringList{"C"});
+    QVERIFY(m_site->defaults->mapValue(AnnouncementService::postponedAnnouncementsKey)->contains("B"));
 }
 
 void TestPopupViewModels::backdropReadsOnlyWhatIsNotUrgent()
 {
-    m_backend->setActiveAnnouncements({TestBackend::announcement("U", 2), TestBackend::announcement("N")});
+    m_site->backend.setActiveAnnouncements({TestBackend::announcement("U", 2), TestBackend::announcement("N")});
     AnnouncementService announcements(announcementDependencies());
     UpdateService updates(updateDependencies());
     AnnouncementPopupViewModel popup(announcements, updates);
@@ -288,7 +278,7 @@ void TestPopupViewModels::backdropReadsOnlyWhatIsNotUrgent()
     QCOMPARE(popup.entry().id, QStringLiteral("N"));
     popup.backdropClicked();
     QVERIFY(!popup.isShown());
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::readAnnouncementsKey), (QStringList{"U", "N"}));
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::readAnnouncementsKey), (QStringList{"U", "N"}));
 }
 
 void TestPopupViewModels::announcementHistoryLoads_data()
@@ -311,10 +301,10 @@ void TestPopupViewModels::announcementHistoryLoads()
     // Inactive and already-read announcements are listed like any other.
     QJsonObject inactive = TestBackend::announcement("I", 3);
     inactive.insert("is_active", false);
-    m_backend->setAnnouncementHistory({TestBackend::announcement("A", 1), inactive, TestBackend::announcement("R")});
-    m_defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"R"});
+    m_site->backend.setAnnouncementHistory({TestBackend::announcement("A", 1), inactive, TestBackend::announcement("R")});
+    m_site->defaults->setValue(AnnouncementService::readAnnouncementsKey, QStringList{"R"});
     if (replaced)
-        m_backend->respond("/announcements/history", answer);
+        m_site->backend.respond("/announcements/history", answer);
 
     AnnouncementService announcements(announcementDependencies());
     AnnouncementHistoryViewModel history(announcements);
@@ -332,18 +322,18 @@ void TestPopupViewModels::announcementHistoryLoads()
         QCOMPARE(entryAt(2).id, QStringLiteral("R"));
     }
     // Reading the history marks nothing.
-    QCOMPARE(m_defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"R"});
-    QVERIFY(m_backend->server().requests().size() == 1);
+    QCOMPARE(m_site->defaults->stringListValue(AnnouncementService::readAnnouncementsKey), QStringList{"R"});
+    QVERIFY(m_site->backend.server().requests().size() == 1);
 }
 
 void TestPopupViewModels::answerAfterTheScreenIsGoneIsDropped()
 {
     TestHttpResponse slow = TestHttpResponse::json("{\"success\": true, \"announcements\": []}");
     slow.delay = 200ms;
-    m_backend->respond("/announcements/history", slow);
+    m_site->backend.respond("/announcements/history", slow);
     TestHttpResponse slowVersions = TestHttpResponse::json("{\"success\": true, \"versions\": []}");
     slowVersions.delay = 200ms;
-    m_backend->respond("/updates/history", slowVersions);
+    m_site->backend.respond("/updates/history", slowVersions);
     AnnouncementService announcements(announcementDependencies());
     UpdateService updates(updateDependencies());
     auto announcementHistory = std::make_unique<AnnouncementHistoryViewModel>(announcements);
@@ -358,7 +348,7 @@ void TestPopupViewModels::answerAfterTheScreenIsGoneIsDropped()
     announcements.fetchHistory([&](const QList<Announcement> &) { announcementsAnswered = true; });
     updates.fetchUpdateHistory([&](const QList<AppVersionInfo> &) { versionsAnswered = true; });
     QTRY_VERIFY(announcementsAnswered && versionsAnswered);
-    QCOMPARE(m_backend->server().requests().size(), 4);
+    QCOMPARE(m_site->backend.server().requests().size(), 4);
 }
 
 void TestPopupViewModels::updateLayerChoosesItsView_data()
@@ -379,7 +369,7 @@ void TestPopupViewModels::updateLayerChoosesItsView_data()
 void TestPopupViewModels::updateLayerChoosesItsView()
 {
     QFETCH(QJsonObject, reply);
-    m_backend->setUpdateCheck(reply);
+    m_site->backend.setUpdateCheck(reply);
     UpdateService updates(updateDependencies());
     UpdatePopupViewModel popup(updates);
     QVERIFY(!popup.showsPopup() && !popup.showsForceUpdate());

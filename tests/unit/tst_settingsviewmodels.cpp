@@ -1,3 +1,4 @@
+#include "support/BackendHome.h"
 #include "support/SilentWav.h"
 #include "support/TestBackend.h"
 #include "support/TestHome.h"
@@ -67,14 +68,11 @@ private:
     QString writeFile(const QString &path, qint64 bytes);
 
     TestCertificateAuthority m_authority;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<DefaultsStore> m_defaults;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<BackendHome> m_site;
     std::unique_ptr<LocalMusicImportService> m_store;
     std::unique_ptr<EqualizerService> m_equalizer;
     std::unique_ptr<APIConfigService> m_api;
-    std::unique_ptr<TestBackend> m_backend;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<BackendClient> m_client;
     std::unique_ptr<UpdateService> m_updates;
 };
 
@@ -86,37 +84,29 @@ void TestSettingsViewModels::initTestCase()
 
 void TestSettingsViewModels::init()
 {
-    m_home = std::make_unique<TestHome>();
-    m_defaults = m_home->openDefaults();
+    m_site = std::make_unique<BackendHome>(m_authority, m_network);
+    QVERIFY(m_site->started);
     m_store = std::make_unique<LocalMusicImportService>(AppPaths::documentsDirectory(),
                                                         AppPaths::applicationSupportDirectory());
-    m_equalizer = std::make_unique<EqualizerService>(*m_defaults);
-    m_api = std::make_unique<APIConfigService>(*m_defaults);
-    m_backend = std::make_unique<TestBackend>(m_authority);
-    QVERIFY(m_backend->start());
-    m_defaults->setValue(BackendAddress::settingKey, m_backend->baseAddress());
-    m_network.clearConnectionCache();
-    m_client = std::make_unique<BackendClient>(m_network, 2s);
-    m_updates = std::make_unique<UpdateService>(UpdateService::Dependencies{m_defaults.get(), m_client.get(), {}});
+    m_equalizer = std::make_unique<EqualizerService>(*m_site->defaults);
+    m_api = std::make_unique<APIConfigService>(*m_site->defaults);
+    m_updates = std::make_unique<UpdateService>(UpdateService::Dependencies{m_site->defaults.get(), m_site->client.get(), {}});
 }
 
 void TestSettingsViewModels::cleanup()
 {
     QThreadPool::globalInstance()->waitForDone();
     m_updates.reset();
-    m_client.reset();
-    m_backend.reset();
     m_api.reset();
     m_equalizer.reset();
     m_store.reset();
-    m_defaults.reset();
-    m_home.reset();
+    m_site.reset();
 }
 
 std::unique_ptr<SettingsViewModel> TestSettingsViewModels::settings(const CacheFolder &caches)
 {
     return std::make_unique<SettingsViewModel>(
-        SettingsViewModel::Services{*m_defaults, *m_store, *m_equalizer, *m_api, *m_updates, caches});
+        SettingsViewModel::Services{*m_site->defaults, *m_store, *m_equalizer, *m_api, *m_updates, caches});
 }
 
 QString TestSettingsViewModels::writeFile(const QString &path, qint64 bytes)
@@ -157,7 +147,7 @@ void TestSettingsViewModels::clearingStaysInsideTheCacheFolder()
 {
     // The cache beside a sibling folder of the same parent, and links from the cache to the
     // sibling, to one of its files and to the parent itself.
-    const QString parent = m_home->filePath(u"xdg-cache"_s);
+    const QString parent = m_site->home.filePath(u"xdg-cache"_s);
     const QString cache = parent + u"/Lyrabox"_s;
     const QString sibling = parent + u"/Lyrabox-other"_s;
     const QString precious = writeFile(sibling + u"/keep.bin"_s, 4096);
@@ -180,7 +170,7 @@ void TestSettingsViewModels::clearingStaysInsideTheCacheFolder()
     QCOMPARE(folder.totalSize(), qint64(0));
 
     // A cache folder that is itself a link is never followed.
-    const QString linkedCache = m_home->filePath(u"elsewhere/Lyrabox"_s);
+    const QString linkedCache = m_site->home.filePath(u"elsewhere/Lyrabox"_s);
     QDir().mkpath(QFileInfo(linkedCache).path());
     QVERIFY(QFile::link(sibling, linkedCache));
     const CacheFolder linked(linkedCache, {u"Lyrabox"_s, {}});
@@ -211,8 +201,8 @@ void TestSettingsViewModels::settingsClearsTheCacheOffTheMainThread()
 void TestSettingsViewModels::refusedCacheIsLeftAlone()
 {
     // A misconfigured location (the home folder itself) must never be emptied.
-    const QString kept = writeFile(m_home->filePath(u"keep.txt"_s), 10);
-    const auto model = settings(CacheFolder(m_home->path(), {u"Lyrabox"_s, {}}));
+    const QString kept = writeFile(m_site->home.filePath(u"keep.txt"_s), 10);
+    const auto model = settings(CacheFolder(m_site->home.path(), {u"Lyrabox"_s, {}}));
     QSignalSpy refused(model.get(), &SettingsViewModel::cacheClearRefused);
     QTest::ignoreMessage(QtWarningMsg, "无法清除缓存：缓存文件夹不是本应用自己的文件夹");
     model->clearCache();
@@ -260,25 +250,25 @@ void TestSettingsViewModels::qualityChoice_data()
 void TestSettingsViewModels::qualityChoice()
 {
     QFETCH(QVariant, stored);
-    m_defaults->setValue(PlaybackSettingsViewModel::audioQualityKey, stored);
-    PlaybackSettingsViewModel playback(*m_defaults);
+    m_site->defaults->setValue(PlaybackSettingsViewModel::audioQualityKey, stored);
+    PlaybackSettingsViewModel playback(*m_site->defaults);
     QTEST(playback.selectedIndex(), "selected");
     QCOMPARE(playback.optionLabels(), (QStringList{u"标准 (128kbps)"_s, u"高品质 (320kbps)"_s, u"无损"_s}));
 
     QSignalSpy changes(&playback, &PlaybackSettingsViewModel::selectedIndexChanged);
     playback.choose(2);
-    QCOMPARE(m_defaults->stringValue(u"audioQuality"_s), u"flac"_s);
+    QCOMPARE(m_site->defaults->stringValue(u"audioQuality"_s), u"flac"_s);
     QCOMPARE(playback.selectedIndex(), 2);
     QCOMPARE(changes.count(), 1);
     playback.choose(0);
-    QCOMPARE(m_defaults->stringValue(u"audioQuality"_s), u"128k"_s);
+    QCOMPARE(m_site->defaults->stringValue(u"audioQuality"_s), u"128k"_s);
     // Outside the list nothing is written.
     playback.choose(3);
     playback.choose(-1);
-    QCOMPARE(m_defaults->stringValue(u"audioQuality"_s), u"128k"_s);
+    QCOMPARE(m_site->defaults->stringValue(u"audioQuality"_s), u"128k"_s);
     QCOMPARE(changes.count(), 2);
     // Written elsewhere (another window, a restart's value) shows too.
-    m_defaults->setValue(u"audioQuality"_s, u"320k"_s);
+    m_site->defaults->setValue(u"audioQuality"_s, u"320k"_s);
     QCOMPARE(playback.selectedIndex(), 1);
 }
 
@@ -298,8 +288,8 @@ void TestSettingsViewModels::donatePictureAddress_data()
 void TestSettingsViewModels::donatePictureAddress()
 {
     QFETCH(QVariant, stored);
-    m_defaults->setValue(AboutViewModel::donateImageKey, stored);
-    QTEST(AboutViewModel(*m_defaults).donateImageAddress(), "address");
+    m_site->defaults->setValue(AboutViewModel::donateImageKey, stored);
+    QTEST(AboutViewModel(*m_site->defaults).donateImageAddress(), "address");
 }
 
 void TestSettingsViewModels::libraryImportsPickedFiles()
@@ -316,7 +306,7 @@ void TestSettingsViewModels::libraryImportsPickedFiles()
 
     QList<QUrl> picked;
     for (const QString &name : {u"下载/第一首.wav"_s, u"下载/第 二 首.wav"_s}) {
-        const QString path = m_home->filePath(name);
+        const QString path = m_site->home.filePath(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -392,9 +382,9 @@ void TestSettingsViewModels::cloudTabSwitch()
     QCOMPARE(changes.count(), 1);
     QVERIFY(!model->showWebDAVTab());
     // Kept across a restart.
-    QCOMPARE(m_home->openDefaults()->boolValue(u"showWebDAVTab"_s), false);
+    QCOMPARE(m_site->home.openDefaults()->boolValue(u"showWebDAVTab"_s), false);
     model->setShowWebDAVTab(true);
-    QCOMPARE(m_home->openDefaults()->boolValue(u"showWebDAVTab"_s), true);
+    QCOMPARE(m_site->home.openDefaults()->boolValue(u"showWebDAVTab"_s), true);
     QCOMPARE(changes.count(), 2);
 }
 
@@ -422,7 +412,7 @@ void TestSettingsViewModels::updateCheckOutcome()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    m_backend->respond(u"/updates/check"_s, TestHttpResponse::json(body, status));
+    m_site->backend.respond(u"/updates/check"_s, TestHttpResponse::json(body, status));
     const auto model = settings(CacheFolder::applicationCaches());
     QSignalSpy finished(model.get(), &SettingsViewModel::updateCheckFinished);
     model->checkForUpdates();
@@ -432,7 +422,7 @@ void TestSettingsViewModels::updateCheckOutcome()
     QTEST(model->updateOutcome(), "outcome");
     QTEST(model->updateSubtitle(), "subtitle");
     QTEST(m_updates->showUpdatePopup(), "popup");
-    QCOMPARE(m_backend->requests(u"/updates/check"_s).size(), 1);
+    QCOMPARE(m_site->backend.requests(u"/updates/check"_s).size(), 1);
 }
 
 QTEST_MAIN(TestSettingsViewModels)

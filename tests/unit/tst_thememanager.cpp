@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kKey = QStringLiteral("selectedTheme");
@@ -17,6 +19,28 @@ void turnEventLoop()
 {
     QCoreApplication::processEvents();
 }
+
+// A theme manager on a fresh home holding this stored choice (nothing when invalid), in a light
+// desktop. Tests take its parts with a structured binding.
+struct ManagerOnAHome
+{
+    explicit ManagerOnAHome(const QVariant &stored = QVariant())
+        : defaults(storing(home, stored)), manager(*defaults, appearance)
+    {
+    }
+
+    static std::unique_ptr<DefaultsStore> storing(const TestHome &home, const QVariant &stored)
+    {
+        if (stored.isValid())
+            home.openDefaults()->setValue(kKey, stored);
+        return home.openDefaults();
+    }
+
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults;
+    SystemAppearance appearance{SystemAppearance::ColorScheme::Light};
+    ThemeManager manager;
+};
 
 } // namespace
 
@@ -78,10 +102,8 @@ void TestThemeManager::restoresStoredChoice()
 
 void TestThemeManager::switchIsDeferredAndSaved()
 {
-    TestHome home;
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture;
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy typeSpy(&manager, &ThemeManager::currentThemeTypeChanged);
     QSignalSpy themeSpy(&manager, &ThemeManager::currentThemeChanged);
 
@@ -107,11 +129,8 @@ void TestThemeManager::switchIsDeferredAndSaved()
 
 void TestThemeManager::switchToActiveTypeDoesNothing()
 {
-    TestHome home;
-    home.openDefaults()->setValue(kKey, QStringLiteral("kawaiiPink"));
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture(QStringLiteral("kawaiiPink"));
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy typeSpy(&manager, &ThemeManager::currentThemeTypeChanged);
     QSignalSpy themeSpy(&manager, &ThemeManager::currentThemeChanged);
     QSignalSpy writes(defaults.get(), &DefaultsStore::valueChanged);
@@ -125,10 +144,8 @@ void TestThemeManager::switchToActiveTypeDoesNothing()
 
 void TestThemeManager::twoSwitchesBeforeTheLoopTurnsBothRun()
 {
-    TestHome home;
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture;
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy typeSpy(&manager, &ThemeManager::currentThemeTypeChanged);
 
     manager.switchTo(ThemeType::KawaiiPink);
@@ -152,10 +169,8 @@ void TestThemeManager::switchOfAManagerThatIsGoneDoesNothing()
 
 void TestThemeManager::directAssignmentSavesAndPublishesEvenWhenEqual()
 {
-    TestHome home;
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture;
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy typeSpy(&manager, &ThemeManager::currentThemeTypeChanged);
     QSignalSpy themeSpy(&manager, &ThemeManager::currentThemeChanged);
 
@@ -171,10 +186,8 @@ void TestThemeManager::directAssignmentSavesAndPublishesEvenWhenEqual()
 
 void TestThemeManager::toggleCyclesThroughAllThemes()
 {
-    TestHome home;
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture;
+    auto &[home, defaults, appearance, manager] = fixture;
 
     const QList<ThemeType::Value> expected{ThemeType::Neumorphism, ThemeType::KawaiiPink, ThemeType::Classic};
     for (const ThemeType::Value type : expected) {
@@ -200,11 +213,8 @@ void TestThemeManager::themeIndex()
 {
     QFETCH(int, index);
     QFETCH(int, expected);
-    TestHome home;
-    home.openDefaults()->setValue(kKey, QStringLiteral("neumorphism"));
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture(QStringLiteral("neumorphism"));
+    auto &[home, defaults, appearance, manager] = fixture;
     QCOMPARE(manager.currentThemeIndex(), 1);
 
     manager.setCurrentThemeIndex(index);
@@ -215,11 +225,8 @@ void TestThemeManager::themeIndex()
 
 void TestThemeManager::followsDesktopAppearanceWithoutSaving()
 {
-    TestHome home;
-    home.openDefaults()->setValue(kKey, QStringLiteral("kawaiiPink"));
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture(QStringLiteral("kawaiiPink"));
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy typeSpy(&manager, &ThemeManager::currentThemeTypeChanged);
     QSignalSpy themeSpy(&manager, &ThemeManager::currentThemeChanged);
     QSignalSpy writes(defaults.get(), &DefaultsStore::valueChanged);
@@ -242,10 +249,8 @@ void TestThemeManager::followsDesktopAppearanceWithoutSaving()
 
 void TestThemeManager::classicFollowsTheAccentColour()
 {
-    TestHome home;
-    auto defaults = home.openDefaults();
-    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
-    ThemeManager manager(*defaults, appearance);
+    ManagerOnAHome fixture;
+    auto &[home, defaults, appearance, manager] = fixture;
     QSignalSpy themeSpy(&manager, &ThemeManager::currentThemeChanged);
 
     manager.setAccentColor(NamedColor::green());
