@@ -1,4 +1,5 @@
 #include "support/SilentWav.h"
+#include "support/TestPictures.h"
 
 #include "models/Album.h"
 #include "models/Artist.h"
@@ -6,7 +7,6 @@
 #include "platform/images/ArtworkImageProvider.h"
 #include "viewmodels/SongArtworkSource.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,15 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray png(QColor colour, int side = 64)
+QByteArray png(QColor colour)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestPictures::png(QSize(64, 64), colour);
 }
 
 Song song(const QString &id, const QString &albumId, std::optional<QUrl> artworkURL = std::nullopt,

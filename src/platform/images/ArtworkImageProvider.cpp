@@ -1,38 +1,17 @@
 #include "platform/images/ArtworkImageProvider.h"
 
+#include "platform/images/RememberedEntries.h"
+
 #include <QCryptographicHash>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QQueue>
 #include <QRunnable>
 #include <QThreadPool>
 
 namespace {
 
-constexpr qsizetype kRememberedCovers = 4096;
-
-struct RenderBook
+RememberedEntries<ArtworkImageProvider::Render> &renderBook()
 {
-    QMutex mutex;
-    QHash<QString, ArtworkImageProvider::Render> renders;
-    QQueue<QString> order;
-};
-
-RenderBook &renderBook()
-{
-    static RenderBook book;
+    static RememberedEntries<ArtworkImageProvider::Render> book(4096);
     return book;
-}
-
-std::optional<ArtworkImageProvider::Render> renderFor(const QString &digest)
-{
-    RenderBook &book = renderBook();
-    const QMutexLocker lock(&book.mutex);
-    const auto found = book.renders.constFind(digest);
-    if (found == book.renders.constEnd())
-        return std::nullopt;
-    return *found;
 }
 
 // Two threads: a screen full of rows reads covers at a steady pace without taking the threads
@@ -105,7 +84,7 @@ private:
 QQuickImageResponse *ArtworkImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new ArtworkResponse;
-    auto *job = new RenderJob(renderFor(id), requestedSize);
+    auto *job = new RenderJob(renderBook().find(id), requestedSize);
     QObject::connect(job, &RenderJob::rendered, response, &ArtworkResponse::take);
     coverThreads().start(job);
     return response;
@@ -115,16 +94,7 @@ QUrl ArtworkImageProvider::sourceFor(const QString &key, const Render &render)
 {
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
-    RenderBook &book = renderBook();
-    {
-        const QMutexLocker lock(&book.mutex);
-        if (!book.renders.contains(digest)) {
-            book.renders.insert(digest, render);
-            book.order.enqueue(digest);
-            if (book.order.size() > kRememberedCovers)
-                book.renders.remove(book.order.dequeue());
-        }
-    }
+    renderBook().remember(digest, render);
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerId), digest));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/images/RemoteImageProvider.h"
 
+#include "platform/images/RememberedEntries.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,24 +10,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QQueue>
 
 #include <memory>
 
 namespace {
 
-constexpr qsizetype kRememberedAddresses = 4096;
-
-struct AddressBook
+RememberedEntries<QUrl> &addressBook()
 {
-    QMutex mutex;
-    QHash<QString, QUrl> addresses;
-    QQueue<QString> order;
-};
-
-AddressBook &addressBook()
-{
-    static AddressBook book;
+    static RememberedEntries<QUrl> book(4096);
     return book;
 }
 
@@ -127,25 +119,11 @@ QUrl RemoteImageProvider::sourceFor(const QUrl &address)
         return address;
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(address.toEncoded(), QCryptographicHash::Sha256).toHex());
-    AddressBook &book = addressBook();
-    {
-        const QMutexLocker lock(&book.mutex);
-        if (!book.addresses.contains(key)) {
-            book.addresses.insert(key, address);
-            book.order.enqueue(key);
-            if (book.order.size() > kRememberedAddresses)
-                book.addresses.remove(book.order.dequeue());
-        }
-    }
+    addressBook().remember(key, address);
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerId), key));
 }
 
 std::optional<QUrl> RemoteImageProvider::addressFor(const QString &key)
 {
-    AddressBook &book = addressBook();
-    const QMutexLocker lock(&book.mutex);
-    const auto found = book.addresses.constFind(key);
-    if (found == book.addresses.constEnd())
-        return std::nullopt;
-    return *found;
+    return addressBook().find(key);
 }
