@@ -3,6 +3,7 @@
 #include "models/Song.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/BoundedImageReader.h"
+#include "platform/images/ImageSourcePolicy.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 
@@ -49,7 +50,11 @@ QUrl SongArtworkSource::of(const Song &song)
     if (const std::optional<QUrl> &address = song.artworkURL()) {
         if (!address->isLocalFile())
             return RemoteImageProvider::sourceFor(*address);
-        // A cover file of the import store: its revision changes when a re-import brings a new one.
+        // Only the application's own files (the import store's covers) or files the user picked: a
+        // tag or server naming any other local file shows the placeholder. The revision changes
+        // when a re-import brings a new cover.
+        if (!ImageSourcePolicy::isAllowed(*address))
+            return {};
         const QString path = address->toLocalFile();
         return ArtworkImageProvider::sourceFor(QStringLiteral("cover|") + path + u'|' + song.artworkRevision(),
                                                [path](QSize size) {

@@ -1,9 +1,11 @@
 #include "support/SilentWav.h"
+#include "support/TestHome.h"
 #include "support/TestPictures.h"
 
 #include "models/Album.h"
 #include "models/Artist.h"
 #include "models/Song.h"
+#include "platform/AppPaths.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "viewmodels/SongArtworkSource.h"
 
@@ -62,15 +64,21 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
-    QString m_coverFile;  // an import store's cover file: green
+    TestHome m_home;
+    QString m_coverFile;   // an import store's cover file: green
+    QString m_outsideFile; // a picture in no folder of the application's
     QString m_musicFile;  // a music-folder track with a blue cover image beside it
 };
 
 void TestSongArtworkSource::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_coverFile = m_folder.filePath(u"song_artwork.jpg"_s);
+    const QDir covers(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s));
+    QVERIFY(covers.mkpath(u"."_s));
+    m_coverFile = covers.filePath(u"song_artwork.jpg"_s);
     QVERIFY(QImage::fromData(png(Qt::green)).save(m_coverFile, "JPG"));
+    m_outsideFile = m_folder.filePath(u"elsewhere.png"_s);
+    QVERIFY(QImage::fromData(png(Qt::red)).save(m_outsideFile));
     QVERIFY(QDir(m_folder.path()).mkpath(u"专辑"_s));
     m_musicFile = m_folder.filePath(u"专辑/01 晴天.wav"_s);
     QFile music(m_musicFile);
@@ -95,6 +103,8 @@ void TestSongArtworkSource::eachSongShowsTheFirstPictureItHas_data()
         << song(u"2"_s, u"100"_s, server, musicFile, QByteArray("not a picture")) << u"remote"_s << QColor();
     QTest::newRow("an imported song's cover file")
         << song(u"3"_s, u"album_x"_s, coverFile) << u"artwork"_s << QColor(Qt::green);
+    QTest::newRow("a cover address naming a file outside the application's folders")
+        << song(u"8"_s, u"100"_s, QUrl::fromLocalFile(m_outsideFile), musicFile) << QString() << QColor();
     QTest::newRow("an imported song without a cover")
         << song(u"4"_s, u"album_x"_s, std::nullopt, musicFile) << QString() << QColor();
     QTest::newRow("a WebDAV song without a cover")
