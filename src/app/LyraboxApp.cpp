@@ -130,7 +130,7 @@ void LyraboxApp::createServices()
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
     player.setRoads(AudioPlayerService::Roads{
-        [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
+        [webdavRoad](const Song &song) { webdavRoad->playWebDAVSong(song); },
         [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
     });
     // A keychain that was still locked at start is asked again when the window comes forward.

@@ -320,7 +320,7 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
     AudioPlayerService player(dependencies);
     WebDAVStreamingService streaming(network, WebDAVCache());
     WebDAVPlaybackRoad road(player, streaming, *service);
-    player.setRoads({[&road](const QUrl &address) { road.playWebDAVURL(address); }, {}});
+    player.setRoads({[&road](const Song &song) { road.playWebDAVSong(song); }, {}});
     QSignalSpy completed(&streaming, &WebDAVStreamingService::downloadCompleted);
 
     player.playSong(noise, service->webDAVSongs());

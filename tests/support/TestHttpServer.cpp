@@ -173,6 +173,7 @@ private:
             return;
         request.body = m_buffer.mid(headerEnd + 4, bodyLength);
         m_answered = true;
+        m_request = request;
         m_response = m_server->answer(request);
         if (m_response.ending == TestHttpResponse::Ending::Stall)
             return;
@@ -226,6 +227,9 @@ private:
         const qint64 chunk = std::min<qint64>(budget, m_pending.size());
         m_socket->write(m_pending.left(chunk));
         m_pending.remove(0, chunk);
+        // Told as the last byte is handed over, before the client can have read it.
+        if (m_pending.isEmpty() && m_response.ending != TestHttpResponse::Ending::Endless)
+            emit m_server->responseSent(m_request);
     }
 
     static constexpr qint64 kUnthrottled = std::numeric_limits<qint64>::max();
@@ -235,6 +239,7 @@ private:
     QByteArray m_buffer;
     bool m_answered = false;
     bool m_closing = false;
+    TestHttpRequest m_request;
     TestHttpResponse m_response;
     QByteArray m_pending;
 };

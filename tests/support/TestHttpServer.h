@@ -107,6 +107,9 @@ public:
 
 signals:
     void requestReceived(const TestHttpRequest &request);
+    // The last byte of the answer's body to this request was handed to the connection (an endless
+    // or stalled body never is); the client has not read it yet.
+    void responseSent(const TestHttpRequest &request);
 
 private:
     struct Route

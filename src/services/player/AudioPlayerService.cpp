@@ -6,7 +6,6 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
-#include "platform/audio/StreamByteBuffer.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
@@ -319,20 +318,20 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
         setQueue(queue);
         setCurrentIndex(std::max<int>(0, int(queue.indexOf(song))));
     }
-    if (!song.assetURL()) {
+    const bool webDAVWithoutAddress = !song.assetURL() && song.id().startsWith(QStringLiteral("webdav_"));
+    if (!song.assetURL() && !webDAVWithoutAddress) {
         log(QStringLiteral("No asset URL for song"));
         return;
     }
-    const QUrl &address = *song.assetURL();
-    if (!address.userName().isEmpty() && !address.password().isEmpty()) {
+    if (webDAVWithoutAddress || (!song.assetURL()->userName().isEmpty() && !song.assetURL()->password().isEmpty())) {
         stopEqualizerEngine();
-        if (m_roads.playWebDAVURL)
-            m_roads.playWebDAVURL(address);
+        if (m_roads.playWebDAVSong)
+            m_roads.playWebDAVSong(song);
         else
             setPlayError(QStringLiteral("无法创建流式播放资源"));
         return;
     }
-    playURL(address);
+    playURL(*song.assetURL());
 }
 
 void AudioPlayerService::playURL(const QUrl &url)
@@ -389,7 +388,7 @@ void AudioPlayerService::installMediaPlayerItem(const QUrl &url)
 {
     if (!url.isLocalFile()) {
         auto stream = std::make_unique<NetworkAudioStream>(*m_dependencies.network, url);
-        std::shared_ptr<ByteSource> buffer = stream->buffer();
+        std::shared_ptr<ByteSource> buffer = stream->source();
         installMediaPlayerItem(std::move(buffer), std::move(stream));
         return;
     }

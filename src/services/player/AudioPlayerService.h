@@ -98,8 +98,9 @@ public:
     // The hooks the other roads plug into. Until one is set, its songs are not played.
     struct Roads
     {
-        // Plays a WebDAV address (one that carries a user and a password).
-        std::function<void(const QUrl &address)> playWebDAVURL;
+        // Plays a WebDAV song: one whose address carries a user and a password, or a WebDAV song
+        // that lost its address (its server's password could not be read).
+        std::function<void(const Song &song)> playWebDAVSong;
         // Plays an online song with its queue.
         std::function<void(const OnlineSong &song, const QList<OnlineSong> &queue)> playOnlineSong;
     };
@@ -163,8 +164,8 @@ public:
     // - a file on this machine (a download-cache entry): playLocalFile(path). It plays exactly as a
     //   local song does, through the equalizer engine while the equalizer is switched on;
     // - bytes its own network code fetches: playByteStream({source, feeder, expectedDuration}).
-    //   The source is usually a StreamByteBuffer the feeder appends to and finally finish()es or
-    //   fail()s; NetworkAudioStream is such a feeder for a plain address. The player owns the
+    //   The source is usually a GrowingFileByteSource reading the file the feeder downloads into
+    //   (NetworkAudioStream is such a feeder for a plain address). The player owns the
     //   feeder from here on and destroys it when the item is replaced or stopped, which must stop
     //   the download; the decoder is aborted either way.
     //
