@@ -42,6 +42,8 @@ public:
     {
         server.listen();
         server.route("GET", u"/music/*"_s, [this](const TestHttpRequest &request) {
+            if (const auto special = answers.constFind(request.path()); special != answers.cend())
+                return (*special)(request);
             const QByteArray expected = "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64();
             if (requireCredentials && request.header("authorization") != expected)
                 return TestHttpResponse::text(401, "no");
@@ -80,6 +82,8 @@ public:
 
     TestHttpServer server;
     QHash<QString, QByteArray> files;
+    // Answers of their own, by path.
+    QHash<QString, TestHttpServer::Handler> answers;
     Ranges ranges = Ranges::Served;
     qint64 bytesPerSecond = 400 * 1000;
     bool requireCredentials = true;
@@ -132,6 +136,46 @@ struct Player
     MediaPlayer media;
 };
 
+// The application's player with the WebDAV road plugged in; a plain address plays on its own.
+struct PlayerWithRoads
+{
+    PlayerWithRoads()
+        : defaults(home.openDefaults())
+        , webdav(WebDAVService::Dependencies{defaults.get(), &network,
+                                             WebDAVService::Keychain{
+                                                 [](const QString &, const QString &) { return true; },
+                                                 [](const QString &) { return std::optional<QString>(kPassword); },
+                                                 [](const QString &) { return true; },
+                                             }})
+        , streaming(network, WebDAVCache(home.filePath(u"cache"_s)))
+    {
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = defaults.get();
+        dependencies.network = &network;
+        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(PacingClock(4.0)); };
+        dependencies.artworkCacheDirectory = home.filePath(u"covers"_s);
+        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+        dependencies.timeObserverInterval = std::chrono::milliseconds(25);
+        player = std::make_unique<AudioPlayerService>(dependencies);
+        road = std::make_unique<WebDAVPlaybackRoad>(*player, streaming, webdav);
+        player->setRoads({[this](const Song &song) { road->playWebDAVSong(song); }, {}});
+    }
+
+    static Song song(const QString &id, const QUrl &address)
+    {
+        return Song(id, id, u"歌手"_s, u"专辑"_s, u"album"_s, 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    address);
+    }
+
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults;
+    QNetworkAccessManager network;
+    WebDAVService webdav;
+    WebDAVStreamingService streaming;
+    std::unique_ptr<AudioPlayerService> player;
+    std::unique_ptr<WebDAVPlaybackRoad> road;
+};
+
 QString noiseFile(AudioFixtures &fixtures, const QString &name, double seconds, const QStringList &encoder)
 {
     return fixtures.runFfmpeg(QStringList{u"-f"_s, u"lavfi"_s, u"-i"_s,
@@ -162,6 +206,11 @@ private slots:
     void soundStartsLongBeforeTheDownloadEnds();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
+    void skippingThroughSongsNeverWaitsForTheirDownloads();
+    void failedStreamSaysWhy_data();
+    void failedStreamSaysWhy();
+    void plainStreamSpillsToAFile();
+    void leftoverPartialDownloadsGoAtStart();
 
 private:
     AudioFixtures m_fixtures;
@@ -266,6 +315,110 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
         QVERIFY2(!download.ended, "the seek waited for the download");
     else // The first refusal is the last request: the stream then waits for the download.
         QCOMPARE(asked.size(), 1);
+}
+
+// Eight songs tapped one after the other on a slow server: each song's request reaches the server
+// at once, as the downloads of the songs left are ended (six connections per server would
+// otherwise hold the seventh back until an earlier download ended).
+void TestStreamingWhileDownloading::skippingThroughSongsNeverWaitsForTheirDownloads()
+{
+    SlowFileServer files;
+    files.bytesPerSecond = 40 * 1000;
+    PlayerWithRoads harness;
+    QList<Song> songs;
+    for (int i = 0; i < 8; ++i) {
+        const QString name = u"song%1.mp3"_s.arg(i);
+        files.files.insert(name, m_files.value(u"song.mp3"_s));
+        songs.append(PlayerWithRoads::song(u"webdav_x_%1"_s.arg(i), files.address(name, Road::WebDAV)));
+    }
+    for (int i = 0; i < songs.size(); ++i) {
+        harness.player->playSong(songs.at(i), songs);
+        const QString path = u"/music/song%1.mp3"_s.arg(i);
+        QVERIFY2(QTest::qWaitFor([&] { return !files.server.requests(path).isEmpty(); }, 20000),
+                 qPrintable(u"song %1 never reached the server"_s.arg(i + 1)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(harness.player->currentTime() > 0.1, 20000);
+    QCOMPARE(harness.player->currentSong()->id(), songs.constLast().id());
+    // Only the current song still downloads.
+    for (int i = 0; i + 1 < songs.size(); ++i)
+        QVERIFY(!harness.streaming.isDownloading(*songs.at(i).assetURL()));
+    QVERIFY(harness.streaming.isDownloading(*songs.constLast().assetURL()));
+    QTRY_VERIFY_WITH_TIMEOUT(files.server.openConnections() <= 2, 10000);
+}
+
+void TestStreamingWhileDownloading::failedStreamSaysWhy_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const Road road : {Road::WebDAV, Road::Plain}) {
+        const char *name = road == Road::WebDAV ? "WebDAV" : "plain address";
+        QTest::addRow("missing file, %s", name) << road << u"missing.mp3"_s << u"服务器上找不到这个文件（HTTP 404）"_s;
+        QTest::addRow("connection cut mid-file, %s", name) << road << u"cut.m4a"_s << u"服务器意外断开了连接"_s;
+    }
+    QTest::addRow("redirect to another server, WebDAV")
+        << Road::WebDAV << u"elsewhere.mp3"_s << u"服务器把请求转到了另一个地址，已拒绝"_s;
+}
+
+// The download's own reason reaches the player's error, not "无法识别的音频格式".
+void TestStreamingWhileDownloading::failedStreamSaysWhy()
+{
+    QFETCH(Road, road);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    SlowFileServer files;
+    files.requireCredentials = road == Road::WebDAV;
+    files.bytesPerSecond = 0;
+    TestHttpServer other;
+    QVERIFY(other.listen());
+    // The start of a file whose index sits at its end: nothing can open before the cut.
+    files.answers.insert(u"/music/cut.m4a"_s, [this](const TestHttpRequest &) {
+        TestHttpResponse response;
+        response.body = m_files.value(u"indexatend.m4a"_s).left(200 * 1000);
+        response.ending = TestHttpResponse::Ending::CutShort;
+        return response;
+    });
+    files.answers.insert(u"/music/elsewhere.mp3"_s, [&other](const TestHttpRequest &) {
+        return TestHttpResponse::redirect(other.url(u"/music/elsewhere.mp3"_s));
+    });
+    PlayerWithRoads harness;
+    QSignalSpy errors(harness.player.get(), &AudioPlayerService::playErrorChanged);
+    harness.player->playSong(PlayerWithRoads::song(u"webdav_x_1"_s, files.address(file, road)));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.player->playError().value_or(QString()), reason, 20000);
+    QVERIFY(!harness.player->isPlaying());
+}
+
+// A Subsonic or online stream lies on disk while it downloads, not in memory, and goes with its
+// stream.
+void TestStreamingWhileDownloading::plainStreamSpillsToAFile()
+{
+    SlowFileServer files;
+    files.requireCredentials = false;
+    files.bytesPerSecond = 0;
+    files.files.insert(u"big.flac"_s, QByteArray(24 * 1024 * 1024, 'a'));
+    QTemporaryDir folder;
+    const auto spilled = [&folder] {
+        const QFileInfoList found = QDir(folder.path()).entryInfoList({u"*.part"_s}, QDir::Files);
+        return found.isEmpty() ? qint64(-1) : found.constFirst().size();
+    };
+    {
+        NetworkAudioStream stream(m_network, files.address(u"big.flac"_s, Road::Plain), folder.path());
+        // Nobody reads: the whole reply must still leave the memory for the file.
+        QTRY_COMPARE_WITH_TIMEOUT(spilled(), qint64(24 * 1024 * 1024), 30000);
+    }
+    QCOMPARE(spilled(), qint64(-1));
+}
+
+void TestStreamingWhileDownloading::leftoverPartialDownloadsGoAtStart()
+{
+    QTemporaryDir folder;
+    for (const QString &name : {u"0123abcd.flac.part"_s, u"4567.part"_s, u"complete.flac"_s}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+    }
+    WebDAVStreamingService streaming(m_network, WebDAVCache(folder.path()));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"complete.flac"_s});
 }
 
 QTEST_MAIN(TestStreamingWhileDownloading)

@@ -63,9 +63,13 @@ void NetworkAudioStream::onMetaData()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || m_accepted)
         return;
-    // An error page is not audio: only the body of a successful reply reaches the decoder.
+    // An error page is not audio: only the body of a successful reply reaches the decoder. The
+    // reader learns why at once; the reply ends once its headers are handled (aborting it inside
+    // this notice trips Qt).
     if (status.toInt() < 200 || status.toInt() >= 300) {
-        fail(NetworkErrorText::httpStatusText(status.toInt()));
+        m_ranges->stop();
+        m_file->fail(NetworkErrorText::httpStatusText(status.toInt()));
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
         return;
     }
     m_accepted = true;
@@ -100,7 +104,7 @@ void NetworkAudioStream::onReadyRead()
 
 void NetworkAudioStream::onFinished()
 {
-    if (!m_reply)
+    if (!m_reply || !m_file->failureReason().isEmpty())
         return;
     if (m_reply->error() != QNetworkReply::NoError || !m_accepted) {
         fail(m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error())

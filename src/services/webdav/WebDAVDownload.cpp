@@ -104,10 +104,14 @@ void WebDAVDownload::onMetaData()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return;
+    // A redirect is answered by the redirect check; the headers that count come after it.
+    if (status.toInt() >= 300 && status.toInt() < 400)
+        return;
     m_status = status.toInt();
-    // Anything but the whole file is no song: an error page, a partial answer.
+    // Anything but the whole file is no song: an error page, a partial answer. Ended once the
+    // headers are handled (aborting a reply inside this notice trips Qt).
     if (m_status != 200) {
-        m_reply->abort();
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
         return;
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
