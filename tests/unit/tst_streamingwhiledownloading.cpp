@@ -206,6 +206,7 @@ private slots:
     void soundStartsLongBeforeTheDownloadEnds();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
+    void seekWaitingForTheDownloadShowsBuffering();
     void skippingThroughSongsNeverWaitsForTheirDownloads();
     void failedStreamSaysWhy_data();
     void failedStreamSaysWhy();
@@ -315,6 +316,29 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
         QVERIFY2(!download.ended, "the seek waited for the download");
     else // The first refusal is the last request: the stream then waits for the download.
         QCOMPARE(asked.size(), 1);
+}
+
+// A server without ranges: the seek past the download waits for it, and the player says so until
+// the sound comes back.
+void TestStreamingWhileDownloading::seekWaitingForTheDownloadShowsBuffering()
+{
+    SlowFileServer files;
+    files.files = m_files;
+    files.ranges = Ranges::Ignored;
+    files.requireCredentials = false;
+    files.bytesPerSecond = 2000 * 1000;
+    PlayerWithRoads harness;
+    AudioPlayerService &player = *harness.player;
+    player.playSong(PlayerWithRoads::song(u"navidrome_1"_s, files.address(u"song.flac"_s, Road::Plain)));
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0.1 && player.duration() > 0, 20000);
+    QVERIFY(!player.isBuffering());
+    const double target = player.duration() * 0.9;
+    WholeDownloadWatch download(files.server);
+    player.seek(target);
+    QVERIFY(player.isBuffering());
+    QVERIFY(QTest::qWaitFor([&] { return !player.isBuffering(); }, 30000));
+    QVERIFY2(download.ended, "the seek landed before the bytes were there");
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > target + 0.1, 20000);
 }
 
 // Eight songs tapped one after the other on a slow server: each song's request reaches the server

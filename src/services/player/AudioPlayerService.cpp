@@ -217,6 +217,18 @@ void AudioPlayerService::setPlayError(const std::optional<QString> &error)
     emit playErrorChanged();
 }
 
+bool AudioPlayerService::bufferingNow() const
+{
+    return !usingEqualizerEngine()
+        && (m_isSeeking || m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate);
+}
+
+void AudioPlayerService::updateIsBuffering()
+{
+    m_isBuffering = bufferingNow();
+    emit isBufferingChanged();
+}
+
 void AudioPlayerService::setAudioLevels(const QList<double> &levels)
 {
     m_audioLevels = levels;
@@ -411,6 +423,8 @@ void AudioPlayerService::beginMediaPlayerItem(std::unique_ptr<QObject> feeder)
     m_isSeeking = false;
     m_stoppedAtQueueEnd = false;
     m_announceDuration = true;
+    if (m_isBuffering)
+        updateIsBuffering();
     // The previous download stops before its decoder is joined, so that join never waits on it.
     m_feeder = std::move(feeder);
 }
@@ -503,6 +517,8 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
                      && m_player->rate() > 0);
     if (!m_isPlaying)
         stopAudioLevelSimulation();
+    if (m_isBuffering != bufferingNow())
+        updateIsBuffering();
     updateNowPlayingInfo();
     m_snapshots.saveIfDue([this] { return snapshotNow(); });
 }
@@ -583,6 +599,7 @@ void AudioPlayerService::seek(double seconds)
         m_resumeAfterSeek = m_isPlaying;
     m_stoppedAtQueueEnd = false;
     m_isSeeking = true;
+    updateIsBuffering();
     setCurrentTime(target);
     m_player->pause();
     const quint64 item = m_item;
@@ -601,6 +618,7 @@ void AudioPlayerService::completeSeek(bool finished, quint64 item, quint64 seekS
     if (seekSerial != m_seekSerial || item != m_item)
         return;
     m_isSeeking = false;
+    updateIsBuffering();
     if (!m_player->hasItem())
         return;
     const double position = m_player->currentTime();

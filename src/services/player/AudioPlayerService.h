@@ -55,6 +55,8 @@ class AudioPlayerService : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+    // A seek in flight or a network item waiting for its bytes: the seek bar shows it is loading.
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
     Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
     Q_PROPERTY(QVariant currentOnlineSong READ currentOnlineSongValue NOTIFY currentOnlineSongChanged)
     Q_PROPERTY(double currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged) // seconds
@@ -122,6 +124,7 @@ public:
     void setIsPlaying(bool value);
     bool isLoading() const { return m_isLoading; }
     void setIsLoading(bool value);
+    bool isBuffering() const { return m_isBuffering; }
     const std::optional<Song> &currentSong() const { return m_currentSong; }
     void setCurrentSong(const std::optional<Song> &song);
     const std::optional<OnlineSong> &currentOnlineSong() const { return m_currentOnlineSong; }
@@ -224,6 +227,7 @@ public:
 signals:
     void isPlayingChanged();
     void isLoadingChanged();
+    void isBufferingChanged();
     void currentSongChanged();
     void currentOnlineSongChanged();
     void currentTimeChanged();
@@ -242,6 +246,9 @@ private:
     QVariant currentOnlineSongValue() const;
     QString playErrorText() const { return m_playError.value_or(QString()); }
     void setAudioLevels(const QList<double> &levels);
+    // isBuffering worked out anew from the seek in flight and the media player's waiting.
+    bool bufferingNow() const;
+    void updateIsBuffering();
 
     void setupRemoteCommandCenter();
     void setupInterruptionObservers();
@@ -296,6 +303,7 @@ private:
     // Published.
     bool m_isPlaying = false;
     bool m_isLoading = false;
+    bool m_isBuffering = false;
     std::optional<Song> m_currentSong;
     std::optional<OnlineSong> m_currentOnlineSong;
     double m_currentTime = 0;
