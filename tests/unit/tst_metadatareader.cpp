@@ -149,7 +149,9 @@ void TestMetadataReader::severalArtistsReadAlikeOnBothRoads()
     const Song imported = TagExtractor(metadataFolder.path()).extractMetadata(file, QFileInfo(file).fileName());
     QCOMPARE(imported.artist(), joined);
     QCOMPARE(imported.title(), QStringLiteral("合唱 Duet"));
-    QCOMPARE(MusicFolderItemReader::read(file).artist, std::optional<QString>(joined));
+    const std::optional<MediaItem> scanned = MusicFolderItemReader::read(file);
+    QVERIFY(scanned);
+    QCOMPARE(scanned->artist, std::optional<QString>(joined));
 }
 
 void TestMetadataReader::commonMetadataIsTheSubsetWithCommonKeys_data()
