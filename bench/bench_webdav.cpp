@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -192,8 +193,41 @@ QUrl fileAddress(const WebDAVTestServer &server, const QString &name)
     return address;
 }
 
-// Seconds from asking for the file to its first samples at the sink, on either road.
-double firstAudio(QNetworkAccessManager &network, const QUrl &address, bool webdav)
+// A source that notes when its first bytes came (the link's latency is not the player's).
+class FirstBytesClock : public ByteSource
+{
+public:
+    explicit FirstBytesClock(std::shared_ptr<ByteSource> source)
+        : m_source(std::move(source))
+    {
+    }
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        const qint64 got = m_source->read(data, maxSize);
+        if (got > 0 && m_first.load() == std::chrono::steady_clock::time_point())
+            m_first.store(std::chrono::steady_clock::now());
+        return got;
+    }
+    bool seek(qint64 position) override { return m_source->seek(position); }
+    qint64 size() const override { return m_source->size(); }
+    bool isLocalFile() const override { return false; }
+    void abort() override { m_source->abort(); }
+    std::chrono::steady_clock::time_point first() const { return m_first.load(); }
+
+private:
+    std::shared_ptr<ByteSource> m_source;
+    std::atomic<std::chrono::steady_clock::time_point> m_first{};
+};
+
+struct FirstAudio
+{
+    double fromRequest = -1;
+    double fromFirstBytes = -1;
+};
+
+// Seconds from asking for the file, and from its first bytes, to its first samples at the sink,
+// on either road.
+FirstAudio firstAudio(QNetworkAccessManager &network, const QUrl &address, bool webdav)
 {
     QTemporaryDir folder;
     WebDAVStreamingService streaming(network, WebDAVCache(folder.path()));
@@ -207,21 +241,26 @@ double firstAudio(QNetworkAccessManager &network, const QUrl &address, bool webd
         plain = std::make_unique<NetworkAudioStream>(network, address, folder.path());
         source = plain->source();
     }
-    bench.player.replaceCurrentItem(source);
+    auto clock = std::make_shared<FirstBytesClock>(source);
+    bench.player.replaceCurrentItem(clock);
     bench.player.play();
     runUntil([&] {
         return (bench.sink && bench.sink->writePosition() > 0) || bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed;
     });
-    return bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed ? -1.0 : secondsSince(start);
+    if (bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed)
+        return {};
+    return {secondsSince(start), secondsSince(clock->first())};
 }
 
 void benchFormats(QNetworkAccessManager &network, const WebDAVTestServer &server, const QStringList &names)
 {
-    std::printf("time to first audio on a 400 KB/s link (WebDAV | plain address):\n");
+    std::printf("time to first audio on a 400 KB/s link, from the request (from the first bytes):\n");
+    std::printf("  %-16s %-20s %s\n", "", "WebDAV", "plain address");
     for (const QString &name : names) {
-        const double webdav = firstAudio(network, fileAddress(server, name), true);
-        const double plain = firstAudio(network, fileAddress(server, name), false);
-        std::printf("  %-16s %.3f s | %.3f s\n", qPrintable(name), webdav, plain);
+        const FirstAudio webdav = firstAudio(network, fileAddress(server, name), true);
+        const FirstAudio plain = firstAudio(network, fileAddress(server, name), false);
+        std::printf("  %-16s %.3f s (%.3f s)    %.3f s (%.3f s)\n", qPrintable(name), webdav.fromRequest,
+                    webdav.fromFirstBytes, plain.fromRequest, plain.fromFirstBytes);
     }
 }
 

@@ -197,6 +197,8 @@ private:
         m_pending = m_response.body;
         if (m_response.ending == TestHttpResponse::Ending::CutShort)
             m_pending.truncate(m_pending.size() / 2);
+        if (m_response.ending == TestHttpResponse::Ending::Hang)
+            m_pending.truncate(m_response.hangAfter);
         if (m_response.bytesPerSecond > 0) {
             // A throttled body advances only with this timer; the socket's progress is ignored.
             auto *trickle = new QTimer(this);
@@ -219,6 +221,8 @@ private:
             return;
         if (m_pending.isEmpty() && m_response.ending == TestHttpResponse::Ending::Endless)
             m_pending = m_response.body.isEmpty() ? QByteArray(64 * 1024, 'x') : m_response.body;
+        if (m_pending.isEmpty() && m_response.ending == TestHttpResponse::Ending::Hang)
+            return;
         if (m_pending.isEmpty()) {
             m_closing = true;
             m_socket->disconnectFromHost();
@@ -228,7 +232,8 @@ private:
         m_socket->write(m_pending.left(chunk));
         m_pending.remove(0, chunk);
         // Told as the last byte is handed over, before the client can have read it.
-        if (m_pending.isEmpty() && m_response.ending != TestHttpResponse::Ending::Endless)
+        if (m_pending.isEmpty() && m_response.ending != TestHttpResponse::Ending::Endless
+            && m_response.ending != TestHttpResponse::Ending::Hang)
             emit m_server->responseSent(m_request);
     }
 

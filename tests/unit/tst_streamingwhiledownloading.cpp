@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,6 +209,8 @@ private slots:
     void seekPastTheDownloadAsksForThatPlace();
     void seekWaitingForTheDownloadShowsBuffering();
     void skippingThroughSongsNeverWaitsForTheirDownloads();
+    void songLeftNearlyDownloadedGoesOnDownloading_data();
+    void songLeftNearlyDownloadedGoesOnDownloading();
     void failedStreamSaysWhy_data();
     void failedStreamSaysWhy();
     void plainStreamSpillsToAFile();
@@ -368,6 +371,45 @@ void TestStreamingWhileDownloading::skippingThroughSongsNeverWaitsForTheirDownlo
         QVERIFY(!harness.streaming.isDownloading(*songs.at(i).assetURL()));
     QVERIFY(harness.streaming.isDownloading(*songs.constLast().assetURL()));
     QTRY_VERIFY_WITH_TIMEOUT(files.server.openConnections() <= 2, 10000);
+}
+
+void TestStreamingWhileDownloading::songLeftNearlyDownloadedGoesOnDownloading_data()
+{
+    QTest::addColumn<int>("percentDone");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("half done: ended") << 50 << false;
+    QTest::addRow("79 %% done: ended") << 79 << false;
+    QTest::addRow("90 %% done: goes on") << 90 << true;
+}
+
+// The download of a song the user leaves goes on only when it is nearly done: the next play of the
+// song is then a cache hit for a few more bytes.
+void TestStreamingWhileDownloading::songLeftNearlyDownloadedGoesOnDownloading()
+{
+    QFETCH(int, percentDone);
+    QFETCH(bool, kept);
+    SlowFileServer files;
+    files.bytesPerSecond = 0;
+    const QByteArray bytes = m_files.value(u"song.mp3"_s);
+    files.files.insert(u"next.mp3"_s, bytes);
+    files.answers.insert(u"/music/left.mp3"_s, [&bytes, percentDone](const TestHttpRequest &) {
+        TestHttpResponse response;
+        response.body = bytes;
+        response.ending = TestHttpResponse::Ending::Hang;
+        response.hangAfter = bytes.size() * percentDone / 100;
+        return response;
+    });
+    PlayerWithRoads harness;
+    const Song left = PlayerWithRoads::song(u"webdav_x_1"_s, files.address(u"left.mp3"_s, Road::WebDAV));
+    const Song next = PlayerWithRoads::song(u"webdav_x_2"_s, files.address(u"next.mp3"_s, Road::WebDAV));
+    harness.player->playSong(left, {left, next});
+    const QString part = *harness.streaming.cache().filePath(*left.assetURL()) + u".part"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(part).size(), qint64(bytes.size() * percentDone / 100), 20000);
+
+    harness.player->next();
+    QCOMPARE(harness.player->currentSong()->id(), next.id());
+    QCOMPARE(harness.streaming.isDownloading(*left.assetURL()), kept);
+    QCOMPARE(QFileInfo::exists(part), kept);
 }
 
 void TestStreamingWhileDownloading::failedStreamSaysWhy_data()
