@@ -6,6 +6,7 @@
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "support/TestHttpServer.h"
 #include "support/WebDAVTestServers.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,9 @@
 //   - on a 400 KB/s link (rclone's bandwidth limit), the time to first audio of each format (mp3,
 //     flac, ogg, opus, m4a with its index first and at the end), over WebDAV and as a plain
 //     address (the Subsonic and online road);
-//   - on a 1 MB/s link, the time from a seek to 90 % of the 100 MB FLAC to sound from there;
+//   - on a 1 MB/s link (rclone's limit, shared by the download and the Range requests), and on a
+//     server that trickles each connection at 1 MB/s, the time from a seek to 90 % of the 100 MB
+//     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk).
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav.
 namespace {
@@ -264,12 +267,11 @@ void benchFormats(QNetworkAccessManager &network, const WebDAVTestServer &server
     }
 }
 
-void benchSeek(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name)
+// Seconds from a seek to 90 % to a tenth of a second of sound from there.
+double seekToNinetyPercent(const std::shared_ptr<ByteSource> &source)
 {
-    QTemporaryDir folder;
-    WebDAVStreamingService streaming(network, WebDAVCache(folder.path()));
     BenchPlayer bench;
-    bench.player.replaceCurrentItem(streaming.createStreamingAsset(fileAddress(server, name))->source);
+    bench.player.replaceCurrentItem(source);
     bench.player.play();
     runUntil([&] { return bench.sink && bench.sink->writePosition() > 0 && bench.player.itemDuration(); });
     const double target = *bench.player.itemDuration() * 0.9;
@@ -279,7 +281,35 @@ void benchSeek(QNetworkAccessManager &network, const WebDAVTestServer &server, c
     runUntil([&] { return landed; });
     const quint64 atLanding = bench.sink->writePosition();
     runUntil([&] { return bench.sink->writePosition() > atLanding + 4410; });
-    std::printf("seek to 90 %% of the 100 MB FLAC on a 1 MB/s link: sound after %.3f s (WebDAV)\n", secondsSince(start));
+    return secondsSince(start);
+}
+
+void benchSeek(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name)
+{
+    QTemporaryDir folder;
+    WebDAVStreamingService streaming(network, WebDAVCache(folder.path()));
+    const double seconds = seekToNinetyPercent(streaming.createStreamingAsset(fileAddress(server, name))->source);
+    std::printf("seek to 90 %% of the 100 MB FLAC on a 1 MB/s link: sound after %.3f s (WebDAV)\n", seconds);
+}
+
+void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    TestHttpServer server;
+    server.listen();
+    server.route("GET", QStringLiteral("/hundred.flac"), [&data](const TestHttpRequest &request) {
+        TestHttpResponse response = TestHttpResponse::file(request, data, "audio/flac");
+        response.bytesPerSecond = 1000 * 1000;
+        return response;
+    });
+    QTemporaryDir folder;
+    NetworkAudioStream stream(network, server.url(QStringLiteral("/hundred.flac")), folder.path());
+    const double seconds = seekToNinetyPercent(stream.source());
+    std::printf("the same seek, each connection trickled at 1 MB/s (plain address): sound after %.3f s, "
+                "%lld Range requests\n",
+                seconds, qint64(server.requests().size()) - 1);
 }
 
 void benchPlainMemory(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name, qint64 size)
@@ -379,6 +409,8 @@ int main(int argc, char **argv)
     if (!megabit.start({QStringLiteral("--bwlimit"), QStringLiteral("1M")}))
         return 1;
     benchSeek(network, megabit, QStringLiteral("hundred.flac"));
+    megabit.stop();
+    benchSeekPerConnection(network, media.filePath(QStringLiteral("hundred.flac")));
     qInstallMessageHandler(previous);
     return 0;
 }
