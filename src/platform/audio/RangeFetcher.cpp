@@ -47,6 +47,7 @@ void RangeFetcher::setRequest(const QNetworkRequest &request)
 
 void RangeFetcher::stop()
 {
+    m_stopped = true;
     m_file->setRangeRequester({});
     m_waitingPosition.reset();
     if (m_reply)
@@ -55,6 +56,9 @@ void RangeFetcher::stop()
 
 void RangeFetcher::fetch(qint64 position)
 {
+    // A request posted before the stop: the download has ended, and its file may be gone.
+    if (m_stopped)
+        return;
     if (!m_request) {
         m_waitingPosition = position;
         return;
@@ -66,8 +70,8 @@ void RangeFetcher::fetch(qint64 position)
     }
     m_writer.close();
     m_writer.setFileName(m_file->path());
-    // Read-write: opened for writing alone, the file would be cut to nothing.
-    if (!m_writer.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    // Read-write: opened for writing alone, the file would be cut to nothing; and never made anew.
+    if (!m_writer.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         m_file->rangeEnded(position, true);
         return;
     }

@@ -49,4 +49,5 @@ private:
     qint64 m_start = 0;
     qint64 m_written = 0;
     bool m_accepted = false;
+    bool m_stopped = false;
 };
