@@ -437,10 +437,11 @@ void TestStreamingWhileDownloading::failedStreamSaysWhy()
     files.bytesPerSecond = 0;
     TestHttpServer other;
     QVERIFY(other.listen());
-    // The start of a file whose index sits at its end: nothing can open before the cut.
+    // A file whose index sits at its end, cut at half its length (and no ranges from this server):
+    // nothing can open before the cut.
     files.answers.insert(u"/music/cut.m4a"_s, [this](const TestHttpRequest &) {
         TestHttpResponse response;
-        response.body = m_files.value(u"indexatend.m4a"_s).left(200 * 1000);
+        response.body = m_files.value(u"indexatend.m4a"_s);
         response.ending = TestHttpResponse::Ending::CutShort;
         return response;
     });
