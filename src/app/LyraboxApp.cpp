@@ -174,6 +174,11 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             &AudioPlayerService::persistPlaybackSnapshot);
     connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
             &LoggingService::logAppBackground);
+    // Nothing on screen needs level bars while the window is away.
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
+            [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
+    connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
+            [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
 }
 
 void LyraboxApp::runStartupWork()

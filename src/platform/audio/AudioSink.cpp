@@ -67,6 +67,11 @@ qsizetype AudioSink::freeFrames() const
     return m_ring ? m_ring->freeFrames() : 0;
 }
 
+qsizetype AudioSink::audibleFrames() const
+{
+    return m_ring ? m_ring->audibleFrames() : 0;
+}
+
 quint64 AudioSink::writePosition() const
 {
     return m_ring ? m_ring->writePosition() : 0;

@@ -44,6 +44,8 @@ public:
     // Producer side.
     qsizetype write(const float *frames, qsizetype count);
     qsizetype freeFrames() const;
+    // Frames in the ring that will still be played (a pending discard excluded).
+    qsizetype audibleFrames() const;
     quint64 writePosition() const;
     void discardQueued();
 

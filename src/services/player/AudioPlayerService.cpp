@@ -780,7 +780,17 @@ void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reaso
 void AudioPlayerService::startAudioLevelSimulation()
 {
     stopAudioLevelSimulation();
-    m_levelTimer.start();
+    if (m_levelBarsOnScreen)
+        m_levelTimer.start();
+}
+
+void AudioPlayerService::setLevelBarsOnScreen(bool onScreen)
+{
+    m_levelBarsOnScreen = onScreen;
+    if (!onScreen)
+        m_levelTimer.stop();
+    else if (m_isPlaying && !m_levelTimer.isActive())
+        m_levelTimer.start();
 }
 
 void AudioPlayerService::stopAudioLevelSimulation()
