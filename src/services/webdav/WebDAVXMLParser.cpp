@@ -3,7 +3,6 @@
 #include "platform/PercentEncoding.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -83,16 +82,21 @@ QString withoutOneTrailingSlash(QString text)
 
 std::optional<QDateTime> httpDate(const QString &text)
 {
-    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT.
-    static const QRegularExpression form(u"^([A-Za-z]{3}, \\d{2} [A-Za-z]{3} \\d{4} \\d{2}:\\d{2}:\\d{2}) (GMT|UTC|UT)$"_s);
+    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT. Read by hand:
+    // a locale parse goes through the local time zone and costs more than the rest of a listing.
+    static const QRegularExpression form(
+        u"^[A-Za-z]{3}, (\\d{2}) ([A-Za-z]{3}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) (GMT|UTC|UT)$"_s);
+    static const QStringList months{u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
+                                    u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    QDateTime date = QLocale::c().toDateTime(match.captured(1), u"ddd, dd MMM yyyy HH:mm:ss"_s);
-    if (!date.isValid())
+    const qsizetype month = months.indexOf(match.captured(2));
+    const QDate date(match.captured(3).toInt(), int(month) + 1, match.captured(1).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (month < 0 || !date.isValid() || !time.isValid())
         return std::nullopt;
-    date.setTimeSpec(Qt::UTC);
-    return date;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // The state of the response element being read.
