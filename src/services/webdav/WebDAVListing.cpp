@@ -113,19 +113,16 @@ void WebDAVListing::send(const QUrl &address)
     // Challenges are answered here: credentials Qt cached for another listing (another password
     // in a connection test) must never answer one.
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    m_body.clear();
     m_reply = m_network.sendCustomRequest(request, "PROPFIND", propfindBody());
-    connect(m_reply, &QNetworkReply::readyRead, this, &WebDAVListing::readArrived);
+    // Counted, not read: reading the body as it comes slows this thread, and Qt then holds more of
+    // the reply between two notices (it has no flow control for HTTP).
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > kMaxBytes && m_reply) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
     connect(m_reply, &QNetworkReply::finished, this, &WebDAVListing::replyFinished);
-}
-
-void WebDAVListing::readArrived()
-{
-    m_body += m_reply->readAll();
-    if (m_body.size() > kMaxBytes) {
-        m_tooLarge = true;
-        m_reply->abort();
-    }
 }
 
 void WebDAVListing::replyFinished()
@@ -170,21 +167,21 @@ void WebDAVListing::replyFinished()
             return;
         }
     }
-    m_body += reply->readAll();
+    QByteArray body = reply->readAll();
     const QUrl address = reply->url();
     log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
     log(u"📡 HTTP Status: %1"_s.arg(status));
-    log(u"📡 Response size: %1 bytes"_s.arg(m_body.size()));
+    log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
     if (status < 200 || status > 299) {
         finish(PropfindResult{WebDAVError::forStatus(status), {}, {}});
         return;
     }
-    if (m_body.isEmpty()) {
+    if (body.isEmpty()) {
         log(u"⚠️ WebDAV: 响应为空"_s);
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
     }
-    parse(address, std::exchange(m_body, {}));
+    parse(address, std::move(body));
 }
 
 void WebDAVListing::parse(const QUrl &address, QByteArray body)

@@ -18,9 +18,9 @@ class QNetworkReply;
 //
 // The credentials go pre-emptively as Basic and answer one Digest challenge, always and only to
 // the origin of the first address. A redirect on that origin is followed with the same PROPFIND (body,
-// Depth, credentials); one to another origin is refused. The body is read as it arrives and the
-// reply aborted once it passes kMaxBytes; the whole listing, however slowly the server sends it,
-// ends by the deadline. The reply is parsed on the global thread pool, so a large or hostile
+// Depth, credentials); one to another origin is refused. The reply is aborted once more than
+// kMaxBytes have arrived; the whole listing, however slowly the server sends it, ends by the
+// deadline. The reply is parsed on the global thread pool, so a large or hostile
 // listing never holds up the window.
 //
 // Main thread. done runs once, later, unless the listing is deleted first (which aborts it).
@@ -54,7 +54,6 @@ private:
 
     QByteArray basicAuthorization() const;
     void send(const QUrl &address);
-    void readArrived();
     void replyFinished();
     void parse(const QUrl &address, QByteArray body);
     void finish(PropfindResult result);
@@ -64,7 +63,6 @@ private:
     Request m_request;
     std::function<void(PropfindResult)> m_done;
     QNetworkReply *m_reply = nullptr;
-    QByteArray m_body;
     bool m_tooLarge = false;
     // Basic at first; the answer to a Digest challenge once one came.
     QByteArray m_authorization;
