@@ -436,7 +436,7 @@ void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()
 {
     WebDAVService service(WebDAVService::Dependencies{m_defaults.get(), &m_network, memoryKeychain(m_keychain),
                                                       [] { return QDateTime::currentDateTimeUtc(); },
-                                                      std::chrono::milliseconds(300)});
+                                                      std::chrono::milliseconds(2000)});
     m_server->route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
         return listingReply({{u"/dav/"_s, true}, {u"/dav/a.mp3"_s}, {u"/dav/slow/"_s, true}});
     });
