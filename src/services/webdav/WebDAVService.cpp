@@ -527,3 +527,8 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         done(std::move(result));
     });
 }
+
+QMetaObject::Connection WebDAVService::onSongsChanged(QObject *context, std::function<void()> changed)
+{
+    return QObject::connect(this, &WebDAVService::webDAVSongsChanged, context, [changed = std::move(changed)] { changed(); });
+}
