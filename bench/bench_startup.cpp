@@ -70,6 +70,7 @@ double processCpuMs()
 // The child: the real composition root on the prepared home; prints its figures and quits.
 int runChild(int argc, char **argv)
 {
+    const qsizetype songs = QByteArray(argv[2]).toLongLong();
     QGuiApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     LyraboxApp app;
@@ -85,7 +86,7 @@ int runChild(int argc, char **argv)
         // let the window settle.
         QTimer *poll = new QTimer(&app);
         QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
-            if (listShown < 0 && LyraboxViewModel::shared().allSongs().size() >= songCount)
+            if (listShown < 0 && LyraboxViewModel::shared().allSongs().size() >= songs)
                 listShown = msSinceProcessStart();
             if (firstFrame < 0 || listShown < 0 || MediaLibraryService::shared().isLoading())
                 return;
@@ -113,10 +114,11 @@ struct StartFigures
     double residentMB = 0;
 };
 
-std::optional<StartFigures> startOnce()
+// songs: how many songs the library lists once it is loaded.
+std::optional<StartFigures> startOnce(qsizetype songs)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::number(songs)});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
@@ -141,7 +143,7 @@ void startupToFirstFrame(benchmark::State &state)
     double memory = 0;
     int runs = 0;
     for (auto _ : state) {
-        const std::optional<StartFigures> figures = startOnce();
+        const std::optional<StartFigures> figures = startOnce(songCount);
         if (!figures) {
             state.SkipWithError("the application did not start");
             return;
@@ -163,8 +165,11 @@ void startWithMusicFolder(benchmark::State &state)
     qputenv("LYRABOX_HOME", QFile::encodeName(home.path()));
     qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(music));
     qputenv("LYRABOX_AUDIO_SINK", "null");
-    if (!GeneratedMusicFolder::write(music, int(songCount))) {
-        state.SkipWithError("cannot write the music folder");
+    QDir().mkpath(music);
+    // The same start with an empty folder: what the program costs without the music folder.
+    const std::optional<StartFigures> empty = startOnce(0);
+    if (!empty || !GeneratedMusicFolder::write(music, int(songCount))) {
+        state.SkipWithError("cannot start, or write the music folder");
         return;
     }
     const QString index = QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index"));
@@ -178,12 +183,13 @@ void startWithMusicFolder(benchmark::State &state)
     };
     for (auto _ : state) {
         QFile::remove(index);
-        const std::optional<StartFigures> first = startOnce();
-        const std::optional<StartFigures> second = startOnce();
+        const std::optional<StartFigures> first = startOnce(songCount);
+        const std::optional<StartFigures> second = startOnce(songCount);
         if (!first || !second || !QFile::exists(index)) {
             state.SkipWithError("the application did not start, or kept no index");
             return;
         }
+        report("empty", *empty);
         report("first", *first);
         report("unchanged", *second);
     }
@@ -232,7 +238,7 @@ BENCHMARK(mergedListsRebuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+    if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
     QGuiApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

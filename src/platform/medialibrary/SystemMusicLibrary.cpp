@@ -270,27 +270,40 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
     planning->setFuture(QtConcurrent::run(pool, [folder, known] { return planCheck(folder, known); }));
 }
 
-// Only the difference to what is watched is handed to the watcher: a folder tree of 4,000
-// folders is added once, not at every check.
+// Only the difference to what is watched is handed to the watcher, and new folders in small
+// groups, one per turn of the event loop: the watcher looks through all it watches for each path
+// added, so 4,000 folders at once would hold the window for a noticeable moment.
 void SystemMusicLibrary::watchFolders(const QStringList &folders)
 {
-    const QStringList watched = m_watcher->directories();
     const QSet<QString> wanted(folders.begin(), folders.end());
     QStringList gone;
-    for (const QString &folder : watched) {
+    for (const QString &folder : m_watcher->directories()) {
         if (!wanted.contains(folder))
             gone.append(folder);
     }
     if (!gone.isEmpty())
         m_watcher->removePaths(gone);
+    const QStringList watched = m_watcher->directories();
     const QSet<QString> present(watched.begin(), watched.end());
-    QStringList added;
+    const bool adding = !m_foldersToWatch.isEmpty();
+    m_foldersToWatch.clear();
     for (const QString &folder : folders) {
         if (!present.contains(folder))
-            added.append(folder);
+            m_foldersToWatch.append(folder);
     }
+    if (!adding)
+        watchMoreFolders();
+}
+
+void SystemMusicLibrary::watchMoreFolders()
+{
+    constexpr qsizetype kGroup = 200;
+    const QStringList group = m_foldersToWatch.mid(0, kGroup);
+    m_foldersToWatch.remove(0, group.size());
     // Folders beyond the system's limit of watches are left unwatched; the next start still
     // checks them.
-    if (!added.isEmpty())
-        m_watcher->addPaths(added);
+    if (!group.isEmpty())
+        m_watcher->addPaths(group);
+    if (!m_foldersToWatch.isEmpty())
+        QMetaObject::invokeMethod(this, &SystemMusicLibrary::watchMoreFolders, Qt::QueuedConnection);
 }

@@ -91,6 +91,7 @@ signals:
 
 private:
     void watchFolders(const QStringList &folders);
+    void watchMoreFolders();
 
     QString m_musicFolder;
     QString m_indexFile;
@@ -101,6 +102,8 @@ private:
     QList<IndexedMusicFile> m_known;
     bool m_indexCurrent = false;
     QFileSystemWatcher *m_watcher;
+    // Folders waiting for their turn to be watched.
+    QStringList m_foldersToWatch;
     QTimer m_settle;
     // Written by the main thread and the pool.
     std::atomic<int> m_tasksInFlight = 0;
