@@ -2,6 +2,11 @@
 // screen does: the figure that matters is the time the main thread spends (the window freezes for
 // that long), printed as main_thread_ms (CPU time of the main thread from the call to the
 // finished lists; goal: under 16 ms). wall_ms is the whole load, mostly tag reading on the pool.
+//
+// Then the same folder loaded again by a new library and service with the index the first load
+// kept, nothing changed: list_ms (wall time until the songs are published, from the index),
+// wall_ms (until the folder check is done), cpu_ms (CPU time of every thread of the process
+// meanwhile) and main_thread_ms.
 #include "support/GeneratedMusicFolder.h"
 
 #include "platform/medialibrary/SystemMusicLibrary.h"
@@ -55,8 +60,61 @@ void loadMusicFolder(benchmark::State &state)
     state.counters["wall_ms"] = wallMs;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+void reloadUnchangedMusicFolder(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir work;
+    const QString music = work.filePath(QStringLiteral("music"));
+    const QString index = work.filePath(QStringLiteral("music-folder.index"));
+    if (!GeneratedMusicFolder::write(music, count)) {
+        state.SkipWithError("cannot write the music folder");
+        return;
+    }
+    {
+        SystemMusicLibrary first(music, SystemMusicLibrary::Setup{index, nullptr, {}});
+        MediaLibraryService service(first);
+        const QFuture<void> loaded = service.loadLibrary();
+        while (!loaded.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    double listMs = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double mainThreadMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = processCpuMs();
+        const double mainBefore = mainThreadCpuMs();
+        SystemMusicLibrary library(music, SystemMusicLibrary::Setup{index, nullptr, {}});
+        MediaLibraryService service(library);
+        QObject::connect(&service, &MediaLibraryService::songsChanged, &service,
+                         [&] { listMs = double(wall.nsecsElapsed()) / 1e6; }, Qt::SingleShotConnection);
+        const QFuture<void> loaded = service.loadLibrary();
+        while (!loaded.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wallMs = double(wall.nsecsElapsed()) / 1e6;
+        cpuMs = processCpuMs() - cpuBefore;
+        mainThreadMs = mainThreadCpuMs() - mainBefore;
+        if (service.songs().size() != count)
+            state.SkipWithError("the library was not read whole");
+    }
+    state.counters["list_ms"] = listMs;
+    state.counters["wall_ms"] = wallMs;
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["main_thread_ms"] = mainThreadMs;
+}
+
 } // namespace
 
+BENCHMARK(reloadUnchangedMusicFolder)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(loadMusicFolder)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
