@@ -1,7 +1,7 @@
 #include "platform/AppPaths.h"
+#include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
-#include "platform/UserNotices.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 

@@ -3,11 +3,11 @@
 #include "models/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
-#include "services/import/ImportedFileNames.h"
-#include "services/import/LegacyImportMigration.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/SupportedAudioFormats.h"
 #include "platform/UserNotices.h"
+#include "services/import/ImportedFileNames.h"
+#include "services/import/LegacyImportMigration.h"
 
 #include <QDir>
 #include <QDirIterator>
