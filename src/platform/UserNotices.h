@@ -25,8 +25,6 @@ class UserNotices : public QObject
     Q_PROPERTY(QString current READ current NOTIFY currentChanged)
 
 public:
-    using QObject::QObject;
-
     static UserNotices &shared();
     // The QML singleton: the shared instance, kept by C++.
     static UserNotices *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -48,6 +46,9 @@ signals:
     void posted(const QString &text);
 
 private:
+    // Only the shared instance: QML must take it through create(), not make one of its own.
+    UserNotices() = default;
+
     void show(const QString &topic, const QString &text);
     void forget(const QString &topic);
 

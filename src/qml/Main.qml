@@ -33,27 +33,32 @@ Window {
     }
 
     // What the program has to tell about its own files (saving failed, a damaged file restored),
-    // one notice at a time; closing it brings the next.
-    ThemedAlert {
-        id: noticeAlert
-        objectName: "userNoticeAlert"
-        theme: ThemeManager.defaultTheme
-        title: "提示"
-        message: UserNotices.current
-        cancelText: ""
-        confirmText: "好"
-        destructive: false
-        onClosed: UserNotices.dismiss()
-        Component.onCompleted: {
-            if (UserNotices.current.length > 0)
-                noticeAlert.open();
-        }
+    // one notice at a time; closing it brings the next. Beside the themed root, in the classic
+    // theme, as the pop-up layers are.
+    Item {
+        anchors.fill: parent
 
-        Connections {
-            target: UserNotices
-            function onCurrentChanged() {
+        ThemedAlert {
+            id: noticeAlert
+            objectName: "userNoticeAlert"
+            theme: ThemeManager.defaultTheme
+            title: "提示"
+            message: UserNotices.current
+            cancelText: ""
+            confirmText: "好"
+            destructive: false
+            onClosed: UserNotices.dismiss()
+            Component.onCompleted: {
                 if (UserNotices.current.length > 0)
                     noticeAlert.open();
+            }
+
+            Connections {
+                target: UserNotices
+                function onCurrentChanged() {
+                    if (UserNotices.current.length > 0)
+                        noticeAlert.open();
+                }
             }
         }
     }
