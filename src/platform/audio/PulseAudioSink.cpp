@@ -162,8 +162,8 @@ void PulseAudioSink::run(AudioFormat format)
             stream = connectStream(format, &error);
             if (!stream) {
                 if (!lost) {
-                    qInfo().noquote() << "🔇 Audio output unavailable (" << pa_strerror(error)
-                                      << "): trying again with back-off";
+                    qInfo().noquote() << QStringLiteral("🔇 Audio output unavailable (%1): trying again with back-off")
+                                             .arg(QString::fromUtf8(pa_strerror(error)));
                     lost = true;
                     m_available.store(false, std::memory_order_relaxed);
                 }
@@ -185,7 +185,8 @@ void PulseAudioSink::run(AudioFormat format)
         }
         int error = 0;
         if (pa_simple_write(stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0) {
-            qInfo().noquote() << "🔇 Audio output lost (" << pa_strerror(error) << "): reconnecting";
+            qInfo().noquote() << QStringLiteral("🔇 Audio output lost (%1): reconnecting")
+                                     .arg(QString::fromUtf8(pa_strerror(error)));
             dropStream();
             lost = true;
             m_available.store(false, std::memory_order_relaxed);
