@@ -4,6 +4,7 @@
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <vector>
@@ -59,7 +60,10 @@ bool PulseAudioSink::startOutput(const AudioFormat &format, QString *)
 {
     m_available.store(true, std::memory_order_relaxed);
     m_running.store(true);
-    m_thread = std::thread([this, format] { run(format); });
+    m_thread = std::thread([this, format] {
+        pthread_setname_np(pthread_self(), "audio output");
+        run(format);
+    });
     return true;
 }
 
