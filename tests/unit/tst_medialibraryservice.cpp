@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtConcurrent>
@@ -42,6 +43,7 @@ private slots:
 
     void loadReadsTheMusicFolderInTheBackground();
     void persistentIdsComeFromThePath();
+    void songsComeByTitleThenPath();
     void albumsAndArtistsGroupTheSongs();
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
@@ -128,6 +130,24 @@ void TestMediaLibraryService::persistentIdsComeFromThePath()
     // A second scan gives the same ids.
     auto again = loadedService();
     QCOMPARE(again->songs(), service->songs());
+}
+
+// Untagged files are named after themselves: equal titles in two folders, mixed case, and a
+// Chinese title, which the Chinese collation puts before Latin ones. The folder listing order (by
+// path) would give "Beta" first.
+void TestMediaLibraryService::songsComeByTitleThenPath()
+{
+    QDir(m_music->path()).removeRecursively();
+    const QString music = AppPaths::musicDirectory();
+    for (const char *name : {"b/Zeta.wav", "Beta.wav", "a/Zeta.wav", "alpha.wav", "稻香.wav"}) {
+        const QFileInfo file(music + "/" + QString::fromUtf8(name));
+        TaggedAudioFixtures::place("plain.wav", file.path(), file.fileName());
+    }
+    auto service = loadedService();
+    QStringList order;
+    for (const Song &song : service->songs())
+        order.append(QDir(music).relativeFilePath(song.assetURL()->toLocalFile()));
+    QCOMPARE(order, (QStringList{"稻香.wav", "alpha.wav", "Beta.wav", "a/Zeta.wav", "b/Zeta.wav"}));
 }
 
 void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
@@ -226,7 +246,9 @@ void TestMediaLibraryService::unreadableFolderIsDenied()
     QSignalSpy status(&service, &MediaLibraryService::authorizationStatusChanged);
     awaitFuture(service.loadLibrary());
     QCOMPARE(status.count(), 1);
-    QCOMPARE(loading.count(), 0);
+    // Loading while access is looked at, then no more.
+    QCOMPARE(loading.count(), 2);
+    QVERIFY(!service.isLoading());
     QVERIFY(service.songs().isEmpty());
     const QFuture<bool> asked = service.requestAuthorization();
     awaitFuture(asked);

@@ -59,17 +59,28 @@ void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationSt
     });
 }
 
-void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> done)
+void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> done,
+                              std::function<void(qsizetype read, qsizetype found)> progress)
 {
+    constexpr qsizetype kBatch = 256;
     const QString folder = m_musicFolder;
     QThreadPool *pool = m_pool;
     auto *listing = new QFutureWatcher<QList<QStringList>>(this);
-    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done] {
+    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done, progress] {
         const QList<QStringList> batches = listing->result();
         listing->deleteLater();
         // A watcher hears of every result on the main thread: files are read in batches, so a
         // folder of 20,000 tracks costs it under a hundred small events, not 20,000.
         auto *reading = new QFutureWatcher<QList<MediaItem>>(this);
+        if (progress) {
+            qsizetype found = 0;
+            for (const QStringList &batch : batches)
+                found += batch.size();
+            progress(0, found);
+            connect(reading, &QFutureWatcherBase::progressValueChanged, this, [progress, found](int batchesRead) {
+                progress(std::min(found, batchesRead * kBatch), found);
+            });
+        }
         connect(reading, &QFutureWatcherBase::finished, this, [this, reading, pool, done] {
             // Gathering the tracks and grouping them walks the whole library: on the pool too,
             // so the main thread only receives the finished contents.
@@ -96,7 +107,6 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> 
         }));
     });
     listing->setFuture(QtConcurrent::run(pool, [folder] {
-        constexpr qsizetype kBatch = 256;
         const QStringList files = AudioFileSearch::findAudioFiles(folder);
         QList<QStringList> batches;
         for (qsizetype start = 0; start < files.size(); start += kBatch)

@@ -86,10 +86,17 @@ void MediaLibraryService::setArtists(const QList<Artist> &artists)
     emit artistsChanged();
 }
 
-void MediaLibraryService::setIsLoading(bool value)
+void MediaLibraryService::beginLoad()
 {
-    m_isLoading = value;
+    ++m_loadsInFlight;
     emit isLoadingChanged();
+}
+
+void MediaLibraryService::endLoad(const std::shared_ptr<QPromise<void>> &promise)
+{
+    --m_loadsInFlight;
+    emit isLoadingChanged();
+    promise->finish();
 }
 
 void MediaLibraryService::setAuthorizationStatus(AuthorizationStatus value)
@@ -121,6 +128,7 @@ QFuture<void> MediaLibraryService::loadLibrary()
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
+    beginLoad();
     if (m_authorizationStatus == AuthorizationStatus::authorized) {
         readLibrary(promise);
         return promise->future();
@@ -132,15 +140,22 @@ QFuture<void> MediaLibraryService::loadLibrary()
         if (status == AuthorizationStatus::authorized)
             self->readLibrary(promise);
         else
-            promise->finish();
+            self->endLoad(promise);
     });
     return promise->future();
 }
 
 void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
 {
-    setIsLoading(true);
     // The library may outlive this service; a scan that ends after it is gone is dropped.
+    const QPointer<MediaLibraryService> guard(this);
+    const auto progress = [this, guard](qsizetype read, qsizetype found) {
+        if (!guard)
+            return;
+        m_readFileCount = read;
+        m_foundFileCount = found;
+        emit scanProgressChanged();
+    };
     m_library.scan([this, self = QPointer(this), promise](const MusicLibraryContents &contents) {
         if (!self)
             return;
@@ -152,11 +167,10 @@ void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &pro
             setSongs(lists.songs);
             setAlbums(lists.albums);
             setArtists(lists.artists);
-            setIsLoading(false);
-            promise->finish();
+            endLoad(promise);
         });
         shaping->setFuture(QtConcurrent::run([contents] { return listsOf(contents); }));
-    });
+    }, progress);
 }
 
 QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const

@@ -25,6 +25,7 @@ class MediaLibraryService : public QObject, public SongSource
     Q_PROPERTY(QList<Song> songs READ songs NOTIFY songsChanged)
     Q_PROPERTY(QList<Album> albums READ albums NOTIFY albumsChanged)
     Q_PROPERTY(QList<Artist> artists READ artists NOTIFY artistsChanged)
+    // From the call of loadLibrary() (the access check included) until its lists are in.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(SystemMusicLibrary::AuthorizationStatus authorizationStatus READ authorizationStatus NOTIFY
                    authorizationStatusChanged)
@@ -40,7 +41,11 @@ public:
     QList<Song> songs() const override { return m_songs; }
     const QList<Album> &albums() const { return m_albums; }
     const QList<Artist> &artists() const { return m_artists; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_loadsInFlight > 0; }
+    // The latest scan's progress: audio files found in the folder and read so far. (No property:
+    // a change of it is no change of the lists, and must not make their readers rebuild.)
+    qint64 foundFileCount() const { return m_foundFileCount; }
+    qint64 readFileCount() const { return m_readFileCount; }
     AuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
 
     void checkAuthorizationStatus();
@@ -64,13 +69,15 @@ signals:
     void albumsChanged();
     void artistsChanged();
     void isLoadingChanged();
+    void scanProgressChanged();
     void authorizationStatusChanged();
 
 private:
     void setSongs(const QList<Song> &songs);
     void setAlbums(const QList<Album> &albums);
     void setArtists(const QList<Artist> &artists);
-    void setIsLoading(bool value);
+    void beginLoad();
+    void endLoad(const std::shared_ptr<QPromise<void>> &promise);
     void setAuthorizationStatus(AuthorizationStatus value);
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
 
@@ -78,6 +85,8 @@ private:
     QList<Song> m_songs;
     QList<Album> m_albums;
     QList<Artist> m_artists;
-    bool m_isLoading = false;
+    int m_loadsInFlight = 0;
+    qint64 m_foundFileCount = 0;
+    qint64 m_readFileCount = 0;
     AuthorizationStatus m_authorizationStatus = AuthorizationStatus::notDetermined;
 };
