@@ -1,5 +1,6 @@
 #include "app/LyraboxApp.h"
 
+#include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppIconService.h"
@@ -64,6 +65,7 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    SceneDump::startIfAsked(*m_window);
     // The start-up work runs once the root is on screen.
     connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
     return true;

@@ -12,7 +12,7 @@ ToastCenter::ToastCenter(std::chrono::milliseconds showingTime, QObject *parent)
 
 ToastCenter &ToastCenter::shared()
 {
-    static auto *instance = new ToastCenter();
+    static auto *instance = new ToastCenter(std::chrono::milliseconds(1800));
     return *instance;
 }
 

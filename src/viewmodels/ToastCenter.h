@@ -23,9 +23,11 @@ class ToastCenter : public QObject
     Q_PROPERTY(bool isShown READ isShown NOTIFY isShownChanged)
 
 public:
-    explicit ToastCenter(std::chrono::milliseconds showingTime = std::chrono::milliseconds(1800),
-                         QObject *parent = nullptr);
+    // No default: QML would make a second instance of a default-constructible singleton instead of
+    // asking create() for the shared one.
+    explicit ToastCenter(std::chrono::milliseconds showingTime, QObject *parent = nullptr);
 
+    // Shows each message for 1.8 seconds.
     static ToastCenter &shared();
     // The QML singleton: the shared instance, kept by C++.
     static ToastCenter *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);

@@ -296,6 +296,7 @@ void TestLibraryScreens::rowMenuActs()
     if (playlists.isFavorite(*song))
         playlists.toggleFavorite(*song);
 
+    waitForStillStack();
     QVERIFY(SongRowMenu::choose(*m_driver, row, action, playlistName));
     QString toast;
     switch (action) {

@@ -311,7 +311,7 @@ void TestOnlineScreens::searchTabSaysWhyTheOnlineSearchFailed()
 {
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QUrl unreachable(u"http://127.0.0.1:%1"_s.arg(closed.serverPort()));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
     closed.close();
     APIConfigService::shared().setBaseURL(unreachable);
 

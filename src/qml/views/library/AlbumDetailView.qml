@@ -208,14 +208,13 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                onClicked: mouse => {
-                    if (mouse.button === Qt.RightButton)
-                        songMenu.openFor(track.song, mapToItem(null, mouse.x, mouse.y), page);
-                    else
-                        pageModel.playRow(track.index);
-                }
+                onClicked: pageModel.playRow(track.index)
                 onPressAndHold: mouse => songMenu.openFor(track.song, mapToItem(null, mouse.x, mouse.y), page)
+            }
+            TapHandler {
+                id: rightClick
+                acceptedButtons: Qt.RightButton
+                onTapped: songMenu.openFor(track.song, track.mapToItem(null, rightClick.point.position), page)
             }
         }
     }
