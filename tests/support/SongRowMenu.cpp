@@ -5,10 +5,10 @@
 #include <QQuickItem>
 #include <QTest>
 
-bool SongRowMenu::choose(ScreenDriver &driver, QQuickItem *row, Action action, const QString &playlist)
+bool SongRowMenu::choose(ScreenDriver &driver, const QString &rowName, Action action, const QString &playlist)
 {
-    if (!driver.click(row, Qt::RightButton)) {
-        qWarning("the row could not be right-clicked");
+    if (!driver.click(rowName, Qt::RightButton)) {
+        qWarning("the row %s could not be right-clicked", qPrintable(rowName));
         return false;
     }
     QString entry;

@@ -13,9 +13,10 @@ class SongRowMenu
 public:
     enum class Action { Like, AddToPlaylist, PlayNext };
 
-    // False, with the step that failed printed, when the menu or an entry never showed. The
-    // playlist is the name to pick for AddToPlaylist.
-    static bool choose(ScreenDriver &driver, QQuickItem *row, Action action, const QString &playlist = {});
+    // Right-clicks the row of that name (looked up when it is clicked: a list may have made its
+    // rows again) and picks the action; false, with the step that failed printed, when the row,
+    // the menu or an entry never showed. The playlist is the name to pick for AddToPlaylist.
+    static bool choose(ScreenDriver &driver, const QString &rowName, Action action, const QString &playlist = {});
     // The id of the song a row shows: the row's songId or that of the first item inside it that
     // has one.
     static QString songIdOf(const QQuickItem *row);

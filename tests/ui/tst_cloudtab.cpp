@@ -304,8 +304,6 @@ void TestCloudTab::rowMenuActs()
             target = playlist;
     if (target.id().isEmpty())
         target = playlists.createPlaylist(u"云端精选"_s);
-    clickItem(find(u"cloudSectionPicker"_s), 0.75);
-    QTRY_VERIFY(shown(u"cloudSongRow:第三首"_s));
     const QList<Song> songs = WebDAVService::shared().webDAVSongs();
     const auto song = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第三首"_s; });
     QVERIFY(song != songs.cend());
@@ -313,25 +311,30 @@ void TestCloudTab::rowMenuActs()
     const auto first = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第一首"_s; });
     player.playSong(*first, songs);
     player.pause();
+    QTRY_VERIFY(!player.isPlaying());
     if (playlists.isFavorite(*song))
         playlists.toggleFavorite(*song);
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSongRow:第三首"_s));
+    QVERIFY(m_driver->waitUntilStill(find(u"cloudSongList"_s)));
 
-    QVERIFY(SongRowMenu::choose(*m_driver, find(u"cloudSongRow:第三首"_s), action, target.name()));
+    QVERIFY(SongRowMenu::choose(*m_driver, u"cloudSongRow:第三首"_s, action, target.name()));
     switch (action) {
     case SongRowMenu::Action::Like:
         QTRY_VERIFY(playlists.isFavorite(*song));
-        QTRY_COMPARE(find(u"toast"_s)->property("text").toString(), u"已喜欢"_s);
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已喜欢"_s);
         break;
     case SongRowMenu::Action::AddToPlaylist:
         QTRY_VERIFY(std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), target)
                         ->songIds().contains(song->id()));
-        QTRY_COMPARE(find(u"toast"_s)->property("text").toString(), u"已添加到「云端精选」"_s);
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已添加到「云端精选」"_s);
         break;
     case SongRowMenu::Action::PlayNext:
         QTRY_COMPARE(player.queue().at(player.currentIndex() + 1).id(), song->id());
         break;
     }
-    QVERIFY(shown(u"toast"_s) || action == SongRowMenu::Action::PlayNext);
     clickItem(find(u"cloudSectionPicker"_s), 0.25);
     QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
 }

@@ -297,7 +297,7 @@ void TestLibraryScreens::rowMenuActs()
         playlists.toggleFavorite(*song);
 
     waitForStillStack();
-    QVERIFY(SongRowMenu::choose(*m_driver, row, action, playlistName));
+    QVERIFY(SongRowMenu::choose(*m_driver, rowName, action, playlistName));
     QString toast;
     switch (action) {
     case SongRowMenu::Action::Like:
