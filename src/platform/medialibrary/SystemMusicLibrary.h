@@ -39,9 +39,11 @@ public:
     AuthorizationStatus authorizationStatus() const;
     // Looks at the folder on the thread pool and reports the status once, on the main thread.
     void requestAuthorization(std::function<void(AuthorizationStatus)> reply);
-    // Scans the folder and hands the contents to done on the main thread. progress, when given,
-    // hears on the main thread how many of the audio files found have been read so far: once
-    // with none read when the listing is done, then as batches of files are read.
+    // Scans the folder and hands the contents to done on the main thread. Files that cannot be
+    // opened as audio and folders that cannot be listed are left out; the console's summary line
+    // counts them beside the songs. progress, when given, hears on the main thread how many of the
+    // audio files found have been read so far: once with none read when the listing is done, then
+    // as batches of files are read.
     void scan(std::function<void(const MusicLibraryContents &)> done,
               std::function<void(qsizetype read, qsizetype found)> progress = {});
 
