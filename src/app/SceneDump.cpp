@@ -10,7 +10,8 @@
 
 namespace {
 
-void describeItem(QQuickItem *item, QJsonArray &shown)
+// within: the object names of the named items it lies in, outermost first, joined by "/".
+void describeItem(QQuickItem *item, const QString &within, QJsonArray &shown)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
         return;
@@ -28,10 +29,15 @@ void describeItem(QQuickItem *item, QJsonArray &shown)
             entry.insert(QStringLiteral("text"), text);
         if (const QVariant depth = item->property("depth"); depth.isValid())
             entry.insert(QStringLiteral("depth"), depth.toInt());
+        if (!within.isEmpty())
+            entry.insert(QStringLiteral("within"), within);
+        if (!item->isEnabled())
+            entry.insert(QStringLiteral("disabled"), true);
         shown.append(entry);
     }
+    const QString inside = name.isEmpty() ? within : within.isEmpty() ? name : within + QLatin1Char('/') + name;
     for (QQuickItem *child : item->childItems())
-        describeItem(child, shown);
+        describeItem(child, inside, shown);
 }
 
 } // namespace
@@ -68,6 +74,6 @@ SceneDump *SceneDump::startIfAsked(QQuickWindow &window)
 QByteArray SceneDump::describe(QQuickWindow &window)
 {
     QJsonArray shown;
-    describeItem(window.contentItem(), shown);
+    describeItem(window.contentItem(), QString(), shown);
     return QJsonDocument(shown).toJson(QJsonDocument::Compact);
 }

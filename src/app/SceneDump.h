@@ -10,7 +10,8 @@ class QQuickWindow;
 // desktop's own pointer and keys and has no other way to find where a song row or a menu entry
 // is drawn, nor to read what a screen says. Only made when LYRABOX_SCENE_DUMP names a local
 // socket: each connection receives one JSON array of the items shown now (those with an object
-// name, and texts), with their place on the screen, then is closed. It reads the scene; it never
+// name, and texts), with their place on the screen, the names of the named items they lie in and
+// whether they take input, then is closed. It reads the scene; it never
 // changes it. Main thread.
 class SceneDump : public QObject
 {

@@ -22,11 +22,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 // A user's day with the real executable: started on a fresh home with a music folder, on the test
-// session's display, driven with the desktop's own pointer and keys (xdotool) — play a song from
-// the library, open the now-playing screen and read the song's lyrics from the .lrc beside it, add
-// the song to a new playlist from its row's menu, switch the theme from the settings and still be
-// there, read the dark server form, quit with Ctrl+Q and find the song and its place again after
-// a new start.
+// session's display in the desktop's dark scheme, driven with the desktop's own pointer and keys
+// (xdotool) — play a song from the library, open the now-playing screen and read the song's
+// lyrics from the .lrc beside it, add the song to a new playlist from its row's menu, switch the
+// theme from the settings and still be there, read the server form (every text at 4.5:1 on a
+// screenshot), quit with Ctrl+Q and find the song and its place again after a new start.
 //
 // Where things are drawn and what they say comes from the program's scene description
 // (LYRABOX_SCENE_DUMP), the one look inside the window it offers; every wait is for what the
@@ -49,8 +49,10 @@ private:
     struct Shown {
         QString name;
         QString text;
-        QRectF rect; // on the screen
+        QString within; // the named items it lies in, joined by "/"
+        QRectF rect;    // on the screen
         int depth = -1;
+        bool disabled = false;
     };
 
     void startProgram();
@@ -137,9 +139,10 @@ QList<TestJourney::Shown> TestJourney::scene() const
     for (const QJsonValue &value : QJsonDocument::fromJson(bytes).array()) {
         const QJsonObject entry = value.toObject();
         shown.append({entry.value(u"name"_s).toString(), entry.value(u"text"_s).toString(),
+                      entry.value(u"within"_s).toString(),
                       QRectF(entry.value(u"x"_s).toDouble(), entry.value(u"y"_s).toDouble(),
                              entry.value(u"width"_s).toDouble(), entry.value(u"height"_s).toDouble()),
-                      entry.value(u"depth"_s).toInt(-1)});
+                      entry.value(u"depth"_s).toInt(-1), entry.value(u"disabled"_s).toBool()});
     }
     return shown;
 }
@@ -166,6 +169,8 @@ std::optional<QRectF> TestJourney::settled(const std::function<std::optional<Sho
     std::optional<QRectF> now;
     const bool still = QTest::qWaitFor(
         [&] {
+            // Two looks a few frames apart: within one frame a moving item looks still.
+            QTest::qWait(50);
             previous = now;
             const std::optional<Shown> found = look();
             now = found ? std::optional<QRectF>(found->rect) : std::nullopt;
@@ -215,7 +220,8 @@ void TestJourney::startProgram()
     environment.insert(u"LYRABOX_HOME"_s, m_home.filePath(u"home"_s));
     environment.insert(u"LYRABOX_MUSIC_DIR"_s, m_home.filePath(u"Music"_s));
     environment.insert(u"LYRABOX_AUDIO_SINK"_s, u"null"_s);
-    environment.insert(u"LYRABOX_COLOR_SCHEME"_s, u"light"_s);
+    // The desktop is dark: every screen of the journey is in the dark look.
+    environment.insert(u"LYRABOX_COLOR_SCHEME"_s, u"dark"_s);
     environment.insert(u"LYRABOX_SCENE_DUMP"_s, m_socket);
     m_program->setProcessEnvironment(environment);
     m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -314,14 +320,12 @@ void TestJourney::switchesTheThemeAndStaysInTheSettings()
     QVERIFY(!find(u"libraryPage"_s));
     QVERIFY(click(u"themeCard_classic"_s));
     QVERIFY(waitFor(u"standardTabBar"_s));
-    QVERIFY(waitFor(u"themeModeBox"_s));
+    QVERIFY(waitFor(u"themeCard_neumorphism"_s));
     QVERIFY(!find(u"libraryPage"_s));
 }
 
 void TestJourney::readsTheServerFormInTheDark()
 {
-    QVERIFY(click(u"themeModeBox"_s));
-    QVERIFY(clickText(u"深色"_s));
     QVERIFY(click(u"webdavTabButton"_s));
     QVERIFY(click(u"emptyAddWebDAVButton"_s));
     QVERIFY(waitFor(u"webDAVConfigView"_s));
@@ -332,14 +336,19 @@ void TestJourney::readsTheServerFormInTheDark()
     QVERIFY(QDir().mkpath(QStringLiteral(LYRABOX_SCREENS_DIR)));
     shot.save(QStringLiteral(LYRABOX_SCREENS_DIR "/journey-dark-webdav-form.png"));
     int measured = 0;
+    QStringList unreadable;
     for (const Shown &each : scene()) {
-        if (each.text.isEmpty() || !form->contains(each.rect.center()) || each.rect.height() < 8)
+        // A control that takes no input (保存 before the form is filled) need not stand out.
+        if (each.text.isEmpty() || each.disabled || !each.within.contains(u"webDAVConfigView"_s)
+            || !form->contains(each.rect.center()) || each.rect.height() < 8)
             continue;
         const double ratio = textContrast(shot, each.rect.toAlignedRect());
-        QVERIFY2(ratio >= 4.5, qPrintable(u"「%1」 %2:1"_s.arg(each.text).arg(ratio, 0, 'f', 2)));
+        if (ratio < 4.5)
+            unreadable << u"「%1」 %2:1"_s.arg(each.text).arg(ratio, 0, 'f', 2);
         ++measured;
     }
     QVERIFY(measured >= 5);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", "_s)));
     QVERIFY(click(u"cancelFormButton"_s));
     QVERIFY(QTest::qWaitFor([&] { return !find(u"webDAVConfigView"_s); }, kWait));
 }
