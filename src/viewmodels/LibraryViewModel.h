@@ -127,8 +127,10 @@ signals:
 
 private:
     void setIsRefreshing(bool value);
-    QList<Song> sourceSongs() const;
     void rebuild();
+    void rebuildSongs();
+    void rebuildAlbums();
+    void rebuildArtists();
     // Takes the sources' loading state; called with the lists current, so the end of a load is
     // never seen before its songs.
     void updateLoading();
