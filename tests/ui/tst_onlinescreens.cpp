@@ -163,7 +163,8 @@ void TestOnlineScreens::chartsPerPlatform()
 void TestOnlineScreens::opensAChartAndPlaysIt()
 {
     openChart(u"网易云"_s, u"新歌榜"_s);
-    QVERIFY(shown(u"chartSongRow_孤勇者"_s));
+    // The list counts its rows before it has laid them out.
+    QTRY_VERIFY(shown(u"chartSongRow_孤勇者"_s));
 
     AudioPlayerService &player = LyraboxViewModel::shared().audioPlayer();
     click(u"playAllButton"_s);
