@@ -251,9 +251,7 @@ void TestMediaLibraryService::unreadableFolderIsDenied()
     QSignalSpy status(&service, &MediaLibraryService::authorizationStatusChanged);
     awaitFuture(service.loadLibrary());
     QCOMPARE(status.count(), 1);
-    // Loading while access is looked at, then no more.
-    QCOMPARE(loading.count(), 2);
-    QVERIFY(!service.isLoading());
+    QCOMPARE(loading.count(), 0);
     QVERIFY(service.songs().isEmpty());
     const QFuture<bool> asked = service.requestAuthorization();
     awaitFuture(asked);
@@ -303,7 +301,7 @@ void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
             QSKIP("file permission bits cannot be made to apply to this process");
         // The pool's threads start now and so read as this thread does.
         QThreadPool pool;
-        SystemMusicLibrary library(music.path(), &pool);
+        SystemMusicLibrary library(music.path(), {.pool = &pool});
         MediaLibraryService service(library);
         QTest::ignoreMessage(QtInfoMsg, "🎵 音乐文件夹: 扫描完成，共 1 首歌曲，跳过 2 个无法读取的文件、1 个无法读取的文件夹");
         awaitFuture(service.loadLibrary());

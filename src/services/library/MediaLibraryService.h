@@ -7,25 +7,27 @@
 #include "services/library/SongSource.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QList>
 #include <QObject>
 
 // The reader of the user's music folder: asks for access, loads every song, album and artist of
-// the folder's index and publishes them as three lists, each replaced as a whole once per load
-// (songs, then albums, then artists). Lookups and searches read the lists as they stand. It never
-// writes to the folder and stores nothing of its own.
+// the folder and publishes them as three lists, each replaced as a whole (songs, then albums,
+// then artists). Lookups and searches read the lists as they stand. It never writes to the folder.
+//
+// The first load shows what the library's kept index holds, without reading a tag, then checks
+// the folder; the lists are replaced again only when the check found a change. Later loads only
+// check. isLoading stays true until the check is done.
 //
 // Main thread. The folder is read, grouped and turned into records on the thread pool, so
 // loadLibrary() returns at once and the lists arrive later, costing the main thread only their
-// assignment; two loads may overlap, and each assigns the lists it
-// read.
+// assignment; a load asked for while another runs is answered by one more check after it.
 class MediaLibraryService : public QObject, public SongSource
 {
     Q_OBJECT
     Q_PROPERTY(QList<Song> songs READ songs NOTIFY songsChanged)
     Q_PROPERTY(QList<Album> albums READ albums NOTIFY albumsChanged)
     Q_PROPERTY(QList<Artist> artists READ artists NOTIFY artistsChanged)
-    // From the call of loadLibrary() (the access check included) until its lists are in.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(SystemMusicLibrary::AuthorizationStatus authorizationStatus READ authorizationStatus NOTIFY
                    authorizationStatusChanged)
@@ -41,9 +43,10 @@ public:
     QList<Song> songs() const override { return m_songs; }
     const QList<Album> &albums() const { return m_albums; }
     const QList<Artist> &artists() const { return m_artists; }
-    bool isLoading() const { return m_loadsInFlight > 0; }
-    // The latest scan's progress: audio files found in the folder and read so far. (No property:
-    // a change of it is no change of the lists, and must not make their readers rebuild.)
+    bool isLoading() const { return m_isLoading; }
+    // The running check's progress: files to read (every file on a first scan) and read so far.
+    // (No property: a change of it is no change of the lists, and must not make their readers
+    // rebuild.)
     qint64 foundFileCount() const { return m_foundFileCount; }
     qint64 readFileCount() const { return m_readFileCount; }
     AuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
@@ -76,17 +79,23 @@ private:
     void setSongs(const QList<Song> &songs);
     void setAlbums(const QList<Album> &albums);
     void setArtists(const QList<Artist> &artists);
-    void beginLoad();
-    void endLoad(const std::shared_ptr<QPromise<void>> &promise);
+    void setIsLoading(bool value);
     void setAuthorizationStatus(AuthorizationStatus value);
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
+    void checkFolder();
+    void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
     SystemMusicLibrary &m_library;
     QList<Song> m_songs;
     QList<Album> m_albums;
     QList<Artist> m_artists;
-    int m_loadsInFlight = 0;
+    bool m_isLoading = false;
     qint64 m_foundFileCount = 0;
     qint64 m_readFileCount = 0;
+    // The kept index is shown once, by the first load; later loads only check the folder.
+    bool m_indexRead = false;
+    bool m_published = false;
+    // Loads that the next (or the running) check answers.
+    QList<std::shared_ptr<QPromise<void>>> m_waitingLoads;
     AuthorizationStatus m_authorizationStatus = AuthorizationStatus::notDetermined;
 };
