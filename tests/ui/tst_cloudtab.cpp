@@ -329,6 +329,8 @@ void TestCloudTab::scanningCardCancelsAndKeepsWhatWasRead()
     QCOMPARE(webDAV.getSongs(config).size(), 1);
     QCOMPARE(webDAV.getSongs(config).constFirst().title(), u"a"_s);
     QTRY_COMPARE(slow.openConnections(), 0);
+}
+
 void TestCloudTab::rowMenuActs_data()
 {
     QTest::addColumn<SongRowMenu::Action>("action");
