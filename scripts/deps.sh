@@ -31,6 +31,8 @@ packages=(
   pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd lighttpd-mod-webdav
   # the test certificate authority of the HTTPS test backend
   openssl
+  # the journey test's real pointer and key presses on the test display
+  xdotool
 )
 
 missing=()

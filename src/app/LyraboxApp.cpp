@@ -1,6 +1,7 @@
 #include "app/LyraboxApp.h"
 
 #include "app/QuitOnSignals.h"
+#include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppIconService.h"
@@ -69,6 +70,7 @@ bool LyraboxApp::start()
         return false;
     watchLifecycle(*m_window);
     new QuitOnSignals(this);
+    SceneDump::startIfAsked(*m_window);
     // The start-up work runs once the root is on screen.
     connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
     return true;

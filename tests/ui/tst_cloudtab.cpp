@@ -2,6 +2,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
+#include "support/SongRowMenu.h"
 #include "support/SubsonicTestServer.h"
 #include "support/TestHttpServer.h"
 #include "support/ThemeRows.h"
@@ -10,6 +11,7 @@
 #include "models/Song.h"
 #include "platform/AppPaths.h"
 #include "platform/KeychainHelper.h"
+#include "services/library/PlaylistService.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
@@ -21,6 +23,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -30,6 +34,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+Q_DECLARE_METATYPE(SongRowMenu::Action)
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +62,9 @@ private slots:
     void addWebDAVServerThroughTheForm();
     void tapScansWithProgressAndTheListPlays();
     void scanningCardCancelsAndKeepsWhatWasRead();
+    void rowMenuActs_data();
+    void rowMenuActs();
+    void sourceSwitchStaysWithAnUnreachableNavidrome();
     void editAndDeleteWithConfirmation();
     void addAndConnectNavidrome();
     void navidromeScreenSearchesAndPlays();
@@ -321,6 +329,97 @@ void TestCloudTab::scanningCardCancelsAndKeepsWhatWasRead()
     QCOMPARE(webDAV.getSongs(config).size(), 1);
     QCOMPARE(webDAV.getSongs(config).constFirst().title(), u"a"_s);
     QTRY_COMPARE(slow.openConnections(), 0);
+}
+
+void TestCloudTab::rowMenuActs_data()
+{
+    QTest::addColumn<SongRowMenu::Action>("action");
+    QTest::addRow("like") << SongRowMenu::Action::Like;
+    QTest::addRow("add to playlist") << SongRowMenu::Action::AddToPlaylist;
+    QTest::addRow("play next") << SongRowMenu::Action::PlayNext;
+}
+
+// The cloud song list's right-click menu acts on the WebDAV song as the library's does.
+void TestCloudTab::rowMenuActs()
+{
+    QFETCH(SongRowMenu::Action, action);
+    PlaylistService &playlists = PlaylistService::shared();
+    Playlist target;
+    for (const Playlist &playlist : playlists.playlists())
+        if (playlist.name() == u"云端精选"_s)
+            target = playlist;
+    if (target.id().isEmpty())
+        target = playlists.createPlaylist(u"云端精选"_s);
+    const QList<Song> songs = WebDAVService::shared().webDAVSongs();
+    const auto song = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第三首"_s; });
+    QVERIFY(song != songs.cend());
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const auto first = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第一首"_s; });
+    player.playSong(*first, songs);
+    player.pause();
+    QTRY_VERIFY(!player.isPlaying());
+    if (playlists.isFavorite(*song))
+        playlists.toggleFavorite(*song);
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSongRow:第三首"_s));
+    QVERIFY(m_driver->waitUntilStill(find(u"cloudSongList"_s)));
+
+    QVERIFY(SongRowMenu::choose(*m_driver, u"cloudSongRow:第三首"_s, action, target.name()));
+    switch (action) {
+    case SongRowMenu::Action::Like:
+        QTRY_VERIFY(playlists.isFavorite(*song));
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已喜欢"_s);
+        break;
+    case SongRowMenu::Action::AddToPlaylist:
+        QTRY_VERIFY(std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), target)
+                        ->songIds().contains(song->id()));
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已添加到「云端精选」"_s);
+        break;
+    case SongRowMenu::Action::PlayNext:
+        QTRY_COMPARE(player.queue().at(player.currentIndex() + 1).id(), song->id());
+        break;
+    }
+    clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+}
+
+// With a WebDAV server and a Navidrome server that cannot be reached, the Navidrome source has no
+// songs; the switch stays, so the WebDAV songs are one click away.
+void TestCloudTab::sourceSwitchStaysWithAnUnreachableNavidrome()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+    closed.close();
+    click(u"cloudAddMenuButton"_s);
+    click(u"addNavidromeMenuItem"_s);
+    QTRY_VERIFY(shown(u"navidromeConfigView"_s));
+    typeInto(u"nameField"_s, u"离线"_s);
+    typeInto(u"serverURLField"_s, unreachable);
+    typeInto(u"usernameField"_s, kUser);
+    typeInto(u"passwordField"_s, kPassword);
+    saveAcceptingPlainHttp();
+    QTRY_VERIFY(shown(u"navidromeServerRow:离线"_s));
+
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSourcePicker"_s));
+    QTRY_VERIFY(shown(u"cloudSongRow:第一首"_s));
+    clickItem(find(u"cloudSourcePicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"emptySongsHint"_s));
+    QVERIFY(!shown(u"cloudSongList"_s));
+    QVERIFY(shown(u"cloudSourcePicker"_s));
+    screenshot(u"navidrome-unreachable"_s);
+    clickItem(find(u"cloudSourcePicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"cloudSongRow:第一首"_s));
+
+    clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    chooseFromRowMenu(u"navidromeServerRow:离线"_s, u"serverMenuDelete"_s);
+    QTRY_VERIFY(shown(u"deleteConfirmation"_s));
+    click(u"confirmConfirmationButton"_s, find(u"deleteConfirmation"_s));
+    QTRY_VERIFY(NavidromeService::shared().configs().isEmpty());
+    QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
 }
 
 void TestCloudTab::editAndDeleteWithConfirmation()

@@ -138,10 +138,11 @@ void TestLyraboxApp::everyTabInEveryTheme()
     QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
 
     ThemeManager::shared().setCurrentThemeType(theme);
-    // A new theme type builds the container afresh, on the library tab; the same type keeps it.
+    // A new theme type builds the container afresh, still on the settings tab; the same type keeps it.
     if (switches) {
         QTRY_VERIFY(item(QStringLiteral("contentView")) != before);
-        QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+        QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
+        QVERIFY(!shown(QStringLiteral("libraryPage")));
     } else {
         QTest::qWait(50);
         QCOMPARE(item(QStringLiteral("contentView")), before);

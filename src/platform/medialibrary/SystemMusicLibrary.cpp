@@ -184,7 +184,8 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
     }));
 }
 
-void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, bool changed)> done)
+void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+                              std::function<void(qsizetype read, qsizetype toRead)> progress)
 {
     const QString folder = m_musicFolder;
     const QList<IndexedMusicFile> known = m_known;
@@ -197,7 +198,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
     const ItemReader readItem = m_readItem;
     auto *planning = new QFutureWatcher<CheckPlan>(this);
     connect(planning, &QFutureWatcherBase::finished, this,
-            [this, planning, pool, readItem, index, indexCurrent, done] {
+            [this, planning, pool, readItem, index, indexCurrent, done, progress] {
         auto plan = std::make_shared<CheckPlan>(planning->result());
         planning->deleteLater();
         constexpr qsizetype kBatch = 256;
@@ -207,6 +208,13 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
         // A watcher hears of every result on the main thread: files are read in batches, so a
         // folder of 20,000 new tracks costs it under a hundred small events, not 20,000.
         auto *reading = new QFutureWatcher<ReadBatch>(this);
+        if (progress) {
+            const qsizetype toRead = plan->toRead.size();
+            progress(0, toRead);
+            connect(reading, &QFutureWatcherBase::progressValueChanged, this, [progress, toRead](int batchesRead) {
+                progress(std::min(toRead, batchesRead * kBatch), toRead);
+            });
+        }
         connect(reading, &QFutureWatcherBase::finished, this,
                 [this, reading, pool, plan, index, indexCurrent, done] {
             // Gathering the tracks, grouping them and writing the index walk the whole library:

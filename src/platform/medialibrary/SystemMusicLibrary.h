@@ -83,7 +83,11 @@ public:
     // Checks the folder and hands the contents to done on the main thread, with whether they
     // differ from what was known before. Files that cannot be opened as audio and folders that
     // cannot be listed are left out; the console's summary line counts them beside the songs.
-    void scan(std::function<void(const MusicLibraryContents &, bool changed)> done);
+    // progress, when given, hears on the main thread how many of the files that need reading (new
+    // or changed ones; every file on a first scan) have been read: once with none read when the
+    // folder has been listed, then as batches of files are read.
+    void scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+              std::function<void(qsizetype read, qsizetype toRead)> progress = {});
 
 signals:
     // Something changed in a watched folder, and it has been quiet since for the settle time.

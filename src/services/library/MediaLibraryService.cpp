@@ -166,6 +166,14 @@ void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &pro
 void MediaLibraryService::checkFolder()
 {
     const QList<std::shared_ptr<QPromise<void>>> answered = std::exchange(m_waitingLoads, {});
+    const QPointer<MediaLibraryService> guard(this);
+    const auto progress = [this, guard](qsizetype read, qsizetype toRead) {
+        if (!guard)
+            return;
+        m_readFileCount = read;
+        m_foundFileCount = toRead;
+        emit scanProgressChanged();
+    };
     m_library.scan([this, self = QPointer(this), answered](const MusicLibraryContents &contents, bool changed) {
         if (!self)
             return;
@@ -182,7 +190,7 @@ void MediaLibraryService::checkFolder()
             publish(contents, finish);
         else
             finish();
-    });
+    }, progress);
 }
 
 void MediaLibraryService::publish(const MusicLibraryContents &contents, const std::function<void()> &then)

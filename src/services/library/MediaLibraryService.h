@@ -44,6 +44,11 @@ public:
     const QList<Album> &albums() const { return m_albums; }
     const QList<Artist> &artists() const { return m_artists; }
     bool isLoading() const { return m_isLoading; }
+    // The running check's progress: files to read (every file on a first scan) and read so far.
+    // (No property: a change of it is no change of the lists, and must not make their readers
+    // rebuild.)
+    qint64 foundFileCount() const { return m_foundFileCount; }
+    qint64 readFileCount() const { return m_readFileCount; }
     AuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
 
     void checkAuthorizationStatus();
@@ -67,6 +72,7 @@ signals:
     void albumsChanged();
     void artistsChanged();
     void isLoadingChanged();
+    void scanProgressChanged();
     void authorizationStatusChanged();
 
 private:
@@ -84,6 +90,8 @@ private:
     QList<Album> m_albums;
     QList<Artist> m_artists;
     bool m_isLoading = false;
+    qint64 m_foundFileCount = 0;
+    qint64 m_readFileCount = 0;
     // The kept index is shown once, by the first load; later loads only check the folder.
     bool m_indexRead = false;
     bool m_published = false;

@@ -152,7 +152,12 @@ QList<Song> WebDAVViewModel::displayedSongs() const
 
 bool WebDAVViewModel::showSourceSwitch() const
 {
-    return !m_services.webDAV.configs().isEmpty() && !m_services.navidrome.configs().isEmpty();
+    const bool hasWebDAV = !m_services.webDAV.configs().isEmpty();
+    const bool hasNavidrome = !m_services.navidrome.configs().isEmpty();
+    // Also with servers of one kind only, when the source shown is the other kind's: the switch
+    // is the way back to the servers there are.
+    const bool shownKindHasNone = m_songsSource == SongsSource::WebDAV ? !hasWebDAV : !hasNavidrome;
+    return (hasWebDAV && hasNavidrome) || ((hasWebDAV || hasNavidrome) && shownKindHasNone);
 }
 
 QString WebDAVViewModel::emptySongsHint() const

@@ -19,10 +19,17 @@ Item {
         list.positionViewAtIndex(row, ListView.Center);
     }
 
+    LoadingStateView {
+        objectName: "songsLoadingState"
+        anchors.fill: parent
+        visible: content.library.songs.count === 0 && content.library.isLoading
+        theme: content.theme
+        text: content.library.loadingText
+    }
     EmptyStateView {
         objectName: "songsEmptyState"
         anchors.fill: parent
-        visible: content.library.songs.count === 0
+        visible: content.library.songs.count === 0 && !content.library.isLoading
         theme: content.theme
         title: content.library.source === LibraryViewModel.Local ? "没有本地歌曲" : "没有网盘歌曲"
         systemImage: content.library.source === LibraryViewModel.Local ? "music.note" : "cloud"

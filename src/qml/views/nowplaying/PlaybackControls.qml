@@ -112,7 +112,7 @@ Item {
             symbolColor: controls.viewModel.isSequential ? "#8e8e93" : "#ff375f"
             symbolSize: 26
             imageSize: 34
-            ToolTip.text: "播放模式"
+            ToolTip.text: controls.viewModel.playModeToolTip
             onClicked: controls.viewModel.cyclePlayMode()
         }
     }
