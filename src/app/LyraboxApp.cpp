@@ -6,6 +6,7 @@
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/InterfaceLocale.h"
 #include "platform/SystemAppearance.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
@@ -53,6 +54,7 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    InterfaceLocale::apply();
     createServices();
 }
 

@@ -14,6 +14,28 @@ Window {
     title: "Lyrabox"
     color: ThemeManager.backgroundColor
 
+    // The controls that keep the style's own drawing (menus, switches, combo boxes, sliders, text
+    // buttons, text fields and the pop-ups they open) take their colours from the active theme,
+    // so they follow its accent and its dark appearance like the kit does.
+    palette.window: ThemeManager.currentTheme.backgroundColor
+    palette.windowText: ThemeManager.currentTheme.primaryTextColor
+    palette.base: ThemeManager.currentTheme.surfaceColor
+    palette.alternateBase: ThemeManager.currentTheme.backgroundColor
+    palette.text: ThemeManager.currentTheme.primaryTextColor
+    palette.placeholderText: ThemeManager.currentTheme.secondaryTextColor
+    palette.button: ThemeManager.currentTheme.surfaceColor
+    palette.buttonText: ThemeManager.currentTheme.primaryTextColor
+    palette.brightText: ThemeManager.currentTheme.look.onAccentColor
+    palette.highlight: ThemeManager.currentTheme.primaryColor
+    palette.highlightedText: ThemeManager.currentTheme.look.onAccentColor
+    palette.link: ThemeManager.currentTheme.primaryColor
+    palette.mid: ThemeManager.currentTheme.secondaryTextColor
+    palette.toolTipBase: ThemeManager.currentTheme.surfaceColor
+    palette.toolTipText: ThemeManager.currentTheme.primaryTextColor
+    palette.disabled.text: ThemeManager.currentTheme.secondaryTextColor
+    palette.disabled.windowText: ThemeManager.currentTheme.secondaryTextColor
+    palette.disabled.buttonText: ThemeManager.currentTheme.secondaryTextColor
+
     // Everything inside the root takes the active theme; the pop-up layers beside it stay classic.
     ThemedRootView {
         objectName: "themedRootView"

@@ -41,6 +41,14 @@ QColor faded(const QColor &color, double factor)
     return NamedColor::withOpacity(color, factor);
 }
 
+// The colour moved that share of the way to white: an accent light enough for the dark stage.
+QColor towardsWhite(const QColor &color, double share)
+{
+    return QColor::fromRgbF(float(color.redF() + (1 - color.redF()) * share),
+                            float(color.greenF() + (1 - color.greenF()) * share),
+                            float(color.blueF() + (1 - color.blueF()) * share));
+}
+
 // Surfaces every theme draws the same way from its own colours.
 void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
 {
@@ -59,6 +67,17 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.veilColor = NamedColor::black();
     look.tileStartColor = faded(NamedColor::purple(), 0.6);
     look.tileEndColor = faded(NamedColor::blue(), 0.6);
+    look.warningColor = NamedColor::orange();
+
+    look.stageVeilColor = faded(NamedColor::black(), 0.65);
+    look.stageTextColor = NamedColor::white();
+    look.stageSecondaryTextColor = faded(NamedColor::white(), 0.8);
+    look.stageAccentColor = towardsWhite(theme.primaryColor, 0.7);
+    look.stageSheetColor = QColor(0x1C, 0x1C, 0x1E);
+    look.stageRowColor = QColor(0x2C, 0x2C, 0x2E);
+    look.stagePressedRowColor = QColor(0x3A, 0x3A, 0x3C);
+    look.stageHandleColor = QColor(0x5C, 0x5C, 0x60);
+    look.stageLinkColor = QColor(0x64, 0xB5, 0xFF);
 }
 
 // Neumorphic: surfaces share the background's colour and stand out only by a light shadow to the

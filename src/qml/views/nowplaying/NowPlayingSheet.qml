@@ -34,7 +34,7 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#1c1c1e"
+        color: ThemeScope.theme.look.stageSheetColor
         radius: 16
 
         Rectangle {
@@ -44,7 +44,7 @@ Popup {
             width: 36
             height: 5
             radius: 2.5
-            color: "#5c5c60"
+            color: ThemeScope.theme.look.stageHandleColor
         }
     }
 

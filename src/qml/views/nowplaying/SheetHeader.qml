@@ -10,7 +10,7 @@ Item {
     property color titleColor: "white"
     property string leadingText: ""
     property string trailingText: "完成"
-    property color trailingColor: "#0a84ff"
+    property color trailingColor: ThemeScope.theme.look.stageLinkColor
     property bool trailingEnabled: true
 
     signal leadingClicked()

@@ -6,6 +6,6 @@ ItemDelegate {
     id: row
 
     background: Rectangle {
-        color: row.down ? "#3a3a3c" : (row.hovered ? "#2c2c2e" : "transparent")
+        color: row.down ? ThemeScope.theme.look.stagePressedRowColor : (row.hovered ? ThemeScope.theme.look.stageRowColor : "transparent")
     }
 }
