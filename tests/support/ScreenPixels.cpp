@@ -50,6 +50,8 @@ QRectF paintedRect(const QQuickItem *item)
         return item->boundingRect();
     const qreal width = std::min(item->width(), item->property("contentWidth").toReal());
     const qreal height = std::min(item->height(), item->property("contentHeight").toReal());
+    if (!item->inherits("QQuickText"))
+        return QRectF(0, 0, width, height);
     const int horizontal = item->property("effectiveHorizontalAlignment").isValid()
         ? item->property("effectiveHorizontalAlignment").toInt()
         : item->property("horizontalAlignment").toInt();
@@ -60,7 +62,14 @@ QRectF paintedRect(const QQuickItem *item)
     const qreal y = vertical & Qt::AlignBottom ? item->height() - height
         : vertical & Qt::AlignVCenter          ? (item->height() - height) / 2
                                                : 0;
-    return QRectF(x, y, width, height);
+    // Labels inside controls keep room for the control's indicator as padding.
+    const qreal left = item->property("leftPadding").toReal();
+    const qreal top = item->property("topPadding").toReal();
+    const qreal right = item->property("rightPadding").toReal();
+    const qreal bottom = item->property("bottomPadding").toReal();
+    const qreal shiftX = horizontal & Qt::AlignRight ? -right : horizontal & Qt::AlignHCenter ? (left - right) / 2 : left;
+    const qreal shiftY = vertical & Qt::AlignBottom ? -bottom : vertical & Qt::AlignVCenter ? (top - bottom) / 2 : top;
+    return QRectF(x + shiftX, y + shiftY, width, height) & item->boundingRect();
 }
 
 QColor over(const QColor &top, double alpha, QRgb below)

@@ -40,6 +40,9 @@ class ThemeLook
     Q_PROPERTY(QColor tileStartColor MEMBER tileStartColor CONSTANT)
     Q_PROPERTY(QColor tileEndColor MEMBER tileEndColor CONSTANT)
     Q_PROPERTY(QColor warningColor MEMBER warningColor CONSTANT)
+    Q_PROPERTY(QColor readableTextColor MEMBER readableTextColor CONSTANT)
+    Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
+    Q_PROPERTY(QColor readableOnAccentColor MEMBER readableOnAccentColor CONSTANT)
     Q_PROPERTY(QColor stageVeilColor MEMBER stageVeilColor CONSTANT)
     Q_PROPERTY(QColor stageTextColor MEMBER stageTextColor CONSTANT)
     Q_PROPERTY(QColor stageSecondaryTextColor MEMBER stageSecondaryTextColor CONSTANT)
@@ -79,6 +82,13 @@ public:
     QColor tileStartColor;   // the purple-to-blue placeholder of a picture without one
     QColor tileEndColor;
     QColor warningColor; // waiting for something the user must do (an effect that needs a restart)
+
+    // The theme's text colours brought just far enough towards black (white when dark) to keep
+    // 4.5:1 on its background and its surfaces: what the style-drawn controls (fields, menus,
+    // switches, drop-downs) and the form captions write with.
+    QColor readableTextColor;
+    QColor readableSecondaryTextColor;
+    QColor readableOnAccentColor; // text on an accent-coloured selection
 
     // The now-playing screen is a dark stage over the cover whatever the appearance: its veil
     // darkens any picture (a white cover included) enough that the stage's texts keep 4.5:1.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // A sheet of the now-playing screen: rises from the bottom over a dimmed screen, half height or
 // nearly full height, and closes with Esc or a click outside it, as desktop users expect.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // The inline title bar of a sheet: the title in the middle, "完成" at the trailing end, and
 // optionally an action at the leading end.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // A clickable row of a dark sheet: no fill until hovered or pressed.
 ItemDelegate {

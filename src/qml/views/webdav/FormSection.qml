@@ -14,7 +14,8 @@ Column {
     default property alias rows: card.data
 
     width: parent ? parent.width : implicitWidth
-    spacing: 6
+    // Clear of the card's shadows, which would darken the captions.
+    spacing: 12
 
     Text {
         visible: section.header.length > 0
@@ -23,7 +24,7 @@ Column {
         textFormat: Text.PlainText
         font.pixelSize: 13
         font.weight: Font.Medium
-        color: section.theme.secondaryTextColor
+        color: section.theme.look.readableSecondaryTextColor
     }
     Item {
         width: section.width
@@ -50,6 +51,6 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: section.theme.secondaryTextColor
+        color: section.theme.look.readableSecondaryTextColor
     }
 }
