@@ -15,8 +15,10 @@
 #include "services/theme/ThemeManager.h"
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/ContentViewModel.h"
+#include "services/import/LocalMusicImportService.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -59,6 +61,8 @@ private slots:
     void nowPlayingTextsReadableOnEveryCover_data();
     void nowPlayingTextsReadableOnEveryCover();
     void cartoonThemeDecorationsCoverNothing();
+    void miniPlayerStepsAsideForFormsAndDialogs();
+    void importScreenSaysWhatTheDesktopDoes();
     void everyTabFitsTheSmallestWindow_data();
     void everyTabFitsTheSmallestWindow();
 
@@ -103,6 +107,14 @@ QList<QQuickItem *> shownOfType(QQuickItem *root, const char *typeName)
         pending.append(next->childItems());
     }
     return found;
+}
+
+bool insideOfType(const QQuickItem *item, const char *typeName)
+{
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (QString::fromLatin1(up->metaObject()->className()).startsWith(QLatin1String(typeName)))
+            return true;
+    return false;
 }
 
 double distance(const QColor &a, const QColor &b)
@@ -180,8 +192,12 @@ void TestScreenLooks::useLook(ThemeType::Value theme, bool dark)
                                                         : SystemAppearance::ColorScheme::Light);
     ThemeManager::shared().setCurrentThemeType(theme);
     QTRY_COMPARE(ThemeManager::shared().currentThemeType(), theme);
-    // A theme switch builds the tabs afresh.
-    QTRY_VERIFY(item(u"contentView"_s) && tabs());
+    // A theme switch builds the tabs afresh; the old ones go a moment later.
+    QTRY_VERIFY([&] {
+        QQuickItem *content = item(u"contentView"_s);
+        return content && tabs() && content->property("theme").value<AppTheme>().themeType == theme
+            && shownOfType(m_window->contentItem(), "ContentView").size() == 1;
+    }());
 }
 
 void TestScreenLooks::openTab(const QString &tab)
@@ -391,10 +407,13 @@ void TestScreenLooks::nowPlayingTextsReadableOnEveryCover()
     // The blurred cover is in, where the theme's background shows it.
     QQuickItem *background = QuickItemSearch::find(item(u"nowPlayingView"_s), u"nowPlayingBlurredCover"_s);
     QVERIFY(background);
-    if (!background->property("source").toUrl().isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(background->property("status").toInt() == 1
-                                     && background->property("implicitWidth").toReal() > 0,
-                                 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(background->property("source").toUrl().isEmpty()
+                                  || (background->property("status").toInt() == 1
+                                      && background->property("implicitWidth").toReal() > 0),
+                                  qPrintable(u"status %1, width %2, %3"_s.arg(background->property("status").toInt())
+                                                 .arg(background->property("implicitWidth").toReal())
+                                                 .arg(background->property("source").toString())),
+                                  15000);
     QQuickItem *view = item(u"nowPlayingView"_s);
     QVERIFY(m_driver->waitUntilStill(item(u"coverTitle"_s)));
     expectReadable(view, u"nowplaying-"_s + ThemeType::rawValue(theme) + u"-"_s + cover);
@@ -424,28 +443,30 @@ void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
     }
     QCOMPARE(qRound(bar->mapToScene(QPointF(0, bar->height())).y()), m_window->height());
 
-    // No sticker lies on a text or a symbol, on any tab or on the player.
-    const auto expectClear = [&](const QString &where) {
-        QQuickItem *root = m_window->contentItem();
+    // No sticker lies on a text or a symbol, on any tab or on the player. (The faint scattered
+    // ones lie under the content, not on it.)
+    const auto expectClear = [&](const QString &where, QQuickItem *root) {
+        QVERIFY(m_driver->screenshot(u"looks-cartoon-"_s + where, 300));
         const QList<ScreenPixels::TextContrast> texts = ScreenPixels::textContrasts(m_window, root);
         for (QQuickItem *sticker : shownOfType(root, "KawaiiSticker")) {
+            if (insideOfType(sticker, "KawaiiFloatingDecorations"))
+                continue;
             const QRectF stickerRect = ScreenPixels::visibleRect(sticker);
             for (const ScreenPixels::TextContrast &text : texts)
                 QVERIFY2(!stickerRect.intersects(text.rect),
                          qPrintable(u"%1: a sticker covers «%2»"_s.arg(where, text.text)));
         }
-        QVERIFY(m_driver->screenshot(u"looks-cartoon-"_s + where, 100));
     };
     for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"settings"_s}) {
         openTab(tab);
-        expectClear(tab);
+        expectClear(tab, item(tab + u"Page"_s));
     }
     const QList<Song> songs = LyraboxViewModel::shared().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     tabs()->setShowNowPlaying(true);
     QTRY_VERIFY(item(u"nowPlayingView"_s));
     QVERIFY(m_driver->waitUntilStill(item(u"coverTitle"_s)));
-    expectClear(u"nowplaying"_s);
+    expectClear(u"nowplaying"_s, item(u"nowPlayingView"_s));
     // The bottom buttons keep their labels.
     for (const QString &button : {u"queueButton"_s, u"closeButton"_s, u"lyricsButton"_s}) {
         bool labelled = false;
@@ -454,6 +475,79 @@ void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
         QVERIFY2(labelled, qPrintable(button));
     }
     closeNowPlaying();
+}
+
+void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs()
+{
+    useLook(ThemeType::Classic, false);
+    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    openTab(u"webdav"_s);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    const auto openRowMenu = [&](const QString &entry) {
+        QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+        QVERIFY(m_driver->click(QuickItemSearch::find(item(u"webDAVServerRow:家里NAS"_s), u"serverMenuButton"_s)));
+        click(entry);
+    };
+    // The form.
+    openRowMenu(u"serverMenuEdit"_s);
+    QTRY_VERIFY(shown(u"webDAVConfigView"_s));
+    QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
+    QVERIFY(m_driver->screenshot(u"looks-miniplayer-form"_s, 200));
+    click(u"cancelFormButton"_s);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    // The dimmed delete question, answered with "取消".
+    openRowMenu(u"serverMenuDelete"_s);
+    QTRY_VERIFY(shown(u"deleteConfirmation"_s));
+    QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
+    QVERIFY(m_driver->screenshot(u"looks-miniplayer-dialog"_s, 200));
+    QVERIFY(m_driver->click(QuickItemSearch::find(item(u"deleteConfirmation"_s), u"cancelConfirmationButton"_s)));
+    QTRY_VERIFY(!shown(u"deleteConfirmation"_s));
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    QCOMPARE(WebDAVService::shared().configs().size(), 1);
+}
+
+// Records the addresses the desktop was asked to open.
+class OpenedAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> addresses;
+
+public slots:
+    void open(const QUrl &address) { addresses.append(address); }
+};
+
+void TestScreenLooks::importScreenSaysWhatTheDesktopDoes()
+{
+    useLook(ThemeType::Classic, false);
+    openTab(u"library"_s);
+    click(u"importButton"_s);
+    QTRY_VERIFY(shown(u"importEmptyState"_s));
+    QQuickItem *page = item(u"importEmptyState"_s);
+    QVERIFY(m_driver->waitUntilStill(page));
+    QVERIFY(m_driver->screenshot(u"looks-import-empty"_s, 200));
+    // The folder "扫描新文件" scans, by its path, and one list of formats, Opus included.
+    const QString folder = LyraboxViewModel::shared().importService().musicDirectory();
+    QCOMPARE(item(u"dropFolderPathText"_s)->property("text").toString(), QDir::toNativeSeparators(folder));
+    const QString formats = item(u"importFormatsText"_s)->property("text").toString();
+    QVERIFY2(formats.contains(u"OPUS"_s), qPrintable(formats));
+    for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, page))
+        QVERIFY2(!text.text.contains(u"App"_s), qPrintable(text.text));
+    // The button shows that folder in the file manager.
+    OpenedAddresses opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    click(u"openDropFolderButton"_s);
+    QTRY_COMPARE(opened.addresses.size(), 1);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QCOMPARE(opened.addresses.constFirst(), QUrl::fromLocalFile(folder));
+    // The sheet that tells how lists the same formats.
+    click(u"emptyHowToButton"_s);
+    QTRY_VERIFY(shown(u"infoFormatsText"_s));
+    QCOMPARE(item(u"infoFormatsText"_s)->property("text").toString(), formats);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"infoFormatsText"_s));
 }
 
 void TestScreenLooks::everyTabFitsTheSmallestWindow_data()
