@@ -16,6 +16,7 @@
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/ContentViewModel.h"
 #include "services/import/LocalMusicImportService.h"
+#include "viewmodels/ImportMusicViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
 
 #include <QDesktopServices>
@@ -63,6 +64,7 @@ private slots:
     void cartoonThemeDecorationsCoverNothing();
     void miniPlayerStepsAsideForFormsAndDialogs();
     void importScreenSaysWhatTheDesktopDoes();
+    void filePickersOpenWhereTheLastPickCameFrom();
     void everyTabFitsTheSmallestWindow_data();
     void everyTabFitsTheSmallestWindow();
 
@@ -249,6 +251,12 @@ void TestScreenLooks::serverFormsAreReadable()
         QQuickItem *menuButton = QuickItemSearch::find(row, u"serverMenuButton"_s);
         QVERIFY(menuButton);
         QVERIFY(m_driver->click(menuButton));
+        // The row's menu, drawn by the style, reads in the theme's colours too.
+        QTRY_VERIFY(shown(u"serverMenuEdit"_s));
+        QQuickItem *menu = item(u"serverMenuEdit"_s)->parentItem();
+        QVERIFY(m_driver->waitUntilStill(item(u"serverMenuEdit"_s)));
+        const QStringList faintEntries = ScreenPixels::below(ScreenPixels::textContrasts(m_window, menu), 4.5);
+        QVERIFY2(faintEntries.isEmpty(), qPrintable(faintEntries.join(u"; "_s)));
         click(u"serverMenuEdit"_s);
         QTRY_VERIFY(shown(formName));
         QQuickItem *form = item(formName);
@@ -529,6 +537,7 @@ void TestScreenLooks::importScreenSaysWhatTheDesktopDoes()
     QVERIFY(m_driver->waitUntilStill(page));
     QVERIFY(m_driver->screenshot(u"looks-import-empty"_s, 200));
     // The folder "扫描新文件" scans, by its path, and one list of formats, Opus included.
+    QTRY_VERIFY(shown(u"dropFolderPathText"_s) && shown(u"importFormatsText"_s));
     const QString folder = LyraboxViewModel::shared().importService().musicDirectory();
     QCOMPARE(item(u"dropFolderPathText"_s)->property("text").toString(), QDir::toNativeSeparators(folder));
     const QString formats = item(u"importFormatsText"_s)->property("text").toString();
@@ -542,12 +551,49 @@ void TestScreenLooks::importScreenSaysWhatTheDesktopDoes()
     QTRY_COMPARE(opened.addresses.size(), 1);
     QDesktopServices::unsetUrlHandler(u"file"_s);
     QCOMPARE(opened.addresses.constFirst(), QUrl::fromLocalFile(folder));
-    // The sheet that tells how lists the same formats.
-    click(u"emptyHowToButton"_s);
+}
+
+void TestScreenLooks::filePickersOpenWhereTheLastPickCameFrom()
+{
+    useLook(ThemeType::Classic, false);
+    // Still on the import screen.
+    QTRY_VERIFY(shown(u"addMenuButton"_s));
+    // The first picker opens in the music folder and asks for several files.
+    click(u"addMenuButton"_s);
+    click(u"importFilesMenuItem"_s);
+    QObject *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_driver->object(u"audioFilePickerDialog"_s)) && dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_app->musicDirectory()));
+    QCOMPARE(dialog->property("fileMode").toInt(), 1); // FileDialog.OpenFiles
+    const QString folder = m_app->home().filePath(u"下载/新歌"_s);
+    QVERIFY(QDir().mkpath(folder));
+    AudioFixtures fixtures;
+    QList<QUrl> files;
+    for (const QString &name : {u"一.wav"_s, u"二.wav"_s}) {
+        const QString made = fixtures.tone(name, 440, 0.2, 44100);
+        QVERIFY(QFile::copy(made, QDir(folder).filePath(name)));
+        files.append(QUrl::fromLocalFile(QDir(folder).filePath(name)));
+    }
+    // (The fallback picker takes one choice from a test; the desktop's own picker several.)
+    QVERIFY(m_driver->answerDialog(u"audioFilePickerDialog"_s, "selectedFile", files.constFirst()));
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().importService().importedSongs().size(), 1, 20000);
+    // The next picker, of files or of folders, opens where those came from.
+    QTRY_VERIFY(shown(u"addMenuButton"_s));
+    click(u"addMenuButton"_s);
+    click(u"importFolderMenuItem"_s);
+    QTRY_VERIFY((dialog = m_driver->object(u"folderPickerDialog"_s)) && dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!m_driver->object(u"folderPickerDialog"_s));
+    // The sheet that tells how lists the same formats as the screen.
+    click(u"addMenuButton"_s);
+    click(u"howToMenuItem"_s);
     QTRY_VERIFY(shown(u"infoFormatsText"_s));
-    QCOMPARE(item(u"infoFormatsText"_s)->property("text").toString(), formats);
+    QCOMPARE(item(u"infoFormatsText"_s)->property("text").toString(), ImportMusicViewModel::formatsText());
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!shown(u"infoFormatsText"_s));
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"importButton"_s));
 }
 
 void TestScreenLooks::everyTabFitsTheSmallestWindow_data()
