@@ -1,5 +1,6 @@
 #include "app/LyraboxApp.h"
 
+#include "app/QuitOnSignals.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppIconService.h"
@@ -9,6 +10,7 @@
 #include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
+#include "platform/UserNotices.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
@@ -68,6 +70,7 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    new QuitOnSignals(this);
     // The start-up work runs once the root is on screen.
     connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
     return true;
@@ -88,6 +91,8 @@ int LyraboxApp::run()
 // API setting) would otherwise make its service there. The order follows their dependencies.
 void LyraboxApp::createServices()
 {
+    // Before any store: reading one may already have something to tell.
+    UserNotices::shared();
     DefaultsStore::shared();
     SystemAppearance::shared();
     // The theme first: the appearance settings and the theme switcher exist before any window.
