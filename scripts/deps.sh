@@ -17,6 +17,8 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
+  # Qt's own Chinese texts (dialog buttons, size units)
+  qt6-translations-l10n
   # symbols (icons) of the interface, embedded at build time
   bootstrap-icons
   # decoding, tags, secrets, sound output on PulseAudio/PipeWire desktops

@@ -8,6 +8,7 @@
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
 #include "platform/UserNotices.h"
@@ -58,6 +59,7 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    InterfaceLocale::apply();
     createServices();
 }
 

@@ -392,7 +392,7 @@ void TestSettingsScreens::aboutShowsTheVersion()
 {
     openPage(u"aboutRow"_s, u"关于"_s);
     QCOMPARE(textOf(u"aboutProductName"_s), u"Aurelo Lyrabox"_s);
-    QCOMPARE(textOf(u"aboutVersionLine"_s), u"Version "_s + AppVersionText::current());
+    QCOMPARE(textOf(u"aboutVersionLine"_s), u"版本 "_s + AppVersionText::current());
     QCOMPARE(textOf(u"aboutDedication"_s), u"献给 每一位爱音乐的人"_s);
     QCOMPARE(textOf(u"aboutDeveloper"_s), u"Lyrabox 团队"_s);
     // No contact address configured: its row is hidden; nothing opens the donation sheet.

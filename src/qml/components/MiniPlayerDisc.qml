@@ -97,7 +97,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            visible: picture.status !== Image.Ready
+            visible: !(picture.status === Image.Ready && picture.implicitWidth > 0)
             gradient: Gradient {
                 orientation: Gradient.Vertical
                 GradientStop { position: 0; color: disc.theme.look.tileStartColor }
@@ -123,7 +123,7 @@ Item {
             sourceSize: Qt.size(disc.discSize * 2, disc.discSize * 2)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            visible: status === Image.Ready
+            visible: status === Image.Ready && implicitWidth > 0
         }
         Rectangle {
             anchors.fill: parent

@@ -1,12 +1,12 @@
 #include "viewmodels/cloud/WebDAVViewModel.h"
 
+#include "platform/InterfaceLocale.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/cloud/NavidromeConnection.h"
 
 #include <QFutureWatcher>
-#include <QLocale>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -177,7 +177,7 @@ QString WebDAVViewModel::lastScanText() const
     const std::optional<QDateTime> &date = m_services.webDAV.lastScanDate();
     if (m_songsSource != SongsSource::WebDAV || !date)
         return QString();
-    return u"上次扫描: "_s + QLocale::system().toString(date->toLocalTime(), QLocale::ShortFormat);
+    return u"上次扫描: "_s + InterfaceLocale::dateTimeText(*date);
 }
 
 QString WebDAVViewModel::deletionMessage() const

@@ -32,6 +32,7 @@ Item {
     GridView {
         id: grid
         objectName: "albumGrid"
+        clip: true
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16

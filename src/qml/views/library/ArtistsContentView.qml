@@ -32,6 +32,7 @@ Item {
     ListView {
         id: list
         objectName: "artistList"
+        clip: true
         anchors.fill: parent
         visible: content.artists.length > 0
         model: content.artists

@@ -158,6 +158,7 @@ Item {
                         turn: -5
                     }
                     ThemedText {
+                        objectName: "stickerSongCountText"
                         anchors.verticalCenter: parent.verticalCenter
                         theme: page.theme
                         tone: ThemedText.Tone.Secondary

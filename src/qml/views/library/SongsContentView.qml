@@ -41,6 +41,8 @@ Item {
         objectName: "songList"
         anchors.fill: parent
         visible: content.library.songs.count > 0
+        // Rows scrolled past the top stay under the filters above the list.
+        clip: true
         model: content.library.songs
         spacing: 4
         reuseItems: true
@@ -104,10 +106,12 @@ Item {
     Component {
         id: countHeader
 
+        // The cartoon theme counts the songs beside its sticker above the list instead.
         Item {
-            height: 4 + 20
+            height: content.theme.isKawaiiPink ? 4 : 4 + 20
             ThemedText {
                 objectName: "songCountText"
+                visible: !content.theme.isKawaiiPink
                 x: 16
                 y: 4
                 theme: content.theme

@@ -50,6 +50,8 @@ Item {
 
             objectName: "miniPlayerLayer"
             anchors.fill: parent
+            // Out of the way while a form or a confirmation covers the tab.
+            visible: !CoveringSheets.anyShown
             active: LyraboxViewModel.hasCurrentSong
             sourceComponent: miniPlayerView
         }
