@@ -15,6 +15,7 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -141,7 +142,8 @@ void TestLyraboxApp::everyTabInEveryTheme()
         QTRY_VERIFY(item(QStringLiteral("contentView")) != before);
         QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
     } else {
-        QTest::qWait(50);
+        // A rebuild starts from the theme's change notice, at once or on a later turn.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(item(QStringLiteral("contentView")), before);
         QVERIFY(shown(QStringLiteral("settingsPage")));
     }
@@ -203,7 +205,7 @@ void TestLyraboxApp::hiddenOrMinimisedSavesTheResumePoint()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.requestActivate();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!defaults.contains(key));
     other.hide();
 

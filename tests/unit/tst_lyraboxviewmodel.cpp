@@ -15,6 +15,7 @@
 
 #include <QPromise>
 #include <QRegularExpression>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,12 +211,13 @@ void TestLyraboxViewModel::changeNoticesFollowTheRelayedSources()
     auto viewModel = library.loadedViewModel();
     QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
     QSignalSpy progress(viewModel.get(), &LyraboxViewModel::progressChanged);
+    // The notice is a queued call: delivering what is posted ends the turn.
     const auto noticesOfOneTurn = [&](const std::function<void()> &change) {
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
         notices.clear();
         change();
         const int synchronous = int(notices.count());
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
         return synchronous == 0 ? int(notices.count()) : -1;
     };
 
@@ -458,7 +460,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
                                std::nullopt, QStringLiteral("用户"), QStringLiteral("/dav"));
     QVERIFY(!webDAV.saveConfig(server1, QStringLiteral("pw")));
     QCOMPARE(viewModel->webDAVAlbums().size(), 0);
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
     QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
 
     awaitFuture(viewModel->scanAllWebDAV());
@@ -492,7 +494,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     Song nocturne = webDAV.webDAVSongs().at(1);
     nocturne.setArtist(QString());
     nocturne.setAlbum(QString());
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
     notices.clear();
     webDAV.updateSongMetadata(sunny);
     webDAV.updateSongMetadata(nocturne);

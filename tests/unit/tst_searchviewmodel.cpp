@@ -8,6 +8,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "support/EventBarrier.h"
 #include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/SearchViewModel.h"
 
@@ -220,7 +221,7 @@ void TestSearchViewModel::scopeChangeRules()
     s.search.selectScopeTitle(u"本地"_s);
     QVERIFY(!s.search.isMultiSelectMode());
     s.search.selectScopeTitle(u"在线"_s);
-    QTest::qWait(50);
+    QCOMPARE(EventBarrier::requestsInFlight(s.services.network), 0);
     QCOMPARE(s.server.requests().size(), 1);
 }
 
