@@ -10,6 +10,13 @@
 
 namespace {
 
+// Fitted into the square, not made to cover it (a long thin picture would otherwise come out
+// hundreds of times the size asked for), and never thinner than a pixel.
+QSize fitted(QSize size, int side)
+{
+    return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 QImage decodeBytes(const QByteArray &bytes, int side)
 {
     QBuffer buffer;
@@ -18,8 +25,12 @@ QImage decodeBytes(const QByteArray &bytes, int side)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+        reader.setScaledSize(fitted(size, side));
+    const QImage picture = reader.read();
+    // A format that tells its size only once decoded is made small afterwards.
+    if (picture.width() > side || picture.height() > side)
+        return picture.scaled(fitted(picture.size(), side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
 QString pictureId(const QString &key, quint64 generation)

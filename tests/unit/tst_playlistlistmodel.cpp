@@ -105,6 +105,8 @@ private slots:
     void derivedCovers_data();
     void derivedCovers();
     void coverIsMadeOffTheMainThreadAndAnnounced();
+    void coverFitsItsSide_data();
+    void coverFitsItsSide();
     void onlineCoverAddress();
 };
 
@@ -183,6 +185,37 @@ void TestPlaylistListModel::derivedCovers()
                      && std::abs(colour.blue() - expected.blue()) < 8,
                  qPrintable(colour.name()));
     }
+}
+
+void TestPlaylistListModel::coverFitsItsSide_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("expected");
+    const auto encoded = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const int side = PlaylistCoverStore::kPictureSide;
+    QTest::addRow("large") << encoded(QSize(800, 400)) << QSize(side, side / 2);
+    QTest::addRow("tall and thin") << encoded(QSize(2, 900)) << QSize(1, side);
+    QTest::addRow("wide and thin") << encoded(QSize(900, 3)) << QSize(side, 1);
+    QTest::addRow("small stays") << encoded(QSize(40, 30)) << QSize(40, 30);
+    // Found by the pictures fuzz target: a GIF of 1 x 513 pixels.
+    QTest::addRow("thin GIF") << QByteArray::fromBase64("R0lGODlhAQABAoAAAAAAAP///ywAAAAAAQABAAACAtQBADEAOw==")
+                              << QSize(1, side);
+}
+
+void TestPlaylistListModel::coverFitsItsSide()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, expected);
+    const QImage cover = PlaylistCoverStore::decode({bytes, std::nullopt, QString()}, PlaylistCoverStore::kPictureSide);
+    QCOMPARE(cover.size(), expected);
 }
 
 void TestPlaylistListModel::coverIsMadeOffTheMainThreadAndAnnounced()
