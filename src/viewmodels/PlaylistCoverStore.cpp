@@ -2,36 +2,11 @@
 
 #include "platform/images/BoundedImageReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThreadPool>
 
 namespace {
-
-// Fitted into the square, not made to cover it (a long thin picture would otherwise come out
-// hundreds of times the size asked for), and never thinner than a pixel.
-QSize fitted(QSize size, int side)
-{
-    return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-QImage decodeBytes(const QByteArray &bytes, int side)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(fitted(size, side));
-    const QImage picture = reader.read();
-    // A format that tells its size only once decoded is made small afterwards.
-    if (picture.width() > side || picture.height() > side)
-        return picture.scaled(fitted(picture.size(), side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return picture;
-}
 
 QString pictureId(const QString &key, quint64 generation)
 {
@@ -55,15 +30,18 @@ PlaylistCoverStore &PlaylistCoverStore::shared()
 
 QImage PlaylistCoverStore::decode(const Recipe &recipe, int side)
 {
+    const QSize square(side, side);
     for (const std::optional<QByteArray> &bytes : {recipe.coverBytes, recipe.songBytes}) {
         if (!bytes)
             continue;
-        const QImage picture = decodeBytes(*bytes, side);
+        const QImage picture = BoundedImageReader::decode(*bytes, square, BoundedImageReader::Fit::Fill).image;
         if (!picture.isNull())
             return picture;
     }
     if (!recipe.songFile.isEmpty())
-        return BoundedImageReader::read(recipe.songFile, side).image;
+        return BoundedImageReader::read(recipe.songFile, square, BoundedImageReader::Fit::Fill,
+                                        BoundedImageReader::kMaxCoverPixels)
+            .image;
     return {};
 }
 
