@@ -66,7 +66,8 @@ Row {
                     height: 32
                     visible: row.theme.isKawaiiPink
                     source: visible ? KawaiiIcon.source(button.modelData.image) : ""
-                    sourceSize: Qt.size(64, 64)
+                    sourceSize.width: 64
+                    sourceSize.height: 64
                     fillMode: Image.PreserveAspectFit
                     opacity: button.current || button.modelData.page < 0 ? 1 : 0.5
                 }
