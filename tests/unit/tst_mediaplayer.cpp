@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/ProcessActivity.h"
 #include "support/SanitizerBuild.h"
 
@@ -88,7 +89,9 @@ void MediaPlayerTest::reportsTimeWhilePlayingOnly()
     player->pause();
     const double paused = player->currentTime();
     ticks.clear();
-    QVERIFY(!ticks.wait(150));
+    // Several reports (25 ms apart) would have come by then.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(100)));
+    QCOMPARE(ticks.count(), 0);
     QCOMPARE(player->currentTime(), paused);
 }
 

@@ -267,7 +267,9 @@ void TestSearchViewModel::newestOnlineSearchWins()
     QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
     QSignalSpy states(&s.search, &SearchViewModel::onlineStateChanged);
-    QVERIFY(!states.wait(700));
+    // Once no request is under way, the old search's answer can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(s.services.network), 0, 10000);
+    QCOMPARE(states.count(), 0);
     QCOMPARE(s.search.onlineResults()->count(), 1);
     QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
 }
