@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool finished = false;
     WebDAVScan scan(
         config,
-        [&entries](const QString &, std::function<void(PropfindResult)> done) {
-            done(PropfindResult{std::nullopt, entries});
+        [&entries](const QString &path, QObject *, std::function<void(PropfindResult)> done) {
+            done(PropfindResult{std::nullopt, entries, config.buildURL(path).value_or(QUrl())});
         },
         {});
-    scan.start([&finished](std::optional<WebDAVError>, QList<WebDAVFile> files) {
+    scan.start([&finished](WebDAVScan::Outcome outcome) {
         finished = true;
-        for (const WebDAVFile &file : std::as_const(files)) {
+        for (const WebDAVFile &file : std::as_const(outcome.files)) {
             FuzzSupport::require(file.path() != QStringLiteral("/dav") && FuzzSupport::isInside(file.path(), QStringLiteral("/dav"))
                                  && !hasDotSegment(file.path()));
             file.formattedSize();

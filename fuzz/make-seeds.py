@@ -220,3 +220,14 @@ stored = [("equalizer_enabled", variant(1, b"\x01")),
                                    + json.dumps([webdav_song], ensure_ascii=False).encode()))]
 seed("storedvalues", "all", header + struct.pack(">I", len(stored)) + b"".join(qstring(k) + v for k, v in stored))
 seed("storedvalues", "empty", header + struct.pack(">I", 0))
+
+# The music folder's index: magic "LYMI", format 1, the folder, then one entry per file.
+def optional_text(text):
+    return struct.pack(">I", 0xFFFFFFFF) if text is None else qstring(text)
+
+
+entry = (qstring("歌手/夜航.mp3") + struct.pack(">qqQ", 4096, 1700000000000, 42)
+         + optional_text("夜航") + optional_text("歌手") + optional_text("") + optional_text(None)
+         + struct.pack(">QQdqiq", 7, 8, 215.5, 3, 2020, 1700000000000))
+seed("musicfolderindex", "one", struct.pack(">II", 0x4C594D49, 1) + qstring("/music") + struct.pack(">I", 1) + entry)
+seed("musicfolderindex", "other-folder", struct.pack(">II", 0x4C594D49, 1) + qstring("/elsewhere") + struct.pack(">I", 0))

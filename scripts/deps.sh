@@ -19,9 +19,9 @@ packages=(
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   # symbols (icons) of the interface, embedded at build time
   bootstrap-icons
-  # decoding, tags, secrets
+  # decoding, tags, secrets, sound output on PulseAudio/PipeWire desktops
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev
-  libtag1-dev libsecret-1-dev
+  libtag1-dev libsecret-1-dev libpulse-dev
   # benchmarks
   libbenchmark-dev
   # fonts for the Chinese interface, and for the emoji the user picks for the dancing figure

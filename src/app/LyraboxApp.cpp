@@ -1,12 +1,16 @@
 #include "app/LyraboxApp.h"
 
+#include "app/QuitOnSignals.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppIconService.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
+#include "platform/UserNotices.h"
+#include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
@@ -64,6 +68,7 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    new QuitOnSignals(this);
     // The start-up work runs once the root is on screen.
     connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
     return true;
@@ -84,6 +89,8 @@ int LyraboxApp::run()
 // API setting) would otherwise make its service there. The order follows their dependencies.
 void LyraboxApp::createServices()
 {
+    // Before any store: reading one may already have something to tell.
+    UserNotices::shared();
     DefaultsStore::shared();
     SystemAppearance::shared();
     // The theme first: the appearance settings and the theme switcher exist before any window.
@@ -119,6 +126,9 @@ void LyraboxApp::createServices()
     UpdateService::shared();
     AnnouncementService::shared();
 
+    // Subsonic and online streams spill into this folder; what a previous run left there goes
+    // before any of them starts (the WebDAV cache's streaming service does the same for its own).
+    PartialDownloads::removeLeftovers(NetworkAudioStream::defaultSpillFolder());
     // Online songs: their play address is asked of the catalogue API, then streamed.
     auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
                                           OnlineSongRoad::defaultLimits(), this);
@@ -130,7 +140,7 @@ void LyraboxApp::createServices()
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
     player.setRoads(AudioPlayerService::Roads{
-        [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
+        [webdavRoad](const Song &song) { webdavRoad->playWebDAVSong(song); },
         [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
     });
     // A keychain that was still locked at start is asked again when the window comes forward.

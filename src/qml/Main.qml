@@ -32,6 +32,37 @@ Window {
         anchors.fill: parent
     }
 
+    // What the program has to tell about its own files (saving failed, a damaged file restored),
+    // one notice at a time; closing it brings the next. Beside the themed root, in the classic
+    // theme, as the pop-up layers are.
+    Item {
+        anchors.fill: parent
+
+        ThemedAlert {
+            id: noticeAlert
+            objectName: "userNoticeAlert"
+            theme: ThemeManager.defaultTheme
+            title: "提示"
+            message: UserNotices.current
+            cancelText: ""
+            confirmText: "好"
+            destructive: false
+            onClosed: UserNotices.dismiss()
+            Component.onCompleted: {
+                if (UserNotices.current.length > 0)
+                    noticeAlert.open();
+            }
+
+            Connections {
+                target: UserNotices
+                function onCurrentChanged() {
+                    if (UserNotices.current.length > 0)
+                        noticeAlert.open();
+                }
+            }
+        }
+    }
+
     // Space plays or pauses, except while a text field takes the key; the media keys come through
     // the desktop's media controls.
     Shortcut {

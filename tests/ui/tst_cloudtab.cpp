@@ -3,6 +3,7 @@
 #include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
 #include "support/SubsonicTestServer.h"
+#include "support/TestHttpServer.h"
 #include "support/ThemeRows.h"
 #include "support/WebDAVTestServers.h"
 
@@ -21,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -54,6 +56,7 @@ private slots:
     void welcomePageWithoutServers();
     void addWebDAVServerThroughTheForm();
     void tapScansWithProgressAndTheListPlays();
+    void scanningCardCancelsAndKeepsWhatWasRead();
     void editAndDeleteWithConfirmation();
     void addAndConnectNavidrome();
     void navidromeScreenSearchesAndPlays();
@@ -275,6 +278,49 @@ void TestCloudTab::tapScansWithProgressAndTheListPlays()
     QTRY_COMPARE(find(u"cloudSongCount"_s)->property("text").toString(), u"3 首歌曲"_s);
     clickItem(find(u"cloudSectionPicker"_s), 0.25);
     QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+}
+
+void TestCloudTab::scanningCardCancelsAndKeepsWhatWasRead()
+{
+    // A server whose second folder never answers: the scan waits there until the user cancels.
+    TestHttpServer slow;
+    QVERIFY(slow.listen());
+    const auto listing = [](const QStringList &hrefs) {
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\">";
+        for (const QString &href : hrefs)
+            body += "<D:response><D:href>" + href.toUtf8() + "</D:href><D:propstat><D:prop>"
+                    + (href.endsWith(u'/') ? "<D:resourcetype><D:collection/></D:resourcetype>" : "")
+                    + "</D:prop></D:propstat></D:response>";
+        return TestHttpResponse::text(207, body + "</D:multistatus>", "application/xml");
+    };
+    slow.route("PROPFIND", u"/"_s, [&](const TestHttpRequest &) {
+        return listing({u"/"_s, u"/a.wav"_s, u"/stalled/"_s});
+    });
+    slow.route("PROPFIND", u"/stalled/"_s, [](const TestHttpRequest &) {
+        TestHttpResponse never;
+        never.ending = TestHttpResponse::Ending::Stall;
+        return never;
+    });
+    WebDAVService &webDAV = WebDAVService::shared();
+    const WebDAVConfig config(QUuid::createUuid(), u"慢服务器"_s, slow.baseUrl().toString(), std::nullopt, kUser, u"/"_s);
+    QVERIFY(!webDAV.saveConfig(config, kPassword));
+    // The tests after this one expect the first server alone, whatever happens here.
+    const auto removeServer = qScopeGuard([&] {
+        webDAV.cancelScan();
+        webDAV.deleteConfig(config);
+    });
+    const QString row = u"webDAVServerRow:慢服务器"_s;
+    QTRY_VERIFY(shown(row));
+
+    webDAV.scanMusic(config);
+    QTRY_VERIFY_WITH_TIMEOUT(!slow.requests(u"/stalled/"_s).isEmpty(), 20000);
+    QTRY_VERIFY(shown(u"scanningOverlay"_s));
+    click(u"cancelScanButton"_s);
+    QTRY_VERIFY(!shown(u"scanningOverlay"_s));
+    QVERIFY(!webDAV.isScanning());
+    QCOMPARE(webDAV.getSongs(config).size(), 1);
+    QCOMPARE(webDAV.getSongs(config).constFirst().title(), u"a"_s);
+    QTRY_COMPARE(slow.openConnections(), 0);
 }
 
 void TestCloudTab::editAndDeleteWithConfirmation()

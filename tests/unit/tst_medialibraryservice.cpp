@@ -281,7 +281,7 @@ void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
             QSKIP("file permission bits cannot be made to apply to this process");
         // The pool's threads start now and so read as this thread does.
         QThreadPool pool;
-        SystemMusicLibrary library(music.path(), &pool);
+        SystemMusicLibrary library(music.path(), {.pool = &pool});
         MediaLibraryService service(library);
         QTest::ignoreMessage(QtInfoMsg, "🎵 音乐文件夹: 扫描完成，共 1 首歌曲，跳过 2 个无法读取的文件、1 个无法读取的文件夹");
         awaitFuture(service.loadLibrary());

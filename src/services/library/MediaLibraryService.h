@@ -7,18 +7,21 @@
 #include "services/library/SongSource.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QList>
 #include <QObject>
 
 // The reader of the user's music folder: asks for access, loads every song, album and artist of
-// the folder's index and publishes them as three lists, each replaced as a whole once per load
-// (songs, then albums, then artists). Lookups and searches read the lists as they stand. It never
-// writes to the folder and stores nothing of its own.
+// the folder and publishes them as three lists, each replaced as a whole (songs, then albums,
+// then artists). Lookups and searches read the lists as they stand. It never writes to the folder.
+//
+// The first load shows what the library's kept index holds, without reading a tag, then checks
+// the folder; the lists are replaced again only when the check found a change. Later loads only
+// check. isLoading stays true until the check is done.
 //
 // Main thread. The folder is read, grouped and turned into records on the thread pool, so
 // loadLibrary() returns at once and the lists arrive later, costing the main thread only their
-// assignment; two loads may overlap, and each assigns the lists it
-// read.
+// assignment; a load asked for while another runs is answered by one more check after it.
 class MediaLibraryService : public QObject, public SongSource
 {
     Q_OBJECT
@@ -73,11 +76,18 @@ private:
     void setIsLoading(bool value);
     void setAuthorizationStatus(AuthorizationStatus value);
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
+    void checkFolder();
+    void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
     SystemMusicLibrary &m_library;
     QList<Song> m_songs;
     QList<Album> m_albums;
     QList<Artist> m_artists;
     bool m_isLoading = false;
+    // The kept index is shown once, by the first load; later loads only check the folder.
+    bool m_indexRead = false;
+    bool m_published = false;
+    // Loads that the next (or the running) check answers.
+    QList<std::shared_ptr<QPromise<void>>> m_waitingLoads;
     AuthorizationStatus m_authorizationStatus = AuthorizationStatus::notDetermined;
 };

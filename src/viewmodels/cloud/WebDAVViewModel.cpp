@@ -242,6 +242,11 @@ void WebDAVViewModel::scanWebDAVServer(const QString &configId)
         m_services.webDAV.scanMusic(*config);
 }
 
+void WebDAVViewModel::cancelScan()
+{
+    m_services.webDAV.cancelScan();
+}
+
 void WebDAVViewModel::tapNavidromeServer(const QString &configId)
 {
     setNavidromeConnectionFailure(QString());

@@ -476,6 +476,12 @@ Item {
                 width: 200
                 value: cloud.scanProgress
             }
+            ThemedButton {
+                objectName: "cancelScanButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "取消"
+                onClicked: cloud.cancelScan()
+            }
         }
     }
 
