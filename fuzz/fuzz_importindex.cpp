@@ -1,4 +1,5 @@
-// The import store's index ("index.json"), read at every start.
+// The import store's index ("index.json"), read at every start. What must hold: an index read back
+// writes again and reads back the same songs (compared in their stored form).
 #include "FuzzSupport.h"
 
 #include "services/import/ImportedSongIndex.h"
@@ -12,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::writeFile(QStringLiteral("LocalMusic/index.json"), FuzzSupport::bytes(data, size));
     ImportedSongIndex index(metadata);
     const ImportedSongIndex::LoadResult loaded = index.load();
-    // An index read back must write again and read back the same songs.
     if (loaded.songs && index.save(*loaded.songs)) {
         const ImportedSongIndex::LoadResult again = ImportedSongIndex(metadata).load();
-        if (!again.songs || again.songs->size() != loaded.songs->size())
-            __builtin_trap();
+        FuzzSupport::require(again.songs && again.songs->size() == loaded.songs->size());
+        for (qsizetype i = 0; i < loaded.songs->size(); ++i)
+            FuzzSupport::require(FuzzSupport::written(again.songs->at(i).toJson())
+                                 == FuzzSupport::written(loaded.songs->at(i).toJson()));
     }
     // An unreadable index is kept aside under a new name: clear them away between inputs.
     for (const QString &name : QDir(metadata).entryList({QStringLiteral("index.json.unreadable-*")}))

@@ -1,4 +1,6 @@
-// The stored playlists ("playlists" in the settings), read when the playlist service starts.
+// The stored playlists ("playlists" in the settings), read when the playlist service starts. What
+// must hold: the favourites are there whatever was stored, and what the service keeps reads back
+// the same in the next start. The settings live in a memory folder and the store is made once.
 #include "FuzzSupport.h"
 
 #include "platform/DefaultsStore.h"
@@ -24,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     defaults.setValue(PlaylistService::userDefaultsKey, FuzzSupport::bytes(data, size));
     const NoSongs imported;
     PlaylistService playlists(defaults, imported);
-    // Whatever was stored, the favourites are there and every playlist can be saved again.
-    if (playlists.playlists().isEmpty())
-        __builtin_trap();
+    FuzzSupport::require(!playlists.playlists().isEmpty());
     playlists.createPlaylist(QStringLiteral("新建"));
+    const PlaylistService again(defaults, imported);
+    FuzzSupport::require(again.playlists().size() == playlists.playlists().size());
+    for (qsizetype i = 0; i < again.playlists().size(); ++i)
+        FuzzSupport::require(FuzzSupport::written(again.playlists().at(i).toJson())
+                             == FuzzSupport::written(playlists.playlists().at(i).toJson()));
     return 0;
 }

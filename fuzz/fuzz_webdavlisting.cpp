@@ -1,14 +1,27 @@
 // The WebDAV client's readers: a folder listing (PROPFIND multistatus) as a server sends it, the
-// walk's choice of children from its hrefs and the song each audio entry becomes; and the stored
-// server records.
+// walk below the base folder (every folder lists the same reply, so the input decides how deep it
+// goes), the song each audio entry becomes and the cache file it would be kept in; and the stored
+// server records. What must hold: every file the walk gathers lies below the base folder, with no
+// "." or ".." in its path, and every cache path lies inside the cache folder.
 #include "FuzzSupport.h"
 
 #include "models/WebDAVConfig.h"
+#include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVXMLParser.h"
 
 #include <QJsonDocument>
+
+namespace {
+
+bool hasDotSegment(const QString &path)
+{
+    const QStringList segments = path.split(u'/');
+    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -17,34 +30,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const WebDAVConfig config(QUuid(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}")),
                                      QStringLiteral("fuzz"), QStringLiteral("http://127.0.0.1:8080"), std::nullopt,
                                      QStringLiteral("user"), QStringLiteral("/dav"));
+    static const WebDAVCache cache(FuzzSupport::folder().filePath(QStringLiteral("WebDAVCache")));
 
     WebDAVXMLParser parser(input, QUrl(QStringLiteral("http://127.0.0.1:8080/dav/")));
     const QList<WebDAVFile> entries = parser.parse();
     parser.isMultistatus();
 
-    // The base folder lists the input's entries; every folder below it is empty.
+    bool finished = false;
     WebDAVScan scan(
         config,
         [&entries](const QString &path, QObject *, std::function<void(PropfindResult)> done) {
-            done(PropfindResult{std::nullopt, path.isEmpty() ? entries : QList<WebDAVFile>(),
-                                config.buildURL(path).value_or(QUrl())});
+            done(PropfindResult{std::nullopt, entries, config.buildURL(path).value_or(QUrl())});
         },
         {});
-    scan.start([](WebDAVScan::Outcome outcome) {
+    scan.start([&finished](WebDAVScan::Outcome outcome) {
+        finished = true;
         for (const WebDAVFile &file : std::as_const(outcome.files)) {
+            FuzzSupport::require(file.path() != QStringLiteral("/dav") && FuzzSupport::isInside(file.path(), QStringLiteral("/dav"))
+                                 && !hasDotSegment(file.path()));
             file.formattedSize();
             if (!file.isAudioFile())
                 continue;
             const Song song = WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime());
             WebDAVSongIds::filePath(song.id());
             WebDAVSongIds::configId(song.id());
+            if (song.assetURL()) {
+                if (const std::optional<QString> kept = cache.filePath(*song.assetURL()))
+                    FuzzSupport::require(FuzzSupport::isInside(*kept, cache.directory()) && *kept != cache.directory());
+            }
         }
     });
+    // Every listing answers at once: the walk is over when start() returns.
+    FuzzSupport::require(finished);
 
     const QJsonDocument document = QJsonDocument::fromJson(input);
     if (document.isObject()) {
         if (const JsonResult<WebDAVConfig> stored = WebDAVConfig::fromJson(document.object()); stored.ok())
-            stored.value().toJson();
+            FuzzSupport::requireRoundTrip(stored.value(), [](const QByteArray &json) {
+                return WebDAVConfig::fromJson(QJsonDocument::fromJson(json).object());
+            });
     }
     return 0;
 }

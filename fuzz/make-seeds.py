@@ -162,6 +162,65 @@ seed("backendrecords", "update-history", json.dumps(dict({"success": True, "vers
 seed("backendrecords", "action", json.dumps({"success": True, "message": "ok",
                                             "postponed_until": "2026-12-15T00:00:00Z"}))
 
+# Pictures: the first byte is the side asked for.
+png_1x1 = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cfc0"
+                        "000003010100c9fe92ef0000000049454e44ae426082")
+gif_1x1 = bytes.fromhex("47494638396101000100800000000000ffffff2c00000000010001000002024401003b")
+bmp_2x1 = (b"BM" + struct.pack("<IHHI", 62, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 24, 0, 8, 0, 0, 0, 0)
+           + bytes([0, 0, 255, 0, 255, 0, 0, 0]))
+for name, picture in [("png", png_1x1), ("gif", gif_1x1), ("bmp", bmp_2x1)]:
+    seed("pictures", name, bytes([48]) + picture)
+seed("pictures", "not-a-picture", bytes([1]) + b"<html>login</html>")
+
+
+# Tag items of a streamed file: key byte, flags (1 text, 2 bytes, 4 common), big-endian length, value.
+def tag_item(key, flags, value):
+    raw = value.encode("utf-8") if isinstance(value, str) else value
+    return bytes([key, flags]) + struct.pack(">H", len(raw)) + raw
+
+
+def flac_picture(data):
+    mime = b"image/png"
+    return (struct.pack(">II", 3, len(mime)) + mime + struct.pack(">I", 0) + struct.pack(">IIIII", 1, 1, 24, 0, len(data))
+            + data)
+
+
+seed("streamtags", "id3", bytes([60]) + tag_item(0, 5, "晴天") + tag_item(1, 5, "周杰伦") + tag_item(3, 6, png_1x1)
+     + tag_item(4, 1, "[00:01.00]故事的小黄花"))
+seed("streamtags", "xiph-picture-block", bytes([30]) + tag_item(6, 1, "稻香") + tag_item(9, 3, flac_picture(png_1x1)))
+seed("streamtags", "picture-block", flac_picture(png_1x1))
+
+# Decoding from a growing file: the first byte's parity says whether the announced length is right.
+for name in ["tagged.flac", "plain.wav", "truncated.mp3"]:
+    seed("decodergrowing", name, bytes([0]) + fixture(name))
+    seed("decodergrowing", name + "-wrong-length", bytes([7]) + fixture(name))
+
+# The stored values the services read at start, as a settings file.
+snapshot_bytes = json.dumps(snapshot, ensure_ascii=False).encode("utf-8")
+pending = json.dumps([{"id": "e1", "action": "play_song", "timestamp": "2026-12-14T01:00:00Z",
+                       "details": {"song_id": "1"}}]).encode("utf-8")
+webdav_config = {"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "家里", "serverURL": "https://nas.invalid",
+                 "username": "歌迷", "basePath": "/music", "isEnabled": True}
+webdav_song = dict(song, id="webdav_6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B_/music/a.flac",
+                   assetURL="https://nas.invalid/music/a.flac")
+stored = [("equalizer_enabled", variant(1, b"\x01")),
+          ("equalizer_preset", variant(10, qstring("rock"))),
+          ("equalizer_bands", variant(9, struct.pack(">I", 10) + b"".join(variant(6, struct.pack(">d", g))
+                                                                       for g in [3, 2, 1, 0, -1, -1, 0, 1, 2, 3]))),
+          ("equalizer_preamp", variant(6, struct.pack(">d", -2.5))),
+          ("lyricsOffset_0123456789ABCDEF", variant(4, struct.pack(">q", -500))),
+          ("lastPlaybackState", variant(12, struct.pack(">I", len(snapshot_bytes)) + snapshot_bytes)),
+          ("pending_logs", variant(12, struct.pack(">I", len(pending)) + pending)),
+          ("read_announcements", variant(11, struct.pack(">I", 1) + qstring("a1"))),
+          ("postponed_announcements", variant(8, struct.pack(">I", 1) + qstring("a2")
+                                              + variant(6, struct.pack(">d", 8.0e8)))),
+          ("webdav_configs", variant(12, struct.pack(">I", len(json.dumps([webdav_config]).encode()))
+                                     + json.dumps([webdav_config]).encode())),
+          ("webdav_songs", variant(12, struct.pack(">I", len(json.dumps([webdav_song], ensure_ascii=False).encode()))
+                                   + json.dumps([webdav_song], ensure_ascii=False).encode()))]
+seed("storedvalues", "all", header + struct.pack(">I", len(stored)) + b"".join(qstring(k) + v for k, v in stored))
+seed("storedvalues", "empty", header + struct.pack(">I", 0))
+
 # The music folder's index: magic "LYMI", format 1, the folder, then one entry per file.
 def optional_text(text):
     return struct.pack(">I", 0xFFFFFFFF) if text is None else qstring(text)

@@ -85,7 +85,10 @@ std::vector<double> TestEqualizerHeard::heard(bool enabled)
         service.play();
         if (!QTest::qWaitFor([&] { return service.hasReachedEnd(); }, 10000))
             return {};
-        QTest::qWait(300);
+        // The monitor lags behind the output: the recording holds the whole tone once two seconds
+        // follow its first audible sample.
+        if (!QTest::qWaitFor([&] { return soundFrom(recorded).size() >= std::size_t(kRate) * 2; }, 10000))
+            return {};
     }
     recorder.terminate();
     recorder.waitForFinished(5000);

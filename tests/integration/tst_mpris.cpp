@@ -12,7 +12,10 @@
 #include "services/player/AudioPlayerService.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -66,6 +69,24 @@ QString setPlayerProperty(const QString &name, const QString &value)
     if (!finished.wait(10000))
         return QStringLiteral("<timeout>");
     return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError()).trimmed();
+}
+
+// Returns once the player has answered a call from this connection. The bus delivers what one
+// connection sends in order, so every signal the player sent before its answer has reached the
+// connection's receivers by then.
+bool roundTrip(QDBusConnection &observer)
+{
+    QCoreApplication::sendPostedEvents();
+    QDBusMessage get = QDBusMessage::createMethodCall(playerBusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
+    QDBusPendingCallWatcher watcher(observer.asyncCall(get));
+    QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher.isFinished() && !answered.wait(10000))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return !watcher.isError();
 }
 
 } // namespace
@@ -289,7 +310,8 @@ void MprisTest::relativeSeekNeedsAKnownLength()
     run(QStringLiteral("dbus-send"), {"--session", "--print-reply", QStringLiteral("--dest=") + playerBusName,
                                       "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player.Seek",
                                       "int64:5000000"});
-    QTest::qWait(100);
+    // dbus-send had its reply: the player has handled the call.
+    QCoreApplication::sendPostedEvents();
     QList<double> seen;
     for (const QList<QVariant> &call : asked)
         seen << call.at(0).toDouble();
@@ -310,20 +332,21 @@ void MprisTest::propertiesAreSignalledOnlyWhenTheyChange()
     // A second of playback: the position moves four times a second and is never signalled.
     QSignalSpy ticks(m_player.get(), &AudioPlayerService::currentTimeChanged);
     QTRY_VERIFY(ticks.count() >= 4);
-    QTest::qWait(100);
+    QVERIFY(roundTrip(observer));
     QCOMPARE(listener.changes, QList<QStringList>());
 
     m_player->pause();
     QTRY_COMPARE(listener.changes, (QList<QStringList>{{"PlaybackStatus"}}));
     listener.changes.clear();
     m_player->next();
-    QTRY_VERIFY(!listener.changes.isEmpty());
-    QTest::qWait(100);
-    QStringList all;
-    for (const QStringList &keys : listener.changes)
-        all << keys;
-    QVERIFY(all.contains(QStringLiteral("Metadata")));
-    QVERIFY(all.contains(QStringLiteral("PlaybackStatus")));
+    const auto allChanged = [&] {
+        QStringList all;
+        for (const QStringList &keys : listener.changes)
+            all << keys;
+        return all;
+    };
+    QTRY_VERIFY(allChanged().contains(QStringLiteral("Metadata")));
+    QTRY_VERIFY(allChanged().contains(QStringLiteral("PlaybackStatus")));
     QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
 }
 
@@ -348,7 +371,7 @@ void MprisTest::seekIsAnnounced()
                              SLOT(onSeeked(qlonglong))));
     m_player->playSong(m_queue[0], m_queue);
     QTRY_VERIFY(m_player->duration() > 0);
-    QTest::qWait(300);
+    QVERIFY(roundTrip(observer));
     QVERIFY(listener.seeks.isEmpty());
     m_player->seek(7.5);
     QTRY_COMPARE(listener.seeks, QList<qlonglong>{7'500'000});
@@ -512,7 +535,8 @@ void MprisTest::rateOnlyTakesOne()
     m_player->playSong(m_queue[0], m_queue);
     QTRY_VERIFY(m_player->isPlaying());
     QCOMPARE(setPlayerProperty(QStringLiteral("Rate"), written), QString());
-    QTest::qWait(100);
+    // gdbus had its reply: the player has handled the call.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_player->isPlaying(), playing);
     QCOMPARE(playerProperty(QStringLiteral("Rate")), QStringLiteral("(<1.0>,)"));
 }

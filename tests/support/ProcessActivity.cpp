@@ -1,12 +1,36 @@
 #include "support/ProcessActivity.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+#include <thread>
+
 #include <sys/resource.h>
 
-#include <algorithm>
+ProcessActivity::Window ProcessActivity::quietestWindow(std::chrono::milliseconds length,
+                                                        std::chrono::milliseconds giveUpAfter,
+                                                        const std::function<bool(const Window &)> &quietEnough)
+{
+    const QDeadlineTimer deadline(giveUpAfter);
+    std::optional<Window> quietest;
+    while (true) {
+        QCoreApplication::processEvents();
+        const ProcessActivity activity;
+        std::this_thread::sleep_for(length);
+        const Window window{activity.contextSwitches(), activity.cpuPercent()};
+        if (!quietest || window.contextSwitches < quietest->contextSwitches)
+            quietest = window;
+        if (quietEnough(window))
+            return window;
+        if (deadline.hasExpired())
+            return *quietest;
+    }
+}
 
 ProcessActivity::ProcessActivity()
     : m_switches(totalContextSwitches())

@@ -3,11 +3,25 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 
 // How busy this test process is: what a sleeping player must not cost.
 class ProcessActivity
 {
 public:
+    struct Window
+    {
+        qint64 contextSwitches = 0;
+        double cpuPercent = 0.0;
+    };
+
+    // Measures windows of the given length one after another, letting the event loop run between
+    // them, until one is quiet enough or the time is up; returns the quiet one, else the quietest.
+    // What a sleeping process reaches as soon as its last pending steps are done, however busy the
+    // machine; what a polling one never reaches.
+    static Window quietestWindow(std::chrono::milliseconds length, std::chrono::milliseconds giveUpAfter,
+                                 const std::function<bool(const Window &)> &quietEnough);
+
     // Starts measuring now.
     ProcessActivity();
 

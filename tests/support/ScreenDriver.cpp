@@ -1,9 +1,11 @@
 #include "ScreenDriver.h"
 
 #include "QuickItemSearch.h"
+#include "services/theme/ThemeManager.h"
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
@@ -81,6 +83,7 @@ bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
     if (!waitUntilStill(target))
         return false;
     QTest::mouseMove(m_window, centreOf(target).toPoint());
+    // Pacing a real mouse: it rests over the target (hover) a moment before it presses.
     QTest::qWait(30);
     QTest::mouseClick(m_window, button, {}, centreOf(target).toPoint());
     return true;
@@ -88,7 +91,8 @@ bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
 
 bool ScreenDriver::waitUntilStill(QQuickItem *target) const
 {
-    // Looks a frame apart or less would see an animation's first frames as rest.
+    // Pacing a real mouse, which aims at where the target came to rest: looks a frame apart or
+    // less would see an animation's first frames as rest.
     constexpr int lookInterval = 50;
     QDeadlineTimer deadline(5000);
     for (QPointF previous = centreOf(target); !deadline.hasExpired();) {
@@ -99,6 +103,13 @@ bool ScreenDriver::waitUntilStill(QQuickItem *target) const
         previous = now;
     }
     return false;
+}
+
+bool ScreenDriver::switchTheme(ThemeType::Value theme)
+{
+    ThemeManager::shared().setCurrentThemeType(theme);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QTest::qWaitFor([&] { return shown(QStringLiteral("contentView")); });
 }
 
 bool ScreenDriver::commitText(const QString &field, const QString &text)
@@ -157,6 +168,7 @@ QQuickItem *ScreenDriver::overlay(const QByteArray &qml, const QVariantMap &prop
 
 bool ScreenDriver::screenshot(const QString &name, int pause) const
 {
+    // A picture to look at, not a check: the screen is given a moment to come to rest.
     QTest::qWait(pause);
     const QImage shot = m_window->grabWindow();
     const QString directory = screensDirectory();

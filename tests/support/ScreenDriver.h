@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/theme/ThemeType.h"
+
 #include <QString>
 #include <Qt>
 #include <QUrl>
@@ -42,11 +44,16 @@ public:
     // window's engine from this QML text, which may use QtQuick, its controls and Lyrabox; owned by
     // the window's content. None, with the errors printed, when the text does not make an item.
     QQuickItem *overlay(const QByteArray &qml, const QVariantMap &properties = {}) const;
+    // Makes the theme type current, as the appearance screen does. A new type builds the tab
+    // container afresh at once; returns when the old one is gone (no lookup finds its items) and the
+    // new one is shown.
+    bool switchTheme(ThemeType::Value theme);
     // Types into the focused field one key press per character, each carrying its text, as an
     // input method hands over Chinese.
     void typeKeys(const QString &text);
     // The window as it is now, after a pause for the last animation (in ms), saved as
-    // <name>.png in the screenshots' folder.
+    // <name>.png in the screenshots' folder. No check may ride on the picture: the pause only
+    // lets it show the screen at rest.
     bool screenshot(const QString &name, int pause = 150) const;
     // Where the screen tests keep their screenshots: tests/screens in the build tree.
     static QString screensDirectory();

@@ -1,6 +1,5 @@
 #include "WebDAVTestServers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -90,14 +89,10 @@ bool WebDAVTestServer::start(const QStringList &extraArguments)
         qWarning("WebDAV test server did not start");
         return false;
     }
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (accepts(m_port))
-            return true;
-        if (m_process->state() != QProcess::Running)
-            break;
-        QTest::qWait(50);
-    }
+    // The server says nothing when it is ready: its port accepting is the sign.
+    if (QTest::qWaitFor([&] { return accepts(m_port) || m_process->state() != QProcess::Running; }, 15000)
+        && m_process->state() == QProcess::Running)
+        return true;
     QFile log(m_work.filePath(QStringLiteral("server.log")));
     log.open(QIODevice::ReadOnly);
     qWarning("WebDAV test server did not come up: %s", log.readAll().constData());

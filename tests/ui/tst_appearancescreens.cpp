@@ -13,6 +13,7 @@
 #include "viewmodels/ContentViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -144,7 +145,7 @@ void TestAppearanceScreens::themeCardsSwitchTheWholeWindow()
 
     // The card of the theme in use changes nothing.
     click(u"themeCard_classic"_s);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(manager.currentThemeType(), ThemeType::Classic);
 
     click(u"themeCard_kawaiiPink"_s);

@@ -13,6 +13,7 @@
 #include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeManager.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +154,7 @@ void TestBackendPopups::click(QQuickItem *target)
     // must still be still.
     ScreenDriver driver(m_window);
     QVERIFY2(driver.waitUntilStill(target), qPrintable(target->objectName()));
+    // Pacing a real mouse: a spring's turning point looks still for a moment, so it looks again.
     QTest::qWait(100);
     QVERIFY2(driver.click(target), qPrintable(target->objectName()));
 }
@@ -160,6 +162,7 @@ void TestBackendPopups::click(QQuickItem *target)
 void TestBackendPopups::clickAt(QPointF scenePoint)
 {
     QTest::mouseMove(m_window, scenePoint.toPoint());
+    // Pacing a real mouse: it rests over the point (hover) a moment before it presses.
     QTest::qWait(30);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
 }
@@ -224,7 +227,7 @@ void TestBackendPopups::announcementsOneAfterAnother()
     QVERIFY(!shown("announcementPostponeButton"));
     QVERIFY(!shown("announcementIgnoreButton"));
     clickAt(QPointF(m_window->width() / 2.0, 10));
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(textOf("announcementTitle"), QStringLiteral("公告 U"));
     click("announcementReadButton");
     // The next announcement shows at once; its text is plain, never markup.
@@ -244,7 +247,8 @@ void TestBackendPopups::announcementsOneAfterAnother()
     // "稍后提醒" then "取消" reports nothing and keeps the announcement.
     click("announcementPostponeButton");
     click("sheetLeadingButton");
-    QTest::qWait(200);
+    // A report would start with the choice; the one postponement is counted below.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(textOf("announcementTitle"), QStringLiteral("公告 C"));
     QVERIFY(m_backend->requests("/announcements/C/postpone").isEmpty());
     click("announcementPostponeButton");
@@ -298,7 +302,7 @@ void TestBackendPopups::updatePopupWithSkipAndLater()
     QTRY_VERIFY(!item("updatePopup")->isVisible());
     QCOMPARE(m_app->home().openDefaults()->stringValue(UpdateService::skippedVersionKey), std::optional<QString>("9.9.0"));
     checkForUpdates();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!item("updatePopup")->isVisible());
 }
 
@@ -355,7 +359,7 @@ void TestBackendPopups::forcedUpdateOnlyWithAnHttpsDownload()
     QCOMPARE(m_opened.addresses.constFirst(), QUrl(download));
     clickAt(QPointF(m_window->width() - 20, m_window->height() - 20));
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(shown("forceUpdatePage"));
 
     // The backend lifts the mandatory update: the announcement comes back above the optional one.

@@ -545,10 +545,9 @@ void TestCloudTab::screensInEveryTheme_data()
 void TestCloudTab::screensInEveryTheme()
 {
     QFETCH(ThemeType::Value, theme);
-    ThemeManager::shared().setCurrentThemeType(theme);
-    const QString name = ThemeType::rawValue(theme);
     // A theme switch rebuilds the tabs on the library.
-    QTest::qWait(200);
+    QVERIFY(m_driver->switchTheme(theme));
+    const QString name = ThemeType::rawValue(theme);
     click(u"webdavTabButton"_s);
     QTRY_VERIFY(shown(u"webdavPage"_s));
     QTRY_VERIFY(shown(u"navidromeServerRow:Navi"_s));

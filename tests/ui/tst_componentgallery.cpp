@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -92,6 +93,17 @@ std::pair<QColor, QColor> textAndBackground(const QImage &shot, const QQuickItem
         }
     }
     return {ink, background};
+}
+
+// No picture of the item or below it is still loading (images load off the main thread).
+bool picturesLoaded(const QQuickItem *item)
+{
+    // Image, AnimatedImage and BorderImage share the status values; 2 is Loading.
+    const QVariant status = item->property("status");
+    if (status.isValid() && item->property("source").isValid() && status.toInt() == 2)
+        return false;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::all_of(children.begin(), children.end(), [](const QQuickItem *child) { return picturesLoaded(child); });
 }
 
 QQuickItem *probe(QQuickItem *gallery, const char *name)
@@ -198,8 +210,7 @@ void TestComponentGallery::rendersInEveryTheme()
     gallery->setParentItem(window.contentItem());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // Let the images load and the first animations settle.
-    QTest::qWait(600);
+    QTRY_VERIFY(picturesLoaded(gallery));
 
     const QImage shot = window.grabWindow();
     QVERIFY(!shot.isNull());

@@ -16,6 +16,7 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -144,7 +145,8 @@ void TestLyraboxApp::everyTabInEveryTheme()
         QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
         QVERIFY(!shown(QStringLiteral("libraryPage")));
     } else {
-        QTest::qWait(50);
+        // A rebuild starts from the theme's change notice, at once or on a later turn.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(item(QStringLiteral("contentView")), before);
         QVERIFY(shown(QStringLiteral("settingsPage")));
     }
@@ -206,7 +208,7 @@ void TestLyraboxApp::hiddenOrMinimisedSavesTheResumePoint()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.requestActivate();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!defaults.contains(key));
     other.hide();
 

@@ -102,6 +102,7 @@ QPointF TestMiniPlayer::restingCentre() const
         if (centre == previous)
             break;
         previous = centre;
+        // Pacing a real mouse, which aims at where the disc came to rest.
         QTest::qWait(30);
     }
     return centre;

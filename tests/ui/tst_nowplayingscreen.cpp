@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QMediaDevices>
@@ -215,7 +216,8 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     // Again, as every later opening goes: the screen's types are known by then.
     tabs->setShowNowPlaying(false);
     QTRY_VERIFY(!item(u"nowPlayingView"_s));
-    QTest::qWait(100);
+    // The closed screen's teardown is no part of the next opening.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clock.restart();
     tabs->setShowNowPlaying(true);
     QVERIFY(item(u"nowPlayingView"_s));
@@ -261,6 +263,7 @@ void TestNowPlayingScreen::swipesBetweenThePages()
         // frames back: let the pages follow the pointer, then let go without a fling, so they
         // settle on the one mostly shown.
         QTRY_VERIFY(strip->property("contentX").toDouble() > pages->width() * 1.5);
+        // Pacing a real mouse: it rests before letting go, so the release carries no fling.
         QTest::qWait(100);
     }
     QTRY_COMPARE(model->currentPage(), 2);
@@ -410,7 +413,8 @@ void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
                                                          + position * slider->property("availableWidth").toReal(),
                                                      slider->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, thumb.toPoint());
-    QTest::qWait(100);
+    // A seek would have been asked for with the release.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(player.currentTime(), 9.0);
 }
 
@@ -452,11 +456,11 @@ void TestNowPlayingScreen::lyricsPageFrameTimes()
     QTimer updates;
     connect(&updates, &QTimer::timeout, m_window, &QQuickWindow::update);
     updates.start(0);
-    QTest::qWait(3000);
+    // About three seconds of frames at the display's rate, however long a busy machine needs.
+    QTRY_VERIFY_WITH_TIMEOUT(intervals.size() >= 180, 60000);
     updates.stop();
     receiver.disconnect();
     m_window->disconnect(&receiver);
-    QVERIFY(intervals.size() > 30);
     std::sort(intervals.begin(), intervals.end());
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     qInfo().noquote() << u"lyrics page frames (%1): %2, median %3 ms, 95th percentile %4 ms, worst %5 ms"_s
@@ -482,8 +486,7 @@ void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()
         player.playSong(songs.at(0), songs);
     }
     // A new theme builds the container, and the player with it, afresh.
-    ThemeManager::shared().setCurrentThemeType(theme);
-    QTest::qWait(300);
+    QVERIFY(ScreenDriver(m_window).switchTheme(theme));
     if (!item(u"nowPlayingView"_s))
         open();
     NowPlayingViewModel *model = viewModel();

@@ -112,6 +112,7 @@ void TestOnlineScreens::openChart(const QString &platformChip, const QString &ca
     QTRY_VERIFY(!m_screen->property("busy").toBool());
     QTRY_VERIFY(shown(u"chartSongList"_s));
     QTRY_VERIFY(item(u"chartSongList"_s)->property("count").toInt() > 0);
+    // The list makes its rows at its next layout, a frame after the count changed.
 }
 
 void TestOnlineScreens::initTestCase()
@@ -270,7 +271,7 @@ void TestOnlineScreens::searchesWithRetryAndNextPlatform()
     // Nothing found on netease: the next platform, searched once.
     click(u"nextPlatformButton"_s);
     QTRY_VERIFY(shown(u"searchResultRow_晴天"_s));
-    QTest::qWait(200);
+    // The rows are the answer to the newest search, which the server had before it answered.
     QCOMPARE(m_server->requests(u"search"_s).size(), before + 2);
     QCOMPARE(m_server->requests(u"search"_s).last().queryItemValue(u"source"_s), u"kuwo"_s);
     QTRY_COMPARE(item(u"resultCountText"_s)->property("text").toString(), u"3 首歌曲"_s);
@@ -362,8 +363,7 @@ void TestOnlineScreens::screensInEveryTheme()
 {
     QFETCH(ThemeType::Value, theme);
     const QString name = ThemeType::rawValue(theme);
-    ThemeManager::shared().setCurrentThemeType(theme);
-    QTest::qWait(100);
+    QVERIFY(m_driver->switchTheme(theme));
 
     QVERIFY(show(chartsScreen));
     QTRY_VERIFY(shown(u"topListCard_飙升榜"_s));

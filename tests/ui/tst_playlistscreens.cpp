@@ -9,6 +9,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/theme/ThemeManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -139,7 +140,8 @@ void TestPlaylistScreens::importsAFolderWithProgress()
     QTRY_VERIFY((dialog = object(u"folderPickerDialog"_s)) && dialog->property("visible").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
     QTRY_VERIFY(!dialog);
-    QTest::qWait(100);
+    // An import would have started with the dialog's answer.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!store.isImporting());
 
     // The window keeps turning its event loop while the folder imports: the longest gap between
@@ -392,8 +394,7 @@ void TestPlaylistScreens::screensInEveryTheme()
 {
     QFETCH(ThemeType::Value, theme);
     const QString name = ThemeType::rawValue(theme);
-    ThemeManager::shared().setCurrentThemeType(theme);
-    QTest::qWait(100);
+    QVERIFY(m_screen->switchTheme(theme));
 
     // A playlist with songs and one borrowing its first song's cover.
     if (!playlistNamed(u"旅行"_s)) {

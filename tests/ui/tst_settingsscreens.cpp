@@ -14,6 +14,7 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/settings/AppVersionText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -296,7 +298,10 @@ void TestSettingsScreens::libraryImportsRescansAndClears()
     QTRY_VERIFY(m_screen->popupOpen(u"clearAllMusicAlert"_s));
     QVERIFY(m_screen->click(u"alertCancelButton"_s));
     QTRY_VERIFY(!m_screen->popupOpen(u"clearAllMusicAlert"_s));
-    QTest::qWait(100);
+    // What a choice sets going runs on the pool and reports back: all of it has run by now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!store.isImporting());
     QCOMPARE(store.importedSongs().size(), qsizetype(42));
     QVERIFY(QFile::exists(single));
 
@@ -333,7 +338,9 @@ void TestSettingsScreens::clearCacheAsksFirstAndStaysInside()
     QCOMPARE(textOf(u"alertMessage"_s), u"确定要清除所有缓存数据吗？"_s);
     QVERIFY(m_screen->click(u"alertCancelButton"_s));
     QTRY_VERIFY(!m_screen->popupOpen(u"clearCacheAlert"_s));
-    QTest::qWait(100);
+    // What a choice sets going runs on the pool and reports back: all of it has run by now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(QFile::exists(cache + u"/WebDAVCache/0011aabb.wav"_s));
 
     QVERIFY(m_screen->click(u"clearCacheRow"_s));
@@ -377,7 +384,8 @@ void TestSettingsScreens::updateCheckSaysItsOutcome()
     QTRY_COMPARE(m_screen->item(u"checkUpdateRow"_s)->property("subtitle").toString(), subtitle);
     if (outcome.isEmpty()) {
         QTRY_VERIFY(UpdateService::shared().showUpdatePopup());
-        QTest::qWait(100);
+        // The outcome alert would open with the same answer.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!m_screen->popupOpen(u"updateOutcomeAlert"_s));
         UpdateService::shared().dismissUpdate();
         return;
@@ -463,8 +471,7 @@ void TestSettingsScreens::screensInEveryTheme()
 {
     QFETCH(ThemeType::Value, theme);
     const QString name = ThemeType::rawValue(theme) + u"-settings"_s;
-    ThemeManager::shared().setCurrentThemeType(theme);
-    QTest::qWait(100);
+    QVERIFY(m_screen->switchTheme(theme));
     openSettings();
     const bool cartoon = theme == ThemeType::KawaiiPink;
     QTRY_COMPARE(m_screen->shown(u"settingsStickerRow"_s), cartoon);

@@ -9,6 +9,7 @@
 #include "viewmodels/appearance/NowPlayingSettingsViewModel.h"
 #include "viewmodels/appearance/ThemeSettingsViewModel.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>
@@ -286,7 +287,8 @@ void TestAppearanceSettings::unknownIconChangesNothing()
     QSignalSpy published(&service, &AppIconService::currentIconNameChanged);
     QTest::ignoreMessage(QtInfoMsg, "Error setting alternate icon: 没有名为“AppIcon11”的应用图标");
     service.setAppIcon(u"AppIcon11"_qs);
-    QVERIFY(!published.wait(50));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(published.count(), 0);
     QCOMPARE(service.currentIconName(), u"AppIcon44"_qs);
     QCOMPARE(defaults.stringValue(AppIconService::kStoreKey), std::optional<QString>(u"AppIcon44"_qs));
 

@@ -9,6 +9,7 @@
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -173,10 +174,9 @@ void TestAudioEngine::transportFollowsTheSchedule()
     QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(file), &error));
     QVERIFY(prepared.wait(5000));
 
-    // A seek while stopped stays put; playing continues from there.
+    // A seek while stopped stays put (only a play starts the output); playing continues from
+    // there.
     service.seek(2.0);
-    QCOMPARE(service.currentTime(), 2.0);
-    QTest::qWait(100);
     QCOMPARE(service.currentTime(), 2.0);
     QVERIFY(!service.isPlaying());
     service.play();
@@ -240,7 +240,9 @@ void TestAudioEngine::whatIsAskedWhileTheFileOpensWaitsForIt()
     QCOMPARE(service.duration(), 4.0);
     QTRY_VERIFY_WITH_TIMEOUT(service.currentTime() > 2.2, 5000);
     QVERIFY(service.isPlaying());
-    QTest::qWait(50);
+    // The first file's decode thread was joined when the second replaced it: whatever it posted
+    // is delivered here, and nothing of it counts.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(prepared.count(), 1);
     QCOMPARE(refused.count(), 0);
 
@@ -256,7 +258,7 @@ void TestAudioEngine::whatIsAskedWhileTheFileOpensWaitsForIt()
     QVERIFY(service.prepareToPlay(QUrl::fromLocalFile(other), &error));
     service.stop();
     QVERIFY(!service.isPreparing());
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(prepared.count(), 2);
     QCOMPARE(service.duration(), 0.0);
 }

@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
@@ -634,9 +635,10 @@ void AudioPlayerServiceTest::seekWhilePausedStaysPaused()
     p.playSong(songAt("a", m_long));
     QTRY_VERIFY(p.duration() > 0);
     p.pause();
+    QSignalSpy landed(&p.nowPlayingCenter(), &NowPlayingCenter::seeked);
     p.seek(4.0);
     QCOMPARE(p.currentTime(), 4.0);
-    QTest::qWait(100);
+    QVERIFY(landed.wait());
     QCOMPARE(p.currentTime(), 4.0);
     QVERIFY(!p.isPlaying());
     p.play();
@@ -656,9 +658,10 @@ void AudioPlayerServiceTest::pauseDuringASeekStaysPaused()
     p.playByteStream({buffer, nullptr, 0});
     QTRY_VERIFY(p.currentTime() > 0.3);
     // The user pauses before the seek lands; its landing must not start the sound again.
+    QSignalSpy landed(&p.nowPlayingCenter(), &NowPlayingCenter::seeked);
     p.seek(3.0);
     p.pause();
-    QTest::qWait(150);
+    QVERIFY(landed.wait());
     QVERIFY(!p.isPlaying());
     QCOMPARE(p.currentTime(), 3.0);
     QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
@@ -819,7 +822,8 @@ void AudioPlayerServiceTest::lostOutputDevicePauses()
     p.audioSession().updateOutputs({"speakers"}, "speakers");
     QVERIFY(!p.isPlaying());
     const double stopped = p.currentTime();
-    QTest::qWait(100);
+    // The time observer's next reports (25 ms apart) would have carried on a running output.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(50)));
     QVERIFY(p.currentTime() - stopped < 0.05);
     QVERIFY(h.defaults->dataValue(QStringLiteral("lastPlaybackState")).has_value());
 }
@@ -869,7 +873,8 @@ void AudioPlayerServiceTest::levelBarsAnimateOnlyWhilePlaying()
     AudioPlayerService &p = *h.player;
     p.startAudioLevelSimulation();
     QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
-    QTest::qWait(40);
+    // Several of the simulation's steps (10 ms apart) would have moved the bars by now.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(40)));
     QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
 
     p.playSong(songAt("a", m_long));
@@ -881,7 +886,8 @@ void AudioPlayerServiceTest::levelBarsAnimateOnlyWhilePlaying()
     p.pause();
     QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
     levels.clear();
-    QVERIFY(!levels.wait(60));
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(40)));
+    QCOMPARE(levels.count(), 0);
 }
 
 // A hidden window shows no bars: no tick runs until it is back, and playback itself goes on.
@@ -953,10 +959,9 @@ void AudioPlayerServiceTest::coverThatCannotBeHadIsNotFetchedAgain()
     p.pause();
     p.play();
     QVERIFY(requests.wait());
-    QTest::qWait(100);
     p.pause();
     p.play();
-    QTest::qWait(100);
+    QCOMPARE(EventBarrier::requestsInFlight(h.network), 0);
     QCOMPARE(requests.count(), 1);
     QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
 }
@@ -1008,8 +1013,10 @@ void AudioPlayerServiceTest::coverDownload()
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
+    QSignalSpy replies(&h.network, &QNetworkAccessManager::finished);
     p.playSong(notImported(QStringLiteral("n1"), m_long, server.url(QStringLiteral("/cover.png"))));
-    QTRY_COMPARE(server.requests().size(), 1);
+    QVERIFY(replies.wait());
+    QCOMPARE(server.requests().size(), 1);
     if (shown) {
         QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
         const QUrl file = *p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
@@ -1017,7 +1024,6 @@ void AudioPlayerServiceTest::coverDownload()
         QVERIFY(file.toLocalFile().startsWith(home.filePath(QStringLiteral("covers"))));
         QCOMPARE(contentsOf(file.toLocalFile()), body);
     } else {
-        QTest::qWait(100);
         QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile);
         QVERIFY(!QDir(home.filePath(QStringLiteral("covers"))).exists()
                 || QDir(home.filePath(QStringLiteral("covers"))).isEmpty());
@@ -1025,8 +1031,8 @@ void AudioPlayerServiceTest::coverDownload()
     // Later refreshes find it (or its failure) without asking the server again.
     p.pause();
     p.play();
-    QTest::qWait(50);
-    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(EventBarrier::requestsInFlight(h.network), 0);
+    QCOMPARE(replies.count(), 1);
 }
 
 void AudioPlayerServiceTest::lateCoverOfAnEarlierSongIsNotShown()
@@ -1044,13 +1050,14 @@ void AudioPlayerServiceTest::lateCoverOfAnEarlierSongIsNotShown()
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
+    QSignalSpy replies(&h.network, &QNetworkAccessManager::finished);
     p.playSong(notImported(QStringLiteral("first"), m_long, server.url(QStringLiteral("/slow.png"))));
     QTRY_COMPARE(server.requests().size(), 1);
     p.playSong(notImported(QStringLiteral("second"), m_long, server.url(QStringLiteral("/fast.png"))));
     QTRY_VERIFY(p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
     const QUrl second = *p.nowPlayingCenter().nowPlayingInfo()->artworkFile;
     // The first song's cover arrives after the second song started: it stays off the controls.
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, 10000);
     QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->artworkFile, std::optional<QUrl>(second));
     QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->title, std::optional<QString>(QStringLiteral("远方 second")));
 }
@@ -1127,8 +1134,9 @@ void AudioPlayerServiceTest::libraryCoverFallsBackToTheAlbumArtwork()
     // Neither the file nor the album has one: no cover.
     p.playSong(notImported(QStringLiteral("bare"), m_medium, std::nullopt));
     QTRY_COMPARE(asked, (QList<QString>{QStringLiteral("lib"), QStringLiteral("bare")}));
+    // The pool's answer is posted back: delivered here, the last step of the lookup has run.
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!p.nowPlayingCenter().nowPlayingInfo()->artworkFile.has_value());
 }
 

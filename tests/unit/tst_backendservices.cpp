@@ -8,6 +8,7 @@
 #include "services/backend/UpdateService.h"
 #include "support/BackendHome.h"
 #include "support/ConsoleCapture.h"
+#include "support/EventBarrier.h"
 #include "support/TestBackend.h"
 #include "support/TestHome.h"
 
@@ -386,7 +387,8 @@ void TestBackendServices::mandatoryUpdateNeedsAnHttpsDownload()
     QVERIFY(service.showUpdatePopup());
 
     service.openForUpdate();
-    QTest::qWait(20);
+    // The address is opened on a later turn of the event loop.
+    QVERIFY(EventBarrier::timersDueWithinFired(0ms));
     QCOMPARE(m_opened, mandatory ? QList<QUrl>{QUrl(downloadURL)} : QList<QUrl>());
 }
 
@@ -475,7 +477,8 @@ void TestBackendServices::batchThresholdStartsOneUpload()
     for (int i = 0; i < 48; ++i)
         logging.logPlaySong(QString::number(i), "歌", "local");
     logging.logFavorite("s", "歌", false);
-    QTest::qWait(50);
+    // An upload starts its request at once.
+    QCOMPARE(EventBarrier::requestsInFlight(m_network), 0);
     QVERIFY(m_site->backend.requests("/logs").isEmpty());
     QCOMPARE(logging.pendingLogs().constLast().value("action").toString(), QStringLiteral("remove_favorite"));
 
@@ -599,7 +602,9 @@ void TestBackendServices::nothingLeavesWithoutAnAddress()
     logging.logAppBackground();
     QVERIFY(!updates.isLoading());
     QVERIFY(!announcements.isLoading());
-    QTest::qWait(150);
+    // Several turns of the upload timer (50 ms) have passed by then; none of them sent anything.
+    QVERIFY(EventBarrier::timersDueWithinFired(150ms));
+    QCOMPARE(EventBarrier::requestsInFlight(m_network), 0);
     QCOMPARE(logging.pendingLogs().size(), 2);
     QVERIFY(m_site->backend.server().requests().isEmpty());
     QVERIFY(updates.errorMessageText().isEmpty());

@@ -3,8 +3,10 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/EqualizerRoad.h"
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/TestHome.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -116,10 +118,10 @@ void TestEqualizerRoad::endIsReportedOncePerPlayThrough()
     QVERIFY(lengths.wait(3000));
     QCOMPARE(lengths.first().first().toDouble(), 0.5);
     QVERIFY(ends.wait(3000));
-    QTest::qWait(100);
     QCOMPARE(ends.count(), 1);
 
-    // Played again from the start (a repeated song): its end comes again.
+    // Played again from the start (a repeated song): its end comes again, and only the second
+    // end is added (a repeated report of the first would have arrived long before).
     m_road->seek(0);
     m_road->play();
     QVERIFY(ends.wait(3000));
@@ -135,7 +137,9 @@ void TestEqualizerRoad::pauseStopsThePositionReportsAndPlayResumesThem()
     m_road->pause();
     QVERIFY(!m_road->isPlaying());
     positions.clear();
-    QVERIFY(!positions.wait(150));
+    // The position timer (20 ms) would have reported several times by now.
+    QVERIFY(EventBarrier::timersDueWithinFired(60ms));
+    QCOMPARE(positions.count(), 0);
 
     m_road->play();
     QVERIFY(positions.wait(1000));
@@ -151,7 +155,8 @@ void TestEqualizerRoad::leavingStopsTheEngine()
     QVERIFY(!m_road->isInUse());
     QVERIFY(!m_road->isPlaying());
     positions.clear();
-    QVERIFY(!positions.wait(150));
+    QVERIFY(EventBarrier::timersDueWithinFired(60ms));
+    QCOMPARE(positions.count(), 0);
 }
 
 void TestEqualizerRoad::anUnreadableFileStaysOffTheRoad_data()
@@ -196,7 +201,9 @@ void TestEqualizerRoad::leavingWhileTheFileOpensAbandonsIt()
     QVERIFY(m_road->prepareTakeOver(QUrl::fromLocalFile(m_fourSeconds), &error));
     m_road->leave();
     QVERIFY(!m_road->isAwaitingTakeOver());
-    QTest::qWait(150);
+    // An abandoned open's decode thread is joined as it is dropped: whatever it posted is
+    // delivered here.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(lengths.count(), 0);
     QCOMPARE(ready.count(), 0);
     QVERIFY(!m_engine->isPlaying());

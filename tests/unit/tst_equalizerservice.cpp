@@ -5,6 +5,7 @@
 #include "support/TestHome.h"
 #include "support/TestSignal.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -301,7 +302,8 @@ void TestEqualizerService::everyAssignmentIsAnnouncedAndSaved()
     // The four values are written once for the whole event-loop turn, not once per change.
     QCOMPARE(writes.count(), 0);
     QTRY_COMPARE(writes.count(), 4);
-    QTest::qWait(20);
+    // A second write would be another queued call of the same turn.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(writes.count(), 4);
 
     // A slider step: the gains, then the preset that becomes custom; one write of both.
@@ -311,7 +313,8 @@ void TestEqualizerService::everyAssignmentIsAnnouncedAndSaved()
     QCOMPARE(preset.count(), 2);
     QCOMPARE(preset.last().first().value<Preset>(), Preset::custom);
     QTRY_COMPARE(writes.count(), 4);
-    QTest::qWait(20);
+    // A second write would be another queued call of the same turn.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(writes.count(), 4);
     QCOMPARE(home.openDefaults()->arrayValue("equalizer_bands"),
              std::optional<QVariantList>(stored({2, 0, 0, 0, 0, 0, 0, 0, 0, 0})));

@@ -8,6 +8,7 @@
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
+#include "support/EventBarrier.h"
 #include "viewmodels/LibraryPageViewModel.h"
 #include "viewmodels/LibraryViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
@@ -302,7 +303,9 @@ void TestLibraryViewModel::locateShowsTheSongsOfItsSource()
     // An id no row carries leaves the scroll position alone.
     s.services.notifications->postMiniPlayerLocateCurrentSong(u"gone"_s, false);
     QCOMPARE(s.library.source(), LibraryViewModel::Source::Local);
-    QVERIFY(!scrolls.wait(50));
+    // The scroll request comes on a later turn of the event loop.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(0)));
+    QCOMPARE(scrolls.count(), 1);
 }
 
 void TestLibraryViewModel::refreshRunsOnceAtATime()

@@ -561,7 +561,9 @@ void TestLocalMusicImportService::rescanRequestedTwiceRunsOnce()
     service->rescan();
     service->rescan();
     QVERIFY(finished.wait(20000));
-    QTest::qWait(50);
+    // The operations queue is empty once the store stops importing: a second scan would have
+    // run to its end before.
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isImporting(), 20000);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(scanning.count(), 2);
     QCOMPARE(service->importedSongs().size(), 1);

@@ -15,6 +15,7 @@
 
 #include <QPromise>
 #include <QRegularExpression>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -211,14 +212,15 @@ void TestLyraboxViewModel::changeNoticesFollowTheRelayedSources()
     QSignalSpy currentSong(viewModel.get(), &LyraboxViewModel::currentSongChanged);
     QSignalSpy progress(viewModel.get(), &LyraboxViewModel::progressChanged);
     // The notices of one change, counted once the turn that made it is over: {songs, albums, artists}.
+    // The notices are a queued call: delivering what is posted ends the turn.
     const auto noticesOf = [&](const std::function<void()> &change) {
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
         for (QSignalSpy *spy : {&songs, &albums, &artists})
             spy->clear();
         change();
         if (songs.count() + albums.count() + artists.count() > 0)
             return QList<int>{-1}; // sent inside the change, not on a later turn
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
         return QList<int>{int(songs.count()), int(albums.count()), int(artists.count())};
     };
     const QList<int> none{0, 0, 0};
@@ -471,7 +473,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
                                std::nullopt, QStringLiteral("用户"), QStringLiteral("/dav"));
     QVERIFY(!webDAV.saveConfig(server1, QStringLiteral("pw")));
     QCOMPARE(viewModel->webDAVAlbums().size(), 0);
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
     QSignalSpy notices(&viewModel->catalog(), &LibraryCatalog::songsChanged);
 
     awaitFuture(viewModel->scanAllWebDAV());
@@ -505,7 +507,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     Song nocturne = webDAV.webDAVSongs().at(1);
     nocturne.setArtist(QString());
     nocturne.setAlbum(QString());
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
     notices.clear();
     webDAV.updateSongMetadata(sunny);
     webDAV.updateSongMetadata(nocturne);

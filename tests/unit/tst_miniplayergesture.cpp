@@ -1,3 +1,4 @@
+#include "support/EventBarrier.h"
 #include "viewmodels/miniplayer/MiniPlayerFan.h"
 #include "viewmodels/miniplayer/MiniPlayerGesture.h"
 #include "viewmodels/miniplayer/MiniPlayerPlacement.h"
@@ -273,8 +274,8 @@ void TestMiniPlayerGesture::gestures()
     QCOMPARE(gesture.position(), position);
     QCOMPARE(gesture.isControlMode(), fanOpen);
     QVERIFY(!gesture.isDragging());
-    // Nothing is left pending: a late long-press timer must not arm moving mode.
-    QTest::qWait(5);
+    // Nothing is left pending: a late long-press timer (1 ms here) must not arm moving mode.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(1)));
     QVERIFY(!gesture.isDragging());
 }
 

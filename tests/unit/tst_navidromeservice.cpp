@@ -4,6 +4,7 @@
 #include "services/navidrome/NavidromeService.h"
 #include "services/navidrome/NavidromeSongId.h"
 #include "services/navidrome/SubsonicRequestSigner.h"
+#include "support/EventBarrier.h"
 #include "support/SubsonicTestServer.h"
 #include "support/TestHome.h"
 #include "support/TestPictures.h"
@@ -282,7 +283,6 @@ void TestNavidromeService::connectionOutcomes()
 {
     QFETCH(QString, scenario);
     QFETCH(QString, expected);
-    m_timeouts = {200ms, 1000ms};
     QString serverURL = m_server->serverURL();
     QString password = kPassword;
     if (scenario == u"wrong password")
@@ -300,6 +300,9 @@ void TestNavidromeService::connectionOutcomes()
     else if (scenario == u"failed bare")
         m_server->overrideReply(u"ping"_s, TestHttpResponse::json(R"({"subsonic-response":{"status":"failed"}})"));
     else if (scenario == u"stall") {
+        // The time-out is what this row tests; every other row keeps the long ones, so that a slow
+        // machine's reply never reads as a time-out.
+        m_timeouts = {200ms, 1000ms};
         TestHttpResponse stall;
         stall.ending = TestHttpResponse::Ending::Stall;
         m_server->overrideReply(u"ping"_s, stall);
@@ -514,7 +517,7 @@ void TestNavidromeService::searchSendsTheTrimmedTextAndBlankEmpties()
     service().searchSongs(u" \n "_s);
     QVERIFY(service().songs().isEmpty());
     QCOMPARE(searching.count(), 0);
-    QTest::qWait(50);
+    QCOMPARE(EventBarrier::requestsInFlight(*m_network), 0);
     QVERIFY(m_server->http().requests().isEmpty());
 }
 
@@ -535,7 +538,8 @@ void TestNavidromeService::anOvertakenSearchIsDropped()
     service().searchSongs(u"稻香"_s);
     QTRY_COMPARE(service().songs().size(), 1);
     QCOMPARE(service().songs().first().title(), u"稻香"_s);
-    QTest::qWait(500);
+    // Once no request is under way, the first search's answer can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(*m_network), 0, 10000);
     QCOMPARE(service().songs().first().title(), u"稻香"_s);
     QVERIFY(!service().isSearching());
 }

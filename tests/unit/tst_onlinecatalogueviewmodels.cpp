@@ -7,6 +7,7 @@
 #include "services/library/SongSource.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
+#include "support/EventBarrier.h"
 #include "viewmodels/OnlineSongRowsModel.h"
 #include "viewmodels/online/APISettingsViewModel.h"
 #include "viewmodels/online/OnlineSearchViewModel.h"
@@ -140,6 +141,7 @@ private slots:
     void chartListFollowsTheServiceAndItsCache();
     void failedAndEmptyChartLists();
     void newestChartWins();
+    void anOpenedChartListsNoneOfTheLastChartsSongs();
     void chartTapsPlayWithinTheList();
     void apiAddressSave_data();
     void apiAddressSave();
@@ -349,10 +351,34 @@ void TestOnlineCatalogueViewModels::newestChartWins()
     QCOMPARE(second.songs()->data(second.songs()->index(0), OnlineSongRowsModel::NameRole).toString(), u"孤勇者"_s);
     // The first chart's screen never shows another chart's songs under its header.
     QCOMPARE(first.songs()->count(), 0);
-    QTest::qWait(600);
+    // Once no request is under way, the first chart's answer can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(fixture.network), 0, 10000);
     QCOMPARE(second.songs()->count(), 2);
     QCOMPARE(fixture.online.topListSongs().size(), 2);
     QCOMPARE(first.content(), TopListDetailViewModel::Content::Empty);
+}
+
+void TestOnlineCatalogueViewModels::anOpenedChartListsNoneOfTheLastChartsSongs()
+{
+    Fixture fixture;
+    fixture.online.getTopLists(MusicPlatform::netease);
+    QTRY_VERIFY(fixture.online.topLists().contains(MusicPlatform::netease));
+    TopListDetailViewModel first(fixture.detailServices());
+    first.setTopList(chart(fixture.online, MusicPlatform::netease, u"飙升榜"_s));
+    first.appear();
+    QTRY_COMPARE(first.content(), TopListDetailViewModel::Content::List);
+
+    // Back on the list, another chart: it lists nothing until its own songs arrive.
+    TopListDetailViewModel second(fixture.detailServices());
+    QAbstractItemModelTester tester(second.songs());
+    second.setTopList(chart(fixture.online, MusicPlatform::netease, u"热歌榜"_s));
+    QSignalSpy inserted(second.songs(), &QAbstractItemModel::rowsInserted);
+    second.appear();
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(second.content(), TopListDetailViewModel::Content::Loading);
+    QTRY_COMPARE(second.content(), TopListDetailViewModel::Content::List);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(first.songs()->count(), 0);
 }
 
 void TestOnlineCatalogueViewModels::chartTapsPlayWithinTheList()
@@ -584,7 +610,7 @@ void TestOnlineCatalogueViewModels::searchRetryAndNextPlatformSearchOnce()
     QCOMPARE(search.searchText(), u"晴天"_s);
     QCOMPARE(search.selectedPlatformIndex(), 1);
     QTRY_COMPARE(search.content(), OnlineSearchViewModel::Content::NoResult);
-    QTest::qWait(100);
+    QCOMPARE(EventBarrier::requestsInFlight(fixture.network), 0);
     requests = fixture.server.requests(u"search"_s);
     QCOMPARE(requests.size(), 4);
     QCOMPARE(requests.last().queryItemValue(u"source"_s), u"kuwo"_s);

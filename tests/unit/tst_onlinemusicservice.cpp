@@ -5,6 +5,7 @@
 #include "platform/DefaultsStore.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
+#include "support/EventBarrier.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -275,7 +276,9 @@ void TestOnlineMusicService::emptyKeywordSendsNothing()
     QVERIFY(!h.service.isSearching());
     QTRY_COMPARE(h.server.requests().size(), 2);
     QSignalSpy results(&h.service, &OnlineMusicService::searchResultsChanged);
-    QVERIFY(!results.wait(600));
+    // Once no request is under way, the dropped search's answer can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(h.network), 0, 10000);
+    QCOMPARE(results.count(), 0);
     QVERIFY(h.service.searchResults().isEmpty());
 }
 
@@ -295,7 +298,8 @@ void TestOnlineMusicService::newerSearchWins()
     // The flag went down once, with the newest search.
     QCOMPARE(searching.count(), 3);
     QSignalSpy results(&h.service, &OnlineMusicService::searchResultsChanged);
-    QVERIFY(!results.wait(700));
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(h.network), 0, 10000);
+    QCOMPARE(results.count(), 0);
     QCOMPARE(describe(h.service.searchResults()), QStringList{u"new|新的|乙||qq|"_s});
 }
 
@@ -469,7 +473,8 @@ void TestOnlineMusicService::newerChartWins()
     QVERIFY(!shown.isEmpty());
     QCOMPARE(loading.count(), 3);
     QSignalSpy songs(&h.service, &OnlineMusicService::topListSongsChanged);
-    QVERIFY(!songs.wait(700));
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(h.network), 0, 10000);
+    QCOMPARE(songs.count(), 0);
     QCOMPARE(h.service.topListSongs(), shown);
     QCOMPARE(h.service.currentTopList()->id(), charts.at(1).id());
 }

@@ -8,6 +8,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
+#include "support/EventBarrier.h"
 
 #include <QDebug>
 #include <QFile>
@@ -269,8 +270,10 @@ void TestOnlineSongRoad::newestOnlineSongWins()
     h.road->playOnlineSong(song(u"new"_s));
     QTRY_VERIFY(h.player->isPlaying());
     QSignalSpy errors(h.player.get(), &AudioPlayerService::playErrorChanged);
-    // The old song's address (a missing file) never reaches the player.
-    QVERIFY(!errors.wait(600));
+    // The old song's address (a missing file) never reaches the player: once no request is under
+    // way, it can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(h.network), 0, 10000);
+    QCOMPARE(errors.count(), 0);
     QVERIFY(!h.player->playError());
     QCOMPARE(h.player->currentOnlineSong(), song(u"new"_s));
     QVERIFY(!h.player->isLoading());
@@ -292,7 +295,8 @@ void TestOnlineSongRoad::librarySongStartedMeanwhileWins()
     QVERIFY(!h.player->isLoading());
     QTRY_COMPARE(h.server.requests(u"url"_s).size(), 1);
     QSignalSpy online(h.player.get(), &AudioPlayerService::currentOnlineSongChanged);
-    QVERIFY(!online.wait(600));
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(h.network), 0, 10000);
+    QCOMPARE(online.count(), 0);
     QCOMPARE(h.player->currentSong()->id(), u"l1"_s);
     QCOMPARE(h.server.audioRequestCount(), 0);
 }

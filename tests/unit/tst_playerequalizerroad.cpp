@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
@@ -9,6 +10,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -374,8 +376,11 @@ void TestPlayerEqualizerRoad::switchWithoutALocalSongChangesNoRoad()
     Harness h(home);
     QTest::ignoreMessage(QtInfoMsg, "🎛️ 均衡器状态变化: 非本地文件，无需切换引擎");
     h.equalizer.setIsEnabled(true);
-    QTest::qWait(50);
+    // The player hears of the switch on the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(&h.equalizer, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(h.player.get(), QEvent::MetaCall);
     QVERIFY(!h.equalizer.isEngineRunning());
+    QVERIFY(!h.equalizer.isPreparing());
 }
 
 void TestPlayerEqualizerRoad::songThatLeftTheMediaPlayerNeverPlaysThereAgain_data()
@@ -415,10 +420,11 @@ void TestPlayerEqualizerRoad::songThatLeftTheMediaPlayerNeverPlaysThereAgain()
     }
     QTRY_VERIFY_WITH_TIMEOUT(h.equalizer.isPlaying(), 2000);
     QVERIFY(h.mediaPlayerSink);
-    for (int check = 0; check < 10; ++check) {
-        QTest::qWait(30);
-        QVERIFY2(h.mediaPlayerSink->isPaused(), "the media player plays a second copy");
-    }
+    // Whatever the abandoned stream still had on its way (its seek's completion, the time
+    // observer's reports, 25 ms apart) has arrived by then.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(EventBarrier::timersDueWithinFired(100ms));
+    QVERIFY2(h.mediaPlayerSink->isPaused(), "the media player plays a second copy");
     p.pause();
     QVERIFY(!h.equalizer.isPlaying());
     QVERIFY(h.mediaPlayerSink->isPaused());
@@ -464,7 +470,8 @@ void TestPlayerEqualizerRoad::failuresAreTheSameOnBothRoads()
     }
     QTRY_COMPARE_WITH_TIMEOUT(p.playError(), std::optional<QString>(error), 5000);
     QVERIFY(!p.isPlaying());
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(EventBarrier::timersDueWithinFired(100ms));
     QVERIFY(!p.isPlaying());
     QVERIFY(!h.equalizer.isPlaying());
     QCOMPARE(p.currentSong()->id(), songAfter);
@@ -538,7 +545,10 @@ void TestPlayerEqualizerRoad::lateDurationOfAReplacedItemIsDropped()
     PeakWatch afterTheBytes(p);
     buffer->append(contentsOf(m_long));
     buffer->finish();
-    QTest::qWait(200);
+    // The stream's decode thread was joined when the song replaced it: nothing of it can still
+    // be on its way; the replacing song's own reports follow the time observer.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(EventBarrier::timersDueWithinFired(100ms));
     QVERIFY2(afterTheBytes.duration() <= 1.0, qPrintable(QString::number(afterTheBytes.duration())));
     QVERIFY(!p.playError());
 }
@@ -642,8 +652,9 @@ void TestPlayerEqualizerRoad::slowOpenKeepsTheWindowTurning()
                  qPrintable(QStringLiteral("%1 vs %2").arg(lengths.back()).arg(expected)));
         QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackDuration, std::optional<double>(lengths.back()));
         QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.1, 5000);
-        // The abandoned song's length never arrives.
-        QTest::qWait(100);
+        // The abandoned song's length never arrives: its decode thread was joined when it was
+        // abandoned, so whatever it posted is delivered here.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(std::all_of(lengths.begin(), lengths.end(), [&](double length) { return length <= expected + 0.1; }));
     }
     // The event loop never stood still for long: not for 100 ms, nor, on a machine so loaded that

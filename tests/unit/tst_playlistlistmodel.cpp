@@ -105,6 +105,8 @@ private slots:
     void derivedCovers_data();
     void derivedCovers();
     void coverIsMadeOffTheMainThreadAndAnnounced();
+    void coverFitsItsSide_data();
+    void coverFitsItsSide();
     void onlineCoverAddress();
 };
 
@@ -183,6 +185,36 @@ void TestPlaylistListModel::derivedCovers()
                      && std::abs(colour.blue() - expected.blue()) < 8,
                  qPrintable(colour.name()));
     }
+}
+
+void TestPlaylistListModel::coverFitsItsSide_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const auto encoded = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QTest::addRow("large") << encoded(QSize(800, 400));
+    QTest::addRow("tall and thin") << encoded(QSize(2, 900));
+    QTest::addRow("wide and thin") << encoded(QSize(900, 3));
+    QTest::addRow("small") << encoded(QSize(40, 30));
+    // Found by the pictures fuzz target: a GIF of 1 x 513 pixels.
+    QTest::addRow("thin GIF") << QByteArray::fromBase64("R0lGODlhAQABAoAAAAAAAP///ywAAAAAAQABAAACAtQBADEAOw==");
+}
+
+void TestPlaylistListModel::coverFitsItsSide()
+{
+    QFETCH(QByteArray, bytes);
+    const int side = PlaylistCoverStore::kPictureSide;
+    const QImage cover = PlaylistCoverStore::decode({bytes, std::nullopt, QString()}, side);
+    QVERIFY(!cover.isNull());
+    QVERIFY2(cover.width() <= side && cover.height() <= side,
+             qPrintable(u"%1 x %2"_s.arg(cover.width()).arg(cover.height())));
 }
 
 void TestPlaylistListModel::coverIsMadeOffTheMainThreadAndAnnounced()

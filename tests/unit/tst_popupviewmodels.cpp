@@ -5,6 +5,7 @@
 #include "services/backend/BackendClient.h"
 #include "services/backend/UpdateService.h"
 #include "support/BackendHome.h"
+#include "support/EventBarrier.h"
 #include "support/TestBackend.h"
 #include "support/TestHome.h"
 #include "viewmodels/popups/AnnouncementEntry.h"
@@ -380,7 +381,8 @@ void TestPopupViewModels::updateLayerChoosesItsView()
     // "立即更新" opens an https download only, and the layer stays.
     const bool shown = popup.showsPopup() || popup.showsForceUpdate();
     popup.openForUpdate();
-    QTest::qWait(20);
+    // The address is opened on a later turn of the event loop.
+    QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(0)));
     QFETCH(bool, opens);
     QCOMPARE(m_opened.size(), opens ? 1 : 0);
     QCOMPARE(popup.showsPopup() || popup.showsForceUpdate(), shown);

@@ -8,6 +8,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "support/EventBarrier.h"
 #include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/SearchViewModel.h"
 
@@ -220,7 +221,7 @@ void TestSearchViewModel::scopeChangeRules()
     s.search.selectScopeTitle(u"本地"_s);
     QVERIFY(!s.search.isMultiSelectMode());
     s.search.selectScopeTitle(u"在线"_s);
-    QTest::qWait(50);
+    QCOMPARE(EventBarrier::requestsInFlight(s.services.network), 0);
     QCOMPARE(s.server.requests().size(), 1);
 }
 
@@ -266,7 +267,9 @@ void TestSearchViewModel::newestOnlineSearchWins()
     QTRY_COMPARE(s.search.onlineState(), SearchViewModel::OnlineState::OnlineResults);
     QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
     QSignalSpy states(&s.search, &SearchViewModel::onlineStateChanged);
-    QVERIFY(!states.wait(700));
+    // Once no request is under way, the old search's answer can no longer come.
+    QTRY_COMPARE_WITH_TIMEOUT(EventBarrier::requestsInFlight(s.services.network), 0, 10000);
+    QCOMPARE(states.count(), 0);
     QCOMPARE(s.search.onlineResults()->count(), 1);
     QCOMPARE(s.search.onlineResults()->index(0).data(OnlineSongRowsModel::NameRole).toString(), u"new"_s);
 }

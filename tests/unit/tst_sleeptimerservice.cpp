@@ -2,12 +2,14 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono;
 using namespace Qt::Literals::StringLiterals;
 
-// The timer runs on real QTimers with a "minute" of 60 ms, and reads the time left from a clock the
-// test moves by hand.
+// The count follows a clock the test moves by hand; real timers, fast with a "minute" of 60 ms,
+// only make the timer look at that clock. So expiry comes exactly when the test's clock says,
+// however slow the machine.
 class TestSleepTimerService : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,23 @@ private:
     {
         return {[pauses] { ++*pauses; }, [now] { return *now; }, milliseconds(60)};
     }
+    // Returns once the timer has looked at the clock again (a displayed second passed).
+    static bool looksAgain(SleepTimerService &timer)
+    {
+        QSignalSpy remaining(&timer, &SleepTimerService::remainingSecondsChanged);
+        return remaining.wait(5000);
+    }
+    // Returns once every timer the service had running has fired at least once: Qt fires due
+    // timers in the order of their deadlines, and this one is due after all of them.
+    static bool timersOfThisMinuteFired()
+    {
+        QTimer later;
+        later.setSingleShot(true);
+        later.setTimerType(Qt::PreciseTimer);
+        QSignalSpy fired(&later, &QTimer::timeout);
+        later.start(milliseconds(120));
+        return fired.wait(5000);
+    }
 };
 
 void TestSleepTimerService::expiryPausesOnceAndTurnsTheTimerOff()
@@ -37,16 +56,28 @@ void TestSleepTimerService::expiryPausesOnceAndTurnsTheTimerOff()
     QVERIFY(timer.isActive());
     QCOMPARE(timer.minutes(), 2);
     QCOMPARE(timer.remainingText(), u"2:00"_s);
+
+    // A displayed second before the deadline: still running.
+    now = milliseconds(1119);
+    QVERIFY(looksAgain(timer));
+    QCOMPARE(timer.remainingText(), u"0:01"_s);
+    QVERIFY(timer.isActive());
     QCOMPARE(pauses, 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(pauses, 1, 2000);
+    now = milliseconds(1120);
+    QVERIFY(minutes.wait(5000));
+    QCOMPARE(pauses, 1);
     QVERIFY(!timer.isActive());
     QCOMPARE(timer.minutes(), 0);
     QCOMPARE(timer.remainingSeconds(), 0);
     QCOMPARE(timer.remainingText(), QString());
     QCOMPARE(minutes.count(), 2);
-    QTest::qWait(200);
+
+    // Off after expiry: time going on pauses nothing more.
+    now = milliseconds(5000);
+    QVERIFY(timersOfThisMinuteFired());
     QCOMPARE(pauses, 1);
+    QCOMPARE(minutes.count(), 2);
 }
 
 void TestSleepTimerService::aNewChoiceRestartsAndZeroCancels()
@@ -56,22 +87,28 @@ void TestSleepTimerService::aNewChoiceRestartsAndZeroCancels()
     SleepTimerService timer(dependencies(&pauses, &now));
 
     timer.start(1);
-    QTest::qWait(40);
-    // Chosen again before expiry: the count starts over from now.
+    now = milliseconds(40);
+    // Chosen again before expiry: the count starts over from now, so the first deadline passes.
     timer.start(1);
-    QTest::qWait(40);
+    now = milliseconds(99);
+    QVERIFY(looksAgain(timer));
     QCOMPARE(pauses, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(pauses, 1, 2000);
+    QVERIFY(timer.isActive());
+    now = milliseconds(100);
+    QTRY_COMPARE_WITH_TIMEOUT(pauses, 1, 5000);
 
     timer.start(1);
     timer.start(0);
     QVERIFY(!timer.isActive());
-    QTest::qWait(150);
+    QCOMPARE(timer.remainingSeconds(), 0);
+    now = milliseconds(1000);
+    QVERIFY(timersOfThisMinuteFired());
     QCOMPARE(pauses, 1);
 
     timer.start(-5);
     QCOMPARE(timer.minutes(), 0);
-    QTest::qWait(100);
+    QVERIFY(!timer.isActive());
+    QVERIFY(timersOfThisMinuteFired());
     QCOMPARE(pauses, 1);
 }
 

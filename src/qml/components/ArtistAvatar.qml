@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -36,7 +37,8 @@ Item {
         id: picture
         anchors.fill: parent
         source: ImageSourcePolicy.allowed(avatar.source)
-        sourceSize: Qt.size(avatar.size * 2, avatar.size * 2)
+        sourceSize.width: avatar.size * 2
+        sourceSize.height: avatar.size * 2
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: avatar.hasPicture

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -42,7 +43,8 @@ Item {
         id: picture
         anchors.fill: parent
         source: ImageSourcePolicy.allowed(artwork.source)
-        sourceSize: Qt.size(artwork.size * 2, artwork.size * 2)
+        sourceSize.width: artwork.size * 2
+        sourceSize.height: artwork.size * 2
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: artwork.hasPicture

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -13,6 +14,7 @@ Image {
     rotation: turn
     opacity: 0.9
     source: KawaiiCartoon.source(imageName)
-    sourceSize: Qt.size(size * 2, size * 2)
+    sourceSize.width: size * 2
+    sourceSize.height: size * 2
     fillMode: Image.PreserveAspectFit
 }

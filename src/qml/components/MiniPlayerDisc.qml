@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes
@@ -120,7 +121,8 @@ Item {
 
             anchors.fill: parent
             source: ImageSourcePolicy.allowed(disc.source)
-            sourceSize: Qt.size(disc.discSize * 2, disc.discSize * 2)
+            sourceSize.width: disc.discSize * 2
+            sourceSize.height: disc.discSize * 2
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             visible: status === Image.Ready && implicitWidth > 0

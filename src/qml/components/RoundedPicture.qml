@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -32,7 +33,8 @@ Item {
         anchors.fill: parent
         visible: frame.showsPicture
         source: frame.source
-        sourceSize: Qt.size(frame.width * 3, frame.height * 3)
+        sourceSize.width: frame.width * 3
+        sourceSize.height: frame.height * 3
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -16,5 +16,6 @@ Image {
     fillMode: Image.PreserveAspectFit
     smooth: true
     source: symbol.length > 0 ? "image://symbol/" + symbol + "?color=" + icon.color.toString().substring(1) : ""
-    sourceSize: Qt.size(Math.ceil(size * Screen.devicePixelRatio), Math.ceil(size * Screen.devicePixelRatio))
+    sourceSize.width: Math.ceil(size * Screen.devicePixelRatio)
+    sourceSize.height: Math.ceil(size * Screen.devicePixelRatio)
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -50,7 +51,8 @@ Item {
             id: picture
             anchors.fill: parent
             source: ImageSourcePolicy.allowed(cover.source)
-            sourceSize: Qt.size(cover.size * 2, cover.size * 2)
+            sourceSize.width: cover.size * 2
+            sourceSize.height: cover.size * 2
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             visible: cover.hasPicture

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -69,7 +70,8 @@ Item {
 
             anchors.fill: parent
             source: ImageSourcePolicy.allowed(cover.source)
-            sourceSize: Qt.size(Math.ceil(cover.pictureSize * 2), Math.ceil(cover.pictureSize * 2))
+            sourceSize.width: Math.ceil(cover.pictureSize * 2)
+            sourceSize.height: Math.ceil(cover.pictureSize * 2)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             visible: status === Image.Ready && implicitWidth > 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -22,7 +23,8 @@ Item {
         visible: themedIcon.showsCartoon
         anchors.fill: parent
         source: themedIcon.showsCartoon ? KawaiiIcon.source(themedIcon.kawaiiName) : ""
-        sourceSize: Qt.size(themedIcon.size * 2, themedIcon.size * 2)
+        sourceSize.width: themedIcon.size * 2
+        sourceSize.height: themedIcon.size * 2
         fillMode: Image.PreserveAspectFit
     }
     SymbolIcon {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The background of a screen built as a list. QML lists draw no grouped background of their own to

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -67,7 +68,8 @@ Item {
                     id: cover
                     anchors.fill: parent
                     source: ImageSourcePolicy.allowed(row.coverUrl)
-                    sourceSize: Qt.size(100, 100)
+                    sourceSize.width: 100
+                    sourceSize.height: 100
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready && implicitWidth > 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -42,7 +43,7 @@ Item {
             RoundedPicture {
                 anchors.fill: parent
                 radius: 10
-                source: row.coverSource.toString().length > 0 ? row.coverSource : row.onlineCoverSource
+                source: String(row.coverSource).length > 0 ? row.coverSource : row.onlineCoverSource
 
                 LinearGradient {
                     anchors.fill: parent

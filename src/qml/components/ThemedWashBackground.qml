@@ -16,6 +16,23 @@ Item {
 
     clip: true
 
+    // A round glow: the colour in the middle, fading out over the blur radius.
+    component Glow: RadialGradient {
+        id: glow
+
+        required property color tint
+        required property real diameter
+        required property real blur
+
+        width: diameter + 2 * blur
+        height: width
+        gradient: Gradient {
+            GradientStop { position: 0; color: glow.tint }
+            GradientStop { position: glow.diameter / glow.width / 2; color: ColorOpacity.scaled(glow.tint, 0.6) }
+            GradientStop { position: 0.5; color: "transparent" }
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: wash.theme.backgroundColor
@@ -49,23 +66,6 @@ Item {
             blur: 80
             x: wash.width / 2 + 150 - width / 2
             y: wash.height / 2 + 300 - height / 2
-        }
-    }
-
-    // A round glow: the colour in the middle, fading out over the blur radius.
-    component Glow: RadialGradient {
-        id: glow
-
-        required property color tint
-        required property real diameter
-        required property real blur
-
-        width: diameter + 2 * blur
-        height: width
-        gradient: Gradient {
-            GradientStop { position: 0; color: glow.tint }
-            GradientStop { position: glow.diameter / glow.width / 2; color: ColorOpacity.scaled(glow.tint, 0.6) }
-            GradientStop { position: 0.5; color: "transparent" }
         }
     }
 }

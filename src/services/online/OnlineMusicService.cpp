@@ -322,9 +322,11 @@ void OnlineMusicService::getTopListSongs(const TopList &topList)
 {
     if (m_topListSongsFetch)
         m_topListSongsFetch->cancel();
+    // The last chart's songs go before the new chart becomes current: a screen that lists the
+    // songs of its own chart never lists another chart's for a moment.
+    setTopListSongs({});
     setCurrentTopList(topList);
     setIsLoadingTopListSongs(true);
-    setTopListSongs({});
     const std::optional<QUrl> url = m_api.buildTopListSongsURL(topList.platform().rawValue(), topList.id());
     if (!url) {
         setIsLoadingTopListSongs(false);

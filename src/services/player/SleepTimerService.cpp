@@ -15,7 +15,11 @@ SleepTimerService::SleepTimerService(Dependencies dependencies, QObject *parent)
 {
     m_expiry.setSingleShot(true);
     m_expiry.setTimerType(Qt::PreciseTimer);
-    connect(&m_expiry, &QTimer::timeout, this, &SleepTimerService::expire);
+    connect(&m_expiry, &QTimer::timeout, this, [this] {
+        updateRemaining();
+        if (isActive())
+            armExpiry();
+    });
     connect(&m_tick, &QTimer::timeout, this, &SleepTimerService::updateRemaining);
 }
 
@@ -43,7 +47,7 @@ void SleepTimerService::start(int minutes)
     if (m_minutes > 0) {
         const milliseconds length = m_dependencies.minuteLength * m_minutes;
         m_deadline = m_dependencies.clock() + length;
-        m_expiry.start(length);
+        armExpiry();
         // A tick per displayed second, whatever a minute lasts.
         m_tick.start(std::max(m_dependencies.minuteLength / 60, milliseconds(1)));
     }
@@ -75,20 +79,33 @@ QString SleepTimerService::formatMinutes(int minutes)
 }
 
 // Seconds left in displayed seconds (a shortened minute still shows 60 of them), rounded up so
-// the display reaches 0:00 only at expiry.
+// the display reaches 0:00 only at expiry, which comes with the first look at the clock past the
+// deadline.
 void SleepTimerService::updateRemaining()
 {
     if (m_minutes <= 0) {
         setRemainingSeconds(0);
         return;
     }
-    const milliseconds left = std::max(m_deadline - m_dependencies.clock(), milliseconds(0));
+    const milliseconds left = m_deadline - m_dependencies.clock();
+    if (left <= milliseconds(0)) {
+        expire();
+        return;
+    }
     const double perSecond = std::max(double(m_dependencies.minuteLength.count()) / 60.0, 1e-3);
     setRemainingSeconds(int(std::ceil(double(left.count()) / perSecond)));
 }
 
+// The expiry timer wakes when the clock should reach the deadline; a clock that runs behind the
+// timers (a test's, held still) is looked at again after the remainder.
+void SleepTimerService::armExpiry()
+{
+    m_expiry.start(std::max(m_deadline - m_dependencies.clock(), milliseconds(1)));
+}
+
 void SleepTimerService::expire()
 {
+    m_expiry.stop();
     m_tick.stop();
     m_minutes = 0;
     emit minutesChanged();

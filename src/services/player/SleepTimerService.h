@@ -16,8 +16,9 @@ class QQmlEngine;
 // at expiry playback pauses and the timer goes back to off. The time left is published once a
 // second for the top bar.
 //
-// Time comes from an injected steady clock and the length of a minute is injectable, so tests run
-// a "minute" in milliseconds. Main thread only.
+// Time comes from an injected steady clock, which alone decides expiry: the timers only say when
+// to look at it again. The length of a minute is injectable, so tests run a "minute" in
+// milliseconds and move the clock by hand. Main thread only.
 class SleepTimerService : public QObject
 {
     Q_OBJECT
@@ -67,6 +68,7 @@ signals:
 
 private:
     void updateRemaining();
+    void armExpiry();
     void expire();
     void setRemainingSeconds(int seconds);
 

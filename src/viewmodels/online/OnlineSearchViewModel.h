@@ -26,7 +26,7 @@ class OnlineSearchViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QStringList platformNames READ platformNames CONSTANT)
+    Q_PROPERTY(QList<QString> platformNames READ platformNames CONSTANT)
     Q_PROPERTY(int selectedPlatformIndex READ selectedPlatformIndex NOTIFY selectedPlatformChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY contentChanged)

@@ -21,7 +21,7 @@ class TopListsViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList platformNames READ platformNames CONSTANT)
+    Q_PROPERTY(QList<QString> platformNames READ platformNames CONSTANT)
     Q_PROPERTY(int selectedPlatformIndex READ selectedPlatformIndex NOTIFY selectedPlatformChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(TopListRowsModel *topLists READ topLists CONSTANT)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -12,13 +13,13 @@ Item {
 
     RoundedPicture {
         anchors.fill: parent
-        visible: preview.source.toString().length > 0
+        visible: String(preview.source).length > 0
         source: preview.source
         radius: preview.radius
     }
     SymbolIcon {
         anchors.centerIn: parent
-        visible: preview.source.toString().length === 0
+        visible: String(preview.source).length === 0
         symbol: "app.fill"
         size: Math.min(preview.width, preview.height)
         color: ThemeScope.theme.look.neutralColor

@@ -11,7 +11,7 @@ AppearanceSection {
     id: section
 
     required property NowPlayingSettingsViewModel settings
-    readonly property bool hasImage: ThemeService.customBackgroundImageSource.toString().length > 0
+    readonly property bool hasImage: String(ThemeService.customBackgroundImageSource).length > 0
 
     signal colorPickerRequested()
     signal photoPickerRequested()

@@ -145,7 +145,7 @@ ThemedSheet {
                     }
                     Tile {
                         objectName: "customFigureTile"
-                        visible: ThemeService.customDancingImageSource.toString().length > 0
+                        visible: String(ThemeService.customDancingImageSource).length > 0
                         caption: "自定义"
                         captionColor: ThemeService.useCustomImage ? ThemeService.accentColor : sheet.theme.secondaryTextColor
                         fill: ThemeService.useCustomImage ? ColorOpacity.scaled(ThemeService.accentColor, 0.2) : sheet.theme.look.segmentedTrack.fillColor
@@ -161,7 +161,7 @@ ThemedSheet {
                     }
                     Tile {
                         objectName: "deleteFigureTile"
-                        visible: ThemeService.customDancingImageSource.toString().length > 0
+                        visible: String(ThemeService.customDancingImageSource).length > 0
                         caption: "删除"
                         captionColor: sheet.theme.look.destructiveColor
                         fill: ColorOpacity.scaled(sheet.theme.look.destructiveColor, 0.1)

@@ -125,7 +125,7 @@ Item {
                 anchors.horizontalCenterOffset: parent.cassetteWidth * parent.placement.offsetX
                 anchors.verticalCenterOffset: parent.cassetteWidth * parent.placement.offsetY
                 size: page.coverSize * parent.placement.scale
-                cornerRadius: page.viewModel.cassetteSource.toString().length > 0 ? 4 : 12
+                cornerRadius: String(page.viewModel.cassetteSource).length > 0 ? 4 : 12
                 source: page.viewModel.coverSource
                 placeholderColor: Qt.rgba(1, 1, 1, 0.9)
                 hasSong: page.viewModel.hasSong

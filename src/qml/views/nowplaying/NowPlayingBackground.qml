@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -51,7 +52,8 @@ Item {
                 source: background.style === NowPlayingBackgroundStyle.Blur ? background.coverSource : ""
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize: Qt.size(256, 256)
+                sourceSize.width: 256
+                sourceSize.height: 256
             }
             Rectangle {
                 anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
@@ -49,7 +50,8 @@ Item {
         source: cover.source
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        sourceSize: Qt.size(Math.ceil(cover.size * 2), Math.ceil(cover.size * 2))
+        sourceSize.width: Math.ceil(cover.size * 2)
+        sourceSize.height: Math.ceil(cover.size * 2)
     }
     Rectangle {
         id: mask

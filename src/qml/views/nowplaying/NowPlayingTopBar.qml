@@ -77,7 +77,8 @@ Item {
                         anchors.fill: parent
                         visible: bar.theme.isKawaiiPink
                         source: visible ? KawaiiIcon.source("sleepTimer") : ""
-                        sourceSize: Qt.size(48, 48)
+                        sourceSize.width: 48
+                        sourceSize.height: 48
                         fillMode: Image.PreserveAspectFit
                         opacity: SleepTimerService.isActive ? 1 : 0.5
                     }
@@ -106,7 +107,8 @@ Item {
                     anchors.fill: parent
                     visible: bar.theme.isKawaiiPink
                     source: visible ? KawaiiIcon.source("share") : ""
-                    sourceSize: Qt.size(48, 48)
+                    sourceSize.width: 48
+                    sourceSize.height: 48
                     fillMode: Image.PreserveAspectFit
                 }
             }

@@ -44,7 +44,8 @@ Item {
                 height: button.imageSize
                 visible: controls.cartoon
                 source: visible ? KawaiiIcon.source(button.cartoonImage) : ""
-                sourceSize: Qt.size(button.imageSize * 2, button.imageSize * 2)
+                sourceSize.width: button.imageSize * 2
+                sourceSize.height: button.imageSize * 2
                 fillMode: Image.PreserveAspectFit
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
@@ -10,7 +11,7 @@ Item {
     property url source
     property real loadingHeight: 100
 
-    visible: source.toString().length > 0
+    visible: String(source).length > 0
     // The picture's own aspect at the frame's width.
     readonly property real pictureHeight: picture.implicitWidth > 0
                                           ? width * picture.implicitHeight / picture.implicitWidth : 0
@@ -27,8 +28,8 @@ Item {
         source: frame.width > 0 ? frame.source : ""
         fillMode: Image.PreserveAspectFit
         asynchronous: true
-        sourceSize: Qt.size(Math.ceil(frame.width * Screen.devicePixelRatio),
-                            Math.ceil(4 * frame.width * Screen.devicePixelRatio))
+        sourceSize.width: Math.ceil(frame.width * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(4 * frame.width * Screen.devicePixelRatio)
         layer.enabled: status === Image.Ready
         layer.effect: OpacityMask {
             maskSource: Rectangle {

@@ -69,9 +69,10 @@ Item {
                     id: icon
                     objectName: "forceUpdateIcon"
                     anchors.fill: parent
-                    visible: view.appIconSource.toString().length > 0
+                    visible: String(view.appIconSource).length > 0
                     source: view.appIconSource
-                    sourceSize: Qt.size(240, 240)
+                    sourceSize.width: 240
+                    sourceSize.height: 240
                     fillMode: Image.PreserveAspectFit
                     layer.enabled: true
                     layer.effect: OpacityMask {

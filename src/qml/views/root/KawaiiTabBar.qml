@@ -66,7 +66,8 @@ Rectangle {
                         width: 28
                         height: 28
                         source: KawaiiIcon.source(button.modelData.kawaiiIcon)
-                        sourceSize: Qt.size(56, 56)
+                        sourceSize.width: 56
+                        sourceSize.height: 56
                         fillMode: Image.PreserveAspectFit
                         opacity: button.index === bar.selectedIndex ? 1.0 : 0.5
                     }
