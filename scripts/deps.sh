@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build g++ pkg-config git
+  # the compiler cache that lets a fresh clone's build reuse what an earlier build compiled
+  ccache
   # the sanitizer build and its fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
   # Qt 6.4
