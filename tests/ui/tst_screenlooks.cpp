@@ -184,8 +184,9 @@ void TestScreenLooks::init()
 
 ContentViewModel *TestScreenLooks::tabs() const
 {
-    QQuickItem *contentView = item(u"contentView"_s);
-    return contentView ? contentView->findChild<ContentViewModel *>() : nullptr;
+    // The tab state lives beside the tab container, so that a theme switch keeps it.
+    QQuickItem *root = item(u"themedRootView"_s);
+    return root ? root->findChild<ContentViewModel *>() : nullptr;
 }
 
 void TestScreenLooks::useLook(ThemeType::Value theme, bool dark)
