@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
+#include "platform/medialibrary/MusicFolderIndex.h"
 #include "services/import/ImportedSongIndex.h"
 #include "services/import/LocalMusicImportService.h"
 #include "support/SmallFileSystem.h"
@@ -52,6 +53,7 @@ private slots:
     void init();
     void settingsKeepTheirContent();
     void importIndexKeepsItsContent();
+    void musicFolderIndexKeepsItsContent();
     void importOntoAFullDiskSaysWhyAndKeepsEarlierImports();
 
 private:
@@ -105,6 +107,31 @@ void TestFullDisk::settingsKeepTheirContent()
     DefaultsStore restarted(path);
     QCOMPARE(restarted.stringValue(u"playlists"_s), playlists);
     QCOMPARE(restarted.doubleValue(u"volume"_s), 0.5);
+}
+
+void TestFullDisk::musicFolderIndexKeepsItsContent()
+{
+    const QString folder = QDir(m_disk->path()).filePath(u"Music"_s);
+    QVERIFY(QDir().mkpath(folder));
+    MusicFolderIndex index(QDir(m_disk->path()).filePath(u"music-folder.index"_s), folder);
+    QList<IndexedMusicFile> files;
+    for (int i = 0; i < 30; ++i) {
+        IndexedMusicFile file;
+        file.path = QDir(folder).filePath(u"歌曲 %1.mp3"_s.arg(i));
+        file.size = 1000 + i;
+        files.append(file);
+    }
+    QVERIFY(index.save(files));
+    const QByteArray before = readFile(QDir(m_disk->path()).filePath(u"music-folder.index"_s));
+    QVERIFY(!before.isEmpty());
+
+    QVERIFY(m_disk->fill());
+    QSignalSpy told(&UserNotices::shared(), &UserNotices::posted);
+    QVERIFY(!index.save(files + files));
+    QCOMPARE(readFile(QDir(m_disk->path()).filePath(u"music-folder.index"_s)), before);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().first().toString().startsWith(u"磁盘空间不足，无法保存音乐文件夹索引"_s));
+    UserNotices::shared().dismiss();
 }
 
 void TestFullDisk::importIndexKeepsItsContent()

@@ -1,6 +1,7 @@
 #include "platform/medialibrary/MusicFolderIndex.h"
 
 #include "platform/AppPaths.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 
@@ -8,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -136,14 +136,7 @@ bool MusicFolderIndex::save(const QList<IndexedMusicFile> &files) const
 {
     if (!AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath()))
         return false;
-    const QByteArray bytes = encode(m_musicFolder, files);
-    QSaveFile file(m_filePath);
-    // commit() flushes and syncs before the rename and fails when either fails.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "⚠️ 音乐文件夹索引写入失败:" << m_filePath << file.errorString();
-        return false;
-    }
-    return true;
+    return StoredFileWriter::writeFile(m_filePath, encode(m_musicFolder, files), QStringLiteral("音乐文件夹索引"));
 }
 
 // When the damaged index cannot even be renamed, the next save replaces it: it holds nothing the
