@@ -107,6 +107,7 @@ private slots:
     void failedIndexWriteIsNotReportedAsSuccess();
     void indexEntriesReadWithTheirDefaults_data();
     void indexEntriesReadWithTheirDefaults();
+    void dateBeyondAnyCalendarReadsAsUnknown();
     void unreadableIndexIsKeptAside_data();
     void unreadableIndexIsKeptAside();
     void damagedIndexIsRebuiltFromTheFiles_data();
@@ -722,6 +723,23 @@ void TestLocalMusicImportService::indexEntriesReadWithTheirDefaults()
     QCOMPARE(song.duration(), 61.5);
     QCOMPARE(song.dateAdded().toSecsSinceEpoch(), qint64(1700000000));
     QCOMPARE(readIndex(*service).first().toObject().value("id").toString(), song.id());
+}
+
+void TestLocalMusicImportService::dateBeyondAnyCalendarReadsAsUnknown()
+{
+    const QString audio = TaggedAudioFixtures::place("plain.wav", AppPaths::documentsDirectory(), "song.mp3");
+    const QJsonObject entry{{"id", ImportedFileNames::stableHash("song.mp3")}, {"title", "T"}, {"artist", "A"},
+                            {"album", "B"}, {"duration", 61.5}, {"dateAdded", 7e301}, {"assetURL", audio}};
+    writeFile(QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json"),
+              QJsonDocument(QJsonArray{entry}).toJson());
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+
+    auto service = makeService();
+
+    QCOMPARE(service->importedSongs().size(), 1);
+    // Read as a missing date is: the time it was read. (A date past the counter's range overflowed
+    // in every later computation with it.)
+    QVERIFY(service->importedSongs().first().dateAdded() >= before.addSecs(-1));
 }
 
 void TestLocalMusicImportService::unreadableIndexIsKeptAside_data()

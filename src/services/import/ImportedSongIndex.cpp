@@ -191,7 +191,10 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     const QJsonValue trackValue = entry.value(QStringLiteral("trackNumber"));
     const qint64 trackNumber = isWholeNumber(trackValue) ? static_cast<qint64>(trackValue.toDouble()) : 0;
     const QJsonValue dateValue = entry.value(QStringLiteral("dateAdded"));
-    const QDateTime dateAdded = dateValue.isDouble() && std::isfinite(dateValue.toDouble())
+    // Beyond about thirty million years the milliseconds no longer fit the date's counter: such a
+    // value is as unreadable as a missing one.
+    constexpr double largestDateSeconds = 1e15;
+    const QDateTime dateAdded = dateValue.isDouble() && std::abs(dateValue.toDouble()) <= largestDateSeconds
         ? QDateTime::fromMSecsSinceEpoch(std::llround(dateValue.toDouble() * 1000.0), Qt::UTC)
         : QDateTime::currentDateTimeUtc();
 
