@@ -17,11 +17,11 @@ constexpr double kBufferSeconds = 0.1;
 
 pa_sample_spec sampleSpec(const AudioFormat &format)
 {
-    pa_sample_spec spec = {};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = uint32_t(format.sampleRate);
-    spec.channels = uint8_t(format.channelCount);
-    return spec;
+    pa_sample_spec pulseFormat = {};
+    pulseFormat.format = PA_SAMPLE_FLOAT32NE;
+    pulseFormat.rate = uint32_t(format.sampleRate);
+    pulseFormat.channels = uint8_t(format.channelCount);
+    return pulseFormat;
 }
 } // namespace
 
@@ -37,10 +37,10 @@ PulseAudioSink::~PulseAudioSink()
 
 bool PulseAudioSink::serverAnswers()
 {
-    const pa_sample_spec spec = sampleSpec(AudioFormat{44100, 2});
+    const pa_sample_spec pulseFormat = sampleSpec(AudioFormat{44100, 2});
     int error = 0;
     pa_simple *probe =
-        pa_simple_new(nullptr, "Lyrabox", PA_STREAM_PLAYBACK, nullptr, "probe", &spec, nullptr, nullptr, &error);
+        pa_simple_new(nullptr, "Lyrabox", PA_STREAM_PLAYBACK, nullptr, "probe", &pulseFormat, nullptr, nullptr, &error);
     if (!probe)
         return false;
     pa_simple_free(probe);
@@ -107,15 +107,15 @@ pa_simple *PulseAudioSink::connectStream(const AudioFormat &format, int *error)
         const std::lock_guard lock(m_deviceMutex);
         device = m_deviceId;
     }
-    const pa_sample_spec spec = sampleSpec(format);
+    const pa_sample_spec pulseFormat = sampleSpec(format);
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * 1e6), &spec));
+    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * 1e6), &pulseFormat));
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
     return pa_simple_new(nullptr, "Lyrabox", PA_STREAM_PLAYBACK, device.isEmpty() ? nullptr : device.constData(),
-                         "Music", &spec, nullptr, &attributes, error);
+                         "Music", &pulseFormat, nullptr, &attributes, error);
 }
 
 // What the server holds, less the silence padded in after the ring ran dry: that silence sits at
