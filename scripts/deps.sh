@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build g++ pkg-config git
+  # the compiler cache that lets a fresh clone's build reuse what an earlier build compiled
+  ccache
   # the sanitizer build and its fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
   # Qt 6.4
@@ -22,6 +24,8 @@ packages=(
   # decoding, tags, secrets
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev
   libtag1-dev libsecret-1-dev
+  # the installed desktop files: icon sizes rendered from the SVG, and the validators the install test runs
+  librsvg2-bin file desktop-file-utils appstream
   # benchmarks
   libbenchmark-dev
   # fonts for the Chinese interface, and for the emoji the user picks for the dancing figure
