@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 
 #include "QuickItemSearch.h"
+#include "TestPaths.h"
 
 #include <algorithm>
 
@@ -163,5 +164,5 @@ bool ScreenDriver::screenshot(const QString &name, int pause) const
 
 QString ScreenDriver::screensDirectory()
 {
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+    return TestPaths::build(QStringLiteral("screens"));
 }
