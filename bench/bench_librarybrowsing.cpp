@@ -3,12 +3,15 @@
 //  - the library screen made and drawn: from creating it to its first frame with the song list;
 //  - frame times while the song list scrolls 40 points per frame (mean and 95th percentile; under
 //    60 fps a frame takes more than 16.7 ms);
-//  - a local search as the search screen runs it at each keystroke.
+//  - a local search as the search screen runs it at each keystroke;
+//  - the main-thread work a play/pause or a volume step causes with the library screen and a
+//    search of the whole library open (none of it should depend on the library's size).
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
 
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
+#include "services/player/AudioPlayerService.h"
 #include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/SearchViewModel.h"
 
@@ -139,11 +142,42 @@ void localSearch(benchmark::State &state)
     state.counters["hits"] = double(search.localSongs()->count());
 }
 
+void playerStepCost(benchmark::State &state)
+{
+    Screen screen;
+    if (screen.open() < 0) {
+        state.SkipWithError("the library screen did not open");
+        return;
+    }
+    SearchViewModel search;
+    search.setSearchText(QStringLiteral("歌曲"));
+    AudioPlayerService &player = AudioPlayerService::shared();
+    int step = 0;
+    double total = 0;
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        if (step % 2)
+            player.setVolume(player.volume() > 0.5f ? 0.4f : 0.6f);
+        else
+            player.setIsPlaying(!player.isPlaying());
+        ++step;
+        // What the change left for the event loop (queued notices, relayouts) is its cost too.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        total += double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["step_ms"] = total / double(step);
+    state.counters["search_hits"] = double(search.localSongs()->count());
+}
+
 } // namespace
 
 BENCHMARK(songListOpens)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(songListScrolls)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(localSearch)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(playerStepCost)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char **argv)
 {

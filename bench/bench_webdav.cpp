@@ -1,9 +1,12 @@
 #include "platform/DefaultsStore.h"
+#include "platform/audio/ByteSource.h"
 #include "platform/audio/MediaPlayer.h"
+#include "platform/audio/NetworkAudioStream.h"
 #include "platform/audio/NullSink.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "support/TestHttpServer.h"
 #include "support/WebDAVTestServers.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -25,7 +29,14 @@
 //   - a recursive scan of 5,000 files in 250 folders, wall and processor time, against
 //     `rclone lsjson -R` over the same server in the same run;
 //   - the time from asking for a 100 MB FLAC to its first samples reaching the null sink while it
-//     downloads, and the resident memory after streaming a 10 MB and a 100 MB file.
+//     downloads, and the resident memory after streaming a 10 MB and a 100 MB file;
+//   - on a 400 KB/s link (rclone's bandwidth limit), the time to first audio of each format (mp3,
+//     flac, ogg, opus, m4a with its index first and at the end), over WebDAV and as a plain
+//     address (the Subsonic and online road);
+//   - on a 1 MB/s link (rclone's limit, shared by the download and the Range requests), and on a
+//     server that trickles each connection at 1 MB/s, the time from a seek to 90 % of the 100 MB
+//     FLAC to sound from there;
+//   - the resident memory after a 100 MB plain-address stream (spilled to disk).
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav.
 namespace {
 
@@ -147,6 +158,193 @@ void benchStream(QNetworkAccessManager &network, const WebDAVTestServer &server,
                 residentAfter, residentAfter - residentBefore);
 }
 
+// A player on the null sink that reports when its first samples arrive.
+struct BenchPlayer
+{
+    BenchPlayer()
+        : player([this] {
+            auto made = std::make_unique<NullSink>();
+            sink = made.get();
+            return made;
+        })
+    {
+    }
+    NullSink *sink = nullptr;
+    MediaPlayer player;
+};
+
+template <typename Done>
+void runUntil(Done done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QUrl fileAddress(const WebDAVTestServer &server, const QString &name)
+{
+    QUrl address(server.address());
+    address.setUserName(kUser);
+    address.setPassword(kPassword);
+    address.setPath(QLatin1Char('/') + name);
+    return address;
+}
+
+// A source that notes when its first bytes came (the link's latency is not the player's).
+class FirstBytesClock : public ByteSource
+{
+public:
+    explicit FirstBytesClock(std::shared_ptr<ByteSource> source)
+        : m_source(std::move(source))
+    {
+    }
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        const qint64 got = m_source->read(data, maxSize);
+        if (got > 0 && m_first.load() == std::chrono::steady_clock::time_point())
+            m_first.store(std::chrono::steady_clock::now());
+        return got;
+    }
+    bool seek(qint64 position) override { return m_source->seek(position); }
+    qint64 size() const override { return m_source->size(); }
+    bool isLocalFile() const override { return false; }
+    void abort() override { m_source->abort(); }
+    std::chrono::steady_clock::time_point first() const { return m_first.load(); }
+
+private:
+    std::shared_ptr<ByteSource> m_source;
+    std::atomic<std::chrono::steady_clock::time_point> m_first{};
+};
+
+struct FirstAudio
+{
+    double fromRequest = -1;
+    double fromFirstBytes = -1;
+};
+
+// Seconds from asking for the file, and from its first bytes, to its first samples at the sink,
+// on either road.
+FirstAudio firstAudio(QNetworkAccessManager &network, const QUrl &address, bool webdav)
+{
+    QTemporaryDir folder;
+    WebDAVStreamingService streaming(network, WebDAVCache(folder.path()));
+    std::unique_ptr<NetworkAudioStream> plain;
+    BenchPlayer bench;
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<ByteSource> source;
+    if (webdav) {
+        source = streaming.createStreamingAsset(address)->source;
+    } else {
+        plain = std::make_unique<NetworkAudioStream>(network, address, folder.path());
+        source = plain->source();
+    }
+    auto clock = std::make_shared<FirstBytesClock>(source);
+    bench.player.replaceCurrentItem(clock);
+    bench.player.play();
+    runUntil([&] {
+        return (bench.sink && bench.sink->writePosition() > 0) || bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed;
+    });
+    if (bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed)
+        return {};
+    return {secondsSince(start), secondsSince(clock->first())};
+}
+
+void benchFormats(QNetworkAccessManager &network, const WebDAVTestServer &server, const QStringList &names)
+{
+    std::printf("time to first audio on a 400 KB/s link, from the request (from the first bytes):\n");
+    std::printf("  %-16s %-20s %s\n", "", "WebDAV", "plain address");
+    for (const QString &name : names) {
+        const FirstAudio webdav = firstAudio(network, fileAddress(server, name), true);
+        const FirstAudio plain = firstAudio(network, fileAddress(server, name), false);
+        std::printf("  %-16s %.3f s (%.3f s)    %.3f s (%.3f s)\n", qPrintable(name), webdav.fromRequest,
+                    webdav.fromFirstBytes, plain.fromRequest, plain.fromFirstBytes);
+    }
+}
+
+// Seconds from a seek to 90 % to a tenth of a second of sound from there.
+double seekToNinetyPercent(const std::shared_ptr<ByteSource> &source)
+{
+    BenchPlayer bench;
+    bench.player.replaceCurrentItem(source);
+    bench.player.play();
+    runUntil([&] { return bench.sink && bench.sink->writePosition() > 0 && bench.player.itemDuration(); });
+    const double target = *bench.player.itemDuration() * 0.9;
+    bool landed = false;
+    const auto start = std::chrono::steady_clock::now();
+    bench.player.seek(target, 0, 0, [&landed](bool finished) { landed = finished; });
+    runUntil([&] { return landed; });
+    const quint64 atLanding = bench.sink->writePosition();
+    runUntil([&] { return bench.sink->writePosition() > atLanding + 4410; });
+    return secondsSince(start);
+}
+
+void benchSeek(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name)
+{
+    QTemporaryDir folder;
+    WebDAVStreamingService streaming(network, WebDAVCache(folder.path()));
+    const double seconds = seekToNinetyPercent(streaming.createStreamingAsset(fileAddress(server, name))->source);
+    std::printf("seek to 90 %% of the 100 MB FLAC on a 1 MB/s link: sound after %.3f s (WebDAV)\n", seconds);
+}
+
+void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    TestHttpServer server;
+    server.listen();
+    server.route("GET", QStringLiteral("/hundred.flac"), [&data](const TestHttpRequest &request) {
+        TestHttpResponse response = TestHttpResponse::file(request, data, "audio/flac");
+        response.bytesPerSecond = 1000 * 1000;
+        return response;
+    });
+    QTemporaryDir folder;
+    NetworkAudioStream stream(network, server.url(QStringLiteral("/hundred.flac")), folder.path());
+    const double seconds = seekToNinetyPercent(stream.source());
+    std::printf("the same seek, each connection trickled at 1 MB/s (plain address): sound after %.3f s, "
+                "%lld Range requests\n",
+                seconds, qint64(server.requests().size()) - 1);
+}
+
+void benchPlainMemory(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name, qint64 size)
+{
+    QTemporaryDir folder;
+    const qint64 residentBefore = residentKilobytes();
+    {
+        BenchPlayer bench;
+        NetworkAudioStream stream(network, fileAddress(server, name), folder.path());
+        bench.player.replaceCurrentItem(stream.source());
+        bench.player.play();
+        const auto spilled = [&folder] {
+            const QFileInfoList found = QDir(folder.path()).entryInfoList({QStringLiteral("*.part")}, QDir::Files);
+            return found.isEmpty() ? qint64(0) : found.constFirst().size();
+        };
+        while (spilled() < size)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const qint64 residentAfter = residentKilobytes();
+        std::printf("100 MB plain-address stream (Subsonic/online road): resident %lld kB -> %lld kB (+%lld kB)\n",
+                    residentBefore, residentAfter, residentAfter - residentBefore);
+    }
+}
+
+QString makeNoise(const QString &folder, const QString &name, const QStringList &encoder)
+{
+    const QString path = QDir(folder).filePath(name);
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                  QStringLiteral("anoisesrc=d=60:c=white:a=0.5:r=44100"), QStringLiteral("-ac"),
+                                  QStringLiteral("2")}
+                          + encoder + QStringList{path});
+    return path;
+}
+
 QString makeFlac(const QString &folder, const QString &name, int seconds)
 {
     const QString path = QDir(folder).filePath(name);
@@ -185,6 +383,34 @@ int main(int argc, char **argv)
     QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchStream(network, files, QStringLiteral("ten.flac"), 10);
     benchStream(network, files, QStringLiteral("hundred.flac"), 100);
+    benchPlainMemory(network, files, QStringLiteral("hundred.flac"),
+                     QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size());
+    files.stop();
+
+    const QList<std::pair<QString, QStringList>> formats = {
+        {QStringLiteral("song.mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("320k")}},
+        {QStringLiteral("song.flac"), {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+        {QStringLiteral("song.ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("8")}},
+        {QStringLiteral("song.opus"), {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("256k")}},
+        {QStringLiteral("faststart.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+        {QStringLiteral("indexatend.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac")}},
+    };
+    QStringList names;
+    for (const auto &[name, encoder] : formats) {
+        makeNoise(media.path(), name, encoder);
+        names.append(name);
+    }
+    WebDAVTestServer slow(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
+    if (!slow.start({QStringLiteral("--bwlimit"), QStringLiteral("400K")}))
+        return 1;
+    benchFormats(network, slow, names);
+    slow.stop();
+    WebDAVTestServer megabit(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
+    if (!megabit.start({QStringLiteral("--bwlimit"), QStringLiteral("1M")}))
+        return 1;
+    benchSeek(network, megabit, QStringLiteral("hundred.flac"));
+    megabit.stop();
+    benchSeekPerConnection(network, media.filePath(QStringLiteral("hundred.flac")));
     qInstallMessageHandler(previous);
     return 0;
 }

@@ -6,7 +6,9 @@
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
+#include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
@@ -119,6 +121,9 @@ void LyraboxApp::createServices()
     UpdateService::shared();
     AnnouncementService::shared();
 
+    // Subsonic and online streams spill into this folder; what a previous run left there goes
+    // before any of them starts (the WebDAV cache's streaming service does the same for its own).
+    PartialDownloads::removeLeftovers(NetworkAudioStream::defaultSpillFolder());
     // Online songs: their play address is asked of the catalogue API, then streamed.
     auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
                                           OnlineSongRoad::defaultLimits(), this);
@@ -130,7 +135,7 @@ void LyraboxApp::createServices()
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
     player.setRoads(AudioPlayerService::Roads{
-        [webdavRoad](const QUrl &address) { webdavRoad->playWebDAVURL(address); },
+        [webdavRoad](const Song &song) { webdavRoad->playWebDAVSong(song); },
         [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
     });
     // A keychain that was still locked at start is asked again when the window comes forward.

@@ -60,6 +60,13 @@ QByteArray toQByteArray(const TagLib::ByteVector &bytes)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// Several values of one field (two artists): joined as ID3v2.4 frames are, so every tag format and every
+// reader of the items gives the same text.
+QString joinedValues(const TagLib::StringList &values)
+{
+    return toQString(values.toString(" / "));
+}
+
 MetadataItem textItem(const QString &identifier, const QString &commonKey, const QString &value)
 {
     return MetadataItem{identifier, commonKey, value, std::nullopt};
@@ -105,7 +112,7 @@ void collectId3v2(const TagLib::ID3v2::Tag *tag, QList<MetadataItem> &items)
                    text && !dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame)) {
             // ID3v2.4 keeps several values in one frame (two artists); TagLib's own text joins
             // them with a plain space, which reads as one name.
-            items.append(textItem(identifier, commonKey, toQString(text->fieldList().toString(" / "))));
+            items.append(textItem(identifier, commonKey, joinedValues(text->fieldList())));
         } else {
             items.append(textItem(identifier, commonKey, toQString(frame->toString())));
         }
@@ -187,9 +194,7 @@ void collectXiph(TagLib::Ogg::XiphComment *comment, QList<MetadataItem> &items)
     const TagLib::Ogg::FieldListMap fields = comment->fieldListMap();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const QString field = toQString(it->first);
-        const QString commonKey = commonKeyFor(field, common);
-        for (const TagLib::String &value : it->second)
-            items.append(textItem(QStringLiteral("xiph/") + field, commonKey, toQString(value)));
+        items.append(textItem(QStringLiteral("xiph/") + field, commonKeyFor(field, common), joinedValues(it->second)));
     }
     collectFlacPictures(comment->pictureList(), items);
 }
@@ -238,8 +243,7 @@ void collectProperties(const TagLib::File *file, QList<MetadataItem> &items)
     const TagLib::PropertyMap properties = file->properties();
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         const QString key = toQString(it->first);
-        for (const TagLib::String &value : it->second)
-            items.append(textItem(QStringLiteral("tag/") + key, commonKeyFor(key, common), toQString(value)));
+        items.append(textItem(QStringLiteral("tag/") + key, commonKeyFor(key, common), joinedValues(it->second)));
     }
 }
 

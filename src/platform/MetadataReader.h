@@ -62,7 +62,8 @@ struct AssetMetadata
 //                                              ©alb
 //                                              albumName,
 //                                              covr artwork
-//   Vorbis comments   xiph/<FIELD>             TITLE,      text (one item per value);
+//   Vorbis comments   xiph/<FIELD>             TITLE,      text (one item per field, its values
+//                                                          joined by " / " as in ID3v2.4);
 //   (FLAC, Ogg,       e.g. xiph/TITLE,         ARTIST,     FLAC picture blocks and
 //   Opus, Speex)      xiph/ARTIST, xiph/ALBUM, COMPOSER    METADATA_BLOCK_PICTURE: the picture
 //                     xiph/LYRICS,             creator,    bytes
@@ -79,7 +80,7 @@ struct AssetMetadata
 //                                              Album,
 //                                              Cover Art
 //                                              artwork
-//   other TagLib      tag/<PROPERTY>           TITLE,      text
+//   other TagLib      tag/<PROPERTY>           TITLE,      text (values joined by " / ")
 //   formats (ASF, …)  e.g. tag/TITLE           ARTIST,
 //                                              ALBUM
 //   FFmpeg (formats   ffmpeg/<key>             title,      text; an attached picture stream

@@ -60,3 +60,19 @@ QString NetworkErrorText::text(QNetworkReply::NetworkError error)
     }
     return u"网络错误（代码 %1）"_s.arg(int(error));
 }
+
+QString NetworkErrorText::httpStatusText(int status)
+{
+    QString meaning;
+    if (status == 401)
+        meaning = u"服务器要求身份验证，请检查用户名和密码"_s;
+    else if (status == 403)
+        meaning = u"服务器拒绝访问"_s;
+    else if (status == 404 || status == 410)
+        meaning = u"服务器上找不到这个文件"_s;
+    else if (status >= 500 && status < 600)
+        meaning = u"服务器内部错误，请稍后重试"_s;
+    else
+        meaning = u"服务器的回应无法处理"_s;
+    return u"%1（HTTP %2）"_s.arg(meaning).arg(status);
+}

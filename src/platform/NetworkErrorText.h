@@ -13,4 +13,6 @@ public:
     NetworkErrorText() = delete;
 
     static QString text(QNetworkReply::NetworkError error);
+    // A reply whose status says the request failed (a download that got an error page).
+    static QString httpStatusText(int status);
 };

@@ -10,7 +10,13 @@ const QStringList &SupportedAudioFormats::extensions()
         QStringLiteral("aac"), QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("wma"),
         QStringLiteral("ape"), QStringLiteral("dff"), QStringLiteral("dsf"), QStringLiteral("wv"),
         QStringLiteral("tta"), QStringLiteral("tak"), QStringLiteral("mka"), QStringLiteral("opus"),
-        QStringLiteral("spx"), QStringLiteral("ra"), QStringLiteral("rm"), QStringLiteral("rmvb")};
+        QStringLiteral("spx"), QStringLiteral("ra"), QStringLiteral("rm"), QStringLiteral("rmvb"),
+        // Further spellings of the containers the decoder plays (FfmpegInput::kAudioFormats):
+        // desktop sound themes ship .oga and .aif files.
+        QStringLiteral("oga"), QStringLiteral("aif"), QStringLiteral("aifc"), QStringLiteral("m4b"),
+        QStringLiteral("mp2"), QStringLiteral("caf"), QStringLiteral("amr"), QStringLiteral("ac3"),
+        QStringLiteral("eac3"), QStringLiteral("mpc"), QStringLiteral("au"), QStringLiteral("snd"),
+        QStringLiteral("w64")};
     return list;
 }
 

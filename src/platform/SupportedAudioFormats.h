@@ -8,7 +8,9 @@
 class SupportedAudioFormats
 {
 public:
-    // The 20 extensions, in their fixed order, starting "mp3", "m4a", "wav".
+    // The extensions in their fixed order: the 20 the pickers have always named, starting "mp3",
+    // "m4a", "wav", then the further spellings of the containers the decoder plays ("oga", "aif", …).
+    // The import store, the music-folder scan and the WebDAV listing all take this one list.
     static const QStringList &extensions();
 
     // MIME type names for the pickers: MP3, MPEG-4 audio, WAV, AIFF and any audio first, then the

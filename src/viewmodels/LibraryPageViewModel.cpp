@@ -16,7 +16,9 @@ LibraryPageViewModel::LibraryPageViewModel(LyraboxViewModel &viewModel, std::fun
     , m_viewModel(viewModel)
     , m_pick(std::move(pick))
 {
-    connect(&m_viewModel, &LyraboxViewModel::contentChanged, this, &LibraryPageViewModel::rebuild);
+    // An artist page lists albums as well as songs.
+    connect(&m_viewModel.catalog(), &LibraryCatalog::songsChanged, this, &LibraryPageViewModel::rebuild);
+    connect(&m_viewModel.catalog(), &LibraryCatalog::albumsChanged, this, &LibraryPageViewModel::rebuild);
 }
 
 QVariant LibraryPageViewModel::album() const

@@ -3,7 +3,6 @@
 #include "platform/NotificationCenter.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
-#include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/LyraboxViewModel.h"
 
@@ -16,7 +15,7 @@
 namespace {
 
 // Album and artist values for the view, announced only when an entry was added, removed or
-// renamed, so a change of the player does not rebuild the grid.
+// renamed, so a source change that leaves the grid as it was does not rebuild it.
 template <typename Item>
 bool replaceEntries(QVariantList &shown, const QList<Item> &items)
 {
@@ -50,7 +49,10 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
     , m_selection(selection)
     , m_locateDelay(locateDelay)
 {
-    connect(&m_viewModel, &LyraboxViewModel::contentChanged, this, &LibraryViewModel::rebuild);
+    const LibraryCatalog &catalog = m_viewModel.catalog();
+    connect(&catalog, &LibraryCatalog::songsChanged, this, &LibraryViewModel::rebuildSongs);
+    connect(&catalog, &LibraryCatalog::albumsChanged, this, &LibraryViewModel::rebuildAlbums);
+    connect(&catalog, &LibraryCatalog::artistsChanged, this, &LibraryViewModel::rebuildArtists);
     connect(&m_selection, &MultiSelectManager::isMultiSelectModeChanged, this,
             &LibraryViewModel::isMultiSelectModeChanged);
     connect(&m_selection, &MultiSelectManager::selectedLocalSongIdsChanged, this, &LibraryViewModel::followSelection);
@@ -250,26 +252,35 @@ void LibraryViewModel::setIsRefreshing(bool value)
     emit isRefreshingChanged();
 }
 
-QList<Song> LibraryViewModel::sourceSongs() const
-{
-    if (m_source == Source::Local)
-        return m_viewModel.localSongs();
-    return m_viewModel.webDAVService() ? m_viewModel.webDAVService()->songs() : QList<Song>{};
-}
-
 void LibraryViewModel::rebuild()
 {
-    const QList<Song> songs = sourceSongs();
+    rebuildSongs();
+    rebuildAlbums();
+    rebuildArtists();
+}
+
+void LibraryViewModel::rebuildSongs()
+{
+    const LibraryCatalog &catalog = m_viewModel.catalog();
     const int before = m_songs.count();
-    m_songs.setSongs(songs);
+    m_songs.setSongs(m_source == Source::Local ? catalog.localSongs() : catalog.webDAVSongs());
     if (before != m_songs.count())
         emit songCountChanged();
-    const bool local = m_source == Source::Local;
-    if (replaceEntries(m_albums, local ? m_viewModel.allAlbums() : m_viewModel.webDAVAlbums()))
-        emit albumsChanged();
-    if (replaceEntries(m_artists, local ? m_viewModel.allArtists() : m_viewModel.webDAVArtists()))
-        emit artistsChanged();
     emit selectionChanged();
+}
+
+void LibraryViewModel::rebuildAlbums()
+{
+    const LibraryCatalog &catalog = m_viewModel.catalog();
+    if (replaceEntries(m_albums, m_source == Source::Local ? catalog.allAlbums() : catalog.webDAVAlbums()))
+        emit albumsChanged();
+}
+
+void LibraryViewModel::rebuildArtists()
+{
+    const LibraryCatalog &catalog = m_viewModel.catalog();
+    if (replaceEntries(m_artists, m_source == Source::Local ? catalog.allArtists() : catalog.webDAVArtists()))
+        emit artistsChanged();
 }
 
 void LibraryViewModel::followSelection()

@@ -119,8 +119,10 @@ signals:
 
 private:
     void setIsRefreshing(bool value);
-    QList<Song> sourceSongs() const;
     void rebuild();
+    void rebuildSongs();
+    void rebuildAlbums();
+    void rebuildArtists();
     void followSelection();
 
     LyraboxViewModel &m_viewModel;

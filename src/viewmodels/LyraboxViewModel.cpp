@@ -1,22 +1,15 @@
 #include "viewmodels/LyraboxViewModel.h"
 
-#include "models/FallbackNames.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
-#include "services/library/ScannedSongSource.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
-#include "viewmodels/SongGrouping.h"
 
 #include <QFutureWatcher>
-#include <QHash>
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QPromise>
 #include <QQmlEngine>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -44,50 +37,19 @@ QFuture<void> finishedFuture()
     return promise.future();
 }
 
-// Derived albums and artists are kept in memory only, so any hash that gives equal ids for equal
-// names within a run will do; a fixed seed keeps them equal between runs too.
-QString derivedId(const QString &prefix, const QString &text)
-{
-    return prefix + QString::number(qint64(qHash(text, 0)));
-}
-
-// The cover of the first song of the group that carries cover bytes.
-std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGrouping::Group &group)
-{
-    for (qsizetype index : group.songs) {
-        if (songs.at(index).artworkData())
-            return songs.at(index).embeddedArtwork();
-    }
-    return std::nullopt;
-}
-
-// The number of distinct album texts among the group's songs (the empty text is one of them).
-qsizetype albumCount(const QList<Song> &songs, const SongGrouping::Group &group)
-{
-    QSet<QString> albumNames;
-    for (qsizetype index : group.songs)
-        albumNames.insert(songs.at(index).album());
-    return albumNames.size();
-}
-
-QString shownName(const QString &key, const QString &fallback)
-{
-    return key.isEmpty() ? fallback : key;
-}
-
-bool matchesFallback(const QString &value, const QString &name, const QString &fallback)
-{
-    return value == name || (name == fallback && value.isEmpty());
-}
-
 } // namespace
 
 LyraboxViewModel::LyraboxViewModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_uiRefreshToken(QUuid::createUuid())
+    , m_catalog({services.mediaLibrary, services.importService, services.webDAVService})
 {
-    setupSubscriptions();
+    AudioPlayerService &player = m_services.audioPlayer;
+    connect(&player, &AudioPlayerService::currentSongChanged, this, &LyraboxViewModel::currentSongChanged);
+    connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &LyraboxViewModel::currentSongChanged);
+    connect(&player, &AudioPlayerService::currentTimeChanged, this, &LyraboxViewModel::progressChanged);
+    connect(&player, &AudioPlayerService::durationChanged, this, &LyraboxViewModel::progressChanged);
     m_services.mediaLibrary.loadLibrary();
 }
 
@@ -157,26 +119,6 @@ std::optional<LyraboxViewModel::LibrarySection> LyraboxViewModel::librarySection
     return std::nullopt;
 }
 
-QObject *LyraboxViewModel::audioPlayerObject() const
-{
-    return &m_services.audioPlayer;
-}
-
-QObject *LyraboxViewModel::mediaLibraryObject() const
-{
-    return &m_services.mediaLibrary;
-}
-
-QObject *LyraboxViewModel::playlistServiceObject() const
-{
-    return &m_services.playlistService;
-}
-
-QObject *LyraboxViewModel::importServiceObject() const
-{
-    return &m_services.importService;
-}
-
 // ---- published properties
 
 void LyraboxViewModel::setSelectedTab(Tab tab)
@@ -213,91 +155,6 @@ void LyraboxViewModel::setLibrarySection(LibrarySection section)
 {
     m_librarySection = section;
     emit librarySectionChanged();
-}
-
-// ---- relays
-
-void LyraboxViewModel::setupSubscriptions()
-{
-    AudioPlayerService &player = m_services.audioPlayer;
-    for (auto signal : {&AudioPlayerService::currentSongChanged, &AudioPlayerService::currentOnlineSongChanged,
-                        &AudioPlayerService::isPlayingChanged, &AudioPlayerService::durationChanged,
-                        &AudioPlayerService::queueChanged, &AudioPlayerService::onlineQueueChanged,
-                        &AudioPlayerService::currentIndexChanged, &AudioPlayerService::playModeChanged,
-                        &AudioPlayerService::volumeChanged, &AudioPlayerService::playErrorChanged})
-        connect(&player, signal, this, &LyraboxViewModel::scheduleChangeNotice);
-    // A relayed property delivers its current value once when the relay starts.
-    scheduleChangeNotice();
-
-    for (QObject *service : std::initializer_list<QObject *>{&m_services.importService, &m_services.mediaLibrary,
-                                                             &m_services.playlistService})
-        connectEveryPublishedChange(*service, "scheduleChangeNotice()");
-    if (m_services.webDAVService)
-        connectEveryPublishedChange(m_services.webDAVService->publisher(), "scheduleChangeNotice()");
-
-    connect(&player, &AudioPlayerService::currentTimeChanged, this, &LyraboxViewModel::progressChanged);
-    connect(&player, &AudioPlayerService::durationChanged, this, &LyraboxViewModel::progressChanged);
-
-    // The merged lists follow their sources at once, so a read right after a change is current.
-    connect(&m_services.mediaLibrary, &MediaLibraryService::songsChanged, this, &LyraboxViewModel::forgetMergedSongs);
-    connect(&m_services.mediaLibrary, &MediaLibraryService::albumsChanged, this,
-            &LyraboxViewModel::forgetMergedGroups);
-    connect(&m_services.mediaLibrary, &MediaLibraryService::artistsChanged, this,
-            &LyraboxViewModel::forgetMergedGroups);
-    connect(&m_services.importService, &LocalMusicImportService::importedSongsChanged, this, [this] {
-        forgetMergedSongs();
-        forgetMergedGroups();
-    });
-    // The WebDAV source names no single signal for its songs: any change of it may be one.
-    if (m_services.webDAVService)
-        connectEveryPublishedChange(m_services.webDAVService->publisher(), "forgetWebDAVLists()");
-}
-
-void LyraboxViewModel::connectEveryPublishedChange(QObject &service, const char *slot)
-{
-    const QMetaMethod relay = metaObject()->method(metaObject()->indexOfMethod(slot));
-    const QMetaObject *type = service.metaObject();
-    QSet<int> connected;
-    // objectName is no published state of a service.
-    for (int i = QObject::staticMetaObject.propertyCount(); i < type->propertyCount(); ++i) {
-        const QMetaProperty property = type->property(i);
-        if (property.hasNotifySignal() && !connected.contains(property.notifySignalIndex())) {
-            connected.insert(property.notifySignalIndex());
-            connect(&service, property.notifySignal(), this, relay);
-        }
-    }
-}
-
-void LyraboxViewModel::scheduleChangeNotice()
-{
-    if (m_changeNoticePending)
-        return;
-    m_changeNoticePending = true;
-    QMetaObject::invokeMethod(this, &LyraboxViewModel::sendChangeNotice, Qt::QueuedConnection);
-}
-
-void LyraboxViewModel::sendChangeNotice()
-{
-    m_changeNoticePending = false;
-    emit contentChanged();
-}
-
-void LyraboxViewModel::forgetMergedSongs()
-{
-    m_allSongs.reset();
-}
-
-void LyraboxViewModel::forgetWebDAVLists()
-{
-    m_allSongs.reset();
-    m_webDAVAlbums.reset();
-    m_webDAVArtists.reset();
-}
-
-void LyraboxViewModel::forgetMergedGroups()
-{
-    m_allAlbums.reset();
-    m_allArtists.reset();
 }
 
 // ---- summaries
@@ -338,136 +195,6 @@ double LyraboxViewModel::progress() const
     return std::min(std::max(share, 0.0), 1.0);
 }
 
-// ---- merged lists
-
-const QList<Song> &LyraboxViewModel::allSongs() const
-{
-    if (!m_allSongs) {
-        QList<Song> songs = localSongs();
-        if (m_services.webDAVService)
-            songs.append(m_services.webDAVService->songs());
-        m_allSongs = std::move(songs);
-    }
-    return *m_allSongs;
-}
-
-QList<Song> LyraboxViewModel::localSongs() const
-{
-    QList<Song> songs = m_services.mediaLibrary.songs();
-    songs.append(m_services.importService.importedSongs());
-    return songs;
-}
-
-const QList<Album> &LyraboxViewModel::allAlbums() const
-{
-    if (!m_allAlbums) {
-        QList<Album> albums = m_services.mediaLibrary.albums();
-        QSet<QString> names;
-        for (const Album &album : std::as_const(albums))
-            names.insert(album.name());
-        const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::album)) {
-            const QString name = shownName(group.key, FallbackNames::album());
-            if (names.contains(name))
-                continue;
-            names.insert(name);
-            albums.append(Album(derivedId(QStringLiteral("imported_"), name), name, imported.at(group.songs.constFirst()).artist(),
-                                group.songs.size(), 0, nullptr, groupArtwork(imported, group)));
-        }
-        SongGrouping::sortByName(albums);
-        m_allAlbums = std::move(albums);
-    }
-    return *m_allAlbums;
-}
-
-const QList<Artist> &LyraboxViewModel::allArtists() const
-{
-    if (!m_allArtists) {
-        QList<Artist> artists = m_services.mediaLibrary.artists();
-        QSet<QString> names;
-        for (const Artist &artist : std::as_const(artists))
-            names.insert(artist.name());
-        const QList<Song> &imported = m_services.importService.importedSongs();
-        for (const SongGrouping::Group &group : SongGrouping::groupBy(imported, &Song::artist)) {
-            const QString name = shownName(group.key, FallbackNames::artist());
-            if (names.contains(name))
-                continue;
-            names.insert(name);
-            artists.append(Artist(derivedId(QStringLiteral("imported_"), name), name, group.songs.size(),
-                                  albumCount(imported, group), nullptr, groupArtwork(imported, group)));
-        }
-        SongGrouping::sortByName(artists);
-        m_allArtists = std::move(artists);
-    }
-    return *m_allArtists;
-}
-
-const QList<Album> &LyraboxViewModel::webDAVAlbums() const
-{
-    if (!m_webDAVAlbums) {
-        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
-        QList<Album> albums;
-        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::album)) {
-            const Song &first = songs.at(group.songs.constFirst());
-            albums.append(Album(derivedId(QStringLiteral("webdav_album_"), group.key),
-                                shownName(group.key, FallbackNames::album()), first.artist(), group.songs.size(), 0,
-                                nullptr, first.embeddedArtwork()));
-        }
-        SongGrouping::sortByName(albums);
-        m_webDAVAlbums = std::move(albums);
-    }
-    return *m_webDAVAlbums;
-}
-
-const QList<Artist> &LyraboxViewModel::webDAVArtists() const
-{
-    if (!m_webDAVArtists) {
-        const QList<Song> songs = m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>();
-        QList<Artist> artists;
-        for (const SongGrouping::Group &group : SongGrouping::groupBy(songs, &Song::artist)) {
-            artists.append(Artist(derivedId(QStringLiteral("webdav_artist_"), group.key),
-                                  shownName(group.key, FallbackNames::artist()), group.songs.size(),
-                                  albumCount(songs, group), nullptr,
-                                  songs.at(group.songs.constFirst()).embeddedArtwork()));
-        }
-        SongGrouping::sortByName(artists);
-        m_webDAVArtists = std::move(artists);
-    }
-    return *m_webDAVArtists;
-}
-
-QList<Song> LyraboxViewModel::getSongsForAlbum(const Album &album) const
-{
-    QList<Song> songs;
-    for (const Song &song : allSongs()) {
-        if (matchesFallback(song.album(), album.name(), FallbackNames::album()) || song.albumId() == album.id())
-            songs.append(song);
-    }
-    std::stable_sort(songs.begin(), songs.end(),
-                     [](const Song &a, const Song &b) { return a.trackNumber() < b.trackNumber(); });
-    return songs;
-}
-
-QList<Song> LyraboxViewModel::getSongsForArtist(const Artist &artist) const
-{
-    QList<Song> songs;
-    for (const Song &song : allSongs()) {
-        if (matchesFallback(song.artist(), artist.name(), FallbackNames::artist()))
-            songs.append(song);
-    }
-    return songs;
-}
-
-QList<Album> LyraboxViewModel::getAlbumsForArtist(const Artist &artist) const
-{
-    QList<Album> albums;
-    for (const Album &album : allAlbums()) {
-        if (matchesFallback(album.artist(), artist.name(), FallbackNames::artist()))
-            albums.append(album);
-    }
-    return albums;
-}
-
 // ---- actions
 
 void LyraboxViewModel::refreshUI()
@@ -506,7 +233,7 @@ void LyraboxViewModel::playSongFromArtist(const Song &song, const Artist &artist
 
 void LyraboxViewModel::playWebDAVSong(const Song &song)
 {
-    m_services.audioPlayer.playSong(song, m_services.webDAVService ? m_services.webDAVService->songs() : QList<Song>{});
+    m_services.audioPlayer.playSong(song, m_catalog.webDAVSongs());
 }
 
 void LyraboxViewModel::playOnlineSong(const OnlineSong &song)
@@ -548,17 +275,7 @@ void LyraboxViewModel::seek(double fraction)
 
 QList<Song> LyraboxViewModel::searchLocal(const QString &query) const
 {
-    const QString effective = query.isEmpty() ? m_searchQuery : query;
-    if (effective.isEmpty())
-        return allSongs();
-    const QString needle = effective.toLower();
-    QList<Song> found;
-    for (const Song &song : allSongs()) {
-        if (song.title().toLower().contains(needle) || song.artist().toLower().contains(needle)
-            || song.album().toLower().contains(needle))
-            found.append(song);
-    }
-    return found;
+    return m_catalog.searchLocal(query.isEmpty() ? m_searchQuery : query);
 }
 
 QFuture<void> LyraboxViewModel::scanAllWebDAV()

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+#include "services/library/LibraryCatalog.h"
+
 class AudioPlayerService;
 class LocalMusicImportService;
 class MediaLibraryService;
@@ -26,19 +28,20 @@ class QJSEngine;
 class QQmlEngine;
 class ScannedSongSource;
 
-// The one object every screen reaches the library and the player through. It joins the shared
-// services, merges their songs into the library's song, album and artist lists, answers the
-// lookups of the album and artist pages, summarises the playing song, and forwards playback,
-// refresh, search and playlist requests to the services.
+Q_MOC_INCLUDE("services/import/LocalMusicImportService.h")
+Q_MOC_INCLUDE("services/library/MediaLibraryService.h")
+Q_MOC_INCLUDE("services/library/PlaylistService.h")
+Q_MOC_INCLUDE("services/player/AudioPlayerService.h")
+
+// The one object every screen reaches the library and the player through: a façade over the
+// shared services that keeps the screens' names. The merged song, album and artist lists and their
+// look-ups are the library catalogue's (`catalog()`, with its typed change notices); this object
+// forwards to it, summarises the playing song, and forwards playback, refresh, search and playlist
+// requests to the services.
 //
-// Change notice: a change of one of the player's ten relayed properties (current song, current
-// online song, playing flag, duration, queue, online queue, index, play mode, volume, error) or of
-// any published property of the import store, the music library, the playlists store or the
-// WebDAV songs sends `contentChanged` once, on a later turn of the event loop; changes within one
-// turn share one notice. The elapsed time alone sends none: `progress` has its own signal.
-//
-// The merged lists are kept until a source's songs change and rebuilt on the next read, so a
-// screen that reads them several times pays once.
+// Change notices: `currentSongChanged` when the playing song (local or online) changes,
+// `progressChanged` when the elapsed share may have; nothing else of the player reaches a screen
+// through here, so a play/pause or a volume step costs the library's screens nothing.
 //
 // Main thread only. The view model does not own the services; they outlive it.
 class LyraboxViewModel : public QObject
@@ -49,10 +52,10 @@ class LyraboxViewModel : public QObject
 
     // The shared services, for the screens that read them directly (the player's elapsed time and
     // level bars, the import progress, the playlists).
-    Q_PROPERTY(QObject *audioPlayer READ audioPlayerObject CONSTANT)
-    Q_PROPERTY(QObject *mediaLibrary READ mediaLibraryObject CONSTANT)
-    Q_PROPERTY(QObject *playlistService READ playlistServiceObject CONSTANT)
-    Q_PROPERTY(QObject *importService READ importServiceObject CONSTANT)
+    Q_PROPERTY(AudioPlayerService *audioPlayer READ audioPlayerPointer CONSTANT)
+    Q_PROPERTY(MediaLibraryService *mediaLibrary READ mediaLibraryPointer CONSTANT)
+    Q_PROPERTY(PlaylistService *playlistService READ playlistServicePointer CONSTANT)
+    Q_PROPERTY(LocalMusicImportService *importService READ importServicePointer CONSTANT)
 
     Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool showNowPlaying READ showNowPlaying WRITE setShowNowPlaying NOTIFY showNowPlayingChanged)
@@ -65,9 +68,9 @@ class LyraboxViewModel : public QObject
     Q_PROPERTY(LibrarySection librarySection READ librarySection WRITE setLibrarySection
                    NOTIFY librarySectionChanged)
 
-    Q_PROPERTY(QString currentSongTitle READ currentSongTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY contentChanged)
-    Q_PROPERTY(bool hasCurrentSong READ hasCurrentSong NOTIFY contentChanged)
+    Q_PROPERTY(QString currentSongTitle READ currentSongTitle NOTIFY currentSongChanged)
+    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentSongChanged)
+    Q_PROPERTY(bool hasCurrentSong READ hasCurrentSong NOTIFY currentSongChanged)
     // 0…1, the elapsed share of the current track.
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
@@ -118,6 +121,9 @@ public:
     LocalMusicImportService &importService() const { return m_services.importService; }
     ScannedSongSource *webDAVService() const { return m_services.webDAVService; }
     OnlineMusicService *onlineMusicService() const { return m_services.onlineMusicService; }
+    // The merged library and its typed change notices, for the screens' models to follow.
+    LibraryCatalog &catalog() { return m_catalog; }
+    const LibraryCatalog &catalog() const { return m_catalog; }
 
     Tab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(Tab tab);
@@ -138,28 +144,16 @@ public:
     bool hasCurrentSong() const;
     double progress() const;
 
-    // Music-folder songs, then imported songs, then WebDAV songs; nothing removed or sorted.
-    const QList<Song> &allSongs() const;
-    // Music-folder songs, then imported songs.
-    QList<Song> localSongs() const;
-    // Music-folder albums plus albums grouped from imported songs, by name in code-point order.
-    const QList<Album> &allAlbums() const;
-    const QList<Artist> &allArtists() const;
-    // The WebDAV songs' own albums and artists (the library's WebDAV source), by name in
-    // code-point order: one per exact album or artist text, the empty text shown as "未知专辑" or
-    // "未知艺术家", ids "webdav_album_" or "webdav_artist_" + a hash of the text, the cover of the
-    // group's first song.
-    const QList<Album> &webDAVAlbums() const;
-    const QList<Artist> &webDAVArtists() const;
-
-    // The album's songs by ascending track number: same album name or album id; the fallback
-    // album "未知专辑" also takes the songs that have no album name.
-    QList<Song> getSongsForAlbum(const Album &album) const;
-    // Songs of the artist's name, in allSongs order; the fallback artist "未知艺术家" also takes
-    // the songs that have no artist.
-    QList<Song> getSongsForArtist(const Artist &artist) const;
-    // Albums of the artist's name, in allAlbums order, with the same fallback rule.
-    QList<Album> getAlbumsForArtist(const Artist &artist) const;
+    // The catalogue's lists and look-ups, under the names the screens know.
+    const QList<Song> &allSongs() const { return m_catalog.allSongs(); }
+    QList<Song> localSongs() const { return m_catalog.localSongs(); }
+    const QList<Album> &allAlbums() const { return m_catalog.allAlbums(); }
+    const QList<Artist> &allArtists() const { return m_catalog.allArtists(); }
+    const QList<Album> &webDAVAlbums() const { return m_catalog.webDAVAlbums(); }
+    const QList<Artist> &webDAVArtists() const { return m_catalog.webDAVArtists(); }
+    QList<Song> getSongsForAlbum(const Album &album) const { return m_catalog.getSongsForAlbum(album); }
+    QList<Song> getSongsForArtist(const Artist &artist) const { return m_catalog.getSongsForArtist(artist); }
+    QList<Album> getAlbumsForArtist(const Artist &artist) const { return m_catalog.getAlbumsForArtist(artist); }
 
     // Actions.
     Q_INVOKABLE void refreshUI();
@@ -181,8 +175,7 @@ public:
     Q_INVOKABLE void previous();
     // Seeks to the share of the track (not clamped here; the player clamps).
     Q_INVOKABLE void seek(double fraction);
-    // The songs of allSongs whose lower-cased title, artist or album contains the lower-cased
-    // query; the query is searchQuery when the argument is empty; everything when both are.
+    // The catalogue's search for the query, or for searchQuery when the argument is empty.
     QList<Song> searchLocal(const QString &query = QString()) const;
     QFuture<void> scanAllWebDAV();
     void createPlaylist(const QString &name, PlaylistType type = PlaylistType::local);
@@ -196,29 +189,16 @@ signals:
     void selectedPlatformChanged();
     void uiRefreshTokenChanged();
     void librarySectionChanged();
-    // The change notice: something a screen shows from the view model may have changed.
-    void contentChanged();
+    // The playing song, local or online, changed: the summaries may read differently.
+    void currentSongChanged();
     void progressChanged();
 
 private:
-    QObject *audioPlayerObject() const;
-    QObject *mediaLibraryObject() const;
-    QObject *playlistServiceObject() const;
-    QObject *importServiceObject() const;
+    AudioPlayerService *audioPlayerPointer() const { return &m_services.audioPlayer; }
+    MediaLibraryService *mediaLibraryPointer() const { return &m_services.mediaLibrary; }
+    PlaylistService *playlistServicePointer() const { return &m_services.playlistService; }
+    LocalMusicImportService *importServicePointer() const { return &m_services.importService; }
     QString uiRefreshTokenText() const { return m_uiRefreshToken.toString(QUuid::WithoutBraces); }
-
-    void setupSubscriptions();
-    // Connects every NOTIFY signal of the service's own properties to the slot (by signature).
-    void connectEveryPublishedChange(QObject &service, const char *slot);
-    void sendChangeNotice();
-    void forgetMergedGroups();
-
-private slots:
-    void scheduleChangeNotice();
-    void forgetMergedSongs();
-    void forgetWebDAVLists();
-
-private:
 
     Services m_services;
 
@@ -229,12 +209,6 @@ private:
     MusicPlatform m_selectedPlatform = MusicPlatform::netease;
     QUuid m_uiRefreshToken;
     LibrarySection m_librarySection = LibrarySection::Songs;
-    bool m_changeNoticePending = false;
-
-    // The merged lists, built on first read after a change of their sources.
-    mutable std::optional<QList<Song>> m_allSongs;
-    mutable std::optional<QList<Album>> m_allAlbums;
-    mutable std::optional<QList<Artist>> m_allArtists;
-    mutable std::optional<QList<Album>> m_webDAVAlbums;
-    mutable std::optional<QList<Artist>> m_webDAVArtists;
+    // Made from m_services, so declared after it.
+    LibraryCatalog m_catalog;
 };

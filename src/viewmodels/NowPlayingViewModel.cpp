@@ -49,6 +49,7 @@ NowPlayingViewModel::NowPlayingViewModel(Services services, QObject *parent)
     connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &NowPlayingViewModel::onSongChanged);
     connect(&player, &AudioPlayerService::currentTimeChanged, this, &NowPlayingViewModel::onTimeChanged);
     connect(&player, &AudioPlayerService::durationChanged, this, &NowPlayingViewModel::sliderChanged);
+    connect(&player, &AudioPlayerService::isBufferingChanged, this, &NowPlayingViewModel::sliderChanged);
     connect(&player.nowPlayingCenter(), &NowPlayingCenter::nowPlayingInfoChanged, this,
             &NowPlayingViewModel::songChanged);
     connect(&player, &AudioPlayerService::playModeChanged, this, &NowPlayingViewModel::playModeChanged);
@@ -276,4 +277,9 @@ void NowPlayingViewModel::toggleFavorite()
 void NowPlayingViewModel::cyclePlayMode()
 {
     m_services.player.setPlayMode(nextPlayMode(m_services.player.playMode()));
+}
+
+bool NowPlayingViewModel::isBuffering() const
+{
+    return m_services.player.isBuffering();
 }

@@ -53,6 +53,8 @@ class NowPlayingViewModel : public QObject
 
     Q_PROPERTY(double sliderValue READ sliderValue NOTIFY sliderChanged) // 0…1
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY sliderChanged)
+    // The seek bar shows that the sound waits for network bytes (a seek past the download).
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY sliderChanged)
     Q_PROPERTY(QString displayTimeText READ displayTimeText NOTIFY sliderChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY sliderChanged)
 
@@ -104,6 +106,7 @@ public:
 
     double sliderValue() const;
     bool isDragging() const { return m_slider.isDragging(); }
+    bool isBuffering() const;
     QString displayTimeText() const;
     QString durationText() const;
 

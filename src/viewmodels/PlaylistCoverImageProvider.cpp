@@ -17,7 +17,13 @@ QImage PlaylistCoverImageProvider::requestImage(const QString &id, QSize *size, 
     }
     if (size)
         *size = picture.size();
-    if (requestedSize.isValid() && !requestedSize.isEmpty() && picture.size() != requestedSize)
-        return picture.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return picture;
+    if (!requestedSize.isValid() || requestedSize.isEmpty())
+        return picture;
+    // Filled and cut to the asked size, never enlarged: the picture is already the row's square.
+    const QSize target = requestedSize.boundedTo(picture.size());
+    if (target == picture.size())
+        return picture;
+    const QImage filled = picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return filled.copy(QRect(QPoint((filled.width() - target.width()) / 2, (filled.height() - target.height()) / 2),
+                             target));
 }

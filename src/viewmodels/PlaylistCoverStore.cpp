@@ -2,25 +2,11 @@
 
 #include "platform/images/BoundedImageReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThreadPool>
 
 namespace {
-
-QImage decodeBytes(const QByteArray &bytes, int side)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
-}
 
 QString pictureId(const QString &key, quint64 generation)
 {
@@ -44,15 +30,18 @@ PlaylistCoverStore &PlaylistCoverStore::shared()
 
 QImage PlaylistCoverStore::decode(const Recipe &recipe, int side)
 {
+    const QSize square(side, side);
     for (const std::optional<QByteArray> &bytes : {recipe.coverBytes, recipe.songBytes}) {
         if (!bytes)
             continue;
-        const QImage picture = decodeBytes(*bytes, side);
+        const QImage picture = BoundedImageReader::decode(*bytes, square, BoundedImageReader::Fit::Fill).image;
         if (!picture.isNull())
             return picture;
     }
     if (!recipe.songFile.isEmpty())
-        return BoundedImageReader::read(recipe.songFile, side).image;
+        return BoundedImageReader::read(recipe.songFile, square, BoundedImageReader::Fit::Fill,
+                                        BoundedImageReader::kMaxCoverPixels)
+            .image;
     return {};
 }
 

@@ -55,8 +55,8 @@ public:
     // The picture of an address coverSource handed out ("<key>/<generation>"); null when unknown.
     QImage image(const QString &id) const;
 
-    // Decodes the first candidate that is a picture, at most side pixels on its longer edge.
-    // Blocking; any thread.
+    // Decodes the first candidate that is a picture, filling a square of side pixels (the middle of
+    // a long picture kept, never enlarged), through the bounded decoder. Blocking; any thread.
     static QImage decode(const Recipe &recipe, int side);
 
 signals:

@@ -29,7 +29,7 @@ PlaylistDetailViewModel::PlaylistDetailViewModel(QObject *parent)
           },
           parent)
 {
-    connect(&LyraboxViewModel::shared(), &LyraboxViewModel::contentChanged, this, &PlaylistDetailViewModel::refresh);
+    connect(&LyraboxViewModel::shared().catalog(), &LibraryCatalog::songsChanged, this, &PlaylistDetailViewModel::refresh);
     connect(&NavidromeService::shared(), &NavidromeService::songsChanged, this, &PlaylistDetailViewModel::refresh);
     connect(&MediaLibraryService::shared(), &MediaLibraryService::isLoadingChanged, this,
             &PlaylistDetailViewModel::refresh);

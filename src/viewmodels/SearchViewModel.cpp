@@ -31,7 +31,8 @@ SearchViewModel::SearchViewModel(LyraboxViewModel &viewModel, DefaultsStore &def
     , m_selection(selection)
     , m_online(viewModel.onlineMusicService())
 {
-    connect(&m_viewModel, &LyraboxViewModel::contentChanged, this, &SearchViewModel::rebuildLocalResults);
+    for (auto notice : {&LibraryCatalog::songsChanged, &LibraryCatalog::albumsChanged, &LibraryCatalog::artistsChanged})
+        connect(&m_viewModel.catalog(), notice, this, &SearchViewModel::rebuildLocalResults);
     connect(&m_selection, &MultiSelectManager::isMultiSelectModeChanged, this,
             &SearchViewModel::isMultiSelectModeChanged);
     connect(&m_selection, &MultiSelectManager::selectedOnlineSongsChanged, this,

@@ -23,21 +23,16 @@ bool holdsPicture(QByteArray bytes)
     return QImageReader(&buffer).canRead();
 }
 
-std::optional<QImage> decodedBytes(QByteArray bytes, QSize size)
+// A square of the longer side asked; the provider fits the picture to the asked size itself.
+QSize sizeFor(QSize size)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (size.isValid() && reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    return image.isNull() ? std::nullopt : std::optional<QImage>(std::move(image));
+    const int side = size.isValid() && !size.isEmpty() ? std::max(size.width(), size.height()) : kDefaultSide;
+    return QSize(side, side);
 }
 
-int sideFor(QSize size)
+std::optional<QImage> shown(const BoundedImageReader::Result &result)
 {
-    return size.isValid() ? std::max(size.width(), size.height()) : kDefaultSide;
+    return result.image.isNull() ? std::nullopt : std::optional<QImage>(result.image);
 }
 
 } // namespace
@@ -46,7 +41,9 @@ QUrl SongArtworkSource::of(const Song &song)
 {
     if (const std::optional<QByteArray> &bytes = song.artworkData(); bytes && holdsPicture(*bytes))
         return ArtworkImageProvider::sourceFor(QStringLiteral("bytes|") + song.uiIdentity(),
-                                               [bytes = *bytes](QSize size) { return decodedBytes(bytes, size); });
+                                               [bytes = *bytes](QSize size) {
+                                                   return shown(BoundedImageReader::decode(bytes, sizeFor(size)));
+                                               });
     if (const std::optional<QUrl> &address = song.artworkURL()) {
         if (!address->isLocalFile())
             return RemoteImageProvider::sourceFor(*address);
@@ -58,9 +55,9 @@ QUrl SongArtworkSource::of(const Song &song)
         const QString path = address->toLocalFile();
         return ArtworkImageProvider::sourceFor(QStringLiteral("cover|") + path + u'|' + song.artworkRevision(),
                                                [path](QSize size) {
-                                                   QImage image = BoundedImageReader::read(path, sideFor(size)).image;
-                                                   return image.isNull() ? std::nullopt
-                                                                         : std::optional<QImage>(std::move(image));
+                                                   return shown(BoundedImageReader::read(
+                                                       path, sizeFor(size), BoundedImageReader::Fit::Inside,
+                                                       BoundedImageReader::kMaxCoverPixels));
                                                });
     }
     if (song.isImported() || song.isWebDAV())
@@ -68,8 +65,7 @@ QUrl SongArtworkSource::of(const Song &song)
     if (song.assetURL() && song.assetURL()->isLocalFile()) {
         const QString path = song.assetURL()->toLocalFile();
         return ArtworkImageProvider::sourceFor(QStringLiteral("music|") + path, [path](QSize size) {
-            const int side = sideFor(size);
-            return MusicFileArtwork(path).image(QSizeF(side, side));
+            return MusicFileArtwork(path).image(QSizeF(sizeFor(size)));
         });
     }
     return {};

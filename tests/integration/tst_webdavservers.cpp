@@ -91,6 +91,7 @@ private slots:
     void connectionTestScanAndStream_data();
     void connectionTestScanAndStream();
     void songsSurviveALockedKeychain();
+    void tapOnASongWithoutItsPasswordAsksTheKeychainAgain();
     void scanOfAMissingFolderKeepsTheSongs();
     void streamedSongPlaysWhileItDownloadsAndThenFromTheCache();
 
@@ -216,7 +217,7 @@ void TestWebDAVServers::connectionTestScanAndStream()
     QFile::remove(*WebDAVCache().filePath(wrong));
     QVERIFY(streaming.createStreamingAsset(wrong));
     QVERIFY(failed.wait(20000));
-    QCOMPARE(failed.constLast().at(1).toString(), u"HTTP 401"_s);
+    QCOMPARE(failed.constLast().at(1).toString(), u"服务器要求身份验证，请检查用户名和密码（HTTP 401）"_s);
     QVERIFY(!WebDAVCache().cachedFile(wrong));
 }
 
@@ -251,6 +252,54 @@ void TestWebDAVServers::songsSurviveALockedKeychain()
     service->refreshMissingSongURLs();
     for (const Song &song : service->webDAVSongs())
         QVERIFY(song.assetURL());
+}
+
+void TestWebDAVServers::tapOnASongWithoutItsPasswordAsksTheKeychainAgain()
+{
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, m_tree.path(), kUser, kPassword);
+    QVERIFY(server.start());
+    TestHome home;
+    MemoryKeychain keychain;
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/"_s);
+    {
+        const auto defaults = home.openDefaults();
+        auto service = makeService(*defaults, keychain);
+        QVERIFY(!service->saveConfig(config, kPassword));
+        bool scanned = false;
+        service->scanMusic(config, [&] { scanned = true; });
+        QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    }
+    // Started with the keychain locked: the songs have no addresses.
+    keychain.locked = true;
+    const auto defaults = home.openDefaults();
+    auto service = makeService(*defaults, keychain);
+    const Song song = service->webDAVSongs().constFirst();
+    QVERIFY(!song.assetURL());
+
+    QNetworkAccessManager network;
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = defaults.get();
+    dependencies.network = &network;
+    dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
+    dependencies.artworkCacheDirectory = home.filePath(u"covers"_s);
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    AudioPlayerService player(dependencies);
+    WebDAVStreamingService streaming(network, WebDAVCache());
+    WebDAVPlaybackRoad road(player, streaming, *service);
+    player.setRoads({[&road](const Song &tapped) { road.playWebDAVSong(tapped); }, {}});
+
+    // Still locked: the tap says why nothing plays.
+    player.playSong(song, service->webDAVSongs());
+    QCOMPARE(player.playError().value_or(QString()), u"无法读取服务器密码，请解锁系统钥匙串"_s);
+    QVERIFY(!player.isPlaying());
+    // Unlocked meanwhile: the same tap reads the password and plays.
+    keychain.locked = false;
+    player.playSong(song, service->webDAVSongs());
+    QVERIFY(!player.playError());
+    QVERIFY(player.currentSong()->assetURL());
+    QCOMPARE(player.currentSong()->assetURL()->password(QUrl::FullyDecoded), kPassword);
+    QVERIFY(streaming.isDownloading(*player.currentSong()->assetURL()));
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0.1, 20000);
 }
 
 void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
@@ -320,7 +369,7 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
     AudioPlayerService player(dependencies);
     WebDAVStreamingService streaming(network, WebDAVCache());
     WebDAVPlaybackRoad road(player, streaming, *service);
-    player.setRoads({[&road](const QUrl &address) { road.playWebDAVURL(address); }, {}});
+    player.setRoads({[&road](const Song &song) { road.playWebDAVSong(song); }, {}});
     QSignalSpy completed(&streaming, &WebDAVStreamingService::downloadCompleted);
 
     player.playSong(noise, service->webDAVSongs());

@@ -27,3 +27,8 @@ QFuture<void> ScannedSongs::scanAllConfigs()
         Qt::QueuedConnection);
     return promise->future();
 }
+
+QMetaObject::Connection ScannedSongs::onSongsChanged(QObject *context, std::function<void()> changed)
+{
+    return connect(this, &ScannedSongs::webDAVSongsChanged, context, [changed = std::move(changed)] { changed(); });
+}

@@ -18,7 +18,7 @@ public:
     QList<Song> songs() const override { return m_songs; }
     bool isScanning() const { return m_isScanning; }
     void setSongs(const QList<Song> &songs);
-    QObject &publisher() override { return *this; }
+    QMetaObject::Connection onSongsChanged(QObject *context, std::function<void()> changed) override;
     QFuture<void> scanAllConfigs() override;
 
     int scans = 0;

@@ -173,6 +173,7 @@ private:
             return;
         request.body = m_buffer.mid(headerEnd + 4, bodyLength);
         m_answered = true;
+        m_request = request;
         m_response = m_server->answer(request);
         if (m_response.ending == TestHttpResponse::Ending::Stall)
             return;
@@ -196,6 +197,8 @@ private:
         m_pending = m_response.body;
         if (m_response.ending == TestHttpResponse::Ending::CutShort)
             m_pending.truncate(m_pending.size() / 2);
+        if (m_response.ending == TestHttpResponse::Ending::Hang)
+            m_pending.truncate(m_response.hangAfter);
         if (m_response.bytesPerSecond > 0) {
             // A throttled body advances only with this timer; the socket's progress is ignored.
             auto *trickle = new QTimer(this);
@@ -218,6 +221,8 @@ private:
             return;
         if (m_pending.isEmpty() && m_response.ending == TestHttpResponse::Ending::Endless)
             m_pending = m_response.body.isEmpty() ? QByteArray(64 * 1024, 'x') : m_response.body;
+        if (m_pending.isEmpty() && m_response.ending == TestHttpResponse::Ending::Hang)
+            return;
         if (m_pending.isEmpty()) {
             m_closing = true;
             m_socket->disconnectFromHost();
@@ -226,6 +231,10 @@ private:
         const qint64 chunk = std::min<qint64>(budget, m_pending.size());
         m_socket->write(m_pending.left(chunk));
         m_pending.remove(0, chunk);
+        // Told as the last byte is handed over, before the client can have read it.
+        if (m_pending.isEmpty() && m_response.ending != TestHttpResponse::Ending::Endless
+            && m_response.ending != TestHttpResponse::Ending::Hang)
+            emit m_server->responseSent(m_request);
     }
 
     static constexpr qint64 kUnthrottled = std::numeric_limits<qint64>::max();
@@ -235,6 +244,7 @@ private:
     QByteArray m_buffer;
     bool m_answered = false;
     bool m_closing = false;
+    TestHttpRequest m_request;
     TestHttpResponse m_response;
     QByteArray m_pending;
 };

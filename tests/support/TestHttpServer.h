@@ -46,12 +46,16 @@ struct TestHttpResponse
         Stall,      // nothing is ever sent; the connection stays open
         Endless,    // headers, then the body repeated forever (until the client goes away)
         CutShort,   // headers announcing the whole body, half of it, then the connection closes
+        Hang,       // headers announcing the whole body, the first hangAfter bytes, then nothing;
+                    // the connection stays open
     };
 
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     Ending ending = Ending::Complete;
+    // With Ending::Hang: how much of the body goes out.
+    qint64 hangAfter = 0;
     // Time before anything is sent.
     std::chrono::milliseconds delay{0};
     // 0 = as fast as the socket takes it; otherwise the body trickles out at about this rate.
@@ -107,6 +111,9 @@ public:
 
 signals:
     void requestReceived(const TestHttpRequest &request);
+    // The last byte of the answer's body to this request was handed to the connection (an endless
+    // or stalled body never is); the client has not read it yet.
+    void responseSent(const TestHttpRequest &request);
 
 private:
     struct Route

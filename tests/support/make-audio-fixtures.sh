@@ -26,6 +26,12 @@ quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libmp3lame -b:a 32k -w
 quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a flac "$out/tagged.flac"
 quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a aac -b:a 32k "$out/tagged.m4a"
 quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libmp3lame -b:a 32k -id3v2_version 0 "$out/untagged.mp3"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libvorbis -q:a 0 "$out/two-artists.ogg"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a libopus -b:a 16k "$out/two-artists.opus"
+cp "$out/tagged.flac" "$out/two-artists.flac"
+# The spellings of Ogg Vorbis and AIFF that desktop sound themes use.
+cp "$out/two-artists.ogg" "$out/sound-theme.oga"
+quiet ffmpeg -y -i "$work/tone.wav" -map_metadata -1 -c:a pcm_s16be "$out/sound-theme.aif"
 
 # A VBR MP3 without a Xing header: three seconds of silence, then three of noise. Its length can
 # only be estimated from the first (silent, low) bitrate unless every packet is counted.

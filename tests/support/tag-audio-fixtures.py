@@ -10,6 +10,8 @@ from mutagen.flac import FLAC, Picture
 from mutagen.id3 import APIC, ID3, TALB, TIT2, TPE1, TRCK, USLT
 from mutagen.id3 import delete as delete_id3
 from mutagen.mp4 import MP4, MP4Cover
+from mutagen.oggopus import OggOpus
+from mutagen.oggvorbis import OggVorbis
 
 out, cover_jpeg_path, cover_png_path = sys.argv[1:4]
 cover_jpeg = open(cover_jpeg_path, "rb").read()
@@ -74,6 +76,14 @@ picture.depth = 24
 picture.data = cover_png
 flac.add_picture(picture)
 flac.save()
+
+# Two artists as Vorbis comments keep them: one ARTIST field each.
+for path, kind in (("two-artists.ogg", OggVorbis), ("two-artists.opus", OggOpus), ("two-artists.flac", FLAC)):
+    comments = kind(f"{out}/{path}")
+    comments.delete()
+    comments["TITLE"] = "合唱 Duet"
+    comments["ARTIST"] = ["歌手甲", "Singer B"]
+    comments.save()
 
 mp4 = MP4(f"{out}/tagged.m4a")
 mp4["\xa9nam"] = "海风 Sea Breeze"

@@ -2,13 +2,16 @@
 #include "support/TestPictures.h"
 
 #include "models/Playlist.h"
+#include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
+#include "services/import/LocalMusicImportService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/LibraryPageViewModel.h"
 #include "viewmodels/LibraryViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/SearchViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -83,6 +86,7 @@ private slots:
     void webDAVGroups();
     void webDAVGroupIdsAndCovers();
     void tapPlaysWithTheListAsQueue();
+    void playerChangesRebuildNoList();
     void sourcesAndTheirLists();
     void selectAllComparesMembership_data();
     void selectAllComparesMembership();
@@ -163,6 +167,36 @@ void TestLibraryViewModel::tapPlaysWithTheListAsQueue()
     QCOMPARE(player.currentSong()->title(), s.shownTitles().at(3));
     QCOMPARE(titles(player.queue()), s.shownTitles());
     QCOMPARE(player.currentIndex(), 3);
+}
+
+void TestLibraryViewModel::playerChangesRebuildNoList()
+{
+    Screen s;
+    LibraryPageViewModel albumPage(*s.services.viewModel, [](int) { return 0; });
+    albumPage.setAlbum(QVariant::fromValue(s.services.viewModel->allAlbums().constFirst()));
+    SearchViewModel search(*s.services.viewModel, *s.services.defaults, *s.services.selection);
+    search.setSearchText(u"周"_s);
+    QCoreApplication::sendPostedEvents();
+    QSignalSpy libraryRebuilds(&s.library, &LibraryViewModel::selectionChanged);
+    QSignalSpy searchRebuilds(&search, &SearchViewModel::localResultsChanged);
+    QSignalSpy pageRows(albumPage.songs(), &QAbstractItemModel::dataChanged);
+    AudioPlayerService &player = *s.services.player;
+
+    player.setIsPlaying(true);
+    player.setVolume(0.3f);
+    player.setPlayMode(PlayModes::PlayMode::RepeatOne);
+    player.setCurrentSong(s.services.viewModel->allSongs().constFirst());
+    player.setIsPlaying(false);
+    // Every notice the changes queued is delivered here.
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(libraryRebuilds.count(), 0);
+    QCOMPARE(searchRebuilds.count(), 0);
+    QCOMPARE(pageRows.count(), 0);
+    // A change of the library does reach them.
+    s.services.importService->deleteSong(s.services.viewModel->allSongs().constFirst());
+    QVERIFY(libraryRebuilds.wait());
+    QTRY_VERIFY(searchRebuilds.count() > 0);
 }
 
 void TestLibraryViewModel::sourcesAndTheirLists()

@@ -136,7 +136,6 @@ void TestLyraboxViewModel::startsWithNothingPlaying()
 {
     Library library;
     auto viewModel = library.makeViewModel();
-    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
 
     QVERIFY(!viewModel->hasCurrentSong());
     QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("未在播放"));
@@ -146,9 +145,6 @@ void TestLyraboxViewModel::startsWithNothingPlaying()
     QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Songs);
     QCOMPARE(viewModel->selectedPlatform(), MusicPlatform::netease);
     QVERIFY(!viewModel->uiRefreshToken().isNull());
-    // The relays deliver on a later turn, never inside the constructor.
-    QCOMPARE(notices.count(), 0);
-    QVERIFY(notices.wait(2000));
 }
 
 void TestLyraboxViewModel::summariesOfThePlayingSong()
@@ -208,32 +204,49 @@ void TestLyraboxViewModel::changeNoticesFollowTheRelayedSources()
 {
     Library library;
     auto viewModel = library.loadedViewModel();
-    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
+    const LibraryCatalog &catalog = viewModel->catalog();
+    QSignalSpy songs(&catalog, &LibraryCatalog::songsChanged);
+    QSignalSpy albums(&catalog, &LibraryCatalog::albumsChanged);
+    QSignalSpy artists(&catalog, &LibraryCatalog::artistsChanged);
+    QSignalSpy currentSong(viewModel.get(), &LyraboxViewModel::currentSongChanged);
     QSignalSpy progress(viewModel.get(), &LyraboxViewModel::progressChanged);
-    const auto noticesOfOneTurn = [&](const std::function<void()> &change) {
+    // The notices of one change, counted once the turn that made it is over: {songs, albums, artists}.
+    const auto noticesOf = [&](const std::function<void()> &change) {
         QTest::qWait(0);
-        notices.clear();
+        for (QSignalSpy *spy : {&songs, &albums, &artists})
+            spy->clear();
         change();
-        const int synchronous = int(notices.count());
+        if (songs.count() + albums.count() + artists.count() > 0)
+            return QList<int>{-1}; // sent inside the change, not on a later turn
         QTest::qWait(0);
-        return synchronous == 0 ? int(notices.count()) : -1;
+        return QList<int>{int(songs.count()), int(albums.count()), int(artists.count())};
     };
+    const QList<int> none{0, 0, 0};
+    const QList<int> all{1, 1, 1};
 
-    // The elapsed time alone is no change of the view model; its progress follows it.
-    QCOMPARE(noticesOfOneTurn([&] { library.player->setCurrentTime(3); }), 0);
+    // Nothing the player does is a change of the library.
+    QCOMPARE(noticesOf([&] { library.player->setCurrentTime(3); }), none);
     QCOMPARE(progress.count(), 1);
-    // Several changes in one turn give one notice.
-    QCOMPARE(noticesOfOneTurn([&] {
+    QCOMPARE(noticesOf([&] {
                  library.player->setPlayMode(PlayMode::Shuffle);
                  library.player->setVolume(0.4f);
+                 library.player->setIsPlaying(true);
+                 library.player->setIsPlaying(false);
+                 library.player->setPlayError(QStringLiteral("无法播放"));
+                 library.player->setIsLoading(true);
              }),
-             1);
-    QCOMPARE(noticesOfOneTurn([&] { library.player->setPlayError(QStringLiteral("无法播放")); }), 1);
-    QCOMPARE(noticesOfOneTurn([&] { library.playlists->createPlaylist(QStringLiteral("夜")); }), 1);
-    QCOMPARE(noticesOfOneTurn([&] { library.importService->deleteSong(library.imported(QStringLiteral("Beta"))); }),
-             1);
-    QCOMPARE(noticesOfOneTurn([&] { library.webDAV.setSongs({}); }), 1);
-    QCOMPARE(noticesOfOneTurn([&] { library.player->setIsLoading(true); }), 0);
+             none);
+    QCOMPARE(currentSong.count(), 0);
+    QCOMPARE(noticesOf([&] { library.player->setCurrentSong(library.imported(QStringLiteral("Beta"))); }), none);
+    QCOMPARE(currentSong.count(), 1);
+    QCOMPARE(noticesOf([&] { library.playlists->createPlaylist(QStringLiteral("夜")); }), none);
+    // A source's change gives one notice per list it may change, however many changes the turn held.
+    QCOMPARE(noticesOf([&] {
+                 library.importService->deleteSong(library.imported(QStringLiteral("Beta")));
+                 library.importService->deleteSong(library.imported(QStringLiteral("Gamma")));
+             }),
+             all);
+    QCOMPARE(noticesOf([&] { library.webDAV.setSongs({}); }), all);
 }
 
 void TestLyraboxViewModel::mergedSongsInSourceOrder()
@@ -459,7 +472,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     QVERIFY(!webDAV.saveConfig(server1, QStringLiteral("pw")));
     QCOMPARE(viewModel->webDAVAlbums().size(), 0);
     QTest::qWait(0);
-    QSignalSpy notices(viewModel.get(), &LyraboxViewModel::contentChanged);
+    QSignalSpy notices(&viewModel->catalog(), &LibraryCatalog::songsChanged);
 
     awaitFuture(viewModel->scanAllWebDAV());
 

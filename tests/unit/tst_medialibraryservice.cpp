@@ -6,6 +6,7 @@
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
+#include "support/PermissionBitsApply.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 namespace {
 
@@ -46,6 +49,8 @@ private slots:
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
     void unreadableFolderIsDenied();
+    void scanTakesEverySpellingThatPlays();
+    void scanSkipsWhatCannotBeReadAndCountsIt();
     void lookupsAndSearch_data();
     void lookupsAndSearch();
     void playlistsResolveIdsFromBothSources();
@@ -231,6 +236,58 @@ void TestMediaLibraryService::unreadableFolderIsDenied()
     const QFuture<bool> asked = service.requestAuthorization();
     awaitFuture(asked);
     QVERIFY(!asked.result());
+}
+
+// Sound themes ship .oga and .aif files; the decoder plays them, so the music folder lists them.
+void TestMediaLibraryService::scanTakesEverySpellingThatPlays()
+{
+    QTemporaryDir sounds;
+    TaggedAudioFixtures::place("sound-theme.oga", sounds.path(), "bell.oga");
+    TaggedAudioFixtures::place("sound-theme.aif", sounds.path() + "/drops", "drip.AIF");
+    SystemMusicLibrary library(sounds.path());
+    MediaLibraryService service(library);
+    awaitFuture(service.loadLibrary());
+    QCOMPARE(songTitles(service.songs()), (QStringList{"bell", "drip"}));
+    for (const Song &song : service.songs())
+        QVERIFY2(qAbs(song.duration() - 1.0) < 0.2, qPrintable(song.title()));
+}
+
+// A file that is no audio, a file and a folder that may not be read: none is listed (a listed one
+// would show 0:00 and not play), and the summary line counts what was left out.
+void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
+{
+    QTemporaryDir music;
+    TaggedAudioFixtures::place("plain.wav", music.path(), "Good Tone.wav");
+    const QString garbage = music.filePath("garbage.mp3");
+    {
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("a text file named like audio\n").repeated(100));
+    }
+    const QString lockedFile = TaggedAudioFixtures::place("plain.wav", music.path(), "Locked Tone.wav");
+    const QString lockedFolder = music.filePath("locked");
+    TaggedAudioFixtures::place("plain.wav", lockedFolder, "Inside Tone.wav");
+    QVERIFY(QFile::setPermissions(lockedFile, {}));
+    QVERIFY(QFile::setPermissions(lockedFolder, {}));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(lockedFile, QFile::ReadOwner | QFile::WriteOwner);
+    });
+
+    std::optional<QStringList> titles;
+    {
+        PermissionBitsApply permissions;
+        if (!permissions.active())
+            QSKIP("file permission bits cannot be made to apply to this process");
+        // The pool's threads start now and so read as this thread does.
+        QThreadPool pool;
+        SystemMusicLibrary library(music.path(), &pool);
+        MediaLibraryService service(library);
+        QTest::ignoreMessage(QtInfoMsg, "🎵 音乐文件夹: 扫描完成，共 1 首歌曲，跳过 2 个无法读取的文件、1 个无法读取的文件夹");
+        awaitFuture(service.loadLibrary());
+        titles = songTitles(service.songs());
+    }
+    QCOMPARE(*titles, QStringList{"Good Tone"});
 }
 
 void TestMediaLibraryService::lookupsAndSearch_data()

@@ -1,7 +1,10 @@
 #include "platform/MetadataReader.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/medialibrary/MusicFolderItemReader.h"
+#include "services/import/TagExtractor.h"
 #include "support/TestPaths.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +45,8 @@ private slots:
     void tagItemsCarryTheirFormatKeys();
     void picturesComeAsBytes_data();
     void picturesComeAsBytes();
+    void severalArtistsReadAlikeOnBothRoads_data();
+    void severalArtistsReadAlikeOnBothRoads();
     void commonMetadataIsTheSubsetWithCommonKeys_data();
     void commonMetadataIsTheSubsetWithCommonKeys();
     void furtherTagsOnlyFillMissingCommonFields_data();
@@ -122,6 +127,32 @@ void TestMetadataReader::picturesComeAsBytes()
     QVERIFY(item->dataValue->startsWith(signature));
     QVERIFY(!item->stringValue.has_value());
     QCOMPARE(item->commonKey, QStringLiteral("artwork"));
+}
+
+void TestMetadataReader::severalArtistsReadAlikeOnBothRoads_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("id3v2.4") << fixture("two-artists.mp3");
+    QTest::addRow("ogg vorbis") << fixture("two-artists.ogg");
+    QTest::addRow("opus") << fixture("two-artists.opus");
+    QTest::addRow("flac") << fixture("two-artists.flac");
+}
+
+// The import and the music-folder scan name the same file's artist alike, whatever tag holds it:
+// the import keeps the last artist item it meets, the scan the first, so two items would split them.
+void TestMetadataReader::severalArtistsReadAlikeOnBothRoads()
+{
+    QFETCH(QString, file);
+    const QString joined = QStringLiteral("歌手甲 / Singer B");
+
+    QTemporaryDir metadataFolder;
+    QVERIFY(metadataFolder.isValid());
+    const Song imported = TagExtractor(metadataFolder.path()).extractMetadata(file, QFileInfo(file).fileName());
+    QCOMPARE(imported.artist(), joined);
+    QCOMPARE(imported.title(), QStringLiteral("合唱 Duet"));
+    const std::optional<MediaItem> scanned = MusicFolderItemReader::read(file);
+    QVERIFY(scanned);
+    QCOMPARE(scanned->artist, std::optional<QString>(joined));
 }
 
 void TestMetadataReader::commonMetadataIsTheSubsetWithCommonKeys_data()

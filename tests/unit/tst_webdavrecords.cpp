@@ -194,6 +194,8 @@ void TestWebDAVRecords::fileExtensionsDecideAudio_data()
     QTest::addColumn<bool>("audio");
     QTest::addRow("upper case") << u"Song One.FLAC"_s << true;
     QTest::addRow("opus") << u"x.opus"_s << true;
+    QTest::addRow("ogg vorbis spelled oga") << u"bell.oga"_s << true;
+    QTest::addRow("aiff spelled aif") << u"drip.aif"_s << true;
     QTest::addRow("picture") << u"cover.jpg"_s << false;
     QTest::addRow("no extension") << u"README"_s << false;
     QTest::addRow("extension in the folder only") << u"mp3"_s << false;

@@ -281,16 +281,17 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> sou
     state->source = std::move(source);
     state->packet = av_packet_alloc();
     state->frame = av_frame_alloc();
-    if (!state->packet || !state->frame || !state->openInput()) {
+    const auto failure = [&state, errorText](const QString &decoderText) {
+        // Bytes that never came make no format to recognise: the download's reason is the news.
+        const QString reason = state->source->failureReason();
         if (errorText)
-            *errorText = QStringLiteral("无法识别的音频格式");
+            *errorText = !reason.isEmpty() ? reason : !decoderText.isEmpty() ? decoderText : QStringLiteral("无法识别的音频格式");
         return nullptr;
-    }
-    if (!state->openStream()) {
-        if (errorText)
-            *errorText = state->errorText.isEmpty() ? QStringLiteral("无法识别的音频格式") : state->errorText;
-        return nullptr;
-    }
+    };
+    if (!state->packet || !state->frame || !state->openInput())
+        return failure({});
+    if (!state->openStream())
+        return failure(state->errorText);
     state->measureDuration();
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(state)));
 }
@@ -345,7 +346,8 @@ AudioDecoder::ReadResult AudioDecoder::read(AudioBlock &block)
             continue;
         }
         if (demuxed < 0) {
-            s.errorText = QStringLiteral("读取音频数据失败");
+            const QString reason = s.source->failureReason();
+            s.errorText = reason.isEmpty() ? QStringLiteral("读取音频数据失败") : reason;
             return ReadResult::Failed;
         }
         if (s.packet->stream_index != s.streamIndex) {

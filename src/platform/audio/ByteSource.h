@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 // The bytes an AudioDecoder reads through its own I/O context. FFmpeg never opens a file or an
 // address itself: a local file is read through FileByteSource, network bytes through
-// StreamByteBuffer, which our own HTTP code fills.
+// a GrowingFileByteSource, which our own HTTP code fills.
 //
 // read(), seek() and size() are called on the decode thread only; abort() may come from any thread
 // and makes a blocked read() return at once.
@@ -21,4 +21,6 @@ public:
     // True for a file on this machine, whose duration is worth measuring exactly.
     virtual bool isLocalFile() const = 0;
     virtual void abort() {}
+    // Why the bytes stopped coming (a download's error, Chinese); empty while nothing failed.
+    virtual QString failureReason() const { return {}; }
 };

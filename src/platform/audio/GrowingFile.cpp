@@ -1,5 +1,11 @@
 #include "platform/audio/GrowingFile.h"
 
+namespace {
+// A reader this close behind a writer's next byte waits for it: the bytes are on their way, and
+// a new request would cost more than they take to arrive.
+constexpr qint64 kWaitingDistance = 64 * 1024;
+} // namespace
+
 GrowingFile::GrowingFile(QString path, qint64 expectedSize)
     : m_path(std::move(path))
     , m_expectedSize(expectedSize)
@@ -16,7 +22,8 @@ void GrowingFile::grew(qint64 bytesOnDisk)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_bytesOnDisk = bytesOnDisk;
+        m_downloaded = bytesOnDisk;
+        addSpan(0, bytesOnDisk);
     }
     m_changed.notify_all();
 }
@@ -26,16 +33,54 @@ void GrowingFile::finish()
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;
-        m_expectedSize = m_bytesOnDisk;
+        m_expectedSize = m_downloaded;
+        m_range.reset();
     }
     m_changed.notify_all();
 }
 
-void GrowingFile::fail()
+void GrowingFile::fail(const QString &reason)
 {
     {
         std::lock_guard lock(m_mutex);
         m_failed = true;
+        m_failureReason = reason;
+    }
+    m_changed.notify_all();
+}
+
+QString GrowingFile::failureReason() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failureReason;
+}
+
+void GrowingFile::setRangeRequester(RangeRequester requester)
+{
+    std::lock_guard lock(m_mutex);
+    m_rangeRequester = std::move(requester);
+}
+
+bool GrowingFile::filled(qint64 start, qint64 end)
+{
+    bool needed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        needed = !m_finished && addSpan(start, end) <= end;
+        if (m_range && m_range->start == start)
+            m_range->frontier = end;
+    }
+    m_changed.notify_all();
+    return needed;
+}
+
+void GrowingFile::rangeEnded(qint64 position, bool refused)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_range && m_range->start == position)
+            m_range.reset();
+        m_rangesRefused = m_rangesRefused || refused;
     }
     m_changed.notify_all();
 }
@@ -53,4 +98,43 @@ void GrowingFile::wakeReaders()
         std::lock_guard lock(m_mutex);
     }
     m_changed.notify_all();
+}
+
+qint64 GrowingFile::filledAfter(qint64 position) const
+{
+    auto span = m_spans.upper_bound(position);
+    if (span == m_spans.begin())
+        return 0;
+    --span;
+    return span->second > position ? span->second - position : 0;
+}
+
+qint64 GrowingFile::addSpan(qint64 start, qint64 end)
+{
+    if (end <= start)
+        return end;
+    // Join every span that overlaps or touches [start, end).
+    auto first = m_spans.upper_bound(start);
+    if (first != m_spans.begin() && std::prev(first)->second >= start)
+        --first;
+    auto last = first;
+    while (last != m_spans.end() && last->first <= end) {
+        start = std::min(start, last->first);
+        end = std::max(end, last->second);
+        ++last;
+    }
+    m_spans.erase(first, last);
+    m_spans.emplace(start, end);
+    return end;
+}
+
+void GrowingFile::askForRangeIfFar(qint64 position)
+{
+    const auto closeBehind = [position](qint64 frontier) {
+        return position >= frontier && position - frontier < kWaitingDistance;
+    };
+    if (!m_rangeRequester || m_rangesRefused || closeBehind(m_downloaded) || (m_range && closeBehind(m_range->frontier)))
+        return;
+    m_range = Range{position, position};
+    m_rangeRequester(position);
 }

@@ -3,34 +3,56 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 
-// A file that a download is still writing, shared between the writer (main thread) and the
-// GrowingFileByteSources reading it on decode threads. The writer says how many bytes lie on
-// disk after each write and finally that the file is complete or failed; readers wait for the
-// bytes they want. Nothing of the file is held in memory.
+// A file that a download is still writing, shared between the writers (main thread) and the
+// GrowingFileByteSources reading it on decode threads. Nothing of the file is held in memory.
+//
+// The download writes from the start; a range fetch may write a piece further on (the end of a
+// file whose index sits there, the place a seek went to), so what lies on disk is a set of filled
+// spans. A reader that wants bytes far ahead of every running writer does not wait for the
+// download to get there: it asks the range requester (set by the owner of the download) for a
+// fetch from that position, once, and waits for that piece instead. Without a requester, or once
+// ranges are refused (a server that ignores them), readers wait for the download.
 //
 // The lock guards only the counters; file reads and writes happen outside it, and it is never
 // taken on the output thread.
 class GrowingFile
 {
 public:
+    // Called with the lock held, on the reader's thread: it must only post the request to the
+    // requester's own thread and return.
+    using RangeRequester = std::function<void(qint64 position)>;
+
     // expectedSize: the announced length, or -1.
     GrowingFile(QString path, qint64 expectedSize);
 
     const QString &path() const { return m_path; }
 
-    // Writer side.
+    // Download side.
     void setExpectedSize(qint64 size);
     void grew(qint64 bytesOnDisk);
     void finish();
-    void fail();
+    // Wakes the readers, which fail with this reason (Chinese, shown to the user).
+    void fail(const QString &reason);
+    QString failureReason() const;
+
+    // Range side. The requester is cleared (set to nothing) before its object goes away.
+    void setRangeRequester(RangeRequester requester);
+    // A piece [start, end) of the file lies on disk. False once the bytes after it are on disk
+    // already: the piece's fetch is no longer needed.
+    bool filled(qint64 start, qint64 end);
+    // The fetch asked for at position stopped; refused: do not ask for ranges again.
+    void rangeEnded(qint64 position, bool refused);
 
     // Reader side.
     enum class Wait { Ready, End, Failed, Aborted };
-    // Blocks until bytes past position are on disk (Ready, *available = how many there are),
-    // the file ended before position (End), the download failed (Failed), or stopWaiting()
-    // returns true after a wake (Aborted).
+    // Blocks until bytes at position are on disk (Ready, *available = how many follow in one
+    // span), position lies at or past the end (End), the download failed (Failed), or
+    // stopWaiting() returns true after a wake (Aborted).
     template <typename Stop>
     Wait waitFor(qint64 position, qint64 *available, Stop stopWaiting)
     {
@@ -40,12 +62,13 @@ public:
                 return Wait::Aborted;
             if (m_failed)
                 return Wait::Failed;
-            if (m_bytesOnDisk > position) {
-                *available = m_bytesOnDisk - position;
+            if (const qint64 count = filledAfter(position); count > 0) {
+                *available = count;
                 return Wait::Ready;
             }
-            if (m_finished)
+            if (m_finished || (m_expectedSize >= 0 && position >= m_expectedSize))
                 return Wait::End;
+            askForRangeIfFar(position);
             m_changed.wait(lock);
         }
     }
@@ -54,11 +77,29 @@ public:
     void wakeReaders();
 
 private:
+    // With the lock held.
+    qint64 filledAfter(qint64 position) const;
+    // Returns the end of the span that now holds [start, end).
+    qint64 addSpan(qint64 start, qint64 end);
+    void askForRangeIfFar(qint64 position);
+
     const QString m_path;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     qint64 m_expectedSize;
-    qint64 m_bytesOnDisk = 0;
+    // Filled spans, start → end, never touching each other.
+    std::map<qint64, qint64> m_spans;
+    qint64 m_downloaded = 0;
     bool m_finished = false;
     bool m_failed = false;
+    QString m_failureReason;
+    RangeRequester m_rangeRequester;
+    // The running (or asked for) range fetch: where it started and where it writes next.
+    struct Range
+    {
+        qint64 start;
+        qint64 frontier;
+    };
+    std::optional<Range> m_range;
+    bool m_rangesRefused = false;
 };

@@ -22,6 +22,7 @@ public:
     qint64 size() const override;
     bool isLocalFile() const override { return false; }
     void abort() override;
+    QString failureReason() const override { return m_file->failureReason(); }
 
 private:
     std::shared_ptr<GrowingFile> m_file;

@@ -1,34 +1,54 @@
 #pragma once
 
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
 
+class ByteSource;
+class GrowingFile;
 class QNetworkAccessManager;
 class QNetworkReply;
-class StreamByteBuffer;
+class RangeFetcher;
 
 // Downloads an audio address with our own HTTP code and feeds the bytes to a decoder as they
-// arrive. TLS is verified; a redirect may not go from https to http. Stopping the stream (or
-// destroying it) aborts the download and wakes a decoder waiting for bytes.
+// arrive. The bytes spill into a temporary ".part" file in the spill folder, which the decoder
+// reads as it grows (GrowingFile): memory stays flat whatever the length of the reply, and a
+// reader far ahead of the download gets its bytes by a Range request (RangeFetcher). TLS is
+// verified; a redirect may not go from https to http. A failed download fails the reader with its
+// reason in Chinese. Stopping the stream (or destroying it) aborts the download, wakes a decoder
+// waiting for bytes and removes the file.
 //
-// Main thread only; the buffer it hands out is read on a decode thread.
+// Main thread only; the source it hands out is read on a decode thread.
 class NetworkAudioStream : public QObject
 {
     Q_OBJECT
 
 public:
-    NetworkAudioStream(QNetworkAccessManager &network, const QUrl &address, QObject *parent = nullptr);
+    NetworkAudioStream(QNetworkAccessManager &network, const QUrl &address,
+                       const QString &spillFolder = defaultSpillFolder(), QObject *parent = nullptr);
     ~NetworkAudioStream() override;
 
-    std::shared_ptr<StreamByteBuffer> buffer() const { return m_buffer; }
+    // The caches folder's "Streams".
+    static QString defaultSpillFolder();
+
+    std::shared_ptr<ByteSource> source() const { return m_source; }
 
 private:
-    void announceSize();
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void fail(const QString &reason);
 
-    std::shared_ptr<StreamByteBuffer> m_buffer;
+    QTemporaryFile m_spill;
+    std::shared_ptr<GrowingFile> m_file;
+    std::shared_ptr<ByteSource> m_source;
+    RangeFetcher *m_ranges = nullptr;
+    QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
-    bool m_announcedSizeTaken = false;
+    qint64 m_written = 0;
+    bool m_accepted = false;
 };

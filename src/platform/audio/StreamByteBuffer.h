@@ -7,9 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 
-// Network bytes as decoder input. The code that downloads (on the main thread) appends what
-// arrives and finally calls finish() or fail(); the decoder reads on its own thread and waits
-// while the bytes it wants have not arrived yet. The whole download is kept in memory so the
+// Bytes handed over in memory as decoder input, for a feeder that appends what it has and finally
+// calls finish() or fail() (the decoder's fuzz target and the player's tests feed it this way;
+// network playback spills to disk instead, see GrowingFile). The decoder reads on its own thread
+// and waits while the bytes it wants have not arrived yet. Everything is kept in memory so the
 // decoder can seek back; seeking ahead waits for the bytes as a read does.
 //
 // The lock here guards the download buffer between the network and the decode thread; it is

@@ -1,11 +1,10 @@
 #include "platform/images/RemoteImageProvider.h"
 
+#include "platform/images/BoundedImageReader.h"
 #include "platform/images/RememberedEntries.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,17 +54,6 @@ private:
     std::shared_ptr<ResponseState> m_state;
 };
 
-QImage decoded(const QByteArray &bytes, const QSize &requestedSize)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (requestedSize.isValid() && reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(requestedSize, Qt::KeepAspectRatio));
-    return reader.read();
-}
-
 void finish(const std::shared_ptr<ResponseState> &state, QImage image)
 {
     const QMutexLocker lock(&state->mutex);
@@ -106,7 +94,7 @@ QQuickImageResponse *RemoteImageProvider::requestImageResponse(const QString &id
                 finish(state, QImage());
                 return;
             }
-            finish(state, decoded(reply->readAll(), requestedSize));
+            finish(state, BoundedImageReader::decode(reply->readAll(), requestedSize).image);
         });
     }, Qt::QueuedConnection);
     return response;

@@ -1,13 +1,12 @@
 #include "platform/medialibrary/MusicFileArtwork.h"
 
 #include "platform/MetadataReader.h"
+#include "platform/images/BoundedImageReader.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -68,15 +67,9 @@ QByteArray encodedCover(const QString &audioFilePath)
     return file.read(kMaxEncodedBytes);
 }
 
-// Decodes straight to the size (JPEG decodes scaled down in the decoder), keeping the aspect.
 std::optional<QImage> decode(const QByteArray &bytes, QSize size)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    if (size.isValid() && !size.isEmpty() && reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = BoundedImageReader::decode(bytes, size).image;
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -49,10 +49,12 @@ quint64 MusicFolderItemReader::persistentId(const QString &text)
     return qFromBigEndian<quint64>(digest.constData());
 }
 
-MediaItem MusicFolderItemReader::read(const QString &absolutePath)
+std::optional<MediaItem> MusicFolderItemReader::read(const QString &absolutePath)
 {
     const QFileInfo file(absolutePath);
     const AssetMetadata metadata = MetadataReader::read(absolutePath);
+    if (!metadata.duration)
+        return std::nullopt;
     const QList<MetadataItem> items = metadata.metadata.value_or(QList<MetadataItem>());
 
     MediaItem item;

@@ -61,46 +61,61 @@ void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationSt
 
 void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> done)
 {
+    // What one pool task made of a batch of files.
+    struct ReadBatch
+    {
+        QList<MediaItem> items;
+        qint64 unreadableFiles = 0;
+    };
     const QString folder = m_musicFolder;
     QThreadPool *pool = m_pool;
-    auto *listing = new QFutureWatcher<QList<QStringList>>(this);
+    auto *listing = new QFutureWatcher<AudioFileSearch::Listing>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done] {
-        const QList<QStringList> batches = listing->result();
+        const AudioFileSearch::Listing found = listing->result();
         listing->deleteLater();
+        constexpr qsizetype kBatch = 256;
+        QList<QStringList> batches;
+        for (qsizetype start = 0; start < found.files.size(); start += kBatch)
+            batches.append(found.files.mid(start, kBatch));
         // A watcher hears of every result on the main thread: files are read in batches, so a
         // folder of 20,000 tracks costs it under a hundred small events, not 20,000.
-        auto *reading = new QFutureWatcher<QList<MediaItem>>(this);
-        connect(reading, &QFutureWatcherBase::finished, this, [this, reading, pool, done] {
+        auto *reading = new QFutureWatcher<ReadBatch>(this);
+        connect(reading, &QFutureWatcherBase::finished, this,
+                [this, reading, pool, done, unreadableFolders = found.unreadableFolders] {
             // Gathering the tracks and grouping them walks the whole library: on the pool too,
             // so the main thread only receives the finished contents.
-            const QFuture<QList<MediaItem>> read = reading->future();
+            const QFuture<ReadBatch> read = reading->future();
             reading->deleteLater();
             auto *grouping = new QFutureWatcher<MusicLibraryContents>(this);
             connect(grouping, &QFutureWatcherBase::finished, this, [grouping, done] {
                 grouping->deleteLater();
                 done(grouping->result());
             });
-            grouping->setFuture(QtConcurrent::run(pool, [read] {
+            grouping->setFuture(QtConcurrent::run(pool, [read, unreadableFolders] {
                 QList<MediaItem> items;
-                for (const QList<MediaItem> &batch : read.results())
-                    items.append(batch);
+                qint64 unreadableFiles = 0;
+                for (const ReadBatch &batch : read.results()) {
+                    items.append(batch.items);
+                    unreadableFiles += batch.unreadableFiles;
+                }
+                qInfo().noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
+                                         .arg(items.size())
+                                         .arg(unreadableFiles)
+                                         .arg(unreadableFolders);
                 return MusicLibraryContents(std::move(items));
             }));
         });
         reading->setFuture(QtConcurrent::mapped(pool, batches, [](const QStringList &files) {
-            QList<MediaItem> items;
-            items.reserve(files.size());
-            for (const QString &file : files)
-                items.append(MusicFolderItemReader::read(file));
-            return items;
+            ReadBatch batch;
+            batch.items.reserve(files.size());
+            for (const QString &file : files) {
+                if (std::optional<MediaItem> item = MusicFolderItemReader::read(file))
+                    batch.items.append(std::move(*item));
+                else
+                    ++batch.unreadableFiles;
+            }
+            return batch;
         }));
     });
-    listing->setFuture(QtConcurrent::run(pool, [folder] {
-        constexpr qsizetype kBatch = 256;
-        const QStringList files = AudioFileSearch::findAudioFiles(folder);
-        QList<QStringList> batches;
-        for (qsizetype start = 0; start < files.size(); start += kBatch)
-            batches.append(files.mid(start, kBatch));
-        return batches;
-    }));
+    listing->setFuture(QtConcurrent::run(pool, [folder] { return AudioFileSearch::search(folder); }));
 }

@@ -39,7 +39,9 @@ public:
     AuthorizationStatus authorizationStatus() const;
     // Looks at the folder on the thread pool and reports the status once, on the main thread.
     void requestAuthorization(std::function<void(AuthorizationStatus)> reply);
-    // Scans the folder and hands the contents to done on the main thread.
+    // Scans the folder and hands the contents to done on the main thread. Files that cannot be
+    // opened as audio and folders that cannot be listed are left out; the console's summary line
+    // counts them beside the songs.
     void scan(std::function<void(const MusicLibraryContents &)> done);
 
 private:

@@ -6,7 +6,6 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
-#include "platform/audio/StreamByteBuffer.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
@@ -218,6 +217,18 @@ void AudioPlayerService::setPlayError(const std::optional<QString> &error)
     emit playErrorChanged();
 }
 
+bool AudioPlayerService::bufferingNow() const
+{
+    return !usingEqualizerEngine()
+        && (m_isSeeking || m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate);
+}
+
+void AudioPlayerService::updateIsBuffering()
+{
+    m_isBuffering = bufferingNow();
+    emit isBufferingChanged();
+}
+
 void AudioPlayerService::setAudioLevels(const QList<double> &levels)
 {
     m_audioLevels = levels;
@@ -319,20 +330,20 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
         setQueue(queue);
         setCurrentIndex(std::max<int>(0, int(queue.indexOf(song))));
     }
-    if (!song.assetURL()) {
+    const bool webDAVWithoutAddress = !song.assetURL() && song.id().startsWith(QStringLiteral("webdav_"));
+    if (!song.assetURL() && !webDAVWithoutAddress) {
         log(QStringLiteral("No asset URL for song"));
         return;
     }
-    const QUrl &address = *song.assetURL();
-    if (!address.userName().isEmpty() && !address.password().isEmpty()) {
+    if (webDAVWithoutAddress || (!song.assetURL()->userName().isEmpty() && !song.assetURL()->password().isEmpty())) {
         stopEqualizerEngine();
-        if (m_roads.playWebDAVURL)
-            m_roads.playWebDAVURL(address);
+        if (m_roads.playWebDAVSong)
+            m_roads.playWebDAVSong(song);
         else
             setPlayError(QStringLiteral("无法创建流式播放资源"));
         return;
     }
-    playURL(address);
+    playURL(*song.assetURL());
 }
 
 void AudioPlayerService::playURL(const QUrl &url)
@@ -389,7 +400,7 @@ void AudioPlayerService::installMediaPlayerItem(const QUrl &url)
 {
     if (!url.isLocalFile()) {
         auto stream = std::make_unique<NetworkAudioStream>(*m_dependencies.network, url);
-        std::shared_ptr<ByteSource> buffer = stream->buffer();
+        std::shared_ptr<ByteSource> buffer = stream->source();
         installMediaPlayerItem(std::move(buffer), std::move(stream));
         return;
     }
@@ -412,6 +423,8 @@ void AudioPlayerService::beginMediaPlayerItem(std::unique_ptr<QObject> feeder)
     m_isSeeking = false;
     m_stoppedAtQueueEnd = false;
     m_announceDuration = true;
+    if (m_isBuffering)
+        updateIsBuffering();
     // The previous download stops before its decoder is joined, so that join never waits on it.
     m_feeder = std::move(feeder);
 }
@@ -504,6 +517,8 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
                      && m_player->rate() > 0);
     if (!m_isPlaying)
         stopAudioLevelSimulation();
+    if (m_isBuffering != bufferingNow())
+        updateIsBuffering();
     updateNowPlayingInfo();
     m_snapshots.saveIfDue([this] { return snapshotNow(); });
 }
@@ -584,6 +599,7 @@ void AudioPlayerService::seek(double seconds)
         m_resumeAfterSeek = m_isPlaying;
     m_stoppedAtQueueEnd = false;
     m_isSeeking = true;
+    updateIsBuffering();
     setCurrentTime(target);
     m_player->pause();
     const quint64 item = m_item;
@@ -602,6 +618,7 @@ void AudioPlayerService::completeSeek(bool finished, quint64 item, quint64 seekS
     if (seekSerial != m_seekSerial || item != m_item)
         return;
     m_isSeeking = false;
+    updateIsBuffering();
     if (!m_player->hasItem())
         return;
     const double position = m_player->currentTime();

@@ -55,6 +55,8 @@ class AudioPlayerService : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+    // A seek in flight or a network item waiting for its bytes: the seek bar shows it is loading.
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
     Q_PROPERTY(QVariant currentSong READ currentSongValue NOTIFY currentSongChanged)
     Q_PROPERTY(QVariant currentOnlineSong READ currentOnlineSongValue NOTIFY currentOnlineSongChanged)
     Q_PROPERTY(double currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged) // seconds
@@ -98,8 +100,9 @@ public:
     // The hooks the other roads plug into. Until one is set, its songs are not played.
     struct Roads
     {
-        // Plays a WebDAV address (one that carries a user and a password).
-        std::function<void(const QUrl &address)> playWebDAVURL;
+        // Plays a WebDAV song: one whose address carries a user and a password, or a WebDAV song
+        // that lost its address (its server's password could not be read).
+        std::function<void(const Song &song)> playWebDAVSong;
         // Plays an online song with its queue.
         std::function<void(const OnlineSong &song, const QList<OnlineSong> &queue)> playOnlineSong;
     };
@@ -121,6 +124,7 @@ public:
     void setIsPlaying(bool value);
     bool isLoading() const { return m_isLoading; }
     void setIsLoading(bool value);
+    bool isBuffering() const { return m_isBuffering; }
     const std::optional<Song> &currentSong() const { return m_currentSong; }
     void setCurrentSong(const std::optional<Song> &song);
     const std::optional<OnlineSong> &currentOnlineSong() const { return m_currentOnlineSong; }
@@ -163,8 +167,8 @@ public:
     // - a file on this machine (a download-cache entry): playLocalFile(path). It plays exactly as a
     //   local song does, through the equalizer engine while the equalizer is switched on;
     // - bytes its own network code fetches: playByteStream({source, feeder, expectedDuration}).
-    //   The source is usually a StreamByteBuffer the feeder appends to and finally finish()es or
-    //   fail()s; NetworkAudioStream is such a feeder for a plain address. The player owns the
+    //   The source is usually a GrowingFileByteSource reading the file the feeder downloads into
+    //   (NetworkAudioStream is such a feeder for a plain address). The player owns the
     //   feeder from here on and destroys it when the item is replaced or stopped, which must stop
     //   the download; the decoder is aborted either way.
     //
@@ -223,6 +227,7 @@ public:
 signals:
     void isPlayingChanged();
     void isLoadingChanged();
+    void isBufferingChanged();
     void currentSongChanged();
     void currentOnlineSongChanged();
     void currentTimeChanged();
@@ -241,6 +246,9 @@ private:
     QVariant currentOnlineSongValue() const;
     QString playErrorText() const { return m_playError.value_or(QString()); }
     void setAudioLevels(const QList<double> &levels);
+    // isBuffering worked out anew from the seek in flight and the media player's waiting.
+    bool bufferingNow() const;
+    void updateIsBuffering();
 
     void setupRemoteCommandCenter();
     void setupInterruptionObservers();
@@ -295,6 +303,7 @@ private:
     // Published.
     bool m_isPlaying = false;
     bool m_isLoading = false;
+    bool m_isBuffering = false;
     std::optional<Song> m_currentSong;
     std::optional<OnlineSong> m_currentOnlineSong;
     double m_currentTime = 0;

@@ -5,6 +5,7 @@
 #include "models/Song.h"
 #include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
+#include "platform/images/BoundedImageReader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -195,15 +196,17 @@ std::optional<QUrl> NowPlayingArtworkLoader::storeImage(const QString &key, cons
 {
     if (bytes.isEmpty())
         return std::nullopt;
+    // The desktop tells the picture's kind by the file's extension, so it comes from the bytes.
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    if (!reader.canRead() || reader.read().isNull())
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() || BoundedImageReader::decode(bytes, QSize(kLibraryCoverSide, kLibraryCoverSide)).image.isNull())
         return std::nullopt;
     if (!AppPaths::ensureDirectory(m_cacheDirectory))
         return std::nullopt;
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
-    const QString path = QDir(m_cacheDirectory).filePath(digest + QLatin1Char('.') + QString::fromLatin1(reader.format()));
+    const QString path = QDir(m_cacheDirectory).filePath(digest + QLatin1Char('.') + QString::fromLatin1(format));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "services/player/OnlineSongRoad.h"
 
 #include "platform/audio/NetworkAudioStream.h"
-#include "platform/audio/StreamByteBuffer.h"
 #include "services/online/PlayAddressReply.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -101,7 +100,7 @@ void OnlineSongRoad::finish(const OnlineSong &song, const std::optional<QUrl> &a
         return;
     }
     auto stream = std::make_unique<NetworkAudioStream>(m_network, *address);
-    std::shared_ptr<ByteSource> source = stream->buffer();
+    std::shared_ptr<ByteSource> source = stream->source();
     m_player.playByteStream({std::move(source), std::move(stream), 0});
 }
 

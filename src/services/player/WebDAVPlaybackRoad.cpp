@@ -29,6 +29,36 @@ WebDAVPlaybackRoad::WebDAVPlaybackRoad(AudioPlayerService &player, WebDAVStreami
     connect(&m_streaming, &WebDAVStreamingService::downloadFailed, this,
             [this](const QUrl &address, const QString &) { m_downloadSongs.remove(WebDAVCache::fileName(address)); });
     connect(&m_tagReader, &StreamTagReader::tagsRead, this, &WebDAVPlaybackRoad::onTagsRead);
+    // The downloads of songs the user left make way for the song now current.
+    connect(&m_player, &AudioPlayerService::currentSongChanged, this, [this] {
+        const std::optional<Song> &current = m_player.currentSong();
+        const bool webDAV = current && current->assetURL() && !current->assetURL()->userName().isEmpty()
+            && !current->assetURL()->password().isEmpty();
+        m_streaming.keepDownloadsFor(webDAV ? current->assetURL() : std::nullopt);
+    });
+}
+
+void WebDAVPlaybackRoad::playWebDAVSong(const Song &song)
+{
+    if (song.assetURL()) {
+        playWebDAVURL(*song.assetURL());
+        return;
+    }
+    // The keychain may have been unlocked since: the tap is the moment to ask it again.
+    m_webdav.refreshMissingSongURLs();
+    const std::optional<Song> entry = m_webdav.song(song.id());
+    if (!entry || !entry->assetURL()) {
+        log(u"❌ WebDAV: 无法读取服务器密码"_s);
+        m_player.setPlayError(u"无法读取服务器密码，请解锁系统钥匙串"_s);
+        return;
+    }
+    m_player.setCurrentSong(*entry);
+    if (m_player.queue().contains(song)) {
+        QList<Song> queue = m_player.queue();
+        queue[queue.indexOf(song)] = *entry;
+        m_player.setQueue(queue);
+    }
+    playWebDAVURL(*entry->assetURL());
 }
 
 void WebDAVPlaybackRoad::playWebDAVURL(const QUrl &address)

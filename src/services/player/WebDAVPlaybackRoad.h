@@ -16,7 +16,9 @@ class WebDAVStreamingService;
 // when the song has no lyrics yet, its tags are read. Otherwise the file streams from its one
 // download, which fills the cache while the decoder reads it; when that download completes the
 // cached copy's tags are read. Tags reach only the song whose file was read: the current song when
-// it still is that song, else only that song's entry in the WebDAV song list.
+// it still is that song, else only that song's entry in the WebDAV song list. Whenever the current
+// song changes, the downloads of songs left behind are ended (see
+// WebDAVStreamingService::keepDownloadsFor).
 //
 // Main thread only.
 class WebDAVPlaybackRoad : public QObject
@@ -27,7 +29,9 @@ public:
     WebDAVPlaybackRoad(AudioPlayerService &player, WebDAVStreamingService &streaming, WebDAVService &webdav,
                        QObject *parent = nullptr);
 
-    // The player's hook: called after the song was made current.
+    // The player's hook: called after the song was made current. A song without its address
+    // (its server's password could not be read at start) has the password read again first.
+    void playWebDAVSong(const Song &song);
     void playWebDAVURL(const QUrl &address);
 
 private:

@@ -1,8 +1,8 @@
 #include "services/tags/PictureDataDecoder.h"
 
-#include <QBuffer>
+#include "platform/images/BoundedImageReader.h"
+
 #include <QDebug>
-#include <QImageReader>
 #include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,15 +23,10 @@ qint64 readLength(const QByteArray &bytes, qint64 position)
 
 } // namespace
 
+// Decoded small: whether the picture can be shown at all is all that counts here.
 bool PictureDataDecoder::isImage(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.canRead() && !reader.read().isNull();
+    return !BoundedImageReader::decode(bytes, QSize(64, 64)).image.isNull();
 }
 
 std::optional<QByteArray> PictureDataDecoder::flacPictureData(const QByteArray &block)

@@ -1,5 +1,7 @@
 #include "services/theme/AppearanceImage.h"
 
+#include "platform/images/BoundedImageReader.h"
+
 #include <QBuffer>
 #include <QPainter>
 
@@ -63,10 +65,10 @@ std::optional<QByteArray> pngData(const QImage &image)
     return encoded(image, "PNG", -1);
 }
 
-std::optional<QImage> decode(const QByteArray &bytes)
+std::optional<QImage> decode(const QByteArray &bytes, int maxSide)
 {
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes))
+    QImage image = BoundedImageReader::decode(bytes, QSize(maxSide, maxSide)).image;
+    if (image.isNull())
         return std::nullopt;
     return image;
 }

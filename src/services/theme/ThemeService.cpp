@@ -235,7 +235,7 @@ void ThemeService::loadSavedColor()
         assignDancingEmoji(*emoji);
     assignUseCustomImage(m_defaults.boolValue(kUseCustomImageKey).value_or(false));
     if (const auto bytes = m_defaults.dataValue(kCustomImageKey)) {
-        if (const auto picture = AppearanceImage::decode(*bytes))
+        if (const auto picture = AppearanceImage::decode(*bytes, std::max(kDancingImageSize.width(), kDancingImageSize.height())))
             assignCustomDancingImage(picture);
     }
     if (const auto raw = m_defaults.stringValue(kLyricAnimationKey)) {
@@ -291,7 +291,7 @@ void ThemeService::loadThemeSpecificSettings(ThemeType::Value type)
         finiteDouble(m_defaults, perThemeKey(kBackgroundOpacityPrefix, type)).value_or(kDefaultBackgroundOpacity));
 
     const auto bytes = m_defaults.dataValue(perThemeKey(kBackgroundImagePrefix, type));
-    assignCustomBackgroundImage(bytes ? AppearanceImage::decode(*bytes) : std::nullopt);
+    assignCustomBackgroundImage(bytes ? AppearanceImage::decode(*bytes, kBackgroundMaxSide) : std::nullopt);
 
     const auto components = m_defaults.arrayValue(perThemeKey(kBackgroundColorPrefix, type));
     const auto color = components ? colorFromComponents(*components) : std::nullopt;

@@ -1,7 +1,9 @@
 #include "services/webdav/WebDAVDownload.h"
 
 #include "platform/NetworkErrorText.h"
+#include "platform/PartialDownloads.h"
 #include "platform/audio/GrowingFile.h"
+#include "platform/audio/RangeFetcher.h"
 
 #include <QDebug>
 #include <QDir>
@@ -34,9 +36,10 @@ WebDAVDownload::WebDAVDownload(QNetworkAccessManager &network, QUrl address, QSt
     , m_network(network)
     , m_address(std::move(address))
     , m_finalPath(std::move(finalPath))
-    , m_partPath(m_finalPath + u".part"_s)
+    , m_partPath(m_finalPath + QLatin1String(PartialDownloads::kSuffix))
     , m_writer(m_partPath)
     , m_file(std::make_shared<GrowingFile>(m_partPath, -1))
+    , m_ranges(new RangeFetcher(network, m_file, this))
 {
 }
 
@@ -51,12 +54,13 @@ bool WebDAVDownload::start()
         || !m_writer.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         log(u"⚠️ WebDAV: 后台缓存失败 - "_s + m_writer.errorString());
         m_ended = true;
-        m_file->fail();
+        m_file->fail(u"无法写入缓存文件"_s);
         return false;
     }
     const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
-    QNetworkRequest request(clean);
+    QNetworkRequest &request = m_request;
+    request.setUrl(clean);
     request.setTransferTimeout(60000);
     request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -84,6 +88,7 @@ void WebDAVDownload::abort()
     if (m_ended)
         return;
     m_ended = true;
+    m_ranges->stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -91,7 +96,7 @@ void WebDAVDownload::abort()
     }
     m_writer.close();
     QFile::remove(m_partPath);
-    m_file->fail();
+    m_file->fail(u"下载已取消"_s);
 }
 
 void WebDAVDownload::onMetaData()
@@ -99,10 +104,14 @@ void WebDAVDownload::onMetaData()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return;
+    // A redirect is answered by the redirect check; the headers that count come after it.
+    if (status.toInt() >= 300 && status.toInt() < 400)
+        return;
     m_status = status.toInt();
-    // Anything but the whole file is no song: an error page, a partial answer.
+    // Anything but the whole file is no song: an error page, a partial answer. Ended once the
+    // headers are handled (aborting a reply inside this notice trips Qt).
     if (m_status != 200) {
-        m_reply->abort();
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
         return;
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -110,6 +119,9 @@ void WebDAVDownload::onMetaData()
         m_announcedLength = length.toLongLong();
         m_file->setExpectedSize(m_announcedLength);
     }
+    QNetworkRequest ranges = m_request;
+    ranges.setUrl(m_reply->url());
+    m_ranges->setRequest(ranges);
 }
 
 void WebDAVDownload::onReadyRead()
@@ -140,7 +152,7 @@ void WebDAVDownload::onFinished()
     }
     if (m_status != 0 && m_status != 200) {
         log(u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status));
-        fail(u"HTTP %1"_s.arg(m_status));
+        fail(NetworkErrorText::httpStatusText(m_status));
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError || m_status == 0) {
@@ -151,15 +163,16 @@ void WebDAVDownload::onFinished()
     }
     onReadyRead();
     if (m_written == 0) {
-        fail(u"无数据"_s);
+        fail(u"服务器没有返回数据"_s);
         return;
     }
     if (m_announcedLength >= 0 && m_written != m_announcedLength) {
         log(u"❌ WebDAV Streaming: 下载失败 - 文件不完整"_s);
-        fail(u"文件不完整"_s);
+        fail(u"下载中断，文件不完整"_s);
         return;
     }
     m_ended = true;
+    m_ranges->stop();
     m_writer.close();
     m_file->finish();
     std::error_code error;
@@ -176,8 +189,9 @@ void WebDAVDownload::onFinished()
 void WebDAVDownload::fail(const QString &errorText)
 {
     m_ended = true;
+    m_ranges->stop();
     m_writer.close();
     QFile::remove(m_partPath);
-    m_file->fail();
+    m_file->fail(errorText);
     emit failed(errorText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -9,6 +10,7 @@
 
 class GrowingFile;
 class QNetworkAccessManager;
+class RangeFetcher;
 class QNetworkReply;
 
 // One download of a WebDAV file into the cache, which playback reads while it grows.
@@ -16,8 +18,9 @@ class QNetworkReply;
 // The bytes go into "<cache name>.part" as they arrive; readers follow them through the shared
 // GrowingFile. Only a reply with status 200 whose length matches its announced length (and is not
 // empty) becomes the cache entry, by an atomic rename; anything else deletes the partial file and
-// fails the readers. Basic credentials are sent to the file's own origin only: a redirect to
-// another origin ends the download.
+// fails the readers with the reason. Basic credentials are sent to the file's own origin only: a
+// redirect to another origin ends the download. A reader that wants bytes far ahead of the download
+// (the index at the end of a file, a seek) gets them by a Range request (RangeFetcher) meanwhile.
 //
 // Main thread only.
 class WebDAVDownload : public QObject
@@ -32,6 +35,9 @@ public:
     bool start();
     void abort();
     std::shared_ptr<GrowingFile> file() const { return m_file; }
+    // Bytes on disk from the start, and the announced length (-1 while unknown).
+    qint64 bytesWritten() const { return m_written; }
+    qint64 announcedLength() const { return m_announcedLength; }
     const QUrl &address() const { return m_address; }
 
 signals:
@@ -50,6 +56,8 @@ private:
     QString m_partPath;
     QFile m_writer;
     std::shared_ptr<GrowingFile> m_file;
+    RangeFetcher *m_ranges;
+    QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
     qint64 m_written = 0;
     qint64 m_announcedLength = -1;

@@ -594,3 +594,8 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         done(PropfindResult{std::nullopt, std::move(files)});
     });
 }
+
+QMetaObject::Connection WebDAVService::onSongsChanged(QObject *context, std::function<void()> changed)
+{
+    return QObject::connect(this, &WebDAVService::webDAVSongsChanged, context, [changed = std::move(changed)] { changed(); });
+}

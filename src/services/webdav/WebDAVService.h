@@ -29,7 +29,7 @@ class QNetworkAccessManager;
 //
 // Main thread only; network replies arrive there and the window stays free while they run.
 // Every published property notifies on every assignment. The library takes the scanned songs
-// through ScannedSongSource: any published change may be a change of them.
+// through ScannedSongSource, which hears only webDAVSongsChanged.
 class WebDAVService : public QObject, public ScannedSongSource
 {
     Q_OBJECT
@@ -111,9 +111,9 @@ public:
     // (a failed one included: its failure is in error()).
     QFuture<void> scanAllConfigs() override;
 
-    // ScannedSongSource: the scanned songs and this object, whose properties announce changes.
+    // ScannedSongSource: the scanned songs and their change notice.
     QList<Song> songs() const override { return m_webDAVSongs; }
-    QObject &publisher() override { return *this; }
+    QMetaObject::Connection onSongsChanged(QObject *context, std::function<void()> changed) override;
 
 signals:
     void configsChanged();

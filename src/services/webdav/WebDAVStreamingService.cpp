@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVStreamingService.h"
 
+#include "platform/PartialDownloads.h"
 #include "platform/PercentEncoding.h"
 #include "platform/audio/FileByteSource.h"
 #include "platform/audio/GrowingFileByteSource.h"
@@ -13,6 +14,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString customScheme = u"webdavstream"_s;
+
+// A download of a song the user left goes on past this share of its length (the rest is soon in),
+// and no more than this many of them at once.
+constexpr double kKeptDownloadShare = 0.8;
+constexpr int kMaxKeptDownloads = 2;
+
+double doneShare(const WebDAVDownload &download)
+{
+    const qint64 length = download.announcedLength();
+    return length > 0 ? double(download.bytesWritten()) / double(length) : 0.0;
+}
 
 void log(const QString &line)
 {
@@ -31,6 +43,7 @@ WebDAVStreamingService::WebDAVStreamingService(QNetworkAccessManager &network, W
     , m_network(network)
     , m_cache(std::move(cache))
 {
+    PartialDownloads::removeLeftovers(m_cache.directory());
 }
 
 WebDAVStreamingService::~WebDAVStreamingService()
@@ -144,6 +157,35 @@ WebDAVDownload *WebDAVStreamingService::startDownload(const QUrl &address, const
 bool WebDAVStreamingService::isDownloading(const QUrl &address) const
 {
     return m_downloads.contains(keyOf(address));
+}
+
+void WebDAVStreamingService::keepDownloadsFor(const std::optional<QUrl> &current)
+{
+    const QString currentKey = current ? keyOf(*current) : QString();
+    QList<QString> kept;
+    for (auto it = m_downloads.cbegin(); it != m_downloads.cend(); ++it) {
+        if (it.key() != currentKey && doneShare(*it.value()) > kKeptDownloadShare)
+            kept.append(it.key());
+    }
+    std::sort(kept.begin(), kept.end(), [this](const QString &a, const QString &b) {
+        return doneShare(*m_downloads.value(a)) > doneShare(*m_downloads.value(b));
+    });
+    const QList<QString> keys = m_downloads.keys();
+    for (const QString &key : keys) {
+        const qsizetype rank = kept.indexOf(key);
+        if (key != currentKey && (rank < 0 || rank >= kMaxKeptDownloads))
+            cancelDownload(key);
+    }
+}
+
+void WebDAVStreamingService::cancelDownload(const QString &key)
+{
+    WebDAVDownload *download = m_downloads.take(key);
+    log(u"⏹️ WebDAV Streaming: 取消下载 - "_s + lastPathComponent(download->address()));
+    const QUrl address = download->address();
+    download->disconnect(this);
+    delete download;
+    emit downloadFailed(address, u"下载已取消"_s);
 }
 
 void WebDAVStreamingService::clearCache(const QUrl &address)

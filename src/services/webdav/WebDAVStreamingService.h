@@ -19,8 +19,10 @@ class WebDAVDownload;
 // decoder reads that file as it grows (so playback starts long before the download ends, and
 // seeking past what has arrived waits for those bytes), and the file becomes the cache entry when
 // it is complete (see WebDAVDownload). Nothing is held whole in memory. A second stream of a file
-// that is downloading reads the same download; a download goes on when its song is left, so the
-// next play of that song is a cache hit.
+// that is downloading reads the same download. When the user moves on, the download of the song
+// left goes on only when it is nearly done (the next play of that song is then a cache hit), and
+// only a few of those: the connections to a server are few, and the song being played must never
+// wait for one. Partial files a previous run left behind are removed when the service is made.
 //
 // The authenticated address is rewritten to the private "webdavstream" form (its scheme moved in
 // front of the path) that the player item carries; our own HTTP code reads the real address, and
@@ -49,6 +51,10 @@ public:
     // when the address cannot be rewritten, has no user or password, or has no cache path.
     std::optional<StreamingAsset> createStreamingAsset(const QUrl &address);
     bool isDownloading(const QUrl &address) const;
+    // The song being played is now this address (none: a song of another road): every other
+    // download ends unless it is more than 80 % done, and of those only the two nearest to done
+    // go on.
+    void keepDownloadsFor(const std::optional<QUrl> &current);
     // Ends the file's download (its readers fail) and forgets it.
     void clearCache(const QUrl &address);
     void clearAllCache();
@@ -64,6 +70,7 @@ signals:
 private:
     static QString keyOf(const QUrl &address);
     WebDAVDownload *startDownload(const QUrl &address, const QString &cachePath);
+    void cancelDownload(const QString &key);
 
     QNetworkAccessManager &m_network;
     WebDAVCache m_cache;

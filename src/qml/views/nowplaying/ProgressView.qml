@@ -47,6 +47,14 @@ Column {
                 radius: 2
                 color: "white"
             }
+            // Waiting for network bytes (a seek past the download): the played part pulses.
+            SequentialAnimation on opacity {
+                running: progress.viewModel.isBuffering
+                loops: Animation.Infinite
+                alwaysRunToEnd: true
+                NumberAnimation { to: 0.4; duration: 500; easing.type: Easing.InOutQuad }
+                NumberAnimation { to: 1; duration: 500; easing.type: Easing.InOutQuad }
+            }
         }
         handle: Rectangle {
             x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)

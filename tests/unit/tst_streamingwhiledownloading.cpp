@@ -1,0 +1,492 @@
+#include "support/AudioFixtures.h"
+#include "support/TestHome.h"
+#include "support/TestHttpServer.h"
+
+#include "platform/DefaultsStore.h"
+#include "platform/audio/ByteSource.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/audio/NetworkAudioStream.h"
+#include "platform/audio/NullSink.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/player/WebDAVPlaybackRoad.h"
+#include "services/webdav/WebDAVCache.h"
+#include "services/webdav/WebDAVService.h"
+#include "services/webdav/WebDAVStreamingService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Playback of network files while they download, on the two kinds of network road: WebDAV (the
+// download into the cache) and a plain address (Subsonic and the online catalogue). The server
+// trickles its files as a slow link would; every check waits for an event (the first samples at
+// the sink, a request or a finished answer in the server's record), never for a time.
+namespace {
+
+const QString kUser = u"歌迷"_s;
+const QString kPassword = u"p@ss word"_s;
+
+enum class Road { WebDAV, Plain };
+enum class Ranges { Served, Ignored };
+
+// Serves files under /music/ as a slow file server: Basic credentials checked (WebDAV's), Range
+// answered with 206 or ignored (the whole file with 200), every body trickled out.
+class SlowFileServer
+{
+public:
+    SlowFileServer()
+    {
+        server.listen();
+        server.route("GET", u"/music/*"_s, [this](const TestHttpRequest &request) {
+            if (const auto special = answers.constFind(request.path()); special != answers.cend())
+                return (*special)(request);
+            const QByteArray expected = "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64();
+            if (requireCredentials && request.header("authorization") != expected)
+                return TestHttpResponse::text(401, "no");
+            const QString name = request.path().mid(7);
+            if (!files.contains(name))
+                return TestHttpResponse::text(404, "not found");
+            TestHttpRequest asked = request;
+            if (ranges == Ranges::Ignored)
+                asked.headers.remove("range");
+            TestHttpResponse response = TestHttpResponse::file(asked, files.value(name), "application/octet-stream");
+            response.bytesPerSecond = bytesPerSecond;
+            return response;
+        });
+    }
+
+    QUrl address(const QString &name, Road road) const
+    {
+        QUrl url = server.url(u"/music/"_s + name);
+        if (road == Road::WebDAV) {
+            url.setUserName(kUser);
+            url.setPassword(kPassword);
+        }
+        return url;
+    }
+
+    // Requests for the file that carried a Range header.
+    QList<TestHttpRequest> rangeRequests(const QString &name) const
+    {
+        QList<TestHttpRequest> found;
+        for (const TestHttpRequest &request : server.requests(u"/music/"_s + name)) {
+            if (!request.header("range").isEmpty())
+                found.append(request);
+        }
+        return found;
+    }
+
+    TestHttpServer server;
+    QHash<QString, QByteArray> files;
+    // Answers of their own, by path.
+    QHash<QString, TestHttpServer::Handler> answers;
+    Ranges ranges = Ranges::Served;
+    qint64 bytesPerSecond = 400 * 1000;
+    bool requireCredentials = true;
+};
+
+// Whether the server has sent the whole file in one plain answer (no Range) by now.
+struct WholeDownloadWatch
+{
+    explicit WholeDownloadWatch(TestHttpServer &server)
+    {
+        QObject::connect(&server, &TestHttpServer::responseSent, &context, [this](const TestHttpRequest &request) {
+            if (request.header("range").isEmpty())
+                ended = true;
+        });
+    }
+    QObject context;
+    bool ended = false;
+};
+
+// One byte source of either road for an address, and what keeps its download going.
+struct Stream
+{
+    Stream(QNetworkAccessManager &network, const QUrl &address, Road road, const QString &folder)
+        : streaming(network, WebDAVCache(folder))
+    {
+        if (road == Road::WebDAV) {
+            source = streaming.createStreamingAsset(address)->source;
+        } else {
+            plain = std::make_unique<NetworkAudioStream>(network, address, folder);
+            source = plain->source();
+        }
+    }
+    WebDAVStreamingService streaming;
+    std::unique_ptr<NetworkAudioStream> plain;
+    std::shared_ptr<ByteSource> source;
+};
+
+struct Player
+{
+    Player()
+        : media([this] {
+            auto made = std::make_unique<NullSink>(PacingClock(4.0));
+            sink = made.get();
+            return made;
+        })
+    {
+    }
+    bool hasSound() const { return sink && sink->writePosition() > 0; }
+    NullSink *sink = nullptr;
+    MediaPlayer media;
+};
+
+// The application's player with the WebDAV road plugged in; a plain address plays on its own.
+struct PlayerWithRoads
+{
+    PlayerWithRoads()
+        : defaults(home.openDefaults())
+        , webdav(WebDAVService::Dependencies{defaults.get(), &network,
+                                             WebDAVService::Keychain{
+                                                 [](const QString &, const QString &) { return true; },
+                                                 [](const QString &) { return std::optional<QString>(kPassword); },
+                                                 [](const QString &) { return true; },
+                                             }})
+        , streaming(network, WebDAVCache(home.filePath(u"cache"_s)))
+    {
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = defaults.get();
+        dependencies.network = &network;
+        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(PacingClock(4.0)); };
+        dependencies.artworkCacheDirectory = home.filePath(u"covers"_s);
+        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+        dependencies.timeObserverInterval = std::chrono::milliseconds(25);
+        player = std::make_unique<AudioPlayerService>(dependencies);
+        road = std::make_unique<WebDAVPlaybackRoad>(*player, streaming, webdav);
+        player->setRoads({[this](const Song &song) { road->playWebDAVSong(song); }, {}});
+    }
+
+    static Song song(const QString &id, const QUrl &address)
+    {
+        return Song(id, id, u"歌手"_s, u"专辑"_s, u"album"_s, 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    address);
+    }
+
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults;
+    QNetworkAccessManager network;
+    WebDAVService webdav;
+    WebDAVStreamingService streaming;
+    std::unique_ptr<AudioPlayerService> player;
+    std::unique_ptr<WebDAVPlaybackRoad> road;
+};
+
+QString noiseFile(AudioFixtures &fixtures, const QString &name, double seconds, const QStringList &encoder)
+{
+    return fixtures.runFfmpeg(QStringList{u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                          u"anoisesrc=d=%1:c=white:a=0.5:r=44100"_s.arg(seconds), u"-ac"_s, u"2"_s}
+                                  + encoder,
+                              name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(Ranges)
+
+class TestStreamingWhileDownloading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void soundStartsLongBeforeTheDownloadEnds_data();
+    void soundStartsLongBeforeTheDownloadEnds();
+    void seekPastTheDownloadAsksForThatPlace_data();
+    void seekPastTheDownloadAsksForThatPlace();
+    void seekWaitingForTheDownloadShowsBuffering();
+    void skippingThroughSongsNeverWaitsForTheirDownloads();
+    void songLeftNearlyDownloadedGoesOnDownloading_data();
+    void songLeftNearlyDownloadedGoesOnDownloading();
+    void failedStreamSaysWhy_data();
+    void failedStreamSaysWhy();
+    void plainStreamSpillsToAFile();
+    void leftoverPartialDownloadsGoAtStart();
+
+private:
+    AudioFixtures m_fixtures;
+    QHash<QString, QByteArray> m_files;
+    QNetworkAccessManager m_network;
+};
+
+void TestStreamingWhileDownloading::initTestCase()
+{
+    // 40 s of noise: every file takes seconds on a 400 KB/s link.
+    const QList<std::pair<QString, QStringList>> formats = {
+        {u"song.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s}},
+        {u"song.flac"_s, {u"-c:a"_s, u"flac"_s}},
+        {u"song.ogg"_s, {u"-c:a"_s, u"libvorbis"_s, u"-q:a"_s, u"8"_s}},
+        {u"song.opus"_s, {u"-c:a"_s, u"libopus"_s, u"-b:a"_s, u"256k"_s}},
+        {u"faststart.m4a"_s, {u"-c:a"_s, u"alac"_s, u"-movflags"_s, u"+faststart"_s}},
+        {u"indexatend.m4a"_s, {u"-c:a"_s, u"alac"_s}},
+    };
+    for (const auto &[name, encoder] : formats) {
+        const QString path = noiseFile(m_fixtures, name, 40, encoder);
+        QVERIFY2(!path.isEmpty(), qPrintable(name));
+        m_files.insert(name, contents(path));
+        QVERIFY2(m_files.value(name).size() > 800 * 1000, qPrintable(name));
+    }
+}
+
+void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Road>("road");
+    for (const QString &file : {u"song.mp3"_s, u"song.flac"_s, u"song.ogg"_s, u"song.opus"_s, u"faststart.m4a"_s,
+                                u"indexatend.m4a"_s}) {
+        QTest::addRow("%s over WebDAV", qPrintable(file)) << file << Road::WebDAV;
+        QTest::addRow("%s over a plain address", qPrintable(file)) << file << Road::Plain;
+    }
+}
+
+// A format that keeps its index (or what FFmpeg reads to learn the length) at the end used to
+// wait for the whole file: the end is now fetched by a Range request meanwhile.
+void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds()
+{
+    QFETCH(QString, file);
+    QFETCH(Road, road);
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = road == Road::WebDAV;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, road), road, folder.path());
+    Player player;
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+
+    QVERIFY2(QTest::qWaitFor([&] { return player.hasSound() || download.ended; }, 60000), "no sound at all");
+    QVERIFY2(!download.ended, "the sound waited for the whole download");
+    QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+}
+
+void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<Ranges>("ranges");
+    QTest::addRow("WebDAV") << Road::WebDAV << Ranges::Served;
+    QTest::addRow("plain address") << Road::Plain << Ranges::Served;
+    QTest::addRow("WebDAV, server ignores ranges") << Road::WebDAV << Ranges::Ignored;
+    QTest::addRow("plain address, server ignores ranges") << Road::Plain << Ranges::Ignored;
+}
+
+// A seek to 90 % of a song whose download is at its start: with ranges the sound comes back from
+// there long before the download gets there; a server without ranges makes it wait for it.
+void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
+{
+    QFETCH(Road, road);
+    QFETCH(Ranges, ranges);
+    SlowFileServer files;
+    files.files = m_files;
+    files.ranges = ranges;
+    files.requireCredentials = road == Road::WebDAV;
+    // Without ranges the test waits for the whole file: a faster link keeps it short.
+    files.bytesPerSecond = ranges == Ranges::Served ? 500 * 1000 : 4000 * 1000;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(u"song.flac"_s, road), road, folder.path());
+    Player player;
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+    QVERIFY(QTest::qWaitFor([&] { return player.hasSound(); }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+    const double target = *player.media.itemDuration() * 0.9;
+
+    bool landed = false;
+    player.media.seek(target, 0, 0, [&landed](bool finished) { landed = finished; });
+    QVERIFY(QTest::qWaitFor([&] { return landed && player.media.currentTime() > target + 0.2; }, 60000));
+
+    const qint64 size = m_files.value(u"song.flac"_s).size();
+    const QList<TestHttpRequest> asked = files.rangeRequests(u"song.flac"_s);
+    const bool farRange = std::any_of(asked.cbegin(), asked.cend(), [size](const TestHttpRequest &request) {
+        return request.header("range").mid(6).split('-').constFirst().toLongLong() > size * 8 / 10;
+    });
+    QVERIFY2(farRange, "no Range request near the seek's place");
+    if (ranges == Ranges::Served)
+        QVERIFY2(!download.ended, "the seek waited for the download");
+    else // The first refusal is the last request: the stream then waits for the download.
+        QCOMPARE(asked.size(), 1);
+}
+
+// A server without ranges: the seek past the download waits for it, and the player says so until
+// the sound comes back.
+void TestStreamingWhileDownloading::seekWaitingForTheDownloadShowsBuffering()
+{
+    SlowFileServer files;
+    files.files = m_files;
+    files.ranges = Ranges::Ignored;
+    files.requireCredentials = false;
+    files.bytesPerSecond = 2000 * 1000;
+    PlayerWithRoads harness;
+    AudioPlayerService &player = *harness.player;
+    player.playSong(PlayerWithRoads::song(u"navidrome_1"_s, files.address(u"song.flac"_s, Road::Plain)));
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0.1 && player.duration() > 0, 20000);
+    QVERIFY(!player.isBuffering());
+    const double target = player.duration() * 0.9;
+    WholeDownloadWatch download(files.server);
+    player.seek(target);
+    QVERIFY(player.isBuffering());
+    QVERIFY(QTest::qWaitFor([&] { return !player.isBuffering(); }, 30000));
+    QVERIFY2(download.ended, "the seek landed before the bytes were there");
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > target + 0.1, 20000);
+}
+
+// Eight songs tapped one after the other on a slow server: each song's request reaches the server
+// at once, as the downloads of the songs left are ended (six connections per server would
+// otherwise hold the seventh back until an earlier download ended).
+void TestStreamingWhileDownloading::skippingThroughSongsNeverWaitsForTheirDownloads()
+{
+    SlowFileServer files;
+    files.bytesPerSecond = 40 * 1000;
+    PlayerWithRoads harness;
+    QList<Song> songs;
+    for (int i = 0; i < 8; ++i) {
+        const QString name = u"song%1.mp3"_s.arg(i);
+        files.files.insert(name, m_files.value(u"song.mp3"_s));
+        songs.append(PlayerWithRoads::song(u"webdav_x_%1"_s.arg(i), files.address(name, Road::WebDAV)));
+    }
+    for (int i = 0; i < songs.size(); ++i) {
+        harness.player->playSong(songs.at(i), songs);
+        const QString path = u"/music/song%1.mp3"_s.arg(i);
+        QVERIFY2(QTest::qWaitFor([&] { return !files.server.requests(path).isEmpty(); }, 20000),
+                 qPrintable(u"song %1 never reached the server"_s.arg(i + 1)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(harness.player->currentTime() > 0.1, 20000);
+    QCOMPARE(harness.player->currentSong()->id(), songs.constLast().id());
+    // Only the current song still downloads.
+    for (int i = 0; i + 1 < songs.size(); ++i)
+        QVERIFY(!harness.streaming.isDownloading(*songs.at(i).assetURL()));
+    QVERIFY(harness.streaming.isDownloading(*songs.constLast().assetURL()));
+    QTRY_VERIFY_WITH_TIMEOUT(files.server.openConnections() <= 2, 10000);
+}
+
+void TestStreamingWhileDownloading::songLeftNearlyDownloadedGoesOnDownloading_data()
+{
+    QTest::addColumn<int>("percentDone");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("half done: ended") << 50 << false;
+    QTest::addRow("79 %% done: ended") << 79 << false;
+    QTest::addRow("90 %% done: goes on") << 90 << true;
+}
+
+// The download of a song the user leaves goes on only when it is nearly done: the next play of the
+// song is then a cache hit for a few more bytes.
+void TestStreamingWhileDownloading::songLeftNearlyDownloadedGoesOnDownloading()
+{
+    QFETCH(int, percentDone);
+    QFETCH(bool, kept);
+    SlowFileServer files;
+    files.bytesPerSecond = 0;
+    const QByteArray bytes = m_files.value(u"song.mp3"_s);
+    files.files.insert(u"next.mp3"_s, bytes);
+    files.answers.insert(u"/music/left.mp3"_s, [&bytes, percentDone](const TestHttpRequest &) {
+        TestHttpResponse response;
+        response.body = bytes;
+        response.ending = TestHttpResponse::Ending::Hang;
+        response.hangAfter = bytes.size() * percentDone / 100;
+        return response;
+    });
+    PlayerWithRoads harness;
+    const Song left = PlayerWithRoads::song(u"webdav_x_1"_s, files.address(u"left.mp3"_s, Road::WebDAV));
+    const Song next = PlayerWithRoads::song(u"webdav_x_2"_s, files.address(u"next.mp3"_s, Road::WebDAV));
+    harness.player->playSong(left, {left, next});
+    const QString part = *harness.streaming.cache().filePath(*left.assetURL()) + u".part"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(part).size(), qint64(bytes.size() * percentDone / 100), 20000);
+
+    harness.player->next();
+    QCOMPARE(harness.player->currentSong()->id(), next.id());
+    QCOMPARE(harness.streaming.isDownloading(*left.assetURL()), kept);
+    QCOMPARE(QFileInfo::exists(part), kept);
+}
+
+void TestStreamingWhileDownloading::failedStreamSaysWhy_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const Road road : {Road::WebDAV, Road::Plain}) {
+        const char *name = road == Road::WebDAV ? "WebDAV" : "plain address";
+        QTest::addRow("missing file, %s", name) << road << u"missing.mp3"_s << u"服务器上找不到这个文件（HTTP 404）"_s;
+        QTest::addRow("connection cut mid-file, %s", name) << road << u"cut.m4a"_s << u"服务器意外断开了连接"_s;
+    }
+    QTest::addRow("redirect to another server, WebDAV")
+        << Road::WebDAV << u"elsewhere.mp3"_s << u"服务器把请求转到了另一个地址，已拒绝"_s;
+}
+
+// The download's own reason reaches the player's error, not "无法识别的音频格式".
+void TestStreamingWhileDownloading::failedStreamSaysWhy()
+{
+    QFETCH(Road, road);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    SlowFileServer files;
+    files.requireCredentials = road == Road::WebDAV;
+    files.bytesPerSecond = 0;
+    TestHttpServer other;
+    QVERIFY(other.listen());
+    // A file whose index sits at its end, cut at half its length (and no ranges from this server):
+    // nothing can open before the cut.
+    files.answers.insert(u"/music/cut.m4a"_s, [this](const TestHttpRequest &) {
+        TestHttpResponse response;
+        response.body = m_files.value(u"indexatend.m4a"_s);
+        response.ending = TestHttpResponse::Ending::CutShort;
+        return response;
+    });
+    files.answers.insert(u"/music/elsewhere.mp3"_s, [&other](const TestHttpRequest &) {
+        return TestHttpResponse::redirect(other.url(u"/music/elsewhere.mp3"_s));
+    });
+    PlayerWithRoads harness;
+    QSignalSpy errors(harness.player.get(), &AudioPlayerService::playErrorChanged);
+    harness.player->playSong(PlayerWithRoads::song(u"webdav_x_1"_s, files.address(file, road)));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.player->playError().value_or(QString()), reason, 20000);
+    QVERIFY(!harness.player->isPlaying());
+}
+
+// A Subsonic or online stream lies on disk while it downloads, not in memory, and goes with its
+// stream.
+void TestStreamingWhileDownloading::plainStreamSpillsToAFile()
+{
+    SlowFileServer files;
+    files.requireCredentials = false;
+    files.bytesPerSecond = 0;
+    files.files.insert(u"big.flac"_s, QByteArray(24 * 1024 * 1024, 'a'));
+    QTemporaryDir folder;
+    const auto spilled = [&folder] {
+        const QFileInfoList found = QDir(folder.path()).entryInfoList({u"*.part"_s}, QDir::Files);
+        return found.isEmpty() ? qint64(-1) : found.constFirst().size();
+    };
+    {
+        NetworkAudioStream stream(m_network, files.address(u"big.flac"_s, Road::Plain), folder.path());
+        // Nobody reads: the whole reply must still leave the memory for the file.
+        QTRY_COMPARE_WITH_TIMEOUT(spilled(), qint64(24 * 1024 * 1024), 30000);
+    }
+    QCOMPARE(spilled(), qint64(-1));
+}
+
+void TestStreamingWhileDownloading::leftoverPartialDownloadsGoAtStart()
+{
+    QTemporaryDir folder;
+    for (const QString &name : {u"0123abcd.flac.part"_s, u"4567.part"_s, u"complete.flac"_s}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+    }
+    WebDAVStreamingService streaming(m_network, WebDAVCache(folder.path()));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"complete.flac"_s});
+}
+
+QTEST_MAIN(TestStreamingWhileDownloading)
+#include "tst_streamingwhiledownloading.moc"
