@@ -32,8 +32,8 @@ done
 
 # Run from its installed place, the program must find the installed core library and no other.
 core="$(ldd "$usr/bin/$command" | sed -n 's/^\s*liblyrabox_core\.so => \(\S*\).*/\1/p')"
-case "$core" in
-  "$usr"/lib*) ;;
+case "$(realpath -m "$core")" in
+  "$usr"/lib/*) ;;
   *) fail "the installed executable loads its core library from '$core'" ;;
 esac
 echo "install: $(find "$dest" -type f | wc -l) files installed and checked"
