@@ -2,14 +2,18 @@
 // screen does: the figure that matters is the time the main thread spends (the window freezes for
 // that long), printed as main_thread_ms (CPU time of the main thread from the call to the
 // finished lists; goal: under 16 ms). wall_ms is the whole load, mostly tag reading on the pool.
+//
+// Then the same folder loaded again by a new library and service with the index the first load
+// kept, nothing changed: list_ms (wall time until the songs are published, from the index),
+// wall_ms (until the folder check is done), cpu_ms (CPU time of every thread of the process
+// meanwhile) and main_thread_ms.
+#include "support/GeneratedMusicFolder.h"
+
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/library/MediaLibraryService.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,55 +29,14 @@ double mainThreadCpuMs()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-QByteArray syncsafe(quint32 value)
-{
-    QByteArray bytes;
-    for (int shift : {21, 14, 7, 0})
-        bytes.append(static_cast<char>((value >> shift) & 0x7f));
-    return bytes;
-}
-
-// An ID3v2.4 text frame in UTF-8.
-QByteArray textFrame(const char *id, const QString &text)
-{
-    const QByteArray body = '\x03' + text.toUtf8();
-    return QByteArray(id) + syncsafe(quint32(body.size())) + QByteArray(2, '\0') + body;
-}
-
-QByteArray taggedTrack(const QByteArray &audio, int index)
-{
-    const QByteArray frames = textFrame("TIT2", QStringLiteral("歌曲 %1").arg(index))
-        + textFrame("TPE1", QStringLiteral("歌手 %1").arg((index / 4) % 4000))
-        + textFrame("TALB", QStringLiteral("专辑 %1").arg(index / 4))
-        + textFrame("TRCK", QString::number(index % 4 + 1));
-    return QByteArray("ID3\x04\x00\x00", 6) + syncsafe(quint32(frames.size())) + frames + audio;
-}
-
-// A fifth of a second of silence as a small MP3, made by ffmpeg once.
-QByteArray silentMp3(const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath(QStringLiteral("silence.mp3"));
-    QProcess::execute(QStringLiteral("ffmpeg"),
-                      {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "0.2", "-c:a",
-                       "libmp3lame", "-b:a", "8k", "-id3v2_version", "0", path});
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("ffmpeg made no MP3");
-    return file.readAll();
-}
-
 void loadMusicFolder(benchmark::State &state)
 {
     const int count = int(state.range(0));
     QTemporaryDir work;
-    const QByteArray audio = silentMp3(work);
     const QString music = work.filePath(QStringLiteral("music"));
-    for (int i = 0; i < count; ++i) {
-        const QString folder = QStringLiteral("%1/歌手 %2").arg(music).arg((i / 4) % 4000);
-        QDir().mkpath(folder);
-        QFile file(QStringLiteral("%1/%2.mp3").arg(folder).arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(taggedTrack(audio, i)) < 0)
-            qFatal("cannot write a track");
+    if (!GeneratedMusicFolder::write(music, count)) {
+        state.SkipWithError("cannot write the music folder");
+        return;
     }
     SystemMusicLibrary library(music);
     double mainThreadMs = 0;
@@ -97,8 +60,61 @@ void loadMusicFolder(benchmark::State &state)
     state.counters["wall_ms"] = wallMs;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+void reloadUnchangedMusicFolder(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir work;
+    const QString music = work.filePath(QStringLiteral("music"));
+    const QString index = work.filePath(QStringLiteral("music-folder.index"));
+    if (!GeneratedMusicFolder::write(music, count)) {
+        state.SkipWithError("cannot write the music folder");
+        return;
+    }
+    {
+        SystemMusicLibrary first(music, SystemMusicLibrary::Setup{index, nullptr, {}});
+        MediaLibraryService service(first);
+        const QFuture<void> loaded = service.loadLibrary();
+        while (!loaded.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    double listMs = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double mainThreadMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = processCpuMs();
+        const double mainBefore = mainThreadCpuMs();
+        SystemMusicLibrary library(music, SystemMusicLibrary::Setup{index, nullptr, {}});
+        MediaLibraryService service(library);
+        QObject::connect(&service, &MediaLibraryService::songsChanged, &service,
+                         [&] { listMs = double(wall.nsecsElapsed()) / 1e6; }, Qt::SingleShotConnection);
+        const QFuture<void> loaded = service.loadLibrary();
+        while (!loaded.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wallMs = double(wall.nsecsElapsed()) / 1e6;
+        cpuMs = processCpuMs() - cpuBefore;
+        mainThreadMs = mainThreadCpuMs() - mainBefore;
+        if (service.songs().size() != count)
+            state.SkipWithError("the library was not read whole");
+    }
+    state.counters["list_ms"] = listMs;
+    state.counters["wall_ms"] = wallMs;
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["main_thread_ms"] = mainThreadMs;
+}
+
 } // namespace
 
+BENCHMARK(reloadUnchangedMusicFolder)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(loadMusicFolder)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)

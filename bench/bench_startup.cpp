@@ -1,10 +1,16 @@
-// The application's start-up and its merged library lists on a library of 20,000 imported songs:
+// The application's start-up and its merged library lists on a library of 20,000 songs:
 //  - start-up to the first frame of the window, measured from the start of the process, and the
 //    resident memory once the song index is in (each run is a fresh process: this program starts
 //    itself again with "--child", and the child runs the real composition root under the
 //    display it finds, e.g. Xvfb);
+//  - start-up with a music folder of 20,000 tagged files and nothing imported, the first time
+//    (no kept index: every tag is read) and again with nothing changed (the kept index is shown,
+//    then the folder checked): the first frame, the moment the whole list is there to draw
+//    (list_ms), the end of the folder check (settled_ms), all from the start of the process, and
+//    the CPU time the process spent until then (cpu_ms, every thread);
 //  - the view model's merged song, album and artist lists rebuilt after a change of the import
 //    store.
+#include "support/GeneratedMusicFolder.h"
 #include "support/ImportedLibraryFixture.h"
 #include "support/ProcessMemory.h"
 
@@ -30,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -53,27 +60,41 @@ double msSinceProcessStart()
     return (nowSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // The child: the real composition root on the prepared home; prints its figures and quits.
 int runChild(int argc, char **argv)
 {
+    const qsizetype songs = QByteArray(argv[2]).toLongLong();
     QGuiApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     LyraboxApp app;
     if (!app.start())
         return 1;
     double firstFrame = -1;
+    double listShown = -1;
     QObject::connect(
         app.window(), &QQuickWindow::frameSwapped, &app, [&firstFrame] { firstFrame = msSinceProcessStart(); },
         Qt::SingleShotConnection);
     QTimer::singleShot(0, &app, [&] {
-        // Wait for the first frame and the imported songs, then let the window settle.
+        // Wait for the first frame, the whole list and the end of the music folder's check, then
+        // let the window settle.
         QTimer *poll = new QTimer(&app);
         QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
-            if (firstFrame < 0 || LyraboxViewModel::shared().allSongs().size() < songCount)
+            if (listShown < 0 && LyraboxViewModel::shared().allSongs().size() >= songs)
+                listShown = msSinceProcessStart();
+            if (firstFrame < 0 || listShown < 0 || MediaLibraryService::shared().isLoading())
                 return;
             poll->stop();
-            QTimer::singleShot(1000, &app, [&] {
-                std::printf("%.1f %.1f\n", firstFrame, residentMegabytes());
+            const double settled = msSinceProcessStart();
+            const double cpu = processCpuMs();
+            QTimer::singleShot(1000, &app, [&, settled, cpu] {
+                std::printf("%.1f %.1f %.1f %.1f %.1f\n", firstFrame, listShown, settled, cpu, residentMegabytes());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -81,6 +102,28 @@ int runChild(int argc, char **argv)
         poll->start(10);
     });
     return QGuiApplication::exec();
+}
+
+// One start of the application in a fresh process on the prepared home.
+struct StartFigures
+{
+    double firstFrameMs = 0;
+    double listMs = 0;
+    double settledMs = 0;
+    double cpuMs = 0;
+    double residentMB = 0;
+};
+
+// songs: how many songs the library lists once it is loaded.
+std::optional<StartFigures> startOnce(qsizetype songs)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::number(songs)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return StartFigures{figures.value(0).toDouble(), figures.value(1).toDouble(), figures.value(2).toDouble(),
+                        figures.value(3).toDouble(), figures.value(4).toDouble()};
 }
 
 // Start-up runs in fresh processes on one prepared home; the figures are their averages.
@@ -100,19 +143,56 @@ void startupToFirstFrame(benchmark::State &state)
     double memory = 0;
     int runs = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        const std::optional<StartFigures> figures = startOnce(songCount);
+        if (!figures) {
             state.SkipWithError("the application did not start");
             return;
         }
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        frames += figures.value(0).toDouble();
-        memory += figures.value(1).toDouble();
+        frames += figures->firstFrameMs;
+        memory += figures->residentMB;
         ++runs;
     }
     state.counters["first_frame_ms"] = frames / runs;
     state.counters["rss_MB"] = memory / runs;
+}
+
+// The music folder alone: a first start that reads every file and writes the index, then starts
+// with nothing changed.
+void startWithMusicFolder(benchmark::State &state)
+{
+    QTemporaryDir home;
+    const QString music = home.filePath(QStringLiteral("Music"));
+    qputenv("LYRABOX_HOME", QFile::encodeName(home.path()));
+    qputenv("LYRABOX_MUSIC_DIR", QFile::encodeName(music));
+    qputenv("LYRABOX_AUDIO_SINK", "null");
+    QDir().mkpath(music);
+    // The same start with an empty folder: what the program costs without the music folder.
+    const std::optional<StartFigures> empty = startOnce(0);
+    if (!empty || !GeneratedMusicFolder::write(music, int(songCount))) {
+        state.SkipWithError("cannot start, or write the music folder");
+        return;
+    }
+    const QString index = QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index"));
+    const auto report = [&state](const char *name, const StartFigures &figures) {
+        const std::string prefix(name);
+        state.counters[prefix + "_first_frame_ms"] = figures.firstFrameMs;
+        state.counters[prefix + "_list_ms"] = figures.listMs;
+        state.counters[prefix + "_settled_ms"] = figures.settledMs;
+        state.counters[prefix + "_cpu_ms"] = figures.cpuMs;
+        state.counters[prefix + "_rss_MB"] = figures.residentMB;
+    };
+    for (auto _ : state) {
+        QFile::remove(index);
+        const std::optional<StartFigures> first = startOnce(songCount);
+        const std::optional<StartFigures> second = startOnce(songCount);
+        if (!first || !second || !QFile::exists(index)) {
+            state.SkipWithError("the application did not start, or kept no index");
+            return;
+        }
+        report("empty", *empty);
+        report("first", *first);
+        report("unchanged", *second);
+    }
 }
 
 // The merged lists after a change of the import store, as a screen reads them next.
@@ -153,11 +233,12 @@ void mergedListsRebuilt(benchmark::State &state)
 } // namespace
 
 BENCHMARK(startupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(startWithMusicFolder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(mergedListsRebuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+    if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
     QGuiApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -91,10 +92,11 @@ void benchScan(QNetworkAccessManager &network, const WebDAVTestServer &server)
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
-    bool done = false;
-    service.scanMusic(config, [&] { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // A real event loop, as the window's: processEvents() with a time limit never sleeps and
+    // would bill its spinning to the scan.
+    QEventLoop loop;
+    service.scanMusic(config, [&loop] { loop.quit(); });
+    loop.exec();
     const double ourWall = double(wall.nsecsElapsed()) / 1e9;
     const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     qInstallMessageHandler(previous);

@@ -25,12 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The base folder lists the input's entries; every folder below it is empty.
     WebDAVScan scan(
         config,
-        [&entries](const QString &path, std::function<void(PropfindResult)> done) {
-            done(PropfindResult{std::nullopt, path.isEmpty() ? entries : QList<WebDAVFile>()});
+        [&entries](const QString &path, QObject *, std::function<void(PropfindResult)> done) {
+            done(PropfindResult{std::nullopt, path.isEmpty() ? entries : QList<WebDAVFile>(),
+                                config.buildURL(path).value_or(QUrl())});
         },
         {});
-    scan.start([](std::optional<WebDAVError>, QList<WebDAVFile> files) {
-        for (const WebDAVFile &file : std::as_const(files)) {
+    scan.start([](WebDAVScan::Outcome outcome) {
+        for (const WebDAVFile &file : std::as_const(outcome.files)) {
             file.formattedSize();
             if (!file.isAudioFile())
                 continue;

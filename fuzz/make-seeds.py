@@ -161,3 +161,14 @@ seed("backendrecords", "update-history", json.dumps(dict({"success": True, "vers
                                                    ensure_ascii=False))
 seed("backendrecords", "action", json.dumps({"success": True, "message": "ok",
                                             "postponed_until": "2026-12-15T00:00:00Z"}))
+
+# The music folder's index: magic "LYMI", format 1, the folder, then one entry per file.
+def optional_text(text):
+    return struct.pack(">I", 0xFFFFFFFF) if text is None else qstring(text)
+
+
+entry = (qstring("歌手/夜航.mp3") + struct.pack(">qqQ", 4096, 1700000000000, 42)
+         + optional_text("夜航") + optional_text("歌手") + optional_text("") + optional_text(None)
+         + struct.pack(">QQdqiq", 7, 8, 215.5, 3, 2020, 1700000000000))
+seed("musicfolderindex", "one", struct.pack(">II", 0x4C594D49, 1) + qstring("/music") + struct.pack(">I", 1) + entry)
+seed("musicfolderindex", "other-folder", struct.pack(">II", 0x4C594D49, 1) + qstring("/elsewhere") + struct.pack(">I", 0))

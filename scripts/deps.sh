@@ -19,11 +19,13 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
+  # Qt's own Chinese texts (dialog buttons, size units)
+  qt6-translations-l10n
   # symbols (icons) of the interface, embedded at build time
   bootstrap-icons
-  # decoding, tags, secrets
+  # decoding, tags, secrets, sound output on PulseAudio/PipeWire desktops
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev
-  libtag1-dev libsecret-1-dev
+  libtag1-dev libsecret-1-dev libpulse-dev
   # the installed desktop files: icon sizes rendered from the SVG, and the validators the install test runs
   librsvg2-bin file desktop-file-utils appstream
   # benchmarks
@@ -35,6 +37,8 @@ packages=(
   pulseaudio pulseaudio-utils playerctl sox ffmpeg python3-mutagen rclone lighttpd lighttpd-mod-webdav
   # the test certificate authority of the HTTPS test backend
   openssl
+  # the journey test's real pointer and key presses on the test display
+  xdotool
 )
 
 missing=()

@@ -1,13 +1,17 @@
 #include "app/LyraboxApp.h"
 
+#include "app/QuitOnSignals.h"
+#include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AppIconService.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
+#include "platform/UserNotices.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
@@ -55,6 +59,7 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(LYRABOX_APP_ID));
+    InterfaceLocale::apply();
     createServices();
 }
 
@@ -66,6 +71,8 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    new QuitOnSignals(this);
+    SceneDump::startIfAsked(*m_window);
     // The start-up work runs once the root is on screen.
     connect(m_window, &QQuickWindow::frameSwapped, this, &LyraboxApp::runStartupWork, Qt::SingleShotConnection);
     return true;
@@ -86,6 +93,8 @@ int LyraboxApp::run()
 // API setting) would otherwise make its service there. The order follows their dependencies.
 void LyraboxApp::createServices()
 {
+    // Before any store: reading one may already have something to tell.
+    UserNotices::shared();
     DefaultsStore::shared();
     SystemAppearance::shared();
     // The theme first: the appearance settings and the theme switcher exist before any window.
@@ -174,6 +183,11 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             &AudioPlayerService::persistPlaybackSnapshot);
     connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
             &LoggingService::logAppBackground);
+    // Nothing on screen needs level bars while the window is away.
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
+            [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
+    connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
+            [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
 }
 
 void LyraboxApp::runStartupWork()

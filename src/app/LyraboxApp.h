@@ -17,7 +17,8 @@ class QQuickWindow;
 // the backend's start-up work.
 //
 // Lifecycle: the window hidden or minimised is the background (the resume point is saved); quitting
-// saves it too; focus moving elsewhere is no change.
+// saves it too, and SIGTERM, SIGINT and SIGHUP quit as the quit shortcut does (QuitOnSignals);
+// focus moving elsewhere is no change.
 class LyraboxApp : public QObject
 {
     Q_OBJECT

@@ -9,7 +9,10 @@ ScenePhaseWatcher::ScenePhaseWatcher(QWindow &window, QObject *parent)
 void ScenePhaseWatcher::onVisibilityChanged(QWindow::Visibility visibility)
 {
     const bool offScreen = visibility == QWindow::Hidden || visibility == QWindow::Minimized;
-    if (offScreen && !m_inBackground)
-        emit enteredBackground();
+    const bool wasInBackground = m_inBackground;
     m_inBackground = offScreen;
+    if (offScreen && !wasInBackground)
+        emit enteredBackground();
+    else if (!offScreen && wasInBackground)
+        emit enteredForeground();
 }

@@ -15,6 +15,8 @@ public:
 signals:
     // Once each time the window leaves the screen; not again until it has been shown again.
     void enteredBackground();
+    // Once each time the window comes back on screen after leaving it.
+    void enteredForeground();
 
 private:
     void onVisibilityChanged(QWindow::Visibility visibility);

@@ -96,15 +96,9 @@ bool operator==(const NavidromeConfig &a, const NavidromeConfig &b)
 
 size_t qHash(const NavidromeConfig &config, size_t seed)
 {
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, config.id());
-    seed = combine(seed, config.name());
-    seed = combine(seed, config.serverURL());
-    seed = combine(seed, config.apiBasePath());
-    seed = combine(seed, config.username());
-    seed = combine(seed, config.isEnabled());
-    seed = combine(seed, config.lastSyncDate() ? config.lastSyncDate()->toMSecsSinceEpoch() : qint64(-1));
-    return seed;
+    return qHashMulti(seed, config.id(), config.name(), config.serverURL(), config.apiBasePath(), config.username(),
+                      config.isEnabled(),
+                      config.lastSyncDate() ? config.lastSyncDate()->toMSecsSinceEpoch() : qint64(-1));
 }
 
 QString uuidText(const QUuid &id)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,6 +108,7 @@ SubsonicStructuredLyrics readStructuredLyrics(JsonObjectReader &reader)
     SubsonicStructuredLyrics lyrics;
     lyrics.synced = reader.requiredBool(u"synced"_s);
     lyrics.lang = reader.optionalString(u"lang"_s);
+    lyrics.offset = reader.optionalInteger(u"offset"_s);
     if (const auto lines = reader.optionalArray(u"line"_s))
         lyrics.line = readObjects(reader, u"line"_s, *lines, readLyricLine);
     return lyrics;
@@ -159,6 +161,15 @@ QString lrcTime(qint64 milliseconds)
     return u"[%1:%2.%3]"_s.arg(minutes, 2, 10, QChar(u'0')).arg(seconds, 2, 10, QChar(u'0')).arg(hundredths, 2, 10, QChar(u'0'));
 }
 
+// start − offset, held at the ends of the range instead of overflowing.
+qint64 shifted(qint64 start, qint64 offset)
+{
+    qint64 result = 0;
+    if (__builtin_sub_overflow(start, offset, &result))
+        return offset > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return result;
+}
+
 } // namespace
 
 std::optional<QString> SubsonicLyricsList::lrcText() const
@@ -170,9 +181,10 @@ std::optional<QString> SubsonicLyricsList::lrcText() const
     const SubsonicStructuredLyrics &chosen = synced != structuredLyrics.cend() ? *synced : structuredLyrics.first();
     QStringList lines;
     lines.reserve(chosen.line.size());
+    const qint64 offset = chosen.offset.value_or(0);
     for (const SubsonicLyricLine &line : chosen.line) {
         if (chosen.synced && line.start)
-            lines.append(lrcTime(*line.start) + line.value);
+            lines.append(lrcTime(shifted(*line.start, offset)) + line.value);
         else
             lines.append(line.value);
     }

@@ -64,6 +64,8 @@ struct SubsonicStructuredLyrics
 {
     bool synced = false;
     std::optional<QString> lang;
+    // Milliseconds to take from every line's start: positive shows the lyrics earlier.
+    std::optional<qint64> offset;
     QList<SubsonicLyricLine> line;
 };
 
@@ -71,8 +73,8 @@ struct SubsonicLyricsList
 {
     QList<SubsonicStructuredLyrics> structuredLyrics;
 
-    // The first synced entry as LRC ("[mm:ss.xx]text" per line), else the first entry's lines as
-    // plain text; nothing when there is no entry.
+    // The first synced entry as LRC ("[mm:ss.xx]text" per line, its offset applied to every
+    // start), else the first entry's lines as plain text; nothing when there is no entry.
     std::optional<QString> lrcText() const;
 };
 

@@ -31,6 +31,7 @@ AudioFileSearch::Listing AudioFileSearch::search(const QString &folder)
             ++listing.unreadableFolders;
             continue;
         }
+        listing.folders.append(QFile::decodeName(QByteArray::fromStdString(current.native())));
         for (; entries != fs::directory_iterator(); entries.increment(error)) {
             const fs::directory_entry &entry = *entries;
             const QString name = nameOf(entry.path());

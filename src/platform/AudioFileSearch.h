@@ -13,6 +13,8 @@ public:
     struct Listing
     {
         QStringList files;
+        // The folders whose entries were listed, the searched one first.
+        QStringList folders;
         // Folders under the searched one (or that one itself) whose entries could not be listed.
         qint64 unreadableFolders = 0;
     };

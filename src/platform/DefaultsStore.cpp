@@ -2,6 +2,8 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DefaultsFileReader.h"
+#include "platform/StoredFileWriter.h"
+#include "platform/UserNotices.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -165,23 +166,40 @@ std::optional<QVariantMap> DefaultsStore::mapValue(const QString &key) const
     return typed<QVariantMap>(m_values, key, QMetaType::QVariantMap);
 }
 
+// The main file, else (when it is there but does not read) the copy of the last good save, so one
+// damaged file does not take the playlists and favourites with it.
 void DefaultsStore::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_filePath))
         return;
+    if (std::optional<QVariantMap> values = readFile(m_filePath)) {
+        m_values = std::move(*values);
+        return;
+    }
+    keepUnreadableFileAside();
+    if (std::optional<QVariantMap> values = readFile(lastGoodFilePath())) {
+        m_values = std::move(*values);
+        qWarning().noquote() << "⚠️ 设置已从上次保存的副本恢复:" << lastGoodFilePath();
+        UserNotices::shared().post(QStringLiteral("设置文件已损坏，已从上次成功保存的副本恢复"));
+        return;
+    }
+    UserNotices::shared().post(QStringLiteral("设置文件已损坏且无法恢复，设置已还原为默认值"));
+}
+
+std::optional<QVariantMap> DefaultsStore::readFile(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "⚠️ 无法读取设置文件:" << m_filePath << file.errorString();
-        keepUnreadableFileAside();
-        return;
+        if (file.exists())
+            qWarning().noquote() << "⚠️ 无法读取设置文件:" << path << file.errorString();
+        return std::nullopt;
     }
-    std::optional<QVariantMap> values = DefaultsFileReader::read(file.readAll());
-    file.close();
-    if (!values) {
-        keepUnreadableFileAside();
-        return;
-    }
-    m_values = std::move(*values);
+    return DefaultsFileReader::read(file.readAll());
+}
+
+QString DefaultsStore::lastGoodFilePath() const
+{
+    return m_filePath + QStringLiteral(".last-good");
 }
 
 void DefaultsStore::keepUnreadableFileAside()
@@ -199,22 +217,22 @@ void DefaultsStore::keepUnreadableFileAside()
         qWarning().noquote() << "⚠️ 设置文件无法读取，也无法另存:" << m_filePath;
 }
 
+// The copy beside the file is written only after the file itself was: it always holds a whole
+// save that was good.
 void DefaultsStore::write()
 {
     m_lastWriteSucceeded = false;
-    if (!AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath()))
-        return;
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath << file.errorString();
-        return;
-    }
-    QDataStream out(&file);
+    const QString what = QStringLiteral("设置");
+    // A folder that cannot be made fails the write below, which says so.
+    AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
     out << DefaultsFileReader::magic() << DefaultsFileReader::kFormatVersion << m_values;
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath << file.errorString();
+    if (out.status() != QDataStream::Ok || !StoredFileWriter::writeFile(m_filePath, bytes, what)) {
+        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath;
         return;
     }
     m_lastWriteSucceeded = true;
+    StoredFileWriter::writeFile(lastGoodFilePath(), bytes, what);
 }

@@ -13,10 +13,12 @@
 // type it was written with; a typed getter returns nothing for an absent key or a value of another
 // type, so callers fall back to their own default with value_or().
 //
-// Every change rewrites the whole file atomically (temporary file, then rename), so a crash never
-// leaves a half-written store. Reading takes only the types above (DefaultsFileReader); a file that
-// holds anything else, or cannot be read at all, is kept aside under a new name before
-// anything is written over it. A failed write is logged and the value stays in memory.
+// Every change rewrites the whole file atomically through StoredFileWriter, so a crash or a full
+// disk never leaves a half-written store; after each good write a copy goes beside it
+// ("<file>.last-good"). Reading takes only the types above (DefaultsFileReader); a file that holds
+// anything else, or cannot be read at all, is kept aside under a new name before anything is
+// written over it, and the last good copy is read in its place, with one notice to the user
+// (UserNotices). A failed write is logged, told to the user once, and the value stays in memory.
 //
 // Main thread only.
 class DefaultsStore : public QObject
@@ -62,6 +64,8 @@ signals:
 
 private:
     void load();
+    static std::optional<QVariantMap> readFile(const QString &path);
+    QString lastGoodFilePath() const;
     void keepUnreadableFileAside();
     void write();
 

@@ -43,3 +43,8 @@ bool SupportedAudioFormats::isAudioFileName(const QString &fileName)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && extensions().contains(fileName.mid(dot + 1).toLower());
 }
+
+QString SupportedAudioFormats::displayText()
+{
+    return QStringLiteral("支持格式: ") + extensions().join(QStringLiteral(", ")).toUpper();
+}

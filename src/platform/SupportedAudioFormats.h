@@ -17,6 +17,9 @@ public:
     // type the MIME database gives for each further extension it knows (doubles kept, in order).
     static const QStringList &mimeTypes();
 
+    // "支持格式: MP3, M4A, WAV, …": the extensions in upper case, for the screens that list them.
+    static QString displayText();
+
     // Whether the name's last extension, lower-cased, is one of extensions().
     static bool isAudioFileName(const QString &fileName);
 };

@@ -14,6 +14,28 @@ Window {
     title: "Lyrabox"
     color: ThemeManager.backgroundColor
 
+    // The controls that keep the style's own drawing (menus, switches, combo boxes, sliders, text
+    // buttons, text fields and the pop-ups they open) take their colours from the active theme,
+    // so they follow its accent and its dark appearance like the kit does.
+    palette.window: ThemeManager.currentTheme.backgroundColor
+    palette.windowText: ThemeManager.currentTheme.look.readableTextColor
+    palette.base: ThemeManager.currentTheme.surfaceColor
+    palette.alternateBase: ThemeManager.currentTheme.backgroundColor
+    palette.text: ThemeManager.currentTheme.look.readableTextColor
+    palette.placeholderText: ThemeManager.currentTheme.look.readableSecondaryTextColor
+    palette.button: ThemeManager.currentTheme.surfaceColor
+    palette.buttonText: ThemeManager.currentTheme.look.readableTextColor
+    palette.brightText: ThemeManager.currentTheme.look.onAccentColor
+    palette.highlight: ThemeManager.currentTheme.primaryColor
+    palette.highlightedText: ThemeManager.currentTheme.look.readableOnAccentColor
+    palette.link: ThemeManager.currentTheme.primaryColor
+    palette.mid: ThemeManager.currentTheme.look.readableSecondaryTextColor
+    palette.toolTipBase: ThemeManager.currentTheme.surfaceColor
+    palette.toolTipText: ThemeManager.currentTheme.look.readableTextColor
+    palette.disabled.text: ThemeManager.currentTheme.look.readableSecondaryTextColor
+    palette.disabled.windowText: ThemeManager.currentTheme.look.readableSecondaryTextColor
+    palette.disabled.buttonText: ThemeManager.currentTheme.look.readableSecondaryTextColor
+
     // Everything inside the root takes the active theme; the pop-up layers beside it stay classic.
     ThemedRootView {
         objectName: "themedRootView"
@@ -30,6 +52,37 @@ Window {
     AnnouncementPopupContainer {
         objectName: "announcementPopupContainer"
         anchors.fill: parent
+    }
+
+    // What the program has to tell about its own files (saving failed, a damaged file restored),
+    // one notice at a time; closing it brings the next. Beside the themed root, in the classic
+    // theme, as the pop-up layers are.
+    Item {
+        anchors.fill: parent
+
+        ThemedAlert {
+            id: noticeAlert
+            objectName: "userNoticeAlert"
+            theme: ThemeManager.defaultTheme
+            title: "提示"
+            message: UserNotices.current
+            cancelText: ""
+            confirmText: "好"
+            destructive: false
+            onClosed: UserNotices.dismiss()
+            Component.onCompleted: {
+                if (UserNotices.current.length > 0)
+                    noticeAlert.open();
+            }
+
+            Connections {
+                target: UserNotices
+                function onCurrentChanged() {
+                    if (UserNotices.current.length > 0)
+                        noticeAlert.open();
+                }
+            }
+        }
     }
 
     // Space plays or pauses, except while a text field takes the key; the media keys come through

@@ -57,6 +57,20 @@ void ContentViewModel::handleTabSelection(Tab tab)
         emit selectedIndexChanged();
 }
 
+void ContentViewModel::tabBarTapped(Tab tab)
+{
+    if (tab == shownTab())
+        emit rootRequested(tab);
+    else
+        handleTabSelection(tab);
+}
+
+void ContentViewModel::setSettingsPages(const QStringList &pages)
+{
+    m_settingsPages = pages;
+    emit settingsPagesChanged();
+}
+
 void ContentViewModel::setShowNowPlaying(bool value)
 {
     m_showNowPlaying = value;

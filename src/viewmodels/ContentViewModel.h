@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -18,8 +19,10 @@ class NotificationCenter;
 // the identity of the standard tab view (the view model's refresh token and the cloud-tab setting).
 // The mini player's locate notice selects the library tab.
 //
-// The root view makes one with the container, so a theme switch, which rebuilds the container,
-// starts again on the library tab with the player closed. Nothing of it is stored. Main thread.
+// It also keeps what the user has open inside the tabs: the pages pushed on the settings tab's
+// stack. The themed root makes one outside the container that a theme switch rebuilds, so the
+// rebuilt container shows the same tab and the settings pages again. Nothing of it is stored.
+// Main thread.
 class ContentViewModel : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,8 @@ class ContentViewModel : public QObject
     // The tab whose screen is shown: the selected one, or the library while it is not offered.
     Q_PROPERTY(Tab shownTab READ shownTab NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString tabViewIdentity READ tabViewIdentity NOTIFY tabViewIdentityChanged)
+    // The files of the pages open over the settings tab's root, bottom first.
+    Q_PROPERTY(QStringList settingsPages READ settingsPages WRITE setSettingsPages NOTIFY settingsPagesChanged)
 
 public:
     enum class Tab {
@@ -60,6 +65,9 @@ public:
     Tab selectedTab() const { return m_selectedTab; }
     // Selects the tab at once.
     Q_INVOKABLE void handleTabSelection(Tab tab);
+    // A tap on a tab bar's button: selects another tab, or asks the shown tab to go back to its
+    // root (rootRequested).
+    Q_INVOKABLE void tabBarTapped(Tab tab);
     bool showNowPlaying() const { return m_showNowPlaying; }
     void setShowNowPlaying(bool value);
     bool showWebDAVTab() const;
@@ -67,6 +75,8 @@ public:
     int selectedIndex() const;
     Tab shownTab() const;
     QString tabViewIdentity() const;
+    const QStringList &settingsPages() const { return m_settingsPages; }
+    void setSettingsPages(const QStringList &pages);
 
 signals:
     void selectedTabChanged();
@@ -74,6 +84,9 @@ signals:
     void showWebDAVTabChanged();
     void selectedIndexChanged();
     void tabViewIdentityChanged();
+    void settingsPagesChanged();
+    // The tab's stack should pop to its first page.
+    void rootRequested(Tab tab);
 
 private:
     LyraboxViewModel &m_viewModel;
@@ -82,4 +95,5 @@ private:
     // Main thread only.
     Tab m_selectedTab = Tab::Library;
     bool m_showNowPlaying = false;
+    QStringList m_settingsPages;
 };

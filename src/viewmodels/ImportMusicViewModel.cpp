@@ -1,10 +1,13 @@
 #include "viewmodels/ImportMusicViewModel.h"
 
+#include "platform/SupportedAudioFormats.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/LyraboxViewModel.h"
 #include "viewmodels/SongRowsModel.h"
 
+#include <QDesktopServices>
+#include <QDir>
 
 ImportMusicViewModel::ImportMusicViewModel(QObject *parent)
     : ImportMusicViewModel(Services{LyraboxViewModel::shared().importService(),
@@ -161,6 +164,23 @@ void ImportMusicViewModel::reportFileImportError(const QString &error)
 void ImportMusicViewModel::rescan()
 {
     m_services.store.rescan();
+}
+
+QString ImportMusicViewModel::dropFolderPath() const
+{
+    return QDir::toNativeSeparators(m_services.store.musicDirectory());
+}
+
+QString ImportMusicViewModel::formatsText()
+{
+    return SupportedAudioFormats::displayText();
+}
+
+bool ImportMusicViewModel::openDropFolder()
+{
+    const QString folder = m_services.store.musicDirectory();
+    QDir().mkpath(folder);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void ImportMusicViewModel::enterEditMode()

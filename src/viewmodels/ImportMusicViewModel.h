@@ -52,6 +52,10 @@ class ImportMusicViewModel : public QObject
     Q_PROPERTY(QString batchDeleteMessage READ batchDeleteMessage NOTIFY selectionChanged)
     Q_PROPERTY(QString batchDeleteButtonText READ batchDeleteButtonText NOTIFY selectionChanged)
     Q_PROPERTY(QString toolbarDeleteText READ toolbarDeleteText NOTIFY selectionChanged)
+    // The folder "扫描新文件" scans (files put there are imported), as the desktop writes paths.
+    Q_PROPERTY(QString dropFolderPath READ dropFolderPath CONSTANT)
+    // The formats the store takes, in the words every screen uses.
+    Q_PROPERTY(QString formatsText READ formatsText CONSTANT)
 
 public:
     struct Services
@@ -84,12 +88,17 @@ public:
     QString batchDeleteMessage() const;
     QString batchDeleteButtonText() const;
     QString toolbarDeleteText() const;
+    QString dropFolderPath() const;
+    static QString formatsText();
 
     Q_INVOKABLE void importFiles(const QList<QUrl> &files);
     // An empty address (the picker was cancelled) starts nothing.
     Q_INVOKABLE void importFolder(const QUrl &folder);
     Q_INVOKABLE void reportFileImportError(const QString &error);
     Q_INVOKABLE void rescan();
+    // Shows the folder "扫描新文件" scans in the desktop's file manager (made first if need be);
+    // false when the desktop has no file manager to open it.
+    Q_INVOKABLE bool openDropFolder();
     // "批量删除": selection mode with nothing selected.
     Q_INVOKABLE void enterEditMode();
     // "取消": selection mode ends, the selection is emptied.

@@ -1,6 +1,8 @@
 #include "viewmodels/LibraryViewModel.h"
 
 #include "platform/NotificationCenter.h"
+#include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
@@ -57,6 +59,14 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
             &LibraryViewModel::isMultiSelectModeChanged);
     connect(&m_selection, &MultiSelectManager::selectedLocalSongIdsChanged, this, &LibraryViewModel::followSelection);
     connect(&notifications, &NotificationCenter::miniPlayerLocateCurrentSong, this, &LibraryViewModel::locate);
+    connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::scanProgressChanged, this,
+            &LibraryViewModel::loadingChanged);
+    // A load's end or the index may bring songs whose change notice is queued already: look after
+    // it, so the empty lists of a load are never taken for an empty library.
+    connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::isLoadingChanged, this,
+            &LibraryViewModel::updateLoading, Qt::QueuedConnection);
+    connect(&m_viewModel.importService(), &LocalMusicImportService::indexLoaded, this,
+            &LibraryViewModel::updateLoading, Qt::QueuedConnection);
     m_songs.setSelectionTest([this](const SongRow &row) { return m_selection.isLocalSongSelected(row.id); },
                              SongRowsModel::SelectedRole);
     rebuild();
@@ -267,6 +277,22 @@ void LibraryViewModel::rebuildSongs()
     if (before != m_songs.count())
         emit songCountChanged();
     emit selectionChanged();
+    updateLoading();
+}
+
+void LibraryViewModel::updateLoading()
+{
+    m_isLoading = m_source == Source::Local
+        && (m_viewModel.mediaLibrary().isLoading() || !m_viewModel.importService().isIndexLoaded());
+    emit loadingChanged();
+}
+
+QString LibraryViewModel::loadingText() const
+{
+    const MediaLibraryService &library = m_viewModel.mediaLibrary();
+    if (library.isLoading() && library.foundFileCount() > 0)
+        return QStringLiteral("正在读取音乐文件夹… %1 / %2").arg(library.readFileCount()).arg(library.foundFileCount());
+    return QStringLiteral("正在载入资料库…");
 }
 
 void LibraryViewModel::rebuildAlbums()

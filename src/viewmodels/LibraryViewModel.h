@@ -42,6 +42,11 @@ class LibraryViewModel : public QObject
     Q_PROPERTY(QVariantList albums READ albums NOTIFY albumsChanged)   // Album values
     Q_PROPERTY(QVariantList artists READ artists NOTIFY artistsChanged) // Artist values
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+    // The local source's songs are still being read (the music folder's scan or the import
+    // store's index): the lists may be empty without the library being so.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // "正在读取音乐文件夹… 12 / 300" while the scan reads files, else "正在载入资料库…".
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY loadingChanged)
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode NOTIFY isMultiSelectModeChanged)
     Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
@@ -84,6 +89,8 @@ public:
     QVariantList albums() const { return m_albums; }
     QVariantList artists() const { return m_artists; }
     bool isRefreshing() const { return m_isRefreshing; }
+    bool isLoading() const { return m_isLoading; }
+    QString loadingText() const;
     bool isMultiSelectMode() const;
     // Every shown song is selected (membership, not counts); false for an empty list.
     bool isAllSelected() const;
@@ -113,6 +120,7 @@ signals:
     void albumsChanged();
     void artistsChanged();
     void isRefreshingChanged();
+    void loadingChanged();
     void isMultiSelectModeChanged();
     void selectionChanged();
     void scrollToRowRequested(int row);
@@ -123,6 +131,9 @@ private:
     void rebuildSongs();
     void rebuildAlbums();
     void rebuildArtists();
+    // Takes the sources' loading state; called with the lists current, so the end of a load is
+    // never seen before its songs.
+    void updateLoading();
     void followSelection();
 
     LyraboxViewModel &m_viewModel;
@@ -132,6 +143,7 @@ private:
     Source m_source = Source::Local;
     Category m_category = Category::Songs;
     bool m_isRefreshing = false;
+    bool m_isLoading = false;
     SongRowsModel m_songs;
     QVariantList m_albums;
     QVariantList m_artists;

@@ -1,11 +1,16 @@
 #include "viewmodels/LyricsLoader.h"
 
+#include "platform/medialibrary/MusicFolderLyrics.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/navidrome/NavidromeSongId.h"
 #include "services/online/OnlineMusicService.h"
 
+#include <QDir>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent>
 
 LyricsLoader::LyricsLoader(Sources sources, QObject *parent)
     : QObject(parent)
@@ -23,6 +28,8 @@ LyricsLoader::Sources LyricsLoader::sharedSources()
             NavidromeService::shared().lyrics(song, std::move(done));
         },
         [](const Song &song) { return LocalMusicImportService::shared().getLyrics(song); },
+        SystemMusicLibrary::shared().musicFolder(),
+        [](const QString &audioPath) { return QtConcurrent::run(&MusicFolderLyrics::read, audioPath); },
     };
 }
 
@@ -55,7 +62,35 @@ void LyricsLoader::load(const std::optional<Song> &song, const std::optional<Onl
         });
         return;
     }
+    if (const std::optional<QString> file = musicFolderFile(*song)) {
+        loadFromMusicFolder(generation, *file);
+        return;
+    }
     loadFromImportStore(generation, *song);
+}
+
+std::optional<QString> LyricsLoader::musicFolderFile(const Song &song) const
+{
+    if (m_sources.musicFolder.isEmpty() || !m_sources.musicFolderLyrics || !song.assetURL()
+        || !song.assetURL()->isLocalFile())
+        return std::nullopt;
+    const QString path = QDir::cleanPath(song.assetURL()->toLocalFile());
+    const QString folder = QDir::cleanPath(m_sources.musicFolder) + QLatin1Char('/');
+    return path.startsWith(folder) ? std::optional<QString>(path) : std::nullopt;
+}
+
+void LyricsLoader::loadFromMusicFolder(quint64 generation, const QString &audioPath)
+{
+    // The watcher is the loader's child: an answer after the loader is gone is never delivered.
+    auto *reading = new QFutureWatcher<std::optional<QString>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, generation] {
+        reading->deleteLater();
+        const std::optional<QString> text = reading->future().isValid() && reading->future().resultCount() > 0
+            ? reading->result()
+            : std::nullopt;
+        finish(generation, text ? LyricLine::parse(*text) : QList<LyricLine>());
+    });
+    reading->setFuture(m_sources.musicFolderLyrics(audioPath));
 }
 
 void LyricsLoader::loadFromImportStore(quint64 generation, const Song &song)

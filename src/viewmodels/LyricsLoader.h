@@ -4,6 +4,7 @@
 #include "models/OnlineSong.h"
 #include "models/Song.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -14,6 +15,8 @@
 //   online song                         → the online catalogue (nothing else, also when empty)
 //   library song with embedded lyrics   → that text
 //   Navidrome song ("navidrome_" id)    → the server, else the import store's side file
+//   song of the music folder            → its file's tags, else the .lrc beside it (read on the
+//                                         thread pool)
 //   any other library song              → the import store's side file
 //   nothing playing                     → no lines
 // Only the latest load reports, and only while the loader lives: a late answer for an earlier song
@@ -29,6 +32,10 @@ public:
                            std::function<void(const QList<LyricLine> &)> done)> online;
         std::function<void(const Song &song, std::function<void(const std::optional<QString> &)> done)> navidrome;
         std::function<std::optional<QString>(const Song &song)> importStore;
+        // The folder whose songs carry their lyrics in or beside their files, and the reader of
+        // one such file's lyrics (on the pool).
+        QString musicFolder;
+        std::function<QFuture<std::optional<QString>>(const QString &audioPath)> musicFolderLyrics;
     };
 
     explicit LyricsLoader(Sources sources, QObject *parent = nullptr);
@@ -44,6 +51,9 @@ signals:
 private:
     void finish(quint64 generation, const QList<LyricLine> &lines);
     void loadFromImportStore(quint64 generation, const Song &song);
+    // The song's file when it lies in the music folder.
+    std::optional<QString> musicFolderFile(const Song &song) const;
+    void loadFromMusicFolder(quint64 generation, const QString &audioPath);
 
     Sources m_sources;
     // Main thread only: the number of the latest load.

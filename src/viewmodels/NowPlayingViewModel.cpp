@@ -210,6 +210,11 @@ QString NowPlayingViewModel::playModeIcon() const
     return PlayModes::icon(m_services.player.playMode());
 }
 
+QString NowPlayingViewModel::playModeToolTip() const
+{
+    return QStringLiteral("播放模式：") + PlayModes::description(m_services.player.playMode());
+}
+
 QString NowPlayingViewModel::kawaiiPlayModeIcon() const
 {
     switch (m_services.player.playMode()) {

@@ -60,6 +60,8 @@ class NowPlayingViewModel : public QObject
 
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
     Q_PROPERTY(QString playModeIcon READ playModeIcon NOTIFY playModeChanged)
+    // The mode button's tooltip: "播放模式：" and the mode's name.
+    Q_PROPERTY(QString playModeToolTip READ playModeToolTip NOTIFY playModeChanged)
     Q_PROPERTY(QString kawaiiPlayModeIcon READ kawaiiPlayModeIcon NOTIFY playModeChanged)
     Q_PROPERTY(bool isSequential READ isSequential NOTIFY playModeChanged)
     // The equalizer row's subtitle in the more-options sheet.
@@ -112,6 +114,7 @@ public:
 
     bool isFavorite() const;
     QString playModeIcon() const;
+    QString playModeToolTip() const;
     QString kawaiiPlayModeIcon() const;
     bool isSequential() const;
     QString equalizerSubtitle() const;

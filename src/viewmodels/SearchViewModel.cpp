@@ -40,6 +40,7 @@ SearchViewModel::SearchViewModel(LyraboxViewModel &viewModel, DefaultsStore &def
     if (m_online) {
         connect(m_online, &OnlineMusicService::searchResultsChanged, this, &SearchViewModel::rebuildOnlineResults);
         connect(m_online, &OnlineMusicService::isSearchingChanged, this, &SearchViewModel::onlineStateChanged);
+        connect(m_online, &OnlineMusicService::searchErrorChanged, this, &SearchViewModel::onlineStateChanged);
     }
     m_onlineResults.setSelectionTest([this](const OnlineSong &song) { return m_selection.isOnlineSongSelected(song); },
                                      OnlineSongRowsModel::SelectedRole);
@@ -148,7 +149,19 @@ SearchViewModel::OnlineState SearchViewModel::onlineState() const
         return OnlineState::Searching;
     if (m_searchText.isEmpty())
         return OnlineState::Charts;
-    return m_onlineResults.count() == 0 ? OnlineState::NoOnlineResults : OnlineState::OnlineResults;
+    const bool searchedThisQuery = m_searchedQuery == m_searchText;
+    // A failed search leaves the results of an earlier one in the service: they are not this
+    // query's.
+    if (searchedThisQuery && m_online && m_online->searchError())
+        return OnlineState::Failed;
+    if (m_onlineResults.count() > 0)
+        return OnlineState::OnlineResults;
+    return searchedThisQuery ? OnlineState::NoOnlineResults : OnlineState::NotSearched;
+}
+
+QString SearchViewModel::onlineErrorText() const
+{
+    return onlineState() == OnlineState::Failed ? m_online->searchError().value_or(QString()) : QString();
 }
 
 QString SearchViewModel::onlineCountText() const
@@ -226,8 +239,11 @@ void SearchViewModel::loadHistory()
 
 void SearchViewModel::performOnlineSearch()
 {
-    if (m_online)
-        m_online->aggregateSearch(m_searchText, 100);
+    if (!m_online)
+        return;
+    m_searchedQuery = m_searchText;
+    m_online->aggregateSearch(m_searchText, 100);
+    emit onlineStateChanged();
 }
 
 void SearchViewModel::clearSearch()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 class DefaultsStore;
@@ -47,6 +48,8 @@ class SearchViewModel : public QObject
     Q_PROPERTY(OnlineState onlineState READ onlineState NOTIFY onlineStateChanged)
     Q_PROPERTY(OnlineSongRowsModel *onlineResults READ onlineResults CONSTANT)
     Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY onlineStateChanged)
+    // The service's error of the failed search; empty unless Failed.
+    Q_PROPERTY(QString onlineErrorText READ onlineErrorText NOTIFY onlineStateChanged)
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode NOTIFY isMultiSelectModeChanged)
     Q_PROPERTY(bool isAllOnlineSelected READ isAllOnlineSelected NOTIFY onlineSelectionChanged)
     Q_PROPERTY(bool hasOnlineSelection READ hasOnlineSelection NOTIFY onlineSelectionChanged)
@@ -75,6 +78,8 @@ public:
         Charts,    // no query: the charts are shown
         NoOnlineResults,
         OnlineResults,
+        NotSearched, // a query typed that was never sent: nothing to say yet
+        Failed,      // the search of the query failed: the service's error, 重试 and the API settings
     };
     Q_ENUM(OnlineState)
 
@@ -115,6 +120,7 @@ public:
     OnlineState onlineState() const;
     OnlineSongRowsModel *onlineResults() { return &m_onlineResults; }
     QString onlineCountText() const;
+    QString onlineErrorText() const;
     bool isMultiSelectMode() const;
     // Every result is selected (membership, not counts); false without results.
     bool isAllOnlineSelected() const;
@@ -129,7 +135,7 @@ public:
     Q_INVOKABLE void clearHistory();
     // Replaces the history by the stored list when it is a list of texts.
     Q_INVOKABLE void loadHistory();
-    // Searches the catalogue for the query as typed (100 results).
+    // Searches the catalogue for the query as typed (100 results); "重试" of a failed search.
     Q_INVOKABLE void performOnlineSearch();
     // "清空搜索" and "去在线搜索" of the local no-result state.
     Q_INVOKABLE void clearSearch();
@@ -166,6 +172,8 @@ private:
     OnlineMusicService *m_online;
 
     QString m_searchText;
+    // The query of the last online search this model sent; none before its first.
+    std::optional<QString> m_searchedQuery;
     Scope m_scope = Scope::Local;
     Filter m_filter = Filter::Songs;
     QStringList m_history;

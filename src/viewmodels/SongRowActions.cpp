@@ -2,18 +2,21 @@
 
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/ToastCenter.h"
 
 #include <algorithm>
 
 SongRowActions::SongRowActions(QObject *parent)
-    : SongRowActions(AudioPlayerService::shared(), PlaylistService::shared(), parent)
+    : SongRowActions(AudioPlayerService::shared(), PlaylistService::shared(), ToastCenter::shared(), parent)
 {
 }
 
-SongRowActions::SongRowActions(AudioPlayerService &player, PlaylistService &playlists, QObject *parent)
+SongRowActions::SongRowActions(AudioPlayerService &player, PlaylistService &playlists, ToastCenter &toasts,
+                               QObject *parent)
     : QObject(parent)
     , m_player(player)
     , m_playlists(playlists)
+    , m_toasts(toasts)
 {
     connect(&m_player, &AudioPlayerService::currentSongChanged, this, &SongRowActions::currentSongIdChanged);
     connect(&m_player, &AudioPlayerService::isPlayingChanged, this, &SongRowActions::isPlayingChanged);
@@ -36,8 +39,12 @@ bool SongRowActions::isFavorite(const QVariant &song) const
 
 void SongRowActions::toggleFavorite(const QVariant &song)
 {
-    if (song.canConvert<Song>())
-        m_playlists.toggleFavorite(song.value<Song>());
+    if (!song.canConvert<Song>())
+        return;
+    const Song value = song.value<Song>();
+    m_playlists.toggleFavorite(value);
+    if (m_playlists.isFavorite(value))
+        m_toasts.show(QStringLiteral("已喜欢"));
 }
 
 QVariantList SongRowActions::playlistChoices(const QString &type) const
@@ -57,8 +64,11 @@ void SongRowActions::addToPlaylist(const QVariant &song, const QString &playlist
     const QList<Playlist> &playlists = m_playlists.playlists();
     const auto playlist = std::find_if(playlists.cbegin(), playlists.cend(),
                                        [&playlistId](const Playlist &candidate) { return candidate.id() == playlistId; });
-    if (song.canConvert<Song>() && playlist != playlists.cend())
-        m_playlists.addSong(song.value<Song>(), *playlist);
+    if (!song.canConvert<Song>() || playlist == playlists.cend())
+        return;
+    const QString name = playlist->name();
+    m_playlists.addSong(song.value<Song>(), *playlist);
+    m_toasts.show(QStringLiteral("已添加到「%1」").arg(name));
 }
 
 void SongRowActions::playNext(const QVariant &song)

@@ -8,10 +8,12 @@
 
 class AudioPlayerService;
 class PlaylistService;
+class ToastCenter;
 
 // What a library song row shows of the player and offers in its menu: which song is current and
 // whether it plays (for the accent title and the level bars), the favourite toggle, the local
-// playlists to add the song to (the favourites list is the toggle's), and 下一首播放. A screen
+// playlists to add the song to (the favourites list is the toggle's), and 下一首播放; a like and an
+// addition are confirmed by a toast ("已喜欢", "已添加到「…」"). A screen
 // makes one and hands it to its rows, so a long list does not make one object per row.
 // Main thread only.
 class SongRowActions : public QObject
@@ -24,7 +26,8 @@ class SongRowActions : public QObject
 
 public:
     explicit SongRowActions(QObject *parent = nullptr);
-    SongRowActions(AudioPlayerService &player, PlaylistService &playlists, QObject *parent = nullptr);
+    SongRowActions(AudioPlayerService &player, PlaylistService &playlists, ToastCenter &toasts,
+                   QObject *parent = nullptr);
 
     QString currentSongId() const;
     bool isPlaying() const;
@@ -45,4 +48,5 @@ signals:
 private:
     AudioPlayerService &m_player;
     PlaylistService &m_playlists;
+    ToastCenter &m_toasts;
 };

@@ -6,6 +6,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 ProcessActivity::ProcessActivity()
     : m_switches(totalContextSwitches())
     , m_cpuTime(totalCpuTime())
@@ -37,6 +39,24 @@ qint64 ProcessActivity::totalContextSwitches()
         const QString text = QString::fromLatin1(status.readAll());
         for (auto match = line.globalMatch(text); match.hasNext();)
             total += match.next().captured(2).toLongLong();
+    }
+    return total;
+}
+
+qint64 ProcessActivity::sleepsOfThreadsNamed(const QString &name)
+{
+    static const QRegularExpression line(QStringLiteral("^voluntary_ctxt_switches:\\s*(\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    qint64 total = -1;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name
+            || !status.open(QIODevice::ReadOnly))
+            continue;
+        const auto match = line.match(QString::fromLatin1(status.readAll()));
+        total = std::max<qint64>(total, 0) + match.captured(1).toLongLong();
     }
     return total;
 }

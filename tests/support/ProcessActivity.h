@@ -16,6 +16,10 @@ public:
     // Share of one core the process used since the start, in percent.
     double cpuPercent() const;
 
+    // Times the threads of this process with this name went to sleep so far (their wake-ups);
+    // -1 when no thread has the name.
+    static qint64 sleepsOfThreadsNamed(const QString &name);
+
 private:
     static qint64 totalContextSwitches();
     static std::chrono::microseconds totalCpuTime();

@@ -54,8 +54,10 @@ static void reveal(QQuickItem *target)
             continue;
         const qreal top = target->mapToItem(content, QPointF()).y();
         const qreal contentY = up->property("contentY").toReal();
+        // A list's header lies above its first row, where originY is negative.
+        const qreal origin = up->property("originY").toReal();
         if (top < contentY || top + target->height() > contentY + height)
-            up->setProperty("contentY", std::clamp<qreal>(top - height / 3, 0, contentHeight - height));
+            up->setProperty("contentY", std::clamp<qreal>(top - height / 3, origin, origin + contentHeight - height));
     }
 }
 

@@ -56,7 +56,7 @@ void SubsonicTestServer::addRawSong(const QJsonObject &song)
 }
 
 void SubsonicTestServer::setLyricsById(const QString &songId, LyricsShape shape,
-                                       const QList<std::pair<qint64, QString>> &lines)
+                                       const QList<std::pair<qint64, QString>> &lines, qint64 offsetMs)
 {
     if (shape == LyricsShape::Classic) {
         QStringList text;
@@ -81,7 +81,7 @@ void SubsonicTestServer::setLyricsById(const QString &songId, LyricsShape shape,
                                    {u"lang"_s, u"xxx"_s}, {u"offset"_s, 0}, {u"synced"_s, false},
                                    {u"line"_s, plain}});
         entries.append(QJsonObject{{u"displayArtist"_s, u"Test"_s}, {u"displayTitle"_s, u"Test"_s},
-                                   {u"lang"_s, u"xxx"_s}, {u"offset"_s, 0}, {u"synced"_s, true},
+                                   {u"lang"_s, u"xxx"_s}, {u"offset"_s, offsetMs}, {u"synced"_s, true},
                                    {u"line"_s, lineArray}});
     }
     m_lyricsById.insert(songId, {{u"lyricsList"_s, QJsonObject{{u"structuredLyrics"_s, entries}}}});

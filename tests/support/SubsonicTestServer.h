@@ -60,8 +60,9 @@ public:
     // A song object exactly as given, for malformed songs.
     void addRawSong(const QJsonObject &song);
     // Synced lines (start in milliseconds, text) for the by-id call; an empty list answers with no
-    // lyrics in that shape.
-    void setLyricsById(const QString &songId, LyricsShape shape, const QList<std::pair<qint64, QString>> &lines);
+    // lyrics in that shape. offsetMs goes into the structured entries' "offset" (positive = earlier).
+    void setLyricsById(const QString &songId, LyricsShape shape, const QList<std::pair<qint64, QString>> &lines,
+                       qint64 offsetMs = 0);
     // Unsynced text for the by-id call in the structured shape.
     void setPlainLyricsById(const QString &songId, const QStringList &lines);
     void setLyricsByArtistTitle(const QString &artist, const QString &title, const QString &value);

@@ -6,4 +6,7 @@ class ThemeRows
 {
 public:
     static void add(const char *column = "theme");
+    // The same rows once in the light and once in the dark appearance: a column "theme" and a
+    // bool column "dark", rows named "<theme>-light" and "<theme>-dark".
+    static void addInLightAndDark();
 };

@@ -7,7 +7,7 @@ import struct
 import sys
 
 from mutagen.flac import FLAC, Picture
-from mutagen.id3 import APIC, ID3, TALB, TIT2, TPE1, TRCK, USLT
+from mutagen.id3 import APIC, ID3, SYLT, TALB, TIT2, TPE1, TRCK, USLT
 from mutagen.id3 import delete as delete_id3
 from mutagen.mp4 import MP4, MP4Cover
 from mutagen.oggopus import OggOpus
@@ -103,3 +103,11 @@ garbage_frame = b"TIT2" + struct.pack(">I", 0x7FFFFFF0) + b"\x00\x00" + b"\x01\x
 header = b"ID3" + bytes([3, 0, 0]) + syncsafe(600)
 with open(f"{out}/broken-tags.mp3", "wb") as target:
     target.write(header + garbage_frame + audio)
+
+# Synchronised lyrics only (SYLT, times in milliseconds), as some taggers write them instead of USLT.
+shutil.copy(f"{out}/untagged.mp3", f"{out}/synced-lyrics.mp3")
+synced = ID3()
+synced.add(TIT2(encoding=3, text="同步 Synced"))
+synced.add(SYLT(encoding=3, lang="zho", format=2, type=1, desc="",
+                text=[("第一句", 500), ("Second line", 61250)]))
+synced.save(f"{out}/synced-lyrics.mp3", v2_version=4)

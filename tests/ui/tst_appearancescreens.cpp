@@ -278,7 +278,7 @@ void TestAppearanceScreens::pickedPhotoIsCroppedIntoTheNowPlayingBackground()
 
     // The now-playing screen draws it.
     delete m_screen.data();
-    auto *tabs = item(u"contentView"_s)->findChild<ContentViewModel *>();
+    auto *tabs = item(u"themedRootView"_s)->findChild<ContentViewModel *>();
     QVERIFY(tabs);
     tabs->setShowNowPlaying(true);
     QQuickItem *shown = nullptr;
@@ -329,7 +329,7 @@ void TestAppearanceScreens::moreOptionsOpensTheNowPlayingLook()
 {
     if (m_screen)
         delete m_screen.data();
-    auto *tabs = item(u"contentView"_s)->findChild<ContentViewModel *>();
+    auto *tabs = item(u"themedRootView"_s)->findChild<ContentViewModel *>();
     tabs->setShowNowPlaying(true);
     QTRY_VERIFY(item(u"nowPlayingView"_s));
     click(u"moreOptionsButton"_s);

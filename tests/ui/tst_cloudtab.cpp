@@ -2,13 +2,16 @@
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
+#include "support/SongRowMenu.h"
 #include "support/SubsonicTestServer.h"
+#include "support/TestHttpServer.h"
 #include "support/ThemeRows.h"
 #include "support/WebDAVTestServers.h"
 
 #include "models/Song.h"
 #include "platform/AppPaths.h"
 #include "platform/KeychainHelper.h"
+#include "services/library/PlaylistService.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
@@ -20,7 +23,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -28,6 +34,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+Q_DECLARE_METATYPE(SongRowMenu::Action)
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +61,10 @@ private slots:
     void welcomePageWithoutServers();
     void addWebDAVServerThroughTheForm();
     void tapScansWithProgressAndTheListPlays();
+    void scanningCardCancelsAndKeepsWhatWasRead();
+    void rowMenuActs_data();
+    void rowMenuActs();
+    void sourceSwitchStaysWithAnUnreachableNavidrome();
     void editAndDeleteWithConfirmation();
     void addAndConnectNavidrome();
     void navidromeScreenSearchesAndPlays();
@@ -274,6 +285,140 @@ void TestCloudTab::tapScansWithProgressAndTheListPlays()
     click(u"clearButton"_s, find(u"cloudSearchBar"_s));
     QTRY_COMPARE(find(u"cloudSongCount"_s)->property("text").toString(), u"3 首歌曲"_s);
     clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+}
+
+void TestCloudTab::scanningCardCancelsAndKeepsWhatWasRead()
+{
+    // A server whose second folder never answers: the scan waits there until the user cancels.
+    TestHttpServer slow;
+    QVERIFY(slow.listen());
+    const auto listing = [](const QStringList &hrefs) {
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\">";
+        for (const QString &href : hrefs)
+            body += "<D:response><D:href>" + href.toUtf8() + "</D:href><D:propstat><D:prop>"
+                    + (href.endsWith(u'/') ? "<D:resourcetype><D:collection/></D:resourcetype>" : "")
+                    + "</D:prop></D:propstat></D:response>";
+        return TestHttpResponse::text(207, body + "</D:multistatus>", "application/xml");
+    };
+    slow.route("PROPFIND", u"/"_s, [&](const TestHttpRequest &) {
+        return listing({u"/"_s, u"/a.wav"_s, u"/stalled/"_s});
+    });
+    slow.route("PROPFIND", u"/stalled/"_s, [](const TestHttpRequest &) {
+        TestHttpResponse never;
+        never.ending = TestHttpResponse::Ending::Stall;
+        return never;
+    });
+    WebDAVService &webDAV = WebDAVService::shared();
+    const WebDAVConfig config(QUuid::createUuid(), u"慢服务器"_s, slow.baseUrl().toString(), std::nullopt, kUser, u"/"_s);
+    QVERIFY(!webDAV.saveConfig(config, kPassword));
+    // The tests after this one expect the first server alone, whatever happens here.
+    const auto removeServer = qScopeGuard([&] {
+        webDAV.cancelScan();
+        webDAV.deleteConfig(config);
+    });
+    const QString row = u"webDAVServerRow:慢服务器"_s;
+    QTRY_VERIFY(shown(row));
+
+    webDAV.scanMusic(config);
+    QTRY_VERIFY_WITH_TIMEOUT(!slow.requests(u"/stalled/"_s).isEmpty(), 20000);
+    QTRY_VERIFY(shown(u"scanningOverlay"_s));
+    click(u"cancelScanButton"_s);
+    QTRY_VERIFY(!shown(u"scanningOverlay"_s));
+    QVERIFY(!webDAV.isScanning());
+    QCOMPARE(webDAV.getSongs(config).size(), 1);
+    QCOMPARE(webDAV.getSongs(config).constFirst().title(), u"a"_s);
+    QTRY_COMPARE(slow.openConnections(), 0);
+}
+
+void TestCloudTab::rowMenuActs_data()
+{
+    QTest::addColumn<SongRowMenu::Action>("action");
+    QTest::addRow("like") << SongRowMenu::Action::Like;
+    QTest::addRow("add to playlist") << SongRowMenu::Action::AddToPlaylist;
+    QTest::addRow("play next") << SongRowMenu::Action::PlayNext;
+}
+
+// The cloud song list's right-click menu acts on the WebDAV song as the library's does.
+void TestCloudTab::rowMenuActs()
+{
+    QFETCH(SongRowMenu::Action, action);
+    PlaylistService &playlists = PlaylistService::shared();
+    Playlist target;
+    for (const Playlist &playlist : playlists.playlists())
+        if (playlist.name() == u"云端精选"_s)
+            target = playlist;
+    if (target.id().isEmpty())
+        target = playlists.createPlaylist(u"云端精选"_s);
+    const QList<Song> songs = WebDAVService::shared().webDAVSongs();
+    const auto song = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第三首"_s; });
+    QVERIFY(song != songs.cend());
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const auto first = std::find_if(songs.cbegin(), songs.cend(), [](const Song &each) { return each.title() == u"第一首"_s; });
+    player.playSong(*first, songs);
+    player.pause();
+    QTRY_VERIFY(!player.isPlaying());
+    if (playlists.isFavorite(*song))
+        playlists.toggleFavorite(*song);
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSongRow:第三首"_s));
+    QVERIFY(m_driver->waitUntilStill(find(u"cloudSongList"_s)));
+
+    QVERIFY(SongRowMenu::choose(*m_driver, u"cloudSongRow:第三首"_s, action, target.name()));
+    switch (action) {
+    case SongRowMenu::Action::Like:
+        QTRY_VERIFY(playlists.isFavorite(*song));
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已喜欢"_s);
+        break;
+    case SongRowMenu::Action::AddToPlaylist:
+        QTRY_VERIFY(std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), target)
+                        ->songIds().contains(song->id()));
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(find(u"toast"_s)->property("text").toString(), u"已添加到「云端精选」"_s);
+        break;
+    case SongRowMenu::Action::PlayNext:
+        QTRY_COMPARE(player.queue().at(player.currentIndex() + 1).id(), song->id());
+        break;
+    }
+    clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+}
+
+// With a WebDAV server and a Navidrome server that cannot be reached, the Navidrome source has no
+// songs; the switch stays, so the WebDAV songs are one click away.
+void TestCloudTab::sourceSwitchStaysWithAnUnreachableNavidrome()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+    closed.close();
+    click(u"cloudAddMenuButton"_s);
+    click(u"addNavidromeMenuItem"_s);
+    QTRY_VERIFY(shown(u"navidromeConfigView"_s));
+    typeInto(u"nameField"_s, u"离线"_s);
+    typeInto(u"serverURLField"_s, unreachable);
+    typeInto(u"usernameField"_s, kUser);
+    typeInto(u"passwordField"_s, kPassword);
+    saveAcceptingPlainHttp();
+    QTRY_VERIFY(shown(u"navidromeServerRow:离线"_s));
+
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSourcePicker"_s));
+    QTRY_VERIFY(shown(u"cloudSongRow:第一首"_s));
+    clickItem(find(u"cloudSourcePicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"emptySongsHint"_s));
+    QVERIFY(!shown(u"cloudSongList"_s));
+    QVERIFY(shown(u"cloudSourcePicker"_s));
+    screenshot(u"navidrome-unreachable"_s);
+    clickItem(find(u"cloudSourcePicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"cloudSongRow:第一首"_s));
+
+    clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    chooseFromRowMenu(u"navidromeServerRow:离线"_s, u"serverMenuDelete"_s);
+    QTRY_VERIFY(shown(u"deleteConfirmation"_s));
+    click(u"confirmConfirmationButton"_s, find(u"deleteConfirmation"_s));
+    QTRY_VERIFY(NavidromeService::shared().configs().isEmpty());
     QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
 }
 

@@ -33,6 +33,8 @@ private slots:
     void decorationsOnlyInTheCartoonTheme();
     void themePickerSwitchesTheApplication_data();
     void themePickerSwitchesTheApplication();
+    void equalizerStatusRowAsksForTheEqualizer_data();
+    void equalizerStatusRowAsksForTheEqualizer();
 
 private:
     // Shows |qml| (one root item of 400 × 200 points, importing QtQuick and Lyrabox) in a window.
@@ -236,6 +238,51 @@ void TestComponentInteraction::themePickerSwitchesTheApplication()
     QCOMPARE(DefaultsStore::shared().stringValue(QStringLiteral("selectedTheme")).value_or(QString()), saved);
     // The control shows the theme that is now current.
     QCOMPARE(segments->property("currentIndex").toInt(), segment);
+}
+
+void TestComponentInteraction::equalizerStatusRowAsksForTheEqualizer_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("statusText");
+    QTest::addColumn<QStringList>("buttons"); // the buttons shown, leading first
+
+    QTest::addRow("off") << false << false << QStringLiteral("均衡器已关闭")
+                         << QStringList{QStringLiteral("eqStatusTurnOnButton"), QStringLiteral("eqStatusAdjustButton")};
+    QTest::addRow("on and applied") << true << true << QStringLiteral("均衡器已启用")
+                                    << QStringList{QStringLiteral("eqStatusAdjustButton")};
+    QTest::addRow("on, engine not running") << true << false << QStringLiteral("均衡器已启用")
+                                            << QStringList{QStringLiteral("eqStatusReplayButton")};
+}
+
+// Every button of the row only asks for the equalizer screen, whatever the state.
+void TestComponentInteraction::equalizerStatusRowAsksForTheEqualizer()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, running);
+    QFETCH(QString, statusText);
+    QFETCH(QStringList, buttons);
+
+    QQuickItem *row = show(QStringLiteral("EqualizerStatusRow { width: 400; isEnabled: %1; isEngineRunning: %2; "
+                                          "presetName: \"流行\" }")
+                               .arg(enabled ? "true" : "false", running ? "true" : "false")
+                               .toUtf8());
+    QVERIFY(row);
+    QCOMPARE(row->findChild<QQuickItem *>(QStringLiteral("eqStatusText"))->property("text").toString(), statusText);
+    QCOMPARE(row->findChild<QQuickItem *>(QStringLiteral("eqStatusPreset"))->isVisible(), enabled);
+    for (const QString &name : {QStringLiteral("eqStatusTurnOnButton"), QStringLiteral("eqStatusAdjustButton"),
+                                QStringLiteral("eqStatusReplayButton")}) {
+        const auto *button = row->findChild<QQuickItem *>(name);
+        QCOMPARE(button && button->isVisible(), buttons.contains(name));
+    }
+    QSignalSpy asked(row, SIGNAL(adjustRequested()));
+    for (const QString &name : buttons) {
+        auto *button = row->findChild<QQuickItem *>(name);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    }
+    QCOMPARE(asked.count(), buttons.size());
+    QCOMPARE(row->property("isEnabled").toBool(), enabled);
 }
 
 QTEST_MAIN(TestComponentInteraction)

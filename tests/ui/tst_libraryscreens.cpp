@@ -3,6 +3,7 @@
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
+#include "support/SongRowMenu.h"
 #include "support/ThemeRows.h"
 
 #include "models/Playlist.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+Q_DECLARE_METATYPE(SongRowMenu::Action)
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +48,9 @@ private slots:
     void selectedSongsGoToAPlaylist();
     void searchFindsAndRemembers();
     void importScreenOpensFromTheToolbar();
+    void rowMenuActs_data();
+    void rowMenuActs();
+    void tappingTheShownTabGoesBackToItsRoot();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -234,6 +239,97 @@ void TestLibraryScreens::importScreenOpensFromTheToolbar()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"importPage"_s));
     QTRY_VERIFY(shown(u"artistList"_s));
+}
+
+void TestLibraryScreens::rowMenuActs_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<SongRowMenu::Action>("action");
+    for (const QString &list : {u"library"_s, u"search"_s, u"album"_s}) {
+        QTest::addRow("%s: like", qPrintable(list)) << list << SongRowMenu::Action::Like;
+        QTest::addRow("%s: add to playlist", qPrintable(list)) << list << SongRowMenu::Action::AddToPlaylist;
+        QTest::addRow("%s: play next", qPrintable(list)) << list << SongRowMenu::Action::PlayNext;
+    }
+}
+
+// The right-click menu of a song row, in each list that shows library songs: 喜欢 adds the song to
+// the favourites, 添加到歌单 to the playlist picked in the submenu, each with a short toast, and
+// 下一首播放 puts it right after the current song.
+void TestLibraryScreens::rowMenuActs()
+{
+    QFETCH(QString, list);
+    QFETCH(SongRowMenu::Action, action);
+    PlaylistService &playlists = PlaylistService::shared();
+    const QString playlistName = u"行菜单"_s;
+    Playlist target;
+    for (const Playlist &playlist : playlists.playlists())
+        if (playlist.name() == playlistName)
+            target = playlist;
+    if (target.id().isEmpty())
+        target = playlists.createPlaylist(playlistName);
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.playSong(local.at(0), local);
+
+    QString rowName;
+    if (list == u"library"_s) {
+        rowName = u"songRow3"_s;
+    } else if (list == u"search"_s) {
+        click(u"searchTabButton"_s);
+        QTRY_VERIFY(shown(u"searchField"_s));
+        if (shown(u"clearButton"_s))
+            click(u"clearButton"_s);
+        click(u"searchField"_s);
+        typeText(u"导入 0"_s);
+        rowName = u"localHit2"_s;
+    } else {
+        pick(u"categoryPicker"_s, 1, 3);
+        click(u"albumCard1"_s);
+        QTRY_VERIFY(shown(u"albumPage"_s));
+        rowName = u"albumTrack2"_s;
+    }
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = item(rowName)) && row->isVisible());
+    const QString songId = SongRowMenu::songIdOf(row);
+    const auto song = std::find_if(local.cbegin(), local.cend(), [&](const Song &each) { return each.id() == songId; });
+    QVERIFY2(song != local.cend(), qPrintable(songId));
+    if (playlists.isFavorite(*song))
+        playlists.toggleFavorite(*song);
+
+    waitForStillStack();
+    QVERIFY(SongRowMenu::choose(*m_driver, rowName, action, playlistName));
+    QString toast;
+    switch (action) {
+    case SongRowMenu::Action::Like:
+        QTRY_VERIFY(playlists.isFavorite(*song));
+        toast = u"已喜欢"_s;
+        break;
+    case SongRowMenu::Action::AddToPlaylist:
+        QTRY_VERIFY(std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), target)
+                        ->songIds().contains(song->id()));
+        toast = u"已添加到「行菜单」"_s;
+        break;
+    case SongRowMenu::Action::PlayNext:
+        QTRY_COMPARE(player.queue().at(player.currentIndex() + 1).id(), song->id());
+        break;
+    }
+    if (!toast.isEmpty()) {
+        QTRY_VERIFY(shown(u"toast"_s));
+        QCOMPARE(item(u"toast"_s)->property("text").toString(), toast);
+    }
+    if (list == u"search"_s)
+        click(u"clearButton"_s);
+}
+
+// The library tab's button, tapped while an album page is open, comes back to the songs.
+void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
+{
+    pick(u"categoryPicker"_s, 1, 3);
+    click(u"albumCard0"_s);
+    QTRY_VERIFY(shown(u"albumPage"_s));
+    QVERIFY(m_driver->click(u"libraryTabButton"_s));
+    QTRY_COMPARE(item(u"libraryStack"_s)->property("depth").toInt(), 1);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
 }
 
 void TestLibraryScreens::screensInEveryTheme_data()

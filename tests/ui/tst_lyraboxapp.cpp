@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserNotices.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/PlaybackSnapshot.h"
@@ -46,6 +47,7 @@ private slots:
     void windowSizeIsRemembered();
     void hiddenOrMinimisedSavesTheResumePoint();
     void keyboardShortcuts();
+    void storageNoticesAreShownOneAtATime();
 
 private:
     QQuickItem *item(const QString &objectName) const;
@@ -136,10 +138,11 @@ void TestLyraboxApp::everyTabInEveryTheme()
     QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
 
     ThemeManager::shared().setCurrentThemeType(theme);
-    // A new theme type builds the container afresh, on the library tab; the same type keeps it.
+    // A new theme type builds the container afresh, still on the settings tab; the same type keeps it.
     if (switches) {
         QTRY_VERIFY(item(QStringLiteral("contentView")) != before);
-        QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+        QTRY_VERIFY(shown(QStringLiteral("settingsPage")));
+        QVERIFY(!shown(QStringLiteral("libraryPage")));
     } else {
         QTest::qWait(50);
         QCOMPARE(item(QStringLiteral("contentView")), before);
@@ -238,6 +241,29 @@ void TestLyraboxApp::keyboardShortcuts()
     QSignalSpy quit(qmlEngine(m_window->contentItem()), &QQmlEngine::quit);
     QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
+}
+
+// What the program has to tell about its files reaches the window: one notice at a time, the
+// next when the user closed the first.
+void TestLyraboxApp::storageNoticesAreShownOneAtATime()
+{
+    QObject *alert = QuickItemSearch::findObject(m_window->contentItem(), QStringLiteral("userNoticeAlert"));
+    QVERIFY(alert);
+    const QStringList texts{QStringLiteral("磁盘空间不足，无法保存设置"),
+                            QStringLiteral("歌曲索引已损坏，已根据音乐文件恢复 40 首歌曲")};
+    for (const QString &text : texts)
+        UserNotices::shared().post(text);
+    for (const QString &text : texts) {
+        QTRY_VERIFY(alert->property("opened").toBool());
+        QCOMPARE(alert->property("message").toString(), text);
+        auto *content = alert->property("contentItem").value<QQuickItem *>();
+        QQuickItem *ok = content ? QuickItemSearch::find(content, QStringLiteral("alertConfirmButton")) : nullptr;
+        QVERIFY(ok);
+        QVERIFY(m_driver->click(ok));
+        QTRY_VERIFY(!alert->property("visible").toBool() || alert->property("message").toString() != text);
+    }
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QVERIFY(UserNotices::shared().current().isEmpty());
 }
 
 QTEST_MAIN(TestLyraboxApp)

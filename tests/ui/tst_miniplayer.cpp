@@ -85,8 +85,8 @@ MiniPlayerViewModel *TestMiniPlayer::miniPlayer() const
 
 ContentViewModel *TestMiniPlayer::tabs() const
 {
-    QQuickItem *content = item(u"contentView"_s);
-    return content ? content->findChild<ContentViewModel *>() : nullptr;
+    QQuickItem *root = item(u"themedRootView"_s);
+    return root ? root->findChild<ContentViewModel *>() : nullptr;
 }
 
 QPointF TestMiniPlayer::restingCentre() const

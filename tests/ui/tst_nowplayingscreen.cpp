@@ -149,9 +149,9 @@ QObject *TestNowPlayingScreen::sheet(const QString &objectName) const
 
 void TestNowPlayingScreen::open()
 {
-    auto *contentView = item(u"contentView"_s);
-    QVERIFY(contentView);
-    auto *tabs = contentView->findChild<ContentViewModel *>();
+    auto *root = item(u"themedRootView"_s);
+    QVERIFY(root);
+    auto *tabs = root->findChild<ContentViewModel *>();
     QVERIFY(tabs);
     tabs->setShowNowPlaying(true);
     QTRY_VERIFY(item(u"nowPlayingView"_s) && viewModel());
@@ -203,7 +203,7 @@ void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
     player.playSong(songs.at(0), songs);
     QTRY_VERIFY(player.isPlaying());
 
-    auto *tabs = item(u"contentView"_s)->findChild<ContentViewModel *>();
+    auto *tabs = item(u"themedRootView"_s)->findChild<ContentViewModel *>();
     QVERIFY(tabs);
     QElapsedTimer clock;
     clock.start();

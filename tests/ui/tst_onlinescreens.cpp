@@ -1,5 +1,6 @@
 #include "support/OnlineApiTestServer.h"
 #include "support/ScreenDriver.h"
+#include "support/QuickItemSearch.h"
 #include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
 #include "support/ThemeRows.h"
@@ -12,7 +13,9 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QHostAddress>
 #include <QQuickItem>
+#include <QTcpServer>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -43,6 +46,7 @@ private slots:
     void changesTheAPIAddress();
     void searchesWithRetryAndNextPlatform();
     void songRowFavouriteFromItsMenu();
+    void searchTabSaysWhyTheOnlineSearchFailed();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -159,7 +163,8 @@ void TestOnlineScreens::chartsPerPlatform()
 void TestOnlineScreens::opensAChartAndPlaysIt()
 {
     openChart(u"网易云"_s, u"新歌榜"_s);
-    QVERIFY(shown(u"chartSongRow_孤勇者"_s));
+    // The list counts its rows before it has laid them out.
+    QTRY_VERIFY(shown(u"chartSongRow_孤勇者"_s));
 
     AudioPlayerService &player = LyraboxViewModel::shared().audioPlayer();
     click(u"playAllButton"_s);
@@ -298,6 +303,54 @@ void TestOnlineScreens::songRowFavouriteFromItsMenu()
     screenshot(u"classic-online-song-row"_s);
     PlaylistService::shared().toggleFavorite(song);
     QTRY_VERIFY(!shown(u"onlineSongRowHeart"_s));
+}
+
+// The search tab's online scope against a catalogue that cannot be reached: nothing before the
+// first search (not 没有结果), then the service's own error with 重试 and the way to the API
+// address; a retry once the catalogue is back shows its results.
+void TestOnlineScreens::searchTabSaysWhyTheOnlineSearchFailed()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+    closed.close();
+    APIConfigService::shared().setBaseURL(unreachable);
+
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"searchPage"_s));
+    QQuickItem *scopes = item(u"scopePicker"_s);
+    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
+    click(u"searchField"_s);
+    m_driver->typeKeys(u"晴天"_s);
+    QTRY_VERIFY(!shown(u"onlineCharts"_s));
+    QVERIFY(!shown(u"onlineNoResults"_s));
+    QVERIFY(!shown(u"onlineSearchFailed"_s));
+
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"onlineSearchFailed"_s));
+    QVERIFY(!shown(u"onlineNoResults"_s));
+    const QString error = OnlineMusicService::shared().searchError().value_or(QString());
+    QVERIFY(!error.isEmpty());
+    QQuickItem *failed = item(u"onlineSearchFailed"_s);
+    QVERIFY(QuickItemSearch::find(failed, u"emptyStateDescription"_s));
+    QCOMPARE(QuickItemSearch::find(failed, u"emptyStateDescription"_s)->property("text").toString(), error);
+    screenshot(u"classic-search-online-failed"_s);
+
+    click(u"onlineAPISettingsButton"_s);
+    QTRY_VERIFY(popupOpen(u"onlineAPISheet"_s));
+    QTRY_VERIFY(shown(u"apiURLField"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!popupOpen(u"onlineAPISheet"_s));
+
+    APIConfigService::shared().setBaseURL(m_server->baseURL());
+    click(u"onlineRetryButton"_s);
+    QTRY_VERIFY(shown(u"onlineResults"_s));
+    QVERIFY(!shown(u"onlineSearchFailed"_s));
+    click(u"clearButton"_s);
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
 }
 
 void TestOnlineScreens::screensInEveryTheme_data()

@@ -57,6 +57,8 @@ private slots:
     void rowsOpenTheOtherAreasScreens_data();
     void rowsOpenTheOtherAreasScreens();
     void apiServerOpensInASheet();
+    void themeSwitchKeepsTheSettingsPage();
+    void tappingTheShownTabGoesBackToItsRoot();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -390,7 +392,7 @@ void TestSettingsScreens::aboutShowsTheVersion()
 {
     openPage(u"aboutRow"_s, u"关于"_s);
     QCOMPARE(textOf(u"aboutProductName"_s), u"Aurelo Lyrabox"_s);
-    QCOMPARE(textOf(u"aboutVersionLine"_s), u"Version "_s + AppVersionText::current());
+    QCOMPARE(textOf(u"aboutVersionLine"_s), u"版本 "_s + AppVersionText::current());
     QCOMPARE(textOf(u"aboutDedication"_s), u"献给 每一位爱音乐的人"_s);
     QCOMPARE(textOf(u"aboutDeveloper"_s), u"Lyrabox 团队"_s);
     // No contact address configured: its row is hidden; nothing opens the donation sheet.
@@ -424,6 +426,32 @@ void TestSettingsScreens::apiServerOpensInASheet()
     QTRY_VERIFY(m_screen->shown(u"apiURLField"_s));
     QVERIFY(m_screen->click(u"apiSettingsDoneButton"_s));
     QTRY_VERIFY(!m_screen->popupOpen(u"settingsSheet"_s));
+}
+
+// A theme card rebuilds the whole window in the new look; the user stays on the page of cards.
+void TestSettingsScreens::themeSwitchKeepsTheSettingsPage()
+{
+    openPage(u"themeSettingsRow"_s, u"外观与主题"_s);
+    for (const ThemeType::Value type : {ThemeType::Neumorphism, ThemeType::KawaiiPink, ThemeType::Classic}) {
+        const QQuickItem *before = m_screen->item(u"contentView"_s);
+        QVERIFY(m_screen->click(u"themeCard_"_s + ThemeType::rawValue(type)));
+        QTRY_COMPARE(ThemeManager::shared().currentThemeType(), type);
+        QTRY_VERIFY(m_screen->item(u"contentView"_s) != before);
+        QTRY_VERIFY(m_screen->shown(u"settingsPage"_s));
+        QVERIFY(!m_screen->shown(u"libraryPage"_s));
+        QTRY_COMPARE(m_screen->item(u"settingsStack"_s)->property("depth").toInt(), 2);
+        QTRY_VERIFY(m_screen->shown(u"themeCard_classic"_s));
+    }
+    back();
+}
+
+// The settings tab's button, tapped while a page is open on it, goes back to the root.
+void TestSettingsScreens::tappingTheShownTabGoesBackToItsRoot()
+{
+    openPage(u"aboutRow"_s, u"关于"_s);
+    QVERIFY(m_screen->click(u"settingsTabButton"_s));
+    QTRY_COMPARE(m_screen->item(u"settingsStack"_s)->property("depth").toInt(), 1);
+    QTRY_VERIFY(m_screen->shown(u"themeSettingsRow"_s));
 }
 
 void TestSettingsScreens::screensInEveryTheme_data()

@@ -172,6 +172,7 @@ private slots:
     void interruptions_data();
     void interruptions();
     void levelBarsAnimateOnlyWhilePlaying();
+    void levelBarsRestWhileOffScreen();
     void nowPlayingInformation();
     void coverThatCannotBeHadIsNotFetchedAgain();
     void coverFromTagsStaysWithItsSong();
@@ -879,6 +880,33 @@ void AudioPlayerServiceTest::levelBarsAnimateOnlyWhilePlaying()
         QVERIFY(level >= 0.15 && level <= 1.0);
     p.pause();
     QCOMPARE(p.audioLevels(), QList<double>(7, 0.1));
+    levels.clear();
+    QVERIFY(!levels.wait(60));
+}
+
+// A hidden window shows no bars: no tick runs until it is back, and playback itself goes on.
+void AudioPlayerServiceTest::levelBarsRestWhileOffScreen()
+{
+    TestHome home;
+    Harness h(home);
+    AudioPlayerService &p = *h.player;
+    p.playSong(songAt("a", m_long));
+    QSignalSpy levels(&p, &AudioPlayerService::audioLevelsChanged);
+    QVERIFY(levels.wait());
+
+    p.setLevelBarsOnScreen(false);
+    const QList<double> shown = p.audioLevels();
+    levels.clear();
+    // Six ticks' time without a tick.
+    QVERIFY(!levels.wait(60));
+    QCOMPARE(p.audioLevels(), shown);
+    QVERIFY(p.isPlaying());
+
+    p.setLevelBarsOnScreen(true);
+    QVERIFY(levels.wait());
+    p.pause();
+    p.setLevelBarsOnScreen(false);
+    p.setLevelBarsOnScreen(true);
     levels.clear();
     QVERIFY(!levels.wait(60));
 }

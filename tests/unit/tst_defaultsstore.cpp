@@ -1,4 +1,5 @@
 #include "platform/DefaultsStore.h"
+#include "platform/UserNotices.h"
 #include "support/TestHome.h"
 
 #include <QDataStream>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +29,8 @@ private slots:
     void readOnlyFolderKeepsValuesInMemory();
     void hostileFilesAreKeptAsideWithoutCrashing_data();
     void hostileFilesAreKeptAsideWithoutCrashing();
+    void damagedFileComesBackFromTheLastGoodCopy_data();
+    void damagedFileComesBackFromTheLastGoodCopy();
 };
 
 void TestDefaultsStore::valuesReadBackWithTheirTypesAfterRestart_data()
@@ -245,6 +249,81 @@ void TestDefaultsStore::hostileFilesAreKeptAsideWithoutCrashing()
     QCOMPARE(store->contains(QStringLiteral("k")), readable);
     const QStringList aside = QFileInfo(path).dir().entryList({QStringLiteral("defaults.dat.unreadable-*")});
     QCOMPARE(aside.size(), readable ? 0 : 1);
+}
+
+void TestDefaultsStore::damagedFileComesBackFromTheLastGoodCopy_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("copyDamagedToo");
+    for (const bool copyDamaged : {false, true}) {
+        const char *suffix = copyDamaged ? ", copy damaged too" : "";
+        QTest::addRow("truncated%s", suffix) << QStringLiteral("truncated") << copyDamaged;
+        QTest::addRow("zeros%s", suffix) << QStringLiteral("zeros") << copyDamaged;
+        QTest::addRow("random bytes%s", suffix) << QStringLiteral("random") << copyDamaged;
+        QTest::addRow("empty%s", suffix) << QStringLiteral("empty") << copyDamaged;
+    }
+}
+
+// Playlists and favourites are the user's work: one damaged file must not take them with it.
+void TestDefaultsStore::damagedFileComesBackFromTheLastGoodCopy()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, copyDamagedToo);
+    TestHome home;
+    const QVariantList playlists{QVariantMap{{QStringLiteral("name"), QStringLiteral("跑步")},
+                                             {QStringLiteral("songIds"), QStringList{QStringLiteral("a")}}}};
+    const QStringList favourites{QStringLiteral("a"), QStringLiteral("b")};
+    {
+        auto store = home.openDefaults();
+        store->setValue(QStringLiteral("playlists"), playlists);
+        store->setValue(QStringLiteral("favorites"), favourites);
+        store->setValue(QStringLiteral("volume"), 0.4);
+    }
+    const QString path = DefaultsStore::defaultFilePath();
+    const auto damageFile = [&damage](const QString &file) {
+        QFile stored(file);
+        if (!stored.open(QIODevice::ReadWrite))
+            return false;
+        const QByteArray good = stored.readAll();
+        QByteArray bad;
+        if (damage == QLatin1String("truncated"))
+            bad = good.left(good.size() - 7);
+        else if (damage == QLatin1String("zeros"))
+            bad = QByteArray(good.size(), '\0');
+        else if (damage == QLatin1String("random"))
+            for (qsizetype i = 0; i < good.size(); ++i)
+                bad.append(char(QRandomGenerator::global()->bounded(256)));
+        return stored.resize(0) && stored.seek(0) && stored.write(bad) == bad.size();
+    };
+    QVERIFY(damageFile(path));
+    const QStringList copies = QFileInfo(path).dir().entryList({QStringLiteral("defaults.dat.*")});
+    if (copyDamagedToo) {
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(damageFile(QFileInfo(path).dir().filePath(copies.first())));
+    }
+
+    QSignalSpy told(&UserNotices::shared(), &UserNotices::posted);
+    auto store = home.openDefaults();
+    QCOMPARE(told.size(), 1);
+    UserNotices::shared().dismiss();
+    QCOMPARE(QFileInfo(path).dir().entryList({QStringLiteral("defaults.dat.unreadable-*")}).size(), 1);
+    if (copyDamagedToo) {
+        QVERIFY(told.first().first().toString().contains(QStringLiteral("无法恢复")));
+        QVERIFY(store->keys().isEmpty());
+        return;
+    }
+    QVERIFY(told.first().first().toString().contains(QStringLiteral("已从上次成功保存的副本恢复")));
+    QCOMPARE(store->arrayValue(QStringLiteral("playlists")), playlists);
+    QCOMPARE(store->stringListValue(QStringLiteral("favorites")), favourites);
+    QCOMPARE(store->doubleValue(QStringLiteral("volume")), 0.4);
+
+    // Saved again, the file reads by itself at the next start.
+    store->setValue(QStringLiteral("volume"), 0.6);
+    store.reset();
+    auto restarted = home.openDefaults();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(restarted->arrayValue(QStringLiteral("playlists")), playlists);
+    QCOMPARE(restarted->doubleValue(QStringLiteral("volume")), 0.6);
 }
 
 QTEST_GUILESS_MAIN(TestDefaultsStore)

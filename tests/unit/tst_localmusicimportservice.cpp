@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
 #include "support/TaggedAudioFixtures.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,8 @@ private slots:
     void indexEntriesReadWithTheirDefaults();
     void unreadableIndexIsKeptAside_data();
     void unreadableIndexIsKeptAside();
+    void damagedIndexIsRebuiltFromTheFiles_data();
+    void damagedIndexIsRebuiltFromTheFiles();
     void legacyFolderIsTakenOver();
     void legacyFolderIsLeftWhenAnIndexExists();
     void maintenanceOperations();
@@ -723,7 +727,10 @@ void TestLocalMusicImportService::unreadableIndexIsKeptAside_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("loaded");
     QTest::addRow("torn file") << QByteArray("[{\"title\": \"T\", \"art") << 0;
-    QTest::addRow("an element that is no object") << QByteArray("[{\"title\": \"T\"}, 3]") << 0;
+    QTest::addRow("elements that are no objects")
+        << QByteArray("[3, {\"title\": \"T\", \"artist\": \"A\", \"album\": \"B\", \"duration\": 1, \"assetURL\": \"@AUDIO@\"},"
+                      " \"x\", null, []]")
+        << 1;
     QTest::addRow("an entry with a missing key")
         << QByteArray("[{\"artist\": \"A\", \"album\": \"B\", \"duration\": 1, \"assetURL\": \"@AUDIO@\"},"
                       " {\"title\": \"T\", \"artist\": \"A\", \"album\": \"B\", \"duration\": 1, \"assetURL\": \"@AUDIO@\"}]")
@@ -746,7 +753,65 @@ void TestLocalMusicImportService::unreadableIndexIsKeptAside()
     const QStringList aside = QDir(metadata).entryList({"index.json.unreadable-*"});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readFile(metadata + '/' + aside.first()), content);
-    QCOMPARE(readIndex(*service).size(), loaded + 1);
+    // The file in the documents folder is listed either way: read from the index, or found again
+    // when a torn index made the store rebuild it.
+    QCOMPARE(readIndex(*service).size(), 2);
+}
+
+void TestLocalMusicImportService::damagedIndexIsRebuiltFromTheFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addRow("truncated") << "truncated";
+    QTest::addRow("zeros") << "zeros";
+    QTest::addRow("random bytes") << "random";
+    QTest::addRow("empty") << "empty";
+}
+
+void TestLocalMusicImportService::damagedIndexIsRebuiltFromTheFiles()
+{
+    QFETCH(QString, damage);
+    QStringList imported;
+    {
+        auto service = makeService();
+        const QList<Song> songs = awaitFuture(service->importFiles(
+            {QUrl::fromLocalFile(TaggedAudioFixtures::place("tagged.mp3", m_picked.path(), "a.mp3")),
+             QUrl::fromLocalFile(TaggedAudioFixtures::place("plain.wav", m_picked.path(), "b.wav"))}));
+        QCOMPARE(songs.size(), 2);
+        imported = titles(service->importedSongs());
+    }
+    const QString indexPath = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic/index.json");
+    const QByteArray good = readFile(indexPath);
+    QByteArray damaged;
+    if (damage == "truncated")
+        damaged = good.left(good.size() / 2);
+    else if (damage == "zeros")
+        damaged = QByteArray(good.size(), '\0');
+    else if (damage == "random")
+        for (qsizetype i = 0; i < good.size(); ++i)
+            damaged.append(char(QRandomGenerator::global()->bounded(256)));
+    writeFile(indexPath, damaged);
+
+    QSignalSpy told(&UserNotices::shared(), &UserNotices::posted);
+    auto service = makeService();
+    QTRY_COMPARE(service->importedSongs().size(), 2);
+    QTRY_VERIFY(!service->isImporting());
+    QStringList rebuilt = titles(service->importedSongs());
+    rebuilt.sort();
+    imported.sort();
+    QCOMPARE(rebuilt, imported);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().first().toString().contains("已根据音乐文件恢复 2 首歌曲"),
+             qPrintable(told.first().first().toString()));
+    UserNotices::shared().dismiss();
+    QCOMPARE(readIndex(*service).size(), 2);
+    const QStringList aside = QDir(service->metadataDirectory()).entryList({"index.json.unreadable-*"});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(QDir(service->metadataDirectory()).filePath(aside.first())), damaged);
+
+    // Once rebuilt, the next start reads the index again and says nothing.
+    service.reset();
+    QCOMPARE(makeService()->importedSongs().size(), 2);
+    QCOMPARE(told.size(), 1);
 }
 
 void TestLocalMusicImportService::legacyFolderIsTakenOver()

@@ -3,6 +3,7 @@
 #include "models/Song.h"
 #include "viewmodels/LyricsLoader.h"
 
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +15,7 @@ struct FakeSources {
     QList<std::function<void(const QList<LyricLine> &)>> onlineAnswers;
     QList<std::function<void(const std::optional<QString> &)>> navidromeAnswers;
     std::optional<QString> importText;
+    QList<std::shared_ptr<QPromise<std::optional<QString>>>> folderAnswers;
 
     LyricsLoader::Sources sources()
     {
@@ -30,16 +32,30 @@ struct FakeSources {
                 asked << u"import:"_s + song.id();
                 return importText;
             },
+            u"/home/歌迷/Music"_s,
+            [this](const QString &audioPath) {
+                asked << u"folder:"_s + audioPath;
+                auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+                promise->start();
+                folderAnswers << promise;
+                return promise->future();
+            },
         };
     }
 };
 
 namespace {
 
-Song librarySong(const QString &id, std::optional<QString> embedded = std::nullopt)
+Song librarySong(const QString &id, std::optional<QString> embedded = std::nullopt, std::optional<QUrl> file = std::nullopt)
 {
-    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, u"album"_s, 269, 1, QDateTime(), std::nullopt, std::nullopt,
+    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, u"album"_s, 269, 1, QDateTime(), std::nullopt, std::move(file),
                 std::move(embedded));
+}
+
+void answer(QPromise<std::optional<QString>> &promise, const std::optional<QString> &text)
+{
+    promise.addResult(text);
+    promise.finish();
 }
 
 OnlineSong onlineSong(const QString &id, MusicPlatform platform = MusicPlatform::netease)
@@ -66,6 +82,7 @@ private slots:
     void sourceChoice();
     void onlyTheLatestLoadReports();
     void aLoaderThatIsGoneIgnoresLateAnswers();
+    void musicFolderSongsReadTheirFile();
 };
 
 void TestLyricsLoader::sourceChoice_data()
@@ -166,6 +183,46 @@ void TestLyricsLoader::aLoaderThatIsGoneIgnoresLateAnswers()
     loader.reset();
     fake.navidromeAnswers.last()(u"[00:01.00]迟到的"_s);
     QCOMPARE(fake.asked, QStringList{u"navidrome:navidrome_s_9"_s});
+}
+
+// A song of the music folder reads its file's lyrics (off the main thread); a song elsewhere
+// keeps the import store; an answer for a song that is no longer current is dropped.
+void TestLyricsLoader::musicFolderSongsReadTheirFile()
+{
+    FakeSources fake;
+    LyricsLoader loader(fake.sources());
+    QSignalSpy loaded(&loader, &LyricsLoader::loaded);
+    const QString path = u"/home/歌迷/Music/周杰伦/晴天.mp3"_s;
+
+    loader.load(librarySong(u"1"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
+    QCOMPARE(fake.asked, QStringList{u"folder:"_s + path});
+    QCOMPARE(loaded.count(), 0);
+    answer(*fake.folderAnswers.last(), u"[00:01.00]故事的小黄花"_s);
+    QVERIFY(loaded.wait());
+    QCOMPARE(texts(loaded.at(0).at(0).value<QList<LyricLine>>()), QStringList{u"故事的小黄花"_s});
+
+    // Nothing in or beside the file: no lines, and no other source.
+    loader.load(librarySong(u"2"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
+    answer(*fake.folderAnswers.last(), std::nullopt);
+    QVERIFY(loaded.wait());
+    QVERIFY(loaded.at(1).at(0).value<QList<LyricLine>>().isEmpty());
+    QCOMPARE(fake.asked.size(), 2);
+
+    // A folder whose name only starts like the music folder's is not inside it.
+    fake.importText = u"[00:01.00]导入的"_s;
+    loader.load(librarySong(u"3"_s, std::nullopt, QUrl::fromLocalFile(u"/home/歌迷/Music2/晴天.mp3"_s)), std::nullopt);
+    QCOMPARE(fake.asked.last(), u"import:3"_s);
+    QCOMPARE(loaded.count(), 3);
+
+    // The reading of a song left behind answers after the next song's lyrics: dropped.
+    loader.load(librarySong(u"4"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
+    loader.load(librarySong(u"5"_s), std::nullopt);
+    QCOMPARE(loaded.count(), 4);
+    answer(*fake.folderAnswers.last(), u"[00:01.00]迟到的"_s);
+    // The watcher hears of the finished reading through a posted event.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(loaded.count(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestLyricsLoader)

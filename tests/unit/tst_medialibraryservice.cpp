@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtConcurrent>
@@ -45,6 +46,7 @@ private slots:
 
     void loadReadsTheMusicFolderInTheBackground();
     void persistentIdsComeFromThePath();
+    void songsComeByTitleThenPath();
     void albumsAndArtistsGroupTheSongs();
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
@@ -133,6 +135,24 @@ void TestMediaLibraryService::persistentIdsComeFromThePath()
     // A second scan gives the same ids.
     auto again = loadedService();
     QCOMPARE(again->songs(), service->songs());
+}
+
+// Untagged files are named after themselves: equal titles in two folders, mixed case, and a
+// Chinese title, which the Chinese collation puts before Latin ones. The folder listing order (by
+// path) would give "Beta" first.
+void TestMediaLibraryService::songsComeByTitleThenPath()
+{
+    QDir(m_music->path()).removeRecursively();
+    const QString music = AppPaths::musicDirectory();
+    for (const char *name : {"b/Zeta.wav", "Beta.wav", "a/Zeta.wav", "alpha.wav", "稻香.wav"}) {
+        const QFileInfo file(music + "/" + QString::fromUtf8(name));
+        TaggedAudioFixtures::place("plain.wav", file.path(), file.fileName());
+    }
+    auto service = loadedService();
+    QStringList order;
+    for (const Song &song : service->songs())
+        order.append(QDir(music).relativeFilePath(song.assetURL()->toLocalFile()));
+    QCOMPARE(order, (QStringList{"稻香.wav", "alpha.wav", "Beta.wav", "a/Zeta.wav", "b/Zeta.wav"}));
 }
 
 void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
@@ -281,7 +301,7 @@ void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
             QSKIP("file permission bits cannot be made to apply to this process");
         // The pool's threads start now and so read as this thread does.
         QThreadPool pool;
-        SystemMusicLibrary library(music.path(), &pool);
+        SystemMusicLibrary library(music.path(), {.pool = &pool});
         MediaLibraryService service(library);
         QTest::ignoreMessage(QtInfoMsg, "🎵 音乐文件夹: 扫描完成，共 1 首歌曲，跳过 2 个无法读取的文件、1 个无法读取的文件夹");
         awaitFuture(service.loadLibrary());

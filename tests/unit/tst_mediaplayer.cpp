@@ -40,6 +40,7 @@ private slots:
     void outputOpensOnlyWhenTheItemFirstPlays();
     void pausedPlayerSleeps_data();
     void pausedPlayerSleeps();
+    void playingDecoderWakesRarely();
 
 private:
     AudioFixtures m_fixtures;
@@ -243,6 +244,25 @@ void MediaPlayerTest::pausedPlayerSleeps()
     const double cpu = activity.cpuPercent();
     QVERIFY2(switches < 10, qPrintable(QStringLiteral("%1 thread wake-ups in 0.5 s").arg(switches)));
     QVERIFY2(cpu < kMaximumPausedCpuPercent, qPrintable(QStringLiteral("%1 % of a core").arg(cpu)));
+}
+
+// While the ring is full the decode thread sleeps until there is room for its next block, not in
+// short polls: a playing window that shows nothing costs almost nothing.
+void MediaPlayerTest::playingDecoderWakesRarely()
+{
+    MediaPlayer player([] { return std::make_unique<NullSink>(); });
+    player.replaceCurrentItem(m_tone);
+    player.play();
+    // The ring fills in the first moments; only the steady state that follows is counted.
+    QTRY_VERIFY(player.currentTime() > 0.3);
+    const double start = player.currentTime();
+    const qint64 sleepsBefore = ProcessActivity::sleepsOfThreadsNamed(QStringLiteral("audio decode"));
+    QVERIFY2(sleepsBefore >= 0, "the decode thread has no name");
+    QTRY_VERIFY(player.currentTime() > start + 1.0);
+    const double played = player.currentTime() - start;
+    const qint64 sleeps = ProcessActivity::sleepsOfThreadsNamed(QStringLiteral("audio decode")) - sleepsBefore;
+    QVERIFY2(double(sleeps) / played < 40,
+             qPrintable(QStringLiteral("%1 decode-thread wake-ups in %2 s of audio").arg(sleeps).arg(played)));
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)

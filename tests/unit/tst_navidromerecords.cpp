@@ -234,6 +234,16 @@ void TestNavidromeRecords::structuredLyricsBecomeLrc_data()
              {"displayArtist":"a","lang":"xxx","offset":0,"synced":true,
               "line":[{"start":1500,"value":"一"},{"start":61230,"value":"二"},{"start":3600000,"value":"三"}]}]}})"_s)
         << u"[00:01.50]一\n[01:01.23]二\n[60:00.00]三"_s;
+    // Navidrome's shape with the OpenSubsonic offset: positive shows every line earlier.
+    QTest::addRow("positive offset shows the lines earlier")
+        << reply(uR"({"status":"ok","lyricsList":{"structuredLyrics":[
+             {"displayArtist":"周杰伦","displayTitle":"晴天","lang":"zho","offset":500,"synced":true,
+              "line":[{"start":300,"value":"一"},{"start":1500,"value":"二"},{"start":61230,"value":"三"}]}]}})"_s)
+        << u"[00:00.00]一\n[00:01.00]二\n[01:00.73]三"_s;
+    QTest::addRow("negative offset shows the lines later")
+        << reply(uR"({"status":"ok","lyricsList":{"structuredLyrics":[
+             {"lang":"zho","offset":-250,"synced":true,"line":[{"start":0,"value":"一"},{"start":59800,"value":"二"}]}]}})"_s)
+        << u"[00:00.25]一\n[01:00.05]二"_s;
     QTest::addRow("unsynced only") << reply(uR"({"status":"ok","lyricsList":{"structuredLyrics":[
              {"synced":false,"line":[{"value":"第一行"},{"value":"第二行"}]}]}})"_s)
                                    << u"第一行\n第二行"_s;
@@ -334,27 +344,42 @@ void TestNavidromeRecords::mediaAddresses()
 void TestNavidromeRecords::replyCheck_data()
 {
     QTest::addColumn<QString>("status");
-    QTest::addColumn<bool>("hasError");
+    QTest::addColumn<int>("code"); // -1: no error object, 0…: its code
     QTest::addColumn<QString>("message"); // "<none>": absent
     QTest::addColumn<QString>("expected"); // empty: passes
 
-    QTest::addRow("ok passes whatever the error holds") << "ok" << true << "boom" << "";
-    QTest::addRow("OK in upper case fails") << "OK" << false << "<none>" << "请求失败";
-    QTest::addRow("failed with message") << "failed" << true << "Wrong username or password"
-                                         << "Wrong username or password";
-    QTest::addRow("failed without message") << "failed" << true << "<none>" << "请求失败";
-    QTest::addRow("failed without error") << "failed" << false << "<none>" << "请求失败";
+    // The codes and English texts real servers (Navidrome) send.
+    QTest::addRow("ok passes whatever the error holds") << "ok" << 40 << "boom" << "";
+    QTest::addRow("OK in upper case fails") << "OK" << -1 << "<none>" << "请求失败";
+    QTest::addRow("10 missing parameter") << "failed" << 10 << "Required parameter is missing: id" << "请求缺少必需的参数";
+    QTest::addRow("20 client too old") << "failed" << 20
+                                       << "Incompatible Subsonic REST protocol version. Client must upgrade."
+                                       << "客户端版本过旧，服务器不再支持";
+    QTest::addRow("30 server too old") << "failed" << 30
+                                       << "Incompatible Subsonic REST protocol version. Server must upgrade."
+                                       << "服务器版本过旧，请升级服务器";
+    QTest::addRow("40 wrong password") << "failed" << 40 << "Wrong username or password" << "认证失败，请检查用户名和密码";
+    QTest::addRow("41 no token for LDAP") << "failed" << 41 << "Token authentication not supported for LDAP users."
+                                          << "认证失败，请检查用户名和密码";
+    QTest::addRow("50 not authorised") << "failed" << 50 << "User is not authorized for the given operation."
+                                       << "该账户无权执行此操作";
+    QTest::addRow("70 not found") << "failed" << 70 << "Song not found" << "请求的内容在服务器上不存在";
+    QTest::addRow("70 without message") << "failed" << 70 << "<none>" << "请求的内容在服务器上不存在";
+    QTest::addRow("unknown code keeps the server's text") << "failed" << 0 << "Database is locked"
+                                                          << "请求失败：Database is locked";
+    QTest::addRow("unknown code without message") << "failed" << 60 << "<none>" << "请求失败";
+    QTest::addRow("failed without error") << "failed" << -1 << "<none>" << "请求失败";
 }
 
 void TestNavidromeRecords::replyCheck()
 {
     QFETCH(QString, status);
-    QFETCH(bool, hasError);
+    QFETCH(int, code);
     QFETCH(QString, message);
     QFETCH(QString, expected);
     std::optional<SubsonicError> error;
-    if (hasError)
-        error = SubsonicError{40, message == u"<none>"_s ? std::nullopt : std::optional(message)};
+    if (code >= 0)
+        error = SubsonicError{code, message == u"<none>"_s ? std::nullopt : std::optional(message)};
     const auto failure = SubsonicRequestSigner::ensureOK(status, error);
     QCOMPARE(failure ? failure->message() : QString(), expected);
 }

@@ -266,8 +266,8 @@ void TestNavidromeService::connectionOutcomes_data()
     QTest::addColumn<QString>("expected"); // empty: success
 
     QTest::addRow("right password") << "ok" << "";
-    QTest::addRow("wrong password") << "wrong password" << "Wrong username or password";
-    QTest::addRow("missing parameter") << "missing" << "Required parameter is missing: f";
+    QTest::addRow("wrong password") << "wrong password" << "认证失败，请检查用户名和密码";
+    QTest::addRow("missing parameter") << "missing" << "请求缺少必需的参数";
     QTest::addRow("wrong API path") << "404" << "连接失败";
     QTest::addRow("server error") << "500" << "连接失败";
     QTest::addRow("a web page") << "html" << "服务器返回的数据格式无法识别";
@@ -469,7 +469,7 @@ void TestNavidromeService::songLoadFailures_data()
     QTest::addColumn<QString>("expected");
 
     QTest::addRow("server error") << 500 << QByteArray("oops") << "拉取歌曲失败";
-    QTest::addRow("failed with message") << 200 << SubsonicTestServer::failedReply(0, u"内部错误"_s) << "内部错误";
+    QTest::addRow("failed with message") << 200 << SubsonicTestServer::failedReply(0, u"内部错误"_s) << "请求失败：内部错误";
     QTest::addRow("failed without error") << 200 << QByteArray(R"({"subsonic-response":{"status":"failed"}})")
                                           << "请求失败";
     QTest::addRow("one malformed song")
@@ -561,6 +561,7 @@ void TestNavidromeService::lyricsLookup_data()
     const QStringList byId{u"getLyricsBySongId"_s};
     const QStringList both{u"getLyricsBySongId"_s, u"getLyrics"_s};
     QTest::addRow("structured by id") << "structured" << "[00:01.50]第一句\n[01:02.00]第二句" << byId;
+    QTest::addRow("structured with offset") << "offset" << "[00:00.30]第一句\n[01:00.80]第二句" << byId;
     QTest::addRow("classic by id") << "classic" << "[00:01.00]第一句\n[01:02.00]第二句" << byId;
     QTest::addRow("unsynced by id") << "plain" << "第一句\n第二句" << byId;
     QTest::addRow("empty text ends the lookup") << "empty classic" << "" << byId;
@@ -587,6 +588,8 @@ void TestNavidromeService::lyricsLookup()
 
     if (scenario == u"structured")
         m_server->setLyricsById(serverSongId, SubsonicTestServer::LyricsShape::Structured, lines);
+    else if (scenario == u"offset")
+        m_server->setLyricsById(serverSongId, SubsonicTestServer::LyricsShape::Structured, lines, 1200);
     else if (scenario == u"classic")
         m_server->setLyricsById(serverSongId, SubsonicTestServer::LyricsShape::Classic, lines);
     else if (scenario == u"plain")

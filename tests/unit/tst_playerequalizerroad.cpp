@@ -38,6 +38,20 @@ protected:
     void stopOutput() override {}
 };
 
+// An output whose sound server comes and goes as the test says; it plays in real time meanwhile.
+class VanishingSink : public NullSink
+{
+public:
+    explicit VanishingSink(std::shared_ptr<std::atomic<bool>> gone)
+        : m_gone(std::move(gone))
+    {
+    }
+    bool isOutputAvailable() const override { return !m_gone->load(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_gone;
+};
+
 // A player and an equalizer of their own, both playing to the null sink at ten times real time
 // unless the test gives them another output.
 struct Harness
@@ -163,6 +177,8 @@ private slots:
     void failuresAreTheSameOnBothRoads();
     void playAfterTheQueueEndedStartsTheSongAgain_data();
     void playAfterTheQueueEndedStartsTheSongAgain();
+    void playerWaitsWhileTheOutputIsGone_data();
+    void playerWaitsWhileTheOutputIsGone();
     void seekLeftByAFailedStreamDoesNotFreezeTheNextSong();
     void lateDurationOfAReplacedItemIsDropped_data();
     void lateDurationOfAReplacedItemIsDropped();
@@ -640,6 +656,37 @@ void TestPlayerEqualizerRoad::slowOpenKeepsTheWindowTurning()
     QVERIFY2(longest <= std::max<qint64>(100, m_slowOpenMs / 2),
              qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
     QVERIFY(!p.playError());
+}
+
+void TestPlayerEqualizerRoad::playerWaitsWhileTheOutputIsGone_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer") << true;
+}
+
+// With no way to the sound the player does not claim to play (window, desktop controls); it plays
+// again by itself once the output is back.
+void TestPlayerEqualizerRoad::playerWaitsWhileTheOutputIsGone()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    Harness h(home, [gone] { return std::make_unique<VanishingSink>(gone); });
+    AudioPlayerService &p = *h.player;
+    h.equalizer.setIsEnabled(equalizerOn);
+    const QList<Song> queue{localSong("a", m_long)};
+    p.playSong(queue[0], queue);
+    QTRY_VERIFY_WITH_TIMEOUT(p.isPlaying(), 5000);
+
+    gone->store(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 5000);
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+
+    gone->store(false);
+    QTRY_VERIFY_WITH_TIMEOUT(p.isPlaying(), 5000);
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

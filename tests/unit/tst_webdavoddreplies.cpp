@@ -4,13 +4,17 @@
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "support/ConsoleCapture.h"
+#include "support/DigestAuthentication.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +27,29 @@ const QByteArray kListing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:mult
                             "</D:resourcetype></D:prop></D:propstat></D:response>"
                             "<D:response><D:href>/dav/a.mp3</D:href></D:response>"
                             "<D:response><D:href>/dav/b.flac</D:href></D:response></D:multistatus>";
+
+struct Entry
+{
+    QString href;
+    bool folder = false;
+};
+
+// A listing in the form rclone and lighttpd write it: the hrefs exactly as given.
+QByteArray multistatus(const QList<Entry> &entries)
+{
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:multistatus xmlns:D=\"DAV:\">";
+    for (const Entry &entry : entries) {
+        body += "<D:response><D:href>" + entry.href.toHtmlEscaped().toUtf8() + "</D:href><D:propstat><D:prop>"
+                + (entry.folder ? "<D:resourcetype><D:collection/></D:resourcetype>" : "<D:resourcetype/>")
+                + "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    }
+    return body + "</D:multistatus>";
+}
+
+TestHttpResponse listingReply(const QList<Entry> &entries)
+{
+    return TestHttpResponse::text(207, multistatus(entries), "application/xml; charset=utf-8");
+}
 
 WebDAVService::Keychain memoryKeychain(QHash<QString, QString> &items)
 {
@@ -56,9 +83,21 @@ private slots:
     void redirectToAnotherOriginCarriesNoCredentials();
     void onlyCompleteDownloadsBecomeCacheEntries_data();
     void onlyCompleteDownloadsBecomeCacheEntries();
+    void rawHashAndQuestionMarkArePartOfTheHref();
+    void hrefsResolveAgainstTheListedAddress();
+    void refusedSubFolderIsSkippedAndTold();
+    void digestOnlyServer();
+    void propfindRedirectOnTheSameOrigin_data();
+    void propfindRedirectOnTheSameOrigin();
+    void drippingListingEndsAtItsDeadline();
+    void cancelKeepsWhatWasRead();
+    void deepListingIsRefusedOffTheMainThread();
 
 private:
     std::optional<WebDAVError> test(const QString &password = u"pw"_s);
+    // Saves the server record and scans it to the end.
+    void scan(WebDAVService &service);
+    static QSet<QString> songPaths(const WebDAVService &service);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<DefaultsStore> m_defaults;
@@ -97,6 +136,27 @@ std::optional<WebDAVError> TestWebDAVOddReplies::test(const QString &password)
     if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
         qFatal("the connection test did not end");
     return *outcome;
+}
+
+void TestWebDAVOddReplies::scan(WebDAVService &service)
+{
+    QVERIFY(!service.saveConfig(m_config, u"pw"_s));
+    bool done = false;
+    service.scanMusic(m_config, [&] { done = true; });
+    QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+    QVERIFY(!service.isScanning());
+}
+
+QSet<QString> TestWebDAVOddReplies::songPaths(const WebDAVService &service)
+{
+    QSet<QString> paths;
+    for (const Song &song : service.webDAVSongs()) {
+        paths.insert(WebDAVSongIds::filePath(song.id()).value_or(u"?"_s));
+        // The address asks for exactly that path.
+        if (song.assetURL())
+            [&] { QCOMPARE(song.assetURL()->path(QUrl::FullyDecoded), *WebDAVSongIds::filePath(song.id())); }();
+    }
+    return paths;
 }
 
 void TestWebDAVOddReplies::requestCarriesTheExactPropfind()
@@ -228,6 +288,250 @@ void TestWebDAVOddReplies::onlyCompleteDownloadsBecomeCacheEntries()
     char byte = 0;
     if (!cached)
         QCOMPARE(asset->source->read(&byte, 1) <= 0, true);
+}
+
+void TestWebDAVOddReplies::rawHashAndQuestionMarkArePartOfTheHref()
+{
+    // The shape npm webdav-server 2.6 writes: whole addresses, spaces escaped, "#" and "?" raw.
+    const QString origin = m_server->baseUrl().toString();
+    m_server->route("PROPFIND", u"/dav/"_s, [origin](const TestHttpRequest &) {
+        return listingReply({{origin + u"/dav/"_s, true}, {origin + u"/dav/a%20#1?/"_s, true},
+                             {origin + u"/dav/top%2520x.mp3"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/a #1?/"_s, [origin](const TestHttpRequest &) {
+        return listingReply({{origin + u"/dav/a%20#1?/"_s, true}, {origin + u"/dav/a%20#1?/b%20#2?.mp3"_s},
+                             {origin + u"/dav/a%20#1?/?/"_s, true}});
+    });
+    m_server->route("PROPFIND", u"/dav/a #1?/?/"_s, [origin](const TestHttpRequest &) {
+        return listingReply({{origin + u"/dav/a%20#1?/?/"_s, true}, {origin + u"/dav/a%20#1?/?/c.mp3"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service),
+             (QSet<QString>{u"/dav/top%20x.mp3"_s, u"/dav/a #1?/b #2?.mp3"_s, u"/dav/a #1?/?/c.mp3"_s}));
+}
+
+void TestWebDAVOddReplies::hrefsResolveAgainstTheListedAddress()
+{
+    const QString origin = m_server->baseUrl().toString();
+    m_server->route("PROPFIND", u"/dav/"_s, [origin](const TestHttpRequest &) {
+        return listingReply({{u"/dav/"_s, true}, {u"b.ogg"_s}, {u"dav/a.ogg"_s}, {u"../x.ogg"_s},
+                             {u"http://host/dav/a%zz.ogg"_s}, {origin + u"/dav/c.ogg"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/b.ogg"_s, u"/dav/dav/a.ogg"_s, u"/dav/c.ogg"_s}));
+
+    // At the server's root an address whose escape is broken is no path below it either.
+    m_service->clearAllSongs();
+    m_config.setBasePath(u"/"_s);
+    m_server->route("PROPFIND", u"/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/"_s, true}, {u"http://host/dav/a%zz.ogg"_s}, {u"/d.ogg"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(songPaths(*m_service), QSet<QString>{u"/d.ogg"_s});
+}
+
+void TestWebDAVOddReplies::refusedSubFolderIsSkippedAndTold()
+{
+    bool baseRefused = false;
+    m_server->route("PROPFIND", u"/dav/"_s, [&baseRefused](const TestHttpRequest &) {
+        if (baseRefused)
+            return TestHttpResponse::text(403, "<h1>403 Forbidden</h1>", "text/html");
+        return listingReply({{u"/dav/"_s, true}, {u"/dav/ok/"_s, true}, {u"/dav/secret/"_s, true},
+                             {u"/dav/more/"_s, true}, {u"/dav/top.mp3"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/ok/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/ok/"_s, true}, {u"/dav/ok/a.mp3"_s}, {u"/dav/ok/b.flac"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/secret/"_s, [](const TestHttpRequest &) {
+        return TestHttpResponse::text(403, "<h1>403 Forbidden</h1>", "text/html");
+    });
+    m_server->route("PROPFIND", u"/dav/more/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/more/"_s, true}, {u"/dav/more/secret/"_s, true}, {u"/dav/more/c.mp3"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/more/secret/"_s, [](const TestHttpRequest &) {
+        return TestHttpResponse::text(403, "", "text/html");
+    });
+    scan(*m_service);
+    const QSet<QString> readable{u"/dav/ok/a.mp3"_s, u"/dav/ok/b.flac"_s, u"/dav/more/c.mp3"_s, u"/dav/top.mp3"_s};
+    QCOMPARE(songPaths(*m_service), readable);
+    QCOMPARE(m_service->error(), u"2 个文件夹无法访问"_s);
+    QVERIFY(m_service->lastScanDate());
+
+    // The base folder itself refused: the scan fails and the songs stay.
+    baseRefused = true;
+    scan(*m_service);
+    QCOMPARE(m_service->error(), u"访问被拒绝"_s);
+    QCOMPARE(songPaths(*m_service), readable);
+}
+
+void TestWebDAVOddReplies::digestOnlyServer()
+{
+    // A Digest-only server refuses the Basic credentials sent ahead and challenges.
+    const DigestAuthentication digest(u"Default realm"_s, u"用户"_s, u"pw"_s);
+    m_server->route("PROPFIND", u"/dav/"_s, [&digest](const TestHttpRequest &request) {
+        return digest.accepts(request) ? TestHttpResponse::text(207, kListing, "application/xml") : digest.challenge();
+    });
+    const std::optional<WebDAVError> wrong = test(u"wrong"_s);
+    QVERIFY(wrong);
+    QCOMPARE(wrong->kind(), WebDAVError::Kind::AuthenticationFailed);
+
+    m_server->clearRequests();
+    QCOMPARE(test(u"pw"_s), std::nullopt);
+    const QList<TestHttpRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests.constFirst().header("authorization").startsWith("Basic "));
+    QVERIFY(requests.constLast().header("authorization").startsWith("Digest "));
+    QCOMPARE(requests.constLast().method, "PROPFIND");
+    QCOMPARE(requests.constLast().body, requests.constFirst().body);
+
+    // Credentials that worked once are not taken for another password.
+    const std::optional<WebDAVError> again = test(u"wrong"_s);
+    QVERIFY(again);
+    QCOMPARE(again->kind(), WebDAVError::Kind::AuthenticationFailed);
+
+    // The whole scan goes through the challenge too.
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/a.mp3"_s, u"/dav/b.flac"_s}));
+}
+
+void TestWebDAVOddReplies::propfindRedirectOnTheSameOrigin_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addRow("301") << 301;
+    QTest::addRow("302") << 302;
+    QTest::addRow("307") << 307;
+    QTest::addRow("308") << 308;
+}
+
+void TestWebDAVOddReplies::propfindRedirectOnTheSameOrigin()
+{
+    QFETCH(int, status);
+    // The share moved: every folder below /dav/ answers with its new place below /music/.
+    m_server->route("*", u"/dav/*"_s, [this, status](const TestHttpRequest &request) {
+        return TestHttpResponse::redirect(m_server->url(u"/music/"_s + request.path().mid(5)), status);
+    });
+    m_server->route("PROPFIND", u"/music/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/music/"_s, true}, {u"/music/a.mp3"_s}, {u"/music/子 1/"_s, true}});
+    });
+    m_server->route("PROPFIND", u"/music/子 1/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/music/子 1/"_s, true}, {u"/music/子 1/b.mp3"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/music/a.mp3"_s, u"/music/子 1/b.mp3"_s}));
+    const QList<TestHttpRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 4);
+    for (const TestHttpRequest &request : requests) {
+        QCOMPARE(request.method, "PROPFIND");
+        QCOMPARE(request.header("depth"), "1");
+        QCOMPARE(request.header("authorization"), "Basic " + u"用户:pw"_s.toUtf8().toBase64());
+        QCOMPARE(request.body, requests.constFirst().body);
+    }
+}
+
+void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()
+{
+    WebDAVService service(WebDAVService::Dependencies{m_defaults.get(), &m_network, memoryKeychain(m_keychain),
+                                                      [] { return QDateTime::currentDateTimeUtc(); },
+                                                      std::chrono::milliseconds(2000)});
+    m_server->route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/"_s, true}, {u"/dav/a.mp3"_s}, {u"/dav/slow/"_s, true}});
+    });
+    // A byte every few milliseconds: never idle long enough for a transfer time-out.
+    m_server->route("PROPFIND", u"/dav/slow/"_s, [](const TestHttpRequest &) {
+        TestHttpResponse drip = listingReply({{u"/dav/slow/"_s, true}, {u"/dav/slow/s.mp3"_s}});
+        drip.body.append(QByteArray(64 * 1024, ' '));
+        drip.bytesPerSecond = 200;
+        return drip;
+    });
+    m_server->route("PROPFIND", u"/other/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/other/"_s, true}, {u"/other/b.mp3"_s}});
+    });
+    const WebDAVConfig other(QUuid::createUuid(), u"另一台"_s, m_server->baseUrl().toString(), std::nullopt, u"用户"_s,
+                             u"/other"_s);
+    QVERIFY(!service.saveConfig(m_config, u"pw"_s));
+    QVERIFY(!service.saveConfig(other, u"pw"_s));
+    QStringList errors;
+    connect(&service, &WebDAVService::errorChanged, this, [&] { errors.append(service.error().value_or(QString())); });
+
+    QFuture<void> all = service.scanAllConfigs();
+    QVERIFY(QTest::qWaitFor([&] { return all.isFinished(); }, 20000));
+    QVERIFY(errors.contains(u"网络错误: 读取目录超时"_s));
+    QCOMPARE(songPaths(service), (QSet<QString>{u"/dav/a.mp3"_s, u"/other/b.mp3"_s}));
+    QVERIFY(!service.isScanning());
+}
+
+void TestWebDAVOddReplies::cancelKeepsWhatWasRead()
+{
+    bool stall = false;
+    m_server->route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/"_s, true}, {u"/dav/a.mp3"_s}, {u"/dav/slow/"_s, true}, {u"/dav/z.mp3"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/slow/"_s, [&stall](const TestHttpRequest &) {
+        TestHttpResponse reply = listingReply({{u"/dav/slow/"_s, true}, {u"/dav/slow/s.mp3"_s}});
+        if (stall)
+            reply.ending = TestHttpResponse::Ending::Stall;
+        return reply;
+    });
+    scan(*m_service);
+    const QSet<QString> all{u"/dav/a.mp3"_s, u"/dav/slow/s.mp3"_s, u"/dav/z.mp3"_s};
+    QCOMPARE(songPaths(*m_service), all);
+
+    stall = true;
+    m_server->clearRequests();
+    bool done = false;
+    m_service->scanMusic(m_config, [&] { done = true; });
+    QVERIFY(QTest::qWaitFor([&] { return !m_server->requests(u"/dav/slow/"_s).isEmpty(); }, 20000));
+    QVERIFY(m_service->isScanning());
+    m_service->cancelScan();
+    QVERIFY(done);
+    QVERIFY(!m_service->isScanning());
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), all);
+    // The listing that was waiting is dropped, not left open.
+    QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 0; }, 20000));
+}
+
+void TestWebDAVOddReplies::deepListingIsRefusedOffTheMainThread()
+{
+    // A million nested elements in about 11 MB.
+    const QByteArray deep = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/a.mp3</D:href>"
+                            + QByteArray("<D:x>").repeated(1000000) + QByteArray("</D:x>").repeated(1000000)
+                            + "</D:response></D:multistatus>";
+    m_server->route("PROPFIND", u"/dav/"_s, [&deep](const TestHttpRequest &) {
+        return TestHttpResponse::text(207, deep, "application/xml");
+    });
+    // Every worker of the pool is held: a listing read off the main thread cannot end yet.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < workers; ++i) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(workers);
+
+    bool done = false;
+    {
+        ConsoleCapture console;
+        QVERIFY(!m_service->saveConfig(m_config, u"pw"_s));
+        m_service->scanMusic(m_config, [&] { done = true; });
+        const bool received = QTest::qWaitFor(
+            [&] { return console.lines().filter(u"📡 Response size: "_s).size() == 1; }, 20000);
+        const bool doneWhileHeld = done;
+        release.release(workers);
+        QVERIFY(received);
+        QVERIFY2(!doneWhileHeld, "the listing was read on the main thread");
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+    }
+    QCOMPARE(m_service->error(), u"响应解析失败"_s);
+    QVERIFY(m_service->webDAVSongs().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWebDAVOddReplies)

@@ -72,8 +72,28 @@ void TestWebDAVXMLParser::readsListings_data()
         << QList<Entry>{{u"a#b?.mp3"_s, u"/dav/a#b?.mp3"_s, false, 0}};
     QTest::addRow("root href") << multistatus(response(u"/"_s, kFolder))
                                << QList<Entry>{{QString(), u"/"_s, true, 0}};
-    QTest::addRow("invalid escape kept") << multistatus(response(u"/dav/%ZZ.mp3"_s, QString()))
-                                         << QList<Entry>{{u"%ZZ.mp3"_s, u"/dav/%ZZ.mp3"_s, false, 0}};
+    // What npm webdav-server writes: whole addresses with raw "#" and "?" in the names.
+    QTest::addRow("raw # and ? are part of the path")
+        << multistatus(response(u"http://127.0.0.1:1900/dav/a%20#1?/"_s, kFolder + u"<D:displayname>a #1?</D:displayname>"_s)
+                       + response(u"http://127.0.0.1:1900/dav/a%20#1?/b%20#2?.mp3"_s, QString())
+                       + response(u"/dav/?.mp3"_s, QString()))
+        << QList<Entry>{{u"a #1?"_s, u"/dav/a #1?/"_s, true, 0},
+                        {u"b #2?.mp3"_s, u"/dav/a #1?/b #2?.mp3"_s, false, 0},
+                        {u"?.mp3"_s, u"/dav/?.mp3"_s, false, 0}};
+    QTest::addRow("raw spaces and letters")
+        << multistatus(response(u"/dav/晴天 live.mp3"_s, QString()))
+        << QList<Entry>{{u"晴天 live.mp3"_s, u"/dav/晴天 live.mp3"_s, false, 0}};
+    QTest::addRow("relative hrefs resolve against the listed folder")
+        << multistatus(response(u"b.mp3"_s, QString()) + response(u"dav/a.ogg"_s, QString())
+                       + response(u"../up.mp3"_s, QString()) + response(u"/dav/x/../y.mp3"_s, QString()))
+        << QList<Entry>{{u"b.mp3"_s, u"/dav/b.mp3"_s, false, 0},
+                        {u"a.ogg"_s, u"/dav/dav/a.ogg"_s, false, 0},
+                        {u"up.mp3"_s, u"/up.mp3"_s, false, 0},
+                        {u"y.mp3"_s, u"/dav/y.mp3"_s, false, 0}};
+    QTest::addRow("broken escapes are skipped")
+        << multistatus(response(u"/dav/%ZZ.mp3"_s, QString()) + response(u"http://host/dav/a%zz.ogg"_s, QString())
+                       + response(u"/dav/%C3%28.mp3"_s, QString()) + response(u"/dav/ok.mp3"_s, QString()))
+        << QList<Entry>{{u"ok.mp3"_s, u"/dav/ok.mp3"_s, false, 0}};
     QTest::addRow("prefixes and case")
         << QByteArray("<d:MULTISTATUS xmlns:d=\"DAV:\" xmlns:lp1=\"DAV:\"><d:Response><lp1:HREF>/a.mp3</lp1:HREF>"
                       "</d:Response><response xmlns=\"DAV:\"><href>/b.mp3</href></response></d:MULTISTATUS>")
@@ -133,6 +153,20 @@ void TestWebDAVXMLParser::recognisesMultistatus_data()
     QTest::addRow("broken HTML") << QByteArray("<html><body><br><p>hi</body></html>") << false;
     QTest::addRow("plain text") << QByteArray("OK") << false;
     QTest::addRow("nothing") << QByteArray() << false;
+    // response, propstat and prop hold the nesting: the deepest element sits at kMaxDepth.
+    const int allowed = WebDAVXMLParser::kMaxDepth - 4;
+    QTest::addRow("nesting as deep as a listing may go")
+        << multistatus(response(u"/a.mp3"_s, QString::fromLatin1(QByteArray("<D:x>").repeated(allowed)
+                                                                 + QByteArray("</D:x>").repeated(allowed))))
+        << true;
+    QTest::addRow("one level deeper")
+        << multistatus(response(u"/a.mp3"_s, QString::fromLatin1(QByteArray("<D:x>").repeated(allowed + 1)
+                                                                 + QByteArray("</D:x>").repeated(allowed + 1))))
+        << false;
+    QTest::addRow("a million levels")
+        << multistatus("<D:response><D:href>/a.mp3</D:href>" + QByteArray("<D:x>").repeated(1000000)
+                       + QByteArray("</D:x>").repeated(1000000) + "</D:response>")
+        << false;
     QTest::addRow("external entity is not fetched")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                       "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>&e;</D:href></D:response></D:multistatus>")

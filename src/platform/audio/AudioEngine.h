@@ -61,6 +61,11 @@ public:
     // The file prepared or being prepared; empty when there is none.
     QString filePath() const { return m_filePath; }
     bool isPlaying() const { return m_isPlaying; }
+    // Asked to play, but the sound server is gone: nothing is heard and the position stands.
+    bool isWaitingForOutput() const
+    {
+        return m_player.timeControlStatus() == MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate;
+    }
     // True from the first successful preparation on.
     bool isEngineRunning() const { return m_isRunning; }
     // True once the output has played the last sample of the schedule, until it is renewed.
@@ -73,6 +78,7 @@ signals:
     // file.
     void preparationFailed(const QString &errorText);
     void reachedEnd();
+    void isWaitingForOutputChanged();
     // The output could not play the prepared file, or its data turned out damaged (Chinese reason).
     void failed(const QString &errorText);
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSink.h"
 
 #include "platform/audio/NullSink.h"
+#include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/QtAudioSink.h"
 #include "platform/audio/WavSink.h"
 
@@ -26,6 +27,8 @@ std::unique_ptr<AudioSink> AudioSink::create()
         return std::make_unique<NullSink>();
     if (choice.startsWith(QLatin1String("wav:")))
         return std::make_unique<WavSink>(choice.mid(4));
+    if (PulseAudioSink::serverAnswers())
+        return std::make_unique<PulseAudioSink>();
     if (QMediaDevices::audioOutputs().isEmpty()) {
         qInfo() << "🔇 No audio output device: playing to the null sink";
         return std::make_unique<NullSink>();
@@ -65,6 +68,11 @@ qsizetype AudioSink::write(const float *frames, qsizetype count)
 qsizetype AudioSink::freeFrames() const
 {
     return m_ring ? m_ring->freeFrames() : 0;
+}
+
+qsizetype AudioSink::audibleFrames() const
+{
+    return m_ring ? m_ring->audibleFrames() : 0;
 }
 
 quint64 AudioSink::writePosition() const

@@ -18,9 +18,10 @@
 // output is suspended (the device corked, the output thread asleep), so a paused or idle player
 // costs no processor time.
 //
-// The implementations are picked at run time by create(): QtAudioSink (the desktop's sound
-// server through QAudioSink), NullSink (no device: consumes in real time) and WavSink (writes a
-// WAV file as fast as the disk takes it, for tests).
+// The implementations are picked at run time by create(): PulseAudioSink (a PulseAudio or
+// PipeWire desktop; it comes back by itself after the server restarts), QtAudioSink (any other
+// sound system, through QAudioSink), NullSink (no device: consumes in real time) and WavSink
+// (writes a WAV file as fast as the disk takes it, for tests).
 //
 // open() and close() are called by one thread at a time and never while another thread writes.
 class AudioSink
@@ -30,8 +31,9 @@ public:
     AudioSink(const AudioSink &) = delete;
     AudioSink &operator=(const AudioSink &) = delete;
 
-    // LYRABOX_AUDIO_SINK=default|null|wav:PATH; the default falls back to the null sink, with one
-    // console line, when the machine has no output device. Main thread.
+    // LYRABOX_AUDIO_SINK=default|null|wav:PATH; the default is PulseAudioSink when a PulseAudio
+    // server answers, else QtAudioSink, and falls back to the null sink, with one console line,
+    // when the machine has no output device. Main thread.
     static std::unique_ptr<AudioSink> create();
 
     // Starts (or keeps) the output for the format and drops whatever was queued. Stays paused
@@ -44,6 +46,8 @@ public:
     // Producer side.
     qsizetype write(const float *frames, qsizetype count);
     qsizetype freeFrames() const;
+    // Frames in the ring that will still be played (a pending discard excluded).
+    qsizetype audibleFrames() const;
     quint64 writePosition() const;
     void discardQueued();
 
@@ -60,6 +64,9 @@ public:
     quint64 playedPosition() const;
     // Ring position of the frame being heard: what left the ring less what the device still holds.
     quint64 heardPosition() const;
+    // Any thread: false while the output has no way to the sound (the sound server went away);
+    // the ring keeps its place meanwhile.
+    virtual bool isOutputAvailable() const { return true; }
     // True once after the output found the ring empty while playing.
     bool takeUnderrun() { return m_underrun.exchange(false, std::memory_order_relaxed); }
 

@@ -162,7 +162,8 @@ void MediaPlayer::updateTimeControlStatus()
 {
     TimeControlStatus status = TimeControlStatus::Paused;
     if (m_rate > 0.0f)
-        status = m_waitingForBytes ? TimeControlStatus::WaitingToPlayAtSpecifiedRate : TimeControlStatus::Playing;
+        status = m_waitingForBytes || m_waitingForOutput ? TimeControlStatus::WaitingToPlayAtSpecifiedRate
+                                                         : TimeControlStatus::Playing;
     if (status == m_timeControlStatus)
         return;
     m_timeControlStatus = status;
@@ -175,6 +176,9 @@ void MediaPlayer::onTick()
     // of an item is not worth reporting as buffering.
     const bool underrun = m_sink && m_sink->takeUnderrun();
     m_waitingForBytes = !m_localItem && underrun && m_pipeline && !m_pipeline->hasEnded();
+    // With no way to the sound (the sound server went away) the position stands still: the
+    // player says it waits rather than that it plays.
+    m_waitingForOutput = m_sink && !m_sink->isOutputAvailable();
     updateTimeControlStatus();
     emit periodicTimeObserved(currentTime());
 }

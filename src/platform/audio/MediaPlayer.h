@@ -38,7 +38,8 @@ public:
 
     enum class TimeControlStatus {
         Paused,                       // not asked to play, or the item ended
-        WaitingToPlayAtSpecifiedRate, // asked to play, but network bytes have not arrived
+        WaitingToPlayAtSpecifiedRate, // asked to play, but network bytes have not arrived or the
+                                      // sound server is gone
         Playing,                      // samples reach the output
     };
     Q_ENUM(TimeControlStatus)
@@ -123,6 +124,7 @@ private:
     float m_rate = 0.0f;
     TimeControlStatus m_timeControlStatus = TimeControlStatus::Paused;
     bool m_waitingForBytes = false;
+    bool m_waitingForOutput = false;
     float m_volume = 1.0f;
     QByteArray m_outputDevice;
     QTimer m_periodicTimer;

@@ -1,5 +1,7 @@
 #include "platform/audio/NullSink.h"
 
+#include <pthread.h>
+
 #include <vector>
 
 namespace {
@@ -19,7 +21,10 @@ NullSink::~NullSink()
 bool NullSink::startOutput(const AudioFormat &format, QString *)
 {
     m_running.store(true);
-    m_thread = std::thread([this, format] { run(format); });
+    m_thread = std::thread([this, format] {
+        pthread_setname_np(pthread_self(), "null output");
+        run(format);
+    });
     return true;
 }
 

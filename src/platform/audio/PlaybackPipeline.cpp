@@ -6,15 +6,28 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/ByteSource.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+
 namespace {
-// While playing, how long the decode thread sleeps when the ring is full (short: a ring just
-// emptied for a new item frees its space only at the output's next read) and while the output
-// plays the last samples of the item.
+// While playing, the shortest sleep of the decode thread when the ring is full (a ring just
+// emptied for a new item frees its space only at the output's next read) and its sleep while
+// the output plays the last samples of the item.
 constexpr std::chrono::milliseconds kRingFullWait(5);
 constexpr std::chrono::milliseconds kDrainWait(20);
 } // namespace
+
+std::chrono::milliseconds PlaybackPipeline::ringFullWait(qsizetype framesToWrite, qsizetype audibleFrames,
+                                                         int sampleRate)
+{
+    // Sleeping until the rest of the block fits, but never through more than half of what is
+    // left to play, wakes the thread a few times a second instead of hundreds, and the ring
+    // never runs dry.
+    const qsizetype frames = std::min(framesToWrite, audibleFrames / 2);
+    return std::max(kRingFullWait, std::chrono::milliseconds(frames * 1000 / std::max(sampleRate, 1)));
+}
 
 PlaybackPipeline::PlaybackPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioSink> sink,
                                    std::shared_ptr<AudioProcessor> processor, QObject *parent)
@@ -36,7 +49,10 @@ PlaybackPipeline::~PlaybackPipeline()
 
 void PlaybackPipeline::start()
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "audio decode");
+        run();
+    });
 }
 
 quint64 PlaybackPipeline::seek(qint64 frame)
@@ -165,7 +181,8 @@ void PlaybackPipeline::run()
         if (pending) {
             written += m_sink->write(block.frameData(written), block.frameCount() - written);
             if (written < block.frameCount())
-                waitForWake(waitWhilePlaying(kRingFullWait));
+                waitForWake(waitWhilePlaying(
+                    ringFullWait(block.frameCount() - written, m_sink->audibleFrames(), format.sampleRate)));
             else
                 pending = false;
             continue;

@@ -62,6 +62,9 @@ private:
     void startSegment(std::optional<quint64> ringPosition, qint64 frame);
     // Decode thread: sleeps until woken, or for at most the timeout when one is given.
     void waitForWake(std::optional<std::chrono::milliseconds> timeout);
+    // Decode thread: how long to sleep, while playing, before the rest of a block may fit into a
+    // full ring that still holds audibleFrames to play.
+    static std::chrono::milliseconds ringFullWait(qsizetype framesToWrite, qsizetype audibleFrames, int sampleRate);
     void wake();
 
     // Immutable after construction.

@@ -122,10 +122,33 @@ void QtAudioSink::reopenIfFailed()
     m_reopenPosted = false;
     if (m_stopping || !hasFailed())
         return;
-    qInfo() << "🔁 Audio output stopped with an error: reopening it";
+    if (!m_lost) {
+        qInfo() << "🔁 Audio output stopped with an error: reopening it";
+        m_lost = true;
+        m_available.store(false, std::memory_order_relaxed);
+    }
     closeDevice();
-    if (!openDevice())
-        qInfo() << "🔇 Audio output could not be reopened";
+    scheduleReopen();
+}
+
+// A server that is still away fails a new stream at once: without a wait between attempts that
+// would be a busy loop.
+void QtAudioSink::scheduleReopen()
+{
+    if (!m_retry) {
+        m_retry = new QTimer(&m_threadContext);
+        m_retry->setSingleShot(true);
+        QObject::connect(m_retry, &QTimer::timeout, &m_threadContext, [this] {
+            if (m_stopping || m_output)
+                return;
+            if (!openDevice()) {
+                if (m_output)
+                    closeDevice();
+                scheduleReopen();
+            }
+        });
+    }
+    m_retry->start(m_backoff.next());
 }
 
 // Called from the QAudioSink's own signal handlers too, so it is deleted later, not here.
@@ -188,6 +211,11 @@ void QtAudioSink::stopOutput()
             m_stopping = true;
             if (m_watch)
                 m_watch->stop();
+            if (m_retry)
+                m_retry->stop();
+            m_lost = false;
+            m_backoff.reset();
+            m_available.store(true, std::memory_order_relaxed);
             if (m_output)
                 m_output->stop();
             delete m_output;
@@ -219,6 +247,12 @@ void QtAudioSink::applyPaused()
 void QtAudioSink::pull(float *out, qsizetype frames)
 {
     m_lastPullAt = steadyNanoseconds();
+    if (m_lost) {
+        qInfo() << "🔊 Audio output is back: playback goes on";
+        m_lost = false;
+        m_backoff.reset();
+        m_available.store(true, std::memory_order_relaxed);
+    }
     const qsizetype fromRing = pullPadded(out, frames);
     measureDeviceQueue(frames, frames - fromRing);
     postReopenIfFailed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioSink.h"
+#include "platform/audio/ReconnectBackoff.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -16,7 +17,10 @@ class QTimer;
 // one with the given id. The QAudioSink lives on a thread of its own and pulls from the ring
 // there, so a busy window cannot starve it. While paused the QAudioSink is suspended (the stream
 // corked). When the sound server drops the stream (it restarted, or killed the stream) the
-// output is opened again on the same ring, with one console line.
+// output is opened again on the same ring after a back-off (ReconnectBackoff), with one console
+// line when it went and one when it is back; isOutputAvailable() is false meanwhile.
+// (PulseAudioSink serves PulseAudio and PipeWire desktops: there Qt's own connection never
+// comes back after an outage of more than a few seconds.)
 class QtAudioSink : public AudioSink
 {
 public:
@@ -25,6 +29,7 @@ public:
     ~QtAudioSink() override;
 
     void setOutputDevice(const QByteArray &deviceId) override;
+    bool isOutputAvailable() const override { return m_available.load(std::memory_order_relaxed); }
 
 protected:
     bool startOutput(const AudioFormat &format, QString *errorText) override;
@@ -41,6 +46,7 @@ private:
     bool hasFailed() const;
     void postReopenIfFailed();
     void reopenIfFailed();
+    void scheduleReopen();
     void measureDeviceQueue(qint64 addedFrames, qint64 addedSilence);
 
     QThread m_thread;
@@ -56,6 +62,12 @@ private:
     AudioFormat m_outputFormat;
     bool m_stopping = false;
     bool m_reopenPosted = false;
+    // Audio thread only: the stream was lost and is not back yet, and the wait before the next
+    // attempt.
+    bool m_lost = false;
+    ReconnectBackoff m_backoff;
+    QTimer *m_retry = nullptr;
+    std::atomic<bool> m_available{true};
     qint64 m_trailingSilence = 0;
     // Atomic: written by the audio thread, read by any thread. Ring frames the device held when
     // last measured, and when that was (steady clock, ns); while paused the figure stands still.

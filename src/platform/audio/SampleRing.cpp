@@ -20,6 +20,14 @@ qsizetype SampleRing::queuedFrames() const
     return qsizetype(m_writePosition.load(std::memory_order_acquire) - m_readPosition.load(std::memory_order_acquire));
 }
 
+qsizetype SampleRing::audibleFrames() const
+{
+    const quint64 start = std::max(m_readPosition.load(std::memory_order_acquire),
+                                   m_discardUpTo.load(std::memory_order_acquire));
+    const quint64 write = m_writePosition.load(std::memory_order_acquire);
+    return write > start ? qsizetype(write - start) : 0;
+}
+
 qsizetype SampleRing::write(const float *frames, qsizetype count)
 {
     const quint64 write = m_writePosition.load(std::memory_order_relaxed);

@@ -30,6 +30,8 @@ public:
     // Any thread.
     quint64 readPosition() const { return m_readPosition.load(std::memory_order_acquire); }
     qsizetype queuedFrames() const;
+    // Queued frames that will be played: those not dropped by a pending discard.
+    qsizetype audibleFrames() const;
 
 private:
     const qsizetype m_capacity;

@@ -49,6 +49,13 @@ quint64 MusicFolderItemReader::persistentId(const QString &text)
     return qFromBigEndian<quint64>(digest.constData());
 }
 
+std::optional<QDateTime> MusicFolderItemReader::releaseDate(qint64 year)
+{
+    if (year <= 0 || year >= 10000)
+        return std::nullopt;
+    return QDateTime(QDate(static_cast<int>(year), 1, 1), QTime(0, 0), Qt::LocalTime);
+}
+
 std::optional<MediaItem> MusicFolderItemReader::read(const QString &absolutePath)
 {
     const QFileInfo file(absolutePath);
@@ -70,8 +77,7 @@ std::optional<MediaItem> MusicFolderItemReader::read(const QString &absolutePath
     item.playbackDuration = metadata.duration && std::isfinite(*metadata.duration) ? *metadata.duration : 0.0;
     item.albumTrackNumber = leadingNumber(textOfKeys(items, {"TRCK", "trkn", "TRACKNUMBER", "track"}));
     const qint64 year = leadingNumber(textOfKeys(items, {"TDRC", "TYER", "%A9day", "DATE", "YEAR", "date"}));
-    if (year > 0 && year < 10000)
-        item.releaseDate = QDateTime(QDate(static_cast<int>(year), 1, 1), QTime(0, 0), Qt::LocalTime);
+    item.releaseDate = releaseDate(year);
     item.dateAdded = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
     item.assetURL = QUrl::fromLocalFile(absolutePath);
     item.artwork = std::make_shared<MusicFileArtwork>(absolutePath);

@@ -16,4 +16,7 @@ public:
     static std::optional<MediaItem> read(const QString &absolutePath);
 
     static quint64 persistentId(const QString &text);
+    // A year tag as the release date records carry: the first day of that year, local time;
+    // nothing for a year outside 1…9999.
+    static std::optional<QDateTime> releaseDate(qint64 year);
 };

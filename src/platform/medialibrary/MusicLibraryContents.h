@@ -7,10 +7,10 @@
 #include <QList>
 #include <QString>
 
-// The tracks of one scan of the music folder and the three queries made over them: all tracks,
-// the tracks grouped by album, and grouped by artist (groups in the order their first track
-// appears; a group's representative is its first track). Every track lies on this machine, so
-// nothing is left out as living only in a cloud.
+// The tracks of one scan of the music folder and the three queries made over them: all tracks
+// (by title, then by path), the tracks grouped by album, and grouped by artist (groups in the
+// order their first track appears; a group's representative is its first track). Every track
+// lies on this machine, so nothing is left out as living only in a cloud.
 //
 // The groups and the album count of every artist are made once, in one pass, when the contents
 // are built: build them on a worker thread (a folder of 20,000 tracks takes a while); reading

@@ -2,14 +2,20 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
+#include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,13 +27,96 @@ SystemMusicLibrary::AuthorizationStatus statusOf(const QString &folder)
                     : SystemMusicLibrary::AuthorizationStatus::denied;
 }
 
+// Size and modification time from one stat() call: QFileInfo would make a local date for each
+// of 20,000 files. A file that cannot be looked at gets -1 and so is read (and counted) again.
+void stampOf(IndexedMusicFile &file)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(file.path).constData(), &status) != 0) {
+        file.size = -1;
+        file.modifiedMs = -1;
+        return;
+    }
+    file.size = status.st_size;
+    file.modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+
+// What the folder holds next to what was known: every listed file in the listing's order, those
+// whose size and time are unchanged with their known record, and the positions of those whose
+// tags must be read.
+struct CheckPlan
+{
+    QList<IndexedMusicFile> files;
+    QList<qsizetype> toRead;
+    QStringList folders;
+    bool dropped = false;
+    qsizetype knownCount = 0;
+    qint64 unreadableFolders = 0;
+};
+
+CheckPlan planCheck(const QString &folder, const QList<IndexedMusicFile> &known)
+{
+    const AudioFileSearch::Listing found = AudioFileSearch::search(folder);
+    QHash<QString, qsizetype> knownAt;
+    knownAt.reserve(known.size());
+    for (qsizetype index = 0; index < known.size(); ++index)
+        knownAt.insert(known.at(index).path, index);
+    CheckPlan plan;
+    plan.unreadableFolders = found.unreadableFolders;
+    plan.folders = found.folders;
+    plan.files.reserve(found.files.size());
+    qsizetype stillThere = 0;
+    for (const QString &path : found.files) {
+        IndexedMusicFile file{path, 0, 0, {}};
+        stampOf(file);
+        const qsizetype at = knownAt.value(path, -1);
+        if (at >= 0)
+            ++stillThere;
+        if (at >= 0 && known.at(at).size == file.size && known.at(at).modifiedMs == file.modifiedMs)
+            file.item = known.at(at).item;
+        else
+            plan.toRead.append(plan.files.size());
+        plan.files.append(std::move(file));
+    }
+    plan.dropped = stillThere < known.size();
+    plan.knownCount = known.size();
+    return plan;
+}
+
+// What one pool task made of a batch of files to read: the position of each in the plan and its
+// record, if it could be read.
+using ReadBatch = QList<std::pair<qsizetype, std::optional<MediaItem>>>;
+
+// The end of a check, made on the pool.
+struct CheckResult
+{
+    QList<IndexedMusicFile> files;
+    QStringList folders;
+    MusicLibraryContents contents;
+    bool changed = false;
+    bool indexWritten = false;
+};
+
 } // namespace
 
-SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, QThreadPool *pool, QObject *parent)
+SystemMusicLibrary::SystemMusicLibrary(QString musicFolder)
+    : SystemMusicLibrary(std::move(musicFolder), Setup())
+{
+}
+
+SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, Setup setup, QObject *parent)
     : QObject(parent)
     , m_musicFolder(QDir::cleanPath(QDir(musicFolder).absolutePath()))
-    , m_pool(pool ? pool : QThreadPool::globalInstance())
+    , m_indexFile(std::move(setup.indexFile))
+    , m_pool(setup.pool ? setup.pool : QThreadPool::globalInstance())
+    , m_readItem(setup.readItem ? std::move(setup.readItem) : ItemReader(&MusicFolderItemReader::read))
+    , m_watcher(new QFileSystemWatcher(this))
 {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(setup.settleTime);
+    connect(&m_settle, &QTimer::timeout, this, &SystemMusicLibrary::folderChanged);
+    // Each new change starts the quiet time again.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
 }
 
 // A question still on the pool would post its answer to a destroyed object: wait for it.
@@ -39,7 +128,9 @@ SystemMusicLibrary::~SystemMusicLibrary()
 
 SystemMusicLibrary &SystemMusicLibrary::shared()
 {
-    static auto *library = new SystemMusicLibrary(AppPaths::musicDirectory());
+    static auto *library = new SystemMusicLibrary(
+        AppPaths::musicDirectory(),
+        Setup{QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index")), nullptr, {}});
     return *library;
 }
 
@@ -59,63 +150,168 @@ void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationSt
     });
 }
 
-void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &)> done)
+void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done)
 {
-    // What one pool task made of a batch of files.
-    struct ReadBatch
+    if (m_indexFile.isEmpty()) {
+        QMetaObject::invokeMethod(this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    struct LoadedIndex
     {
-        QList<MediaItem> items;
-        qint64 unreadableFiles = 0;
+        QList<IndexedMusicFile> files;
+        std::optional<MusicLibraryContents> contents;
     };
+    auto *loading = new QFutureWatcher<LoadedIndex>(this);
+    connect(loading, &QFutureWatcherBase::finished, this, [this, loading, done] {
+        loading->deleteLater();
+        LoadedIndex loaded = loading->result();
+        if (loaded.contents) {
+            m_known = std::move(loaded.files);
+            m_indexCurrent = true;
+        }
+        done(loaded.contents);
+    });
+    const MusicFolderIndex index(m_indexFile, m_musicFolder);
+    loading->setFuture(QtConcurrent::run(m_pool, [index] {
+        MusicFolderIndex::Loaded loaded = index.load();
+        if (loaded.outcome != MusicFolderIndex::Outcome::loaded)
+            return LoadedIndex{};
+        QList<MediaItem> items;
+        items.reserve(loaded.files.size());
+        for (const IndexedMusicFile &file : std::as_const(loaded.files))
+            items.append(file.item);
+        return LoadedIndex{std::move(loaded.files), MusicLibraryContents(std::move(items))};
+    }));
+}
+
+void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+                              std::function<void(qsizetype read, qsizetype toRead)> progress)
+{
     const QString folder = m_musicFolder;
+    const QList<IndexedMusicFile> known = m_known;
+    // Only a file that can be written keeps an index; a check that changed nothing leaves it be.
+    const std::optional<MusicFolderIndex> index = m_indexFile.isEmpty()
+        ? std::nullopt
+        : std::optional<MusicFolderIndex>(MusicFolderIndex(m_indexFile, folder));
+    const bool indexCurrent = m_indexCurrent;
     QThreadPool *pool = m_pool;
-    auto *listing = new QFutureWatcher<AudioFileSearch::Listing>(this);
-    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, pool, done] {
-        const AudioFileSearch::Listing found = listing->result();
-        listing->deleteLater();
+    const ItemReader readItem = m_readItem;
+    auto *planning = new QFutureWatcher<CheckPlan>(this);
+    connect(planning, &QFutureWatcherBase::finished, this,
+            [this, planning, pool, readItem, index, indexCurrent, done, progress] {
+        auto plan = std::make_shared<CheckPlan>(planning->result());
+        planning->deleteLater();
         constexpr qsizetype kBatch = 256;
-        QList<QStringList> batches;
-        for (qsizetype start = 0; start < found.files.size(); start += kBatch)
-            batches.append(found.files.mid(start, kBatch));
+        QList<QList<qsizetype>> batches;
+        for (qsizetype start = 0; start < plan->toRead.size(); start += kBatch)
+            batches.append(plan->toRead.mid(start, kBatch));
         // A watcher hears of every result on the main thread: files are read in batches, so a
-        // folder of 20,000 tracks costs it under a hundred small events, not 20,000.
+        // folder of 20,000 new tracks costs it under a hundred small events, not 20,000.
         auto *reading = new QFutureWatcher<ReadBatch>(this);
+        if (progress) {
+            const qsizetype toRead = plan->toRead.size();
+            progress(0, toRead);
+            connect(reading, &QFutureWatcherBase::progressValueChanged, this, [progress, toRead](int batchesRead) {
+                progress(std::min(toRead, batchesRead * kBatch), toRead);
+            });
+        }
         connect(reading, &QFutureWatcherBase::finished, this,
-                [this, reading, pool, done, unreadableFolders = found.unreadableFolders] {
-            // Gathering the tracks and grouping them walks the whole library: on the pool too,
-            // so the main thread only receives the finished contents.
+                [this, reading, pool, plan, index, indexCurrent, done] {
+            // Gathering the tracks, grouping them and writing the index walk the whole library:
+            // on the pool too, so the main thread only receives the finished contents.
             const QFuture<ReadBatch> read = reading->future();
             reading->deleteLater();
-            auto *grouping = new QFutureWatcher<MusicLibraryContents>(this);
-            connect(grouping, &QFutureWatcherBase::finished, this, [grouping, done] {
-                grouping->deleteLater();
-                done(grouping->result());
+            auto *finishing = new QFutureWatcher<CheckResult>(this);
+            connect(finishing, &QFutureWatcherBase::finished, this, [this, finishing, done] {
+                finishing->deleteLater();
+                CheckResult result = finishing->result();
+                m_known = std::move(result.files);
+                m_indexCurrent = result.indexWritten || (m_indexCurrent && !result.changed);
+                watchFolders(result.folders);
+                done(result.contents, result.changed);
             });
-            grouping->setFuture(QtConcurrent::run(pool, [read, unreadableFolders] {
-                QList<MediaItem> items;
+            finishing->setFuture(QtConcurrent::run(pool, [plan, read, index, indexCurrent] {
+                QList<bool> unreadable(plan->files.size(), false);
                 qint64 unreadableFiles = 0;
                 for (const ReadBatch &batch : read.results()) {
-                    items.append(batch.items);
-                    unreadableFiles += batch.unreadableFiles;
+                    for (const auto &[position, item] : batch) {
+                        if (item) {
+                            plan->files[position].item = *item;
+                        } else {
+                            unreadable[position] = true;
+                            ++unreadableFiles;
+                        }
+                    }
                 }
+                CheckResult result;
+                result.folders = plan->folders;
+                result.files.reserve(plan->files.size() - unreadableFiles);
+                QList<MediaItem> items;
+                items.reserve(plan->files.size() - unreadableFiles);
+                for (qsizetype position = 0; position < plan->files.size(); ++position) {
+                    if (unreadable.at(position))
+                        continue;
+                    items.append(plan->files.at(position).item);
+                    result.files.append(std::move(plan->files[position]));
+                }
+                // A known file that can no longer be read is gone from the list as well.
+                result.changed = plan->dropped || qsizetype(unreadableFiles) < plan->toRead.size()
+                    || result.files.size() != plan->knownCount;
+                if (index && (result.changed || !indexCurrent))
+                    result.indexWritten = index->save(result.files);
                 qInfo().noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
                                          .arg(items.size())
                                          .arg(unreadableFiles)
-                                         .arg(unreadableFolders);
-                return MusicLibraryContents(std::move(items));
+                                         .arg(plan->unreadableFolders);
+                result.contents = MusicLibraryContents(std::move(items));
+                return result;
             }));
         });
-        reading->setFuture(QtConcurrent::mapped(pool, batches, [](const QStringList &files) {
+        reading->setFuture(QtConcurrent::mapped(pool, batches, [plan, readItem](const QList<qsizetype> &positions) {
             ReadBatch batch;
-            batch.items.reserve(files.size());
-            for (const QString &file : files) {
-                if (std::optional<MediaItem> item = MusicFolderItemReader::read(file))
-                    batch.items.append(std::move(*item));
-                else
-                    ++batch.unreadableFiles;
-            }
+            batch.reserve(positions.size());
+            for (qsizetype position : positions)
+                batch.append({position, readItem(plan->files.at(position).path)});
             return batch;
         }));
     });
-    listing->setFuture(QtConcurrent::run(pool, [folder] { return AudioFileSearch::search(folder); }));
+    planning->setFuture(QtConcurrent::run(pool, [folder, known] { return planCheck(folder, known); }));
+}
+
+// Only the difference to what is watched is handed to the watcher, and new folders in small
+// groups, one per turn of the event loop: the watcher looks through all it watches for each path
+// added, so 4,000 folders at once would hold the window for a noticeable moment.
+void SystemMusicLibrary::watchFolders(const QStringList &folders)
+{
+    const QSet<QString> wanted(folders.begin(), folders.end());
+    QStringList gone;
+    for (const QString &folder : m_watcher->directories()) {
+        if (!wanted.contains(folder))
+            gone.append(folder);
+    }
+    if (!gone.isEmpty())
+        m_watcher->removePaths(gone);
+    const QStringList watched = m_watcher->directories();
+    const QSet<QString> present(watched.begin(), watched.end());
+    const bool adding = !m_foldersToWatch.isEmpty();
+    m_foldersToWatch.clear();
+    for (const QString &folder : folders) {
+        if (!present.contains(folder))
+            m_foldersToWatch.append(folder);
+    }
+    if (!adding)
+        watchMoreFolders();
+}
+
+void SystemMusicLibrary::watchMoreFolders()
+{
+    constexpr qsizetype kGroup = 200;
+    const QStringList group = m_foldersToWatch.mid(0, kGroup);
+    m_foldersToWatch.remove(0, group.size());
+    // Folders beyond the system's limit of watches are left unwatched; the next start still
+    // checks them.
+    if (!group.isEmpty())
+        m_watcher->addPaths(group);
+    if (!m_foldersToWatch.isEmpty())
+        QMetaObject::invokeMethod(this, &SystemMusicLibrary::watchMoreFolders, Qt::QueuedConnection);
 }

@@ -1,20 +1,37 @@
 #pragma once
 
+#include "platform/medialibrary/IndexedMusicFile.h"
 #include "platform/medialibrary/MusicLibraryContents.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 
+class QFileSystemWatcher;
 class QThreadPool;
 
 // The read-only index of the user's music folder that stands in for a phone's system music
 // library. Access is "authorized" when the folder can be read and "denied" otherwise; asking
-// again looks again. A scan lists the audio files at any depth (hidden ones left out), reads
-// their tags on the thread pool, several files at once, and groups them there too, then hands the
-// finished contents to the main thread: the window never waits for it. Files are only ever read. Main thread.
+// again looks again.
+//
+// What the folder held is kept in an index file (MusicFolderIndex) between runs: loadIndex()
+// hands it out without reading a single tag, and scan() then checks the folder against what is
+// known (the index, or the last scan): it lists the audio files at any depth (hidden ones left
+// out), reads the tags of new files and of files whose size or modification time changed, drops
+// the files that are gone, and writes the index again when anything changed. Tags are read on the
+// thread pool, several files at once, and the contents are grouped there too; the main thread
+// only receives the finished contents. Files of the folder are only ever read.
+//
+// While the program runs, the folders the last scan listed are watched: a file added, removed,
+// renamed or touched there is announced once things have been quiet for a moment
+// (folderChanged), so the owner can scan again. A tag rewritten in place without a new file is
+// seen at the next start. Main thread.
 class SystemMusicLibrary : public QObject
 {
     Q_OBJECT
@@ -28,10 +45,30 @@ public:
     };
     Q_ENUM(AuthorizationStatus)
 
-    explicit SystemMusicLibrary(QString musicFolder, QThreadPool *pool = nullptr, QObject *parent = nullptr);
+    // Makes the record of one audio file, or nothing when it cannot be opened as audio. Called on
+    // the pool's threads, several at once.
+    using ItemReader = std::function<std::optional<MediaItem>(const QString &absolutePath)>;
+
+    struct Setup
+    {
+        // Where the index is kept; empty keeps none (every scan of a new object reads every file).
+        QString indexFile;
+        // The pool that lists and reads; the global one when null.
+        QThreadPool *pool = nullptr;
+        // MusicFolderItemReader::read when empty.
+        ItemReader readItem;
+        // How long the watched folders must stay quiet before folderChanged: a copy of an album
+        // is one announcement, not one per file.
+        std::chrono::milliseconds settleTime{1500};
+    };
+
+    // No kept index, the global pool, the tag reader.
+    explicit SystemMusicLibrary(QString musicFolder);
+    SystemMusicLibrary(QString musicFolder, Setup setup, QObject *parent = nullptr);
     ~SystemMusicLibrary() override;
 
-    // The index of AppPaths::musicDirectory() (LYRABOX_MUSIC_DIR overrides it).
+    // The index of AppPaths::musicDirectory() (LYRABOX_MUSIC_DIR overrides it), kept in the
+    // application support folder.
     static SystemMusicLibrary &shared();
 
     const QString &musicFolder() const { return m_musicFolder; }
@@ -39,14 +76,39 @@ public:
     AuthorizationStatus authorizationStatus() const;
     // Looks at the folder on the thread pool and reports the status once, on the main thread.
     void requestAuthorization(std::function<void(AuthorizationStatus)> reply);
-    // Scans the folder and hands the contents to done on the main thread. Files that cannot be
-    // opened as audio and folders that cannot be listed are left out; the console's summary line
-    // counts them beside the songs.
-    void scan(std::function<void(const MusicLibraryContents &)> done);
+    // Reads the kept index on the pool and hands its contents to done on the main thread; nothing
+    // when there is no usable index (none yet, another folder's, or a damaged one, which is set
+    // aside). What it held becomes what the next scan compares with.
+    void loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done);
+    // Checks the folder and hands the contents to done on the main thread, with whether they
+    // differ from what was known before. Files that cannot be opened as audio and folders that
+    // cannot be listed are left out; the console's summary line counts them beside the songs.
+    // progress, when given, hears on the main thread how many of the files that need reading (new
+    // or changed ones; every file on a first scan) have been read: once with none read when the
+    // folder has been listed, then as batches of files are read.
+    void scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+              std::function<void(qsizetype read, qsizetype toRead)> progress = {});
+
+signals:
+    // Something changed in a watched folder, and it has been quiet since for the settle time.
+    void folderChanged();
 
 private:
+    void watchFolders(const QStringList &folders);
+    void watchMoreFolders();
+
     QString m_musicFolder;
+    QString m_indexFile;
     QThreadPool *m_pool;
+    ItemReader m_readItem;
+    // Main thread only: the files as the index or the last scan found them, and whether the
+    // index on disk holds exactly these.
+    QList<IndexedMusicFile> m_known;
+    bool m_indexCurrent = false;
+    QFileSystemWatcher *m_watcher;
+    // Folders waiting for their turn to be watched.
+    QStringList m_foldersToWatch;
+    QTimer m_settle;
     // Written by the main thread and the pool.
     std::atomic<int> m_tasksInFlight = 0;
 };

@@ -11,7 +11,7 @@ Item {
     property color accentColor: ThemeService.accentColor
     property real topOpacity: 0.8
     property real bottomOpacity: 0.4
-    readonly property bool hasPicture: picture.status === Image.Ready
+    readonly property bool hasPicture: (picture.status === Image.Ready && picture.implicitWidth > 0)
 
     implicitWidth: size
     implicitHeight: size

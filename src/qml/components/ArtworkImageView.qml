@@ -16,7 +16,7 @@ Item {
     property real cornerRadius: -1
     property color accentColor: ThemeService.accentColor
     readonly property real effectiveCornerRadius: cornerRadius >= 0 ? cornerRadius : (size > 100 ? 12 : 6)
-    readonly property bool hasPicture: picture.status === Image.Ready
+    readonly property bool hasPicture: (picture.status === Image.Ready && picture.implicitWidth > 0)
 
     implicitWidth: size
     implicitHeight: size

@@ -49,6 +49,7 @@ Item {
             font.weight: Font.DemiBold
         }
         ThemedText {
+            objectName: "emptyStateDescription"
             width: parent.width
             theme: empty.theme
             visible: text.length > 0

@@ -97,7 +97,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            visible: picture.status !== Image.Ready
+            visible: !(picture.status === Image.Ready && picture.implicitWidth > 0)
             gradient: Gradient {
                 orientation: Gradient.Vertical
                 GradientStop { position: 0; color: disc.theme.look.tileStartColor }
@@ -123,7 +123,7 @@ Item {
             sourceSize: Qt.size(disc.discSize * 2, disc.discSize * 2)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            visible: status === Image.Ready
+            visible: status === Image.Ready && implicitWidth > 0
         }
         Rectangle {
             anchors.fill: parent
@@ -157,30 +157,30 @@ Item {
             }
         }
 
-        // Upright at rest; one clockwise turn in 10 s while spinning, linear, for ever.
-        NumberAnimation on rotation {
-            id: turn
-
-            from: 0
-            to: 360
-            duration: 10000
-            loops: Animation.Infinite
-            running: disc.spinning
-        }
         Behavior on rotation {
             enabled: !turn.running
             NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
     }
 
+    // Upright at rest; one clockwise turn in 10 s while spinning, linear, for ever. A slow turn
+    // reads as smooth at ten steps a second, so the scene is redrawn that often rather than
+    // at the display's rate, and not at all while the window is hidden or minimised.
+    Timer {
+        id: turn
+
+        readonly property real degreesPerStep: 360 * interval / 10000
+
+        interval: 100
+        repeat: true
+        running: disc.spinning && disc.Window.visibility !== Window.Hidden
+                 && disc.Window.visibility !== Window.Minimized
+        onTriggered: pictureLayer.rotation = (pictureLayer.rotation + degreesPerStep) % 360
+    }
+
     onSpinningChanged: {
         if (!spinning)
             pictureLayer.rotation = 0;
     }
-    onSpinKeyChanged: {
-        turn.stop();
-        pictureLayer.rotation = 0;
-        if (spinning)
-            turn.start();
-    }
+    onSpinKeyChanged: pictureLayer.rotation = 0
 }

@@ -4,6 +4,8 @@ import Lyrabox
 
 // Four level bars over the current song's artwork, on a dimming veil: each bar 4 points wide,
 // 4 + 16 × level points high (levels 0, 2, 4 and 6; 0.3 where one is missing), 4 points at rest.
+// The bars step with each new set of levels (about 12 a second), which reads as movement: easing
+// between the steps would redraw the scene at the display's full rate.
 Item {
     id: overlay
 
@@ -44,10 +46,6 @@ Item {
                 height: overlay.barHeight(index)
                 radius: 2
                 color: overlay.color
-
-                Behavior on height {
-                    NumberAnimation { duration: 80; easing.type: Easing.OutQuad }
-                }
             }
         }
     }

@@ -11,7 +11,7 @@ Item {
     property url source
     property real radius: 8
     default property alias placeholder: fallback.data
-    readonly property bool showsPicture: picture.status === Image.Ready
+    readonly property bool showsPicture: (picture.status === Image.Ready && picture.implicitWidth > 0)
 
     layer.enabled: true
     layer.effect: OpacityMask {

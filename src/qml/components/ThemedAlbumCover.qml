@@ -13,7 +13,7 @@ Item {
     required property real size
     property real cornerRadius: 12
 
-    readonly property bool hasPicture: picture.status === Image.Ready
+    readonly property bool hasPicture: (picture.status === Image.Ready && picture.implicitWidth > 0)
 
     implicitWidth: size
     implicitHeight: size

@@ -54,7 +54,7 @@ Item {
         Rectangle {
             objectName: "coverPlaceholder"
             anchors.fill: parent
-            visible: picture.status !== Image.Ready
+            visible: !(picture.status === Image.Ready && picture.implicitWidth > 0)
             color: cover.plain ? cover.theme.surfaceColor : ColorOpacity.scaled(cover.theme.look.onAccentColor, 0.8)
 
             SymbolIcon {
@@ -72,7 +72,7 @@ Item {
             sourceSize: Qt.size(Math.ceil(cover.pictureSize * 2), Math.ceil(cover.pictureSize * 2))
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
-            visible: status === Image.Ready
+            visible: status === Image.Ready && implicitWidth > 0
         }
     }
 }

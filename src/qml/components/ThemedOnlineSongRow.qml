@@ -48,7 +48,7 @@ Item {
 
                 LinearGradient {
                     anchors.fill: parent
-                    visible: cover.status !== Image.Ready
+                    visible: !(cover.status === Image.Ready && cover.implicitWidth > 0)
                     start: Qt.point(0, 0)
                     end: Qt.point(width, height)
                     gradient: Gradient {
@@ -58,7 +58,7 @@ Item {
                 }
                 SymbolIcon {
                     anchors.centerIn: parent
-                    visible: cover.status !== Image.Ready
+                    visible: !(cover.status === Image.Ready && cover.implicitWidth > 0)
                     symbol: "music.note"
                     color: row.theme.look.onAccentColor
                     size: 20
@@ -70,7 +70,7 @@ Item {
                     sourceSize: Qt.size(100, 100)
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
-                    visible: status === Image.Ready
+                    visible: status === Image.Ready && implicitWidth > 0
                 }
             }
         }

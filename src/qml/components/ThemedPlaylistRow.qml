@@ -33,6 +33,8 @@ Item {
 
         ThemedArtworkModifier {
             id: coverBox
+
+            objectName: "playlistCover"
             width: 56
             height: 56
             theme: row.theme
@@ -81,14 +83,36 @@ Item {
                 color: row.theme.secondaryTextColor
             }
         }
-        ShadowedPlate {
+        // The type label on its plate: raised in the neumorphic look, a faint accent capsule
+        // otherwise.
+        Item {
             id: badge
+
+            objectName: "playlistTypeBadge"
             anchors.verticalCenter: parent.verticalCenter
             width: badgeText.implicitWidth + 20
             height: badgeText.implicitHeight + 10
-            radius: height / 2
-            look: row.theme.look.row
-            visible: row.theme.useNeumorphism
+
+            ShadowedPlate {
+                anchors.fill: parent
+                radius: height / 2
+                look: row.theme.look.row
+                visible: row.theme.useNeumorphism
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                visible: !row.theme.useNeumorphism
+                color: ColorOpacity.scaled(row.theme.primaryColor, 0.15)
+            }
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: row.typeText
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
+            }
         }
         SymbolIcon {
             id: chevron
@@ -96,25 +120,6 @@ Item {
             symbol: "chevron.right"
             color: row.theme.secondaryTextColor
             size: 12
-        }
-    }
-    // The type label sits on the badge plate (raised in the neumorphic look, a faint accent
-    // capsule otherwise).
-    Rectangle {
-        x: content.x + badge.x
-        y: content.y + badge.y
-        width: badge.width
-        height: badge.height
-        radius: height / 2
-        color: row.theme.useNeumorphism ? "transparent" : ColorOpacity.scaled(row.theme.primaryColor, 0.15)
-
-        Text {
-            id: badgeText
-            anchors.centerIn: parent
-            text: row.typeText
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
         }
     }
     KawaiiSticker {

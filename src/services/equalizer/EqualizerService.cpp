@@ -64,6 +64,7 @@ EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFac
     , m_engine(m_equalizer, sinkFactory ? std::move(sinkFactory) : MediaPlayer::SinkFactory(&AudioSink::create))
 {
     connect(&m_engine, &AudioEngine::failed, this, &EqualizerService::playbackFailed);
+    connect(&m_engine, &AudioEngine::isWaitingForOutputChanged, this, &EqualizerService::isWaitingForOutputChanged);
     connect(&m_engine, &AudioEngine::prepared, this, &EqualizerService::onFilePrepared);
     connect(&m_engine, &AudioEngine::preparationFailed, this, &EqualizerService::preparationFailed);
     qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");

@@ -117,6 +117,7 @@ public:
     double currentTime() const { return m_engine.currentTime(); }
     double duration() const { return m_engine.duration(); }
     bool isPlaying() const { return m_engine.isPlaying(); }
+    bool isWaitingForOutput() const { return m_engine.isWaitingForOutput(); }
     bool isEngineRunning() const { return m_engine.isEngineRunning(); }
     // The output has played the last sample of the file.
     bool hasReachedEnd() const { return m_engine.hasReachedEnd(); }
@@ -139,6 +140,7 @@ signals:
     // The prepared file could not be played (it cannot be read or decoded, the output cannot
     // open); a Chinese reason.
     void playbackFailed(const QString &errorText);
+    void isWaitingForOutputChanged();
 
 private:
     void onFilePrepared();

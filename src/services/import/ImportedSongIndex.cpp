@@ -1,5 +1,6 @@
 #include "services/import/ImportedSongIndex.h"
 
+#include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -105,10 +105,10 @@ bool ImportedSongIndex::save(const QList<Song> &songs)
     QJsonArray entries;
     for (const Song &song : songs)
         entries.append(entryFromSong(song));
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
-        qWarning().noquote() << "⚠️ 歌曲索引写入失败:" << file.errorString();
+    QString failure;
+    if (!StoredFileWriter::writeFile(filePath(), QJsonDocument(entries).toJson(QJsonDocument::Compact),
+                                     QStringLiteral("歌曲索引"), &failure)) {
+        qWarning().noquote() << "⚠️ 歌曲索引写入失败:" << failure;
         return false;
     }
     return true;
@@ -137,24 +137,29 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         return result;
     if (!file.open(QIODevice::ReadOnly)) {
         keepAside(false);
+        result.damaged = true;
         return result;
     }
     QJsonParseError error;
     // One parse and one array, read in place: the index of a large library is never copied.
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
-    const QJsonArray entries = document.array();
-    const bool allObjects = document.isArray()
-        && std::all_of(entries.cbegin(), entries.cend(), [](const QJsonValue &value) { return value.isObject(); });
-    if (!allObjects) {
+    if (!document.isArray()) {
         keepAside(false);
+        result.damaged = true;
         return result;
     }
 
+    const QJsonArray entries = document.array();
     QList<Song> songs;
     songs.reserve(entries.size());
     bool someUnreadable = false;
     for (const QJsonValue &value : entries) {
+        // One entry that is not a song takes no other with it.
+        if (!value.isObject()) {
+            someUnreadable = true;
+            continue;
+        }
         EntryOutcome outcome;
         if (std::optional<Song> song = songFromEntry(value.toObject(), &outcome)) {
             songs.append(std::move(*song));
@@ -164,7 +169,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         someUnreadable = someUnreadable || outcome.malformed;
     }
     if (someUnreadable) {
-        qWarning().noquote() << "⚠️ 歌曲索引中有缺少字段的条目，已跳过";
+        qWarning().noquote() << "⚠️ 歌曲索引中有无法读取的条目，已跳过";
         keepAside(true);
     }
     result.songs = std::move(songs);

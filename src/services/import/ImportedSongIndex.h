@@ -12,9 +12,11 @@
 // Reading recomputes every song's id from its audio file's name and its album id from its
 // album; an entry whose id changed is reported so that the caller rewrites the index.
 //
-// Writing is atomic (temporary file, then rename). A stored index that cannot be read is kept
-// aside under a new name before anything else can be written, and when that is not possible the
-// index is never written in this run, so one torn file never empties the library. Main thread.
+// Writing goes through StoredFileWriter: a failed write (a full disk) leaves the old file as it
+// was. A stored index that cannot be read is kept aside under a new name before anything else can
+// be written, and when that is not possible the index is never written in this run, so one torn
+// file never empties the library. Entries that do not read (not an object, a required key
+// missing) are skipped one by one; the others are kept. Main thread.
 class ImportedSongIndex
 {
 public:
@@ -26,6 +28,8 @@ public:
         std::optional<QList<Song>> songs;
         // Some stored id differed from the recomputed one.
         bool idsMigrated = false;
+        // There was an index, but it did not read as a list at all (torn, zeroed, overwritten).
+        bool damaged = false;
     };
 
     LoadResult load();

@@ -3,9 +3,11 @@
 #include "models/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
+#include "platform/StoredFileWriter.h"
+#include "platform/SupportedAudioFormats.h"
+#include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LegacyImportMigration.h"
-#include "platform/SupportedAudioFormats.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPromise>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
@@ -30,29 +31,26 @@ QString absoluteClean(const QString &path)
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
-// Copies through a temporary file that is renamed into place, so a failed or interrupted copy
-// (full disk, read-only folder) leaves no half file behind. Empty on success, else the reason.
+// Copies through StoredFileWriter, so a failed or interrupted copy (full disk, read-only folder)
+// leaves no half file behind. Empty on success, else the reason, in Chinese.
 QString copyFile(const QString &source, const QString &destination)
 {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
-        return input.errorString();
-    QSaveFile output(destination);
-    if (!output.open(QIODevice::WriteOnly))
-        return output.errorString();
+        return QStringLiteral("无法读取文件");
+    StoredFileWriter output(destination, QStringLiteral("导入的歌曲"));
+    if (!output.open())
+        return output.failureText();
     QByteArray chunk;
     while (!(chunk = input.read(1 << 20)).isEmpty()) {
-        if (output.write(chunk) != chunk.size()) {
-            const QString error = output.errorString();
-            output.cancelWriting();
-            return error;
-        }
+        if (!output.write(chunk))
+            return output.failureText();
     }
     if (input.error() != QFileDevice::NoError) {
-        output.cancelWriting();
-        return input.errorString();
+        output.cancel();
+        return QStringLiteral("无法读取文件");
     }
-    return output.commit() ? QString() : output.errorString();
+    return output.commit() ? QString() : output.failureText();
 }
 
 template <typename T>
@@ -209,6 +207,20 @@ void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResu
     say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
     m_indexLoaded = true;
     emit indexLoaded();
+    if (loaded.damaged)
+        rebuildIndexFromFiles();
+}
+
+// The copies still lie in the documents folder: a damaged index costs a rescan, not the library.
+void LocalMusicImportService::rebuildIndexFromFiles()
+{
+    enqueue([this](std::function<void()> done) {
+        scanSandbox([this, done] {
+            UserNotices::shared().post(
+                QStringLiteral("歌曲索引已损坏，已根据音乐文件恢复 %1 首歌曲").arg(m_importedSongs.size()));
+            done();
+        });
+    });
 }
 
 bool LocalMusicImportService::saveImportedSongsIndex()

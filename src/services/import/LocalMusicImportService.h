@@ -158,6 +158,7 @@ private:
     void setImportProgressText(const QString &value);
 
     void applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded);
+    void rebuildIndexFromFiles();
     bool saveImportedSongsIndex();
     // Writes the index when enough songs or time have gathered since the last write.
     void saveIndexIfDue();

@@ -1,13 +1,13 @@
 #include "services/import/TagExtractor.h"
 
 #include "models/FallbackNames.h"
+#include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -152,11 +152,7 @@ void printSummary(const ExtractedTags &tags)
 // Atomic: a reader never sees half a file, and a failed write leaves the previous one.
 bool writeSideFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    return StoredFileWriter::writeFile(path, bytes, QStringLiteral("歌曲的封面和歌词"), error);
 }
 
 } // namespace

@@ -60,6 +60,8 @@ MediaLibraryService::MediaLibraryService(SystemMusicLibrary &library, QObject *p
     , m_library(library)
 {
     checkAuthorizationStatus();
+    // A change seen while running is checked like a load; the lists change only if files did.
+    connect(&m_library, &SystemMusicLibrary::folderChanged, this, [this] { loadLibrary(); });
 }
 
 MediaLibraryService &MediaLibraryService::shared()
@@ -139,24 +141,72 @@ QFuture<void> MediaLibraryService::loadLibrary()
 
 void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
 {
+    // A load asked for while one runs is answered by one more check after it: two checks side
+    // by side would compare with the same known files and could publish out of order.
+    m_waitingLoads.append(promise);
+    if (m_isLoading)
+        return;
     setIsLoading(true);
-    // The library may outlive this service; a scan that ends after it is gone is dropped.
-    m_library.scan([this, self = QPointer(this), promise](const MusicLibraryContents &contents) {
+    if (m_indexRead) {
+        checkFolder();
+        return;
+    }
+    m_indexRead = true;
+    // The library may outlive this service; an answer that comes after it is gone is dropped.
+    m_library.loadIndex([this, self = QPointer(this)](const std::optional<MusicLibraryContents> &contents) {
         if (!self)
             return;
-        // Making 20,000 records is work for the pool as well; the main thread only takes the lists.
-        auto *shaping = new QFutureWatcher<LibraryLists>(this);
-        connect(shaping, &QFutureWatcherBase::finished, this, [this, shaping, promise] {
-            shaping->deleteLater();
-            const LibraryLists lists = shaping->result();
-            setSongs(lists.songs);
-            setAlbums(lists.albums);
-            setArtists(lists.artists);
-            setIsLoading(false);
-            promise->finish();
-        });
-        shaping->setFuture(QtConcurrent::run([contents] { return listsOf(contents); }));
+        if (contents)
+            publish(*contents, [this] { checkFolder(); });
+        else
+            checkFolder();
     });
+}
+
+void MediaLibraryService::checkFolder()
+{
+    const QList<std::shared_ptr<QPromise<void>>> answered = std::exchange(m_waitingLoads, {});
+    const QPointer<MediaLibraryService> guard(this);
+    const auto progress = [this, guard](qsizetype read, qsizetype toRead) {
+        if (!guard)
+            return;
+        m_readFileCount = read;
+        m_foundFileCount = toRead;
+        emit scanProgressChanged();
+    };
+    m_library.scan([this, self = QPointer(this), answered](const MusicLibraryContents &contents, bool changed) {
+        if (!self)
+            return;
+        const auto finish = [this, answered] {
+            for (const auto &promise : answered)
+                promise->finish();
+            if (!m_waitingLoads.isEmpty())
+                checkFolder();
+            else
+                setIsLoading(false);
+        };
+        // Lists that are already shown as they are stay untouched: no screen rebuilds its rows.
+        if (changed || !m_published)
+            publish(contents, finish);
+        else
+            finish();
+    }, progress);
+}
+
+void MediaLibraryService::publish(const MusicLibraryContents &contents, const std::function<void()> &then)
+{
+    // Making 20,000 records is work for the pool as well; the main thread only takes the lists.
+    auto *shaping = new QFutureWatcher<LibraryLists>(this);
+    connect(shaping, &QFutureWatcherBase::finished, this, [this, shaping, then] {
+        shaping->deleteLater();
+        const LibraryLists lists = shaping->result();
+        setSongs(lists.songs);
+        setAlbums(lists.albums);
+        setArtists(lists.artists);
+        m_published = true;
+        then();
+    });
+    shaping->setFuture(QtConcurrent::run([contents] { return listsOf(contents); }));
 }
 
 QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const

@@ -7,18 +7,21 @@
 #include "services/library/SongSource.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QList>
 #include <QObject>
 
 // The reader of the user's music folder: asks for access, loads every song, album and artist of
-// the folder's index and publishes them as three lists, each replaced as a whole once per load
-// (songs, then albums, then artists). Lookups and searches read the lists as they stand. It never
-// writes to the folder and stores nothing of its own.
+// the folder and publishes them as three lists, each replaced as a whole (songs, then albums,
+// then artists). Lookups and searches read the lists as they stand. It never writes to the folder.
+//
+// The first load shows what the library's kept index holds, without reading a tag, then checks
+// the folder; the lists are replaced again only when the check found a change. Later loads only
+// check. isLoading stays true until the check is done.
 //
 // Main thread. The folder is read, grouped and turned into records on the thread pool, so
 // loadLibrary() returns at once and the lists arrive later, costing the main thread only their
-// assignment; two loads may overlap, and each assigns the lists it
-// read.
+// assignment; a load asked for while another runs is answered by one more check after it.
 class MediaLibraryService : public QObject, public SongSource
 {
     Q_OBJECT
@@ -41,6 +44,11 @@ public:
     const QList<Album> &albums() const { return m_albums; }
     const QList<Artist> &artists() const { return m_artists; }
     bool isLoading() const { return m_isLoading; }
+    // The running check's progress: files to read (every file on a first scan) and read so far.
+    // (No property: a change of it is no change of the lists, and must not make their readers
+    // rebuild.)
+    qint64 foundFileCount() const { return m_foundFileCount; }
+    qint64 readFileCount() const { return m_readFileCount; }
     AuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
 
     void checkAuthorizationStatus();
@@ -64,6 +72,7 @@ signals:
     void albumsChanged();
     void artistsChanged();
     void isLoadingChanged();
+    void scanProgressChanged();
     void authorizationStatusChanged();
 
 private:
@@ -73,11 +82,20 @@ private:
     void setIsLoading(bool value);
     void setAuthorizationStatus(AuthorizationStatus value);
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
+    void checkFolder();
+    void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
     SystemMusicLibrary &m_library;
     QList<Song> m_songs;
     QList<Album> m_albums;
     QList<Artist> m_artists;
     bool m_isLoading = false;
+    qint64 m_foundFileCount = 0;
+    qint64 m_readFileCount = 0;
+    // The kept index is shown once, by the first load; later loads only check the folder.
+    bool m_indexRead = false;
+    bool m_published = false;
+    // Loads that the next (or the running) check answers.
+    QList<std::shared_ptr<QPromise<void>>> m_waitingLoads;
     AuthorizationStatus m_authorizationStatus = AuthorizationStatus::notDetermined;
 };

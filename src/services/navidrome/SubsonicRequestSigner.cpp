@@ -12,6 +12,21 @@ namespace {
 constexpr QStringView kSaltAlphabet = u"abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kSaltLength = 12;
 
+// The error codes of the Subsonic API, told in Chinese; the server's English text is not shown.
+std::optional<QString> knownErrorText(qint64 code)
+{
+    switch (code) {
+    case 10: return u"请求缺少必需的参数"_s;
+    case 20: return u"客户端版本过旧，服务器不再支持"_s;
+    case 30: return u"服务器版本过旧，请升级服务器"_s;
+    case 40:
+    case 41: return u"认证失败，请检查用户名和密码"_s;
+    case 50: return u"该账户无权执行此操作"_s;
+    case 70: return u"请求的内容在服务器上不存在"_s;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 SubsonicRequestSigner::SubsonicRequestSigner(SaltSource saltSource)
@@ -85,7 +100,9 @@ std::optional<NavidromeServiceError> SubsonicRequestSigner::ensureOK(const QStri
 {
     if (status == u"ok"_s)
         return std::nullopt;
-    if (error && error->message)
-        return NavidromeServiceError(*error->message);
+    if (const std::optional<QString> text = error && error->code ? knownErrorText(*error->code) : std::nullopt)
+        return NavidromeServiceError(*text);
+    if (error && error->message && !error->message->isEmpty())
+        return NavidromeServiceError(u"请求失败：%1"_s.arg(*error->message));
     return NavidromeServiceError(u"请求失败"_s);
 }

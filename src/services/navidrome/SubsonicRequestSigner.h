@@ -48,7 +48,8 @@ public:
     static QString randomSalt();
     // Lower-case hex MD5 of the UTF-8 bytes.
     static QString md5Hex(const QString &text);
-    // Nothing when the status is exactly "ok"; otherwise the server's message, or "请求失败".
+    // Nothing when the status is exactly "ok"; otherwise the Chinese text of a known Subsonic error
+    // code (10, 20, 30, 40, 41, 50, 70), else "请求失败" with the server's own message after it.
     static std::optional<NavidromeServiceError> ensureOK(const QString &status,
                                                          const std::optional<SubsonicError> &error);
 

@@ -511,7 +511,7 @@ void AudioPlayerService::onItemDidPlayToEnd()
 void AudioPlayerService::syncIsPlayingWithPlayer()
 {
     if (usingEqualizerEngine())
-        setIsPlaying(m_equalizerRoad->isPlaying());
+        setIsPlaying(m_equalizerRoad->isPlaying() && !m_equalizerRoad->isWaitingForOutput());
     else
         setIsPlaying(m_hasPlayer && m_player->timeControlStatus() == MediaPlayer::TimeControlStatus::Playing
                      && m_player->rate() > 0);
@@ -780,7 +780,17 @@ void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reaso
 void AudioPlayerService::startAudioLevelSimulation()
 {
     stopAudioLevelSimulation();
-    m_levelTimer.start();
+    if (m_levelBarsOnScreen)
+        m_levelTimer.start();
+}
+
+void AudioPlayerService::setLevelBarsOnScreen(bool onScreen)
+{
+    m_levelBarsOnScreen = onScreen;
+    if (!onScreen)
+        m_levelTimer.stop();
+    else if (m_isPlaying && !m_levelTimer.isActive())
+        m_levelTimer.start();
 }
 
 void AudioPlayerService::stopAudioLevelSimulation()
@@ -909,6 +919,8 @@ void AudioPlayerService::setupEqualizerObserver()
     m_equalizerRoad = new EqualizerRoad(*equalizer, m_dependencies.equalizerPositionInterval, this);
     connect(m_equalizerRoad, &EqualizerRoad::positionObserved, this, &AudioPlayerService::onEqualizerPosition);
     connect(m_equalizerRoad, &EqualizerRoad::reachedEnd, this, &AudioPlayerService::playerDidFinishPlaying);
+    connect(m_equalizerRoad, &EqualizerRoad::isWaitingForOutputChanged, this,
+            &AudioPlayerService::syncIsPlayingWithPlayer);
     connect(m_equalizerRoad, &EqualizerRoad::failed, this, [this](const QString &errorText) {
         log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
         reportPlaybackFailure(errorText);

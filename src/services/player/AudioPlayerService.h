@@ -218,6 +218,9 @@ public:
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and
     // when the application quits.
     Q_INVOKABLE void persistPlaybackSnapshot();
+    // Whether a window on screen can show the level bars. While none can (the window hidden or
+    // minimised) the bars keep their last levels and no tick computes new ones.
+    void setLevelBarsOnScreen(bool onScreen);
 
     // An interruption of the sound (another program taking the output). The desktop's sound
     // servers announce none today; a backend that learns of one calls this.
@@ -345,6 +348,7 @@ private:
     EqualizerRoad *m_equalizerRoad = nullptr;
 
     QTimer m_levelTimer;
+    bool m_levelBarsOnScreen = true;
     AudioLevelSimulator m_levels;
     NowPlayingCenter *m_nowPlayingCenter;
     AudioSession *m_audioSession = nullptr;

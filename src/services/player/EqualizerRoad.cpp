@@ -23,6 +23,10 @@ EqualizerRoad::EqualizerRoad(EqualizerService &engine, std::chrono::milliseconds
         emit failed(errorText);
     });
     connect(&m_engine, &EqualizerService::filePrepared, this, &EqualizerRoad::onFilePrepared);
+    connect(&m_engine, &EqualizerService::isWaitingForOutputChanged, this, [this] {
+        if (m_inUse)
+            emit isWaitingForOutputChanged();
+    });
     connect(&m_engine, &EqualizerService::preparationFailed, this, &EqualizerRoad::onPreparationFailed);
 }
 
@@ -124,6 +128,11 @@ void EqualizerRoad::setVolume(float volume)
 bool EqualizerRoad::isPlaying() const
 {
     return m_engine.isPlaying();
+}
+
+bool EqualizerRoad::isWaitingForOutput() const
+{
+    return m_engine.isWaitingForOutput();
 }
 
 double EqualizerRoad::duration() const

@@ -55,12 +55,15 @@ public:
     void setVolume(float volume);
 
     bool isPlaying() const;
+    // Playing, but the sound server is gone: nothing is heard and the position stands.
+    bool isWaitingForOutput() const;
     // Seconds; 0 while the file of a new song is still opening.
     double duration() const;
     double currentTime() const;
 
 signals:
     void positionObserved(double seconds);
+    void isWaitingForOutputChanged();
     // Once per schedule: the decoder reached the end of the file and the output played it.
     void reachedEnd();
     // The song on this road cannot be played (Chinese reason); the engine is paused.

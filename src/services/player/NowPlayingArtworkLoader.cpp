@@ -5,6 +5,7 @@
 #include "models/Song.h"
 #include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/images/BoundedImageReader.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace {
@@ -131,9 +131,11 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                 if (image->width() > kLibraryCoverSide || image->height() > kLibraryCoverSide)
                     *image = image->scaled(kLibraryCoverSide, kLibraryCoverSide, Qt::KeepAspectRatio,
                                            Qt::SmoothTransformation);
-                QSaveFile out(path);
-                if (AppPaths::ensureDirectory(directory) && out.open(QIODevice::WriteOnly) && image->save(&out, "PNG")
-                    && out.commit())
+                QByteArray png;
+                QBuffer out(&png);
+                out.open(QIODevice::WriteOnly);
+                if (AppPaths::ensureDirectory(directory) && image->save(&out, "PNG")
+                    && StoredFileWriter::writeFile(path, png, QStringLiteral("封面缓存")))
                     file = QUrl::fromLocalFile(path);
             }
         }
@@ -207,8 +209,7 @@ std::optional<QUrl> NowPlayingArtworkLoader::storeImage(const QString &key, cons
         return std::nullopt;
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
     const QString path = QDir(m_cacheDirectory).filePath(digest + QLatin1Char('.') + QString::fromLatin1(format));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!StoredFileWriter::writeFile(path, bytes, QStringLiteral("封面缓存")))
         return std::nullopt;
     const QUrl url = QUrl::fromLocalFile(path);
     m_files.insert(key, url);

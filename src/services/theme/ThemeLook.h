@@ -39,6 +39,19 @@ class ThemeLook
     Q_PROPERTY(QColor veilColor MEMBER veilColor CONSTANT)
     Q_PROPERTY(QColor tileStartColor MEMBER tileStartColor CONSTANT)
     Q_PROPERTY(QColor tileEndColor MEMBER tileEndColor CONSTANT)
+    Q_PROPERTY(QColor warningColor MEMBER warningColor CONSTANT)
+    Q_PROPERTY(QColor readableTextColor MEMBER readableTextColor CONSTANT)
+    Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
+    Q_PROPERTY(QColor readableOnAccentColor MEMBER readableOnAccentColor CONSTANT)
+    Q_PROPERTY(QColor stageVeilColor MEMBER stageVeilColor CONSTANT)
+    Q_PROPERTY(QColor stageTextColor MEMBER stageTextColor CONSTANT)
+    Q_PROPERTY(QColor stageSecondaryTextColor MEMBER stageSecondaryTextColor CONSTANT)
+    Q_PROPERTY(QColor stageAccentColor MEMBER stageAccentColor CONSTANT)
+    Q_PROPERTY(QColor stageSheetColor MEMBER stageSheetColor CONSTANT)
+    Q_PROPERTY(QColor stageRowColor MEMBER stageRowColor CONSTANT)
+    Q_PROPERTY(QColor stagePressedRowColor MEMBER stagePressedRowColor CONSTANT)
+    Q_PROPERTY(QColor stageHandleColor MEMBER stageHandleColor CONSTANT)
+    Q_PROPERTY(QColor stageLinkColor MEMBER stageLinkColor CONSTANT)
 
 public:
     SurfaceLook card;               // ThemedCard: raised when neumorphic, else the kawaii card
@@ -68,4 +81,24 @@ public:
     QColor veilColor;        // darkens a picture under a status symbol (used with an opacity)
     QColor tileStartColor;   // the purple-to-blue placeholder of a picture without one
     QColor tileEndColor;
+    QColor warningColor; // waiting for something the user must do (an effect that needs a restart)
+
+    // The theme's text colours brought just far enough towards black (white when dark) to keep
+    // 4.5:1 on its background and its surfaces: what the style-drawn controls (fields, menus,
+    // switches, drop-downs) and the form captions write with.
+    QColor readableTextColor;
+    QColor readableSecondaryTextColor;
+    QColor readableOnAccentColor; // text on an accent-coloured selection
+
+    // The now-playing screen is a dark stage over the cover whatever the appearance: its veil
+    // darkens any picture (a white cover included) enough that the stage's texts keep 4.5:1.
+    QColor stageVeilColor;          // laid over the whole background, below the texts
+    QColor stageTextColor;          // titles, the current lyric line, active controls
+    QColor stageSecondaryTextColor; // captions, times, the other lyric lines, idle controls
+    QColor stageAccentColor;        // the artist line, a favourite, a running timer: the accent lightened
+    QColor stageSheetColor;         // the sheets the stage opens
+    QColor stageRowColor;           // a row or field on such a sheet, a hovered row
+    QColor stagePressedRowColor;    // a pressed row, a selected chip
+    QColor stageHandleColor;        // the sheet's grab handle, idle slider tracks
+    QColor stageLinkColor;          // a sheet's text buttons ("完成")
 };

@@ -3,6 +3,9 @@
 #include "services/theme/AppTheme.h"
 #include "services/theme/NamedColor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ThemeLookTable {
 
 namespace {
@@ -41,6 +44,51 @@ QColor faded(const QColor &color, double factor)
     return NamedColor::withOpacity(color, factor);
 }
 
+// The colour moved that share of the way to white: an accent light enough for the dark stage.
+QColor towardsWhite(const QColor &color, double share)
+{
+    return QColor::fromRgbF(float(color.redF() + (1 - color.redF()) * share),
+                            float(color.greenF() + (1 - color.greenF()) * share),
+                            float(color.blueF() + (1 - color.blueF()) * share));
+}
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor mixed(const QColor &from, const QColor &to, double share)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
+// The colour as drawn on the backdrop (translucent colours blended in), then moved towards
+// `towards` in small steps until it keeps 4.5:1 on every backdrop.
+QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor> &backdrops)
+{
+    const QColor drawn = mixed(backdrops.constFirst(), QColor::fromRgbF(color.redF(), color.greenF(), color.blueF()),
+                               color.alphaF());
+    for (int step = 0; step <= 20; ++step) {
+        const QColor candidate = mixed(drawn, towards, step / 20.0);
+        if (std::all_of(backdrops.begin(), backdrops.end(),
+                        [&](const QColor &backdrop) { return contrast(candidate, backdrop) >= 4.6; }))
+            return candidate;
+    }
+    return towards;
+}
+
 // Surfaces every theme draws the same way from its own colours.
 void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
 {
@@ -59,6 +107,27 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.veilColor = NamedColor::black();
     look.tileStartColor = faded(NamedColor::purple(), 0.6);
     look.tileEndColor = faded(NamedColor::blue(), 0.6);
+    look.warningColor = NamedColor::orange();
+
+    const bool darkBackground = luminance(theme.backgroundColor) < 0.2;
+    const QColor strongest = darkBackground ? NamedColor::white() : NamedColor::black();
+    const QList<QColor> backdrops{theme.backgroundColor, mixed(theme.backgroundColor, theme.surfaceColor,
+                                                               theme.surfaceColor.alphaF())};
+    look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
+    look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
+    look.readableOnAccentColor = contrast(NamedColor::white(), theme.primaryColor) >= 4.5
+        ? NamedColor::white()
+        : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});
+
+    look.stageVeilColor = faded(NamedColor::black(), 0.65);
+    look.stageTextColor = NamedColor::white();
+    look.stageSecondaryTextColor = faded(NamedColor::white(), 0.8);
+    look.stageAccentColor = towardsWhite(theme.primaryColor, 0.7);
+    look.stageSheetColor = QColor(0x1C, 0x1C, 0x1E);
+    look.stageRowColor = QColor(0x2C, 0x2C, 0x2E);
+    look.stagePressedRowColor = QColor(0x3A, 0x3A, 0x3C);
+    look.stageHandleColor = QColor(0x5C, 0x5C, 0x60);
+    look.stageLinkColor = QColor(0x64, 0xB5, 0xFF);
 }
 
 // Neumorphic: surfaces share the background's colour and stand out only by a light shadow to the

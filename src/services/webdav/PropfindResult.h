@@ -4,6 +4,7 @@
 #include "models/WebDAVFile.h"
 
 #include <QList>
+#include <QUrl>
 
 #include <optional>
 
@@ -12,4 +13,6 @@ struct PropfindResult
 {
     std::optional<WebDAVError> error;
     QList<WebDAVFile> files;
+    // The address that answered (after redirects): the entries lie below its path.
+    QUrl listedURL;
 };

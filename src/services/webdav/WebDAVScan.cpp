@@ -1,7 +1,6 @@
 #include "services/webdav/WebDAVScan.h"
 
 #include <QDebug>
-#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +43,21 @@ void WebDAVScan::start(Done done)
     visit(QString(), 0);
 }
 
+void WebDAVScan::stop()
+{
+    if (!m_done)
+        return;
+    qInfo().noquote() << u"⏹ WebDAV: 扫描已取消"_s;
+    finish(std::nullopt, false);
+}
+
+void WebDAVScan::dropListing()
+{
+    // Later: the listing may be the caller, still on the stack.
+    if (QObject *listing = m_listing.release())
+        listing->deleteLater();
+}
+
 void WebDAVScan::visit(const QString &path, int depth)
 {
     if (depth >= kMaxDepth) {
@@ -51,35 +65,46 @@ void WebDAVScan::visit(const QString &path, int depth)
         advance();
         return;
     }
-    QPointer<WebDAVScan> self(this);
-    m_lister(path, [self, path, depth](PropfindResult result) {
-        if (!self)
-            return;
-        if (result.error) {
-            self->finish(result.error);
-            return;
-        }
-        self->m_stack.append(Frame{path, depth, std::move(result.files), 0});
-        self->advance();
+    // A fresh context per listing: a result that comes after stop() has nobody to call.
+    dropListing();
+    m_listing = std::make_unique<QObject>();
+    QObject *context = m_listing.get();
+    m_lister(path, context, [this, context, path, depth](PropfindResult result) {
+        if (m_listing.get() == context && m_done)
+            listed(path, depth, std::move(result));
     });
 }
 
-std::optional<QString> WebDAVScan::childPath(const Frame &frame, const WebDAVFile &entry) const
+void WebDAVScan::listed(const QString &path, int depth, PropfindResult result)
+{
+    if (result.error) {
+        if (depth > 0 && result.error->kind() == WebDAVError::Kind::AccessDenied) {
+            qInfo().noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + path;
+            ++m_unreadableFolders;
+            advance();
+            return;
+        }
+        finish(result.error, false);
+        return;
+    }
+    const std::optional<QString> folder = normalized(result.listedURL.path(QUrl::FullyDecoded));
+    if (!folder) {
+        finish(WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
+        return;
+    }
+    m_stack.append(Frame{path, *folder, depth, std::move(result.files), 0});
+    advance();
+}
+
+std::optional<QString> WebDAVScan::childPath(const Frame &frame, const WebDAVFile &entry)
 {
     const std::optional<QString> entryPath = normalized(entry.path());
-    const std::optional<QString> base = normalized(m_config.basePath());
-    if (!entryPath || !base)
+    if (!entryPath || *entryPath == frame.listedFolder)
         return std::nullopt;
-    const QString folder = joined(*base, frame.path);
-    if (*entryPath == folder)
-        return std::nullopt;
-    const QString folderPrefix = folder.isEmpty() ? QString() : folder + u'/';
+    const QString folderPrefix = frame.listedFolder.isEmpty() ? QString() : frame.listedFolder + u'/';
     if (!entryPath->startsWith(folderPrefix))
         return std::nullopt;
-    const QString baseRelative = base->isEmpty() ? *entryPath : entryPath->mid(base->size() + 1);
-    if (baseRelative.isEmpty())
-        return std::nullopt;
-    return baseRelative;
+    return joined(frame.path, entryPath->mid(folderPrefix.size()));
 }
 
 void WebDAVScan::advance()
@@ -87,7 +112,7 @@ void WebDAVScan::advance()
     while (!m_stack.isEmpty()) {
         Frame &frame = m_stack.last();
         while (frame.next < frame.entries.size()) {
-            const WebDAVFile entry = frame.entries.at(frame.next++);
+            const WebDAVFile &entry = frame.entries.at(frame.next++);
             if (entry.name().isEmpty() || entry.name() == u"."_s)
                 continue;
             const std::optional<QString> child = childPath(frame, entry);
@@ -103,12 +128,14 @@ void WebDAVScan::advance()
             m_folderDone();
         m_stack.removeLast();
     }
-    finish(std::nullopt);
+    finish(std::nullopt, true);
 }
 
-void WebDAVScan::finish(std::optional<WebDAVError> error)
+void WebDAVScan::finish(std::optional<WebDAVError> error, bool complete)
 {
     m_stack.clear();
+    dropListing();
     if (Done done = std::exchange(m_done, nullptr))
-        done(std::move(error), error ? QList<WebDAVFile>() : std::exchange(m_files, {}));
+        done(Outcome{std::move(error), std::exchange(m_files, {}), m_unreadableFolders,
+                     complete && m_unreadableFolders == 0});
 }

@@ -5,19 +5,17 @@
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
 #include "platform/NetworkErrorText.h"
+#include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
-#include "services/webdav/WebDAVXMLParser.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
-#include <QStringDecoder>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -32,28 +30,6 @@ const QString songsKey = u"webdav_songs"_s;
 void log(const QString &line)
 {
     qInfo().noquote() << line;
-}
-
-const QByteArray &propfindBody()
-{
-    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
-                                   "<D:propfind xmlns:D=\"DAV:\">\n"
-                                   "    <D:prop>\n"
-                                   "        <D:displayname/>\n"
-                                   "        <D:getcontentlength/>\n"
-                                   "        <D:getcontenttype/>\n"
-                                   "        <D:getlastmodified/>\n"
-                                   "        <D:resourcetype/>\n"
-                                   "    </D:prop>\n"
-                                   "</D:propfind>";
-    return body;
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
 }
 
 // Reads a stored JSON array of records; elements that do not read are skipped, and *skipped
@@ -374,7 +350,7 @@ void WebDAVService::testConnection(const WebDAVConfig &config, const QString &pa
 {
     setIsTesting(true);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, password, QString(), [self, done](PropfindResult result) {
+    performPROPFIND(config, password, QString(), this, [self, done](PropfindResult result) {
         if (self)
             self->setIsTesting(false);
         if (done)
@@ -392,7 +368,7 @@ void WebDAVService::connect(const WebDAVConfig &config, Completion done)
     }
     setError(std::nullopt);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, *password, QString(), [self, config, password, done](PropfindResult result) {
+    performPROPFIND(config, *password, QString(), this, [self, config, password, done](PropfindResult result) {
         if (self) {
             if (result.error) {
                 self->setIsConnected(false);
@@ -430,44 +406,65 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
     log(u"🔍 WebDAV: 开始扫描 - "_s + config.name());
     auto *scan = new WebDAVScan(
         config,
-        [this, config, password](const QString &path, std::function<void(PropfindResult)> listed) {
-            performPROPFIND(config, *password, path, std::move(listed));
+        [this, config, password](const QString &path, QObject *context, std::function<void(PropfindResult)> listed) {
+            performPROPFIND(config, *password, path, context, std::move(listed));
         },
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
-    scan->start([this, scan, config, password, done](std::optional<WebDAVError> error, QList<WebDAVFile> files) {
-        finishScan(config, *password, error, files);
+    m_activeScan = scan;
+    scan->start([this, scan, config, password, done](WebDAVScan::Outcome outcome) {
+        finishScan(config, *password, std::move(outcome));
         scan->deleteLater();
         if (done)
             done();
     });
 }
 
-void WebDAVService::finishScan(const WebDAVConfig &config, const QString &password, std::optional<WebDAVError> error,
-                               const QList<WebDAVFile> &files)
+void WebDAVService::cancelScan()
 {
-    if (error) {
-        const QString text = error->errorDescription();
+    ++m_scanAllGeneration;
+    if (m_activeScan)
+        m_activeScan->stop();
+}
+
+void WebDAVService::finishScan(const WebDAVConfig &config, const QString &password, WebDAVScan::Outcome outcome)
+{
+    if (outcome.error) {
+        const QString text = outcome.error->errorDescription();
         setError(text);
         log(u"❌ WebDAV: 扫描失败 - "_s + text);
-    } else {
-        log(u"📁 WebDAV: 找到 %1 个文件"_s.arg(files.size()));
-        QList<WebDAVFile> audioFiles;
-        std::copy_if(files.cbegin(), files.cend(), std::back_inserter(audioFiles),
-                     [](const WebDAVFile &file) { return file.isAudioFile(); });
-        log(u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size()));
-        const QDateTime now = m_dependencies.clock();
-        QList<Song> newSongs;
-        newSongs.reserve(audioFiles.size());
-        for (const WebDAVFile &file : std::as_const(audioFiles))
-            newSongs.append(WebDAVSongIds::songFor(config, file, password, now));
+    } else if (outcome.unreadableFolders > 0) {
+        setError(u"%1 个文件夹无法访问"_s.arg(outcome.unreadableFolders));
+    }
+    log(u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.files.size()));
+    QList<WebDAVFile> audioFiles;
+    std::copy_if(outcome.files.cbegin(), outcome.files.cend(), std::back_inserter(audioFiles),
+                 [](const WebDAVFile &file) { return file.isAudioFile(); });
+    log(u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size()));
+    const QDateTime now = m_dependencies.clock();
+    QList<Song> newSongs;
+    newSongs.reserve(audioFiles.size());
+    for (const WebDAVFile &file : std::as_const(audioFiles))
+        newSongs.append(WebDAVSongIds::songFor(config, file, password, now));
 
-        QList<Song> songs = m_webDAVSongs;
+    // A scan that did not read every folder adds what it read and drops nothing: the songs of
+    // the folders it missed may well still be there.
+    QList<Song> songs = m_webDAVSongs;
+    if (outcome.complete) {
         songs.removeIf([&](const Song &song) { return WebDAVSongIds::belongsTo(song.id(), config); });
+    } else {
+        QSet<QString> found;
+        for (const Song &song : std::as_const(newSongs))
+            found.insert(song.id());
+        songs.removeIf([&](const Song &song) { return found.contains(song.id()); });
+    }
+    if (outcome.complete || !newSongs.isEmpty()) {
         setWebDAVSongs(songs);
         songs.append(newSongs);
         setWebDAVSongs(songs);
         saveCachedSongs();
+    }
 
+    if (outcome.complete || (!outcome.error && outcome.unreadableFolders > 0)) {
         const qsizetype index = m_configs.indexOf(config);
         if (index >= 0) {
             QList<WebDAVConfig> configs = m_configs;
@@ -490,108 +487,44 @@ QFuture<void> WebDAVService::scanAllConfigs()
     // A promise dropped unfinished (the service gone mid-scan) still finishes its future.
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    scanNext(enabled, [promise] { promise->finish(); });
+    scanNext(enabled, m_scanAllGeneration, [promise] { promise->finish(); });
     return promise->future();
 }
 
-void WebDAVService::scanNext(QList<WebDAVConfig> remaining, std::function<void()> done)
+void WebDAVService::scanNext(QList<WebDAVConfig> remaining, quint64 generation, std::function<void()> done)
 {
-    if (remaining.isEmpty()) {
+    // A cancel ends the servers still waiting too.
+    if (remaining.isEmpty() || generation != m_scanAllGeneration) {
         if (done)
             done();
         return;
     }
     const WebDAVConfig config = remaining.takeFirst();
     QPointer<WebDAVService> self(this);
-    scanMusic(config, [self, remaining, done] {
+    scanMusic(config, [self, remaining, generation, done] {
         if (self)
-            self->scanNext(remaining, done);
+            self->scanNext(remaining, generation, done);
+        else if (done)
+            done();
     });
 }
 
 // --- one listing -------------------------------------------------------------------------------
 
 void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
-                                    std::function<void(PropfindResult)> done)
+                                    QObject *context, std::function<void(PropfindResult)> done)
 {
     const std::optional<QUrl> address = config.buildURL(path);
     if (!address) {
-        done(PropfindResult{WebDAVError::of(WebDAVError::Kind::InvalidURL), {}});
+        done(PropfindResult{WebDAVError::of(WebDAVError::Kind::InvalidURL), {}, {}});
         return;
     }
-    QNetworkRequest request(*address);
-    request.setTransferTimeout(60000);
-    request.setRawHeader("Depth", "1");
-    request.setRawHeader("Content-Type", "application/xml");
-    request.setRawHeader("Authorization", "Basic " + (config.username() + u':' + password).toUtf8().toBase64());
-    // The credentials go to the server record's origin and nowhere else.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = m_dependencies.network->sendCustomRequest(request, "PROPFIND", propfindBody());
-
-    struct Flags
-    {
-        bool refusedRedirect = false;
-        bool tooLarge = false;
-    };
-    auto flags = std::make_shared<Flags>();
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin = *address, flags](const QUrl &target) {
-        if (sameOrigin(target, origin)) {
-            emit reply->redirectAllowed();
-        } else {
-            flags->refusedRedirect = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, flags](qint64 received, qint64) {
-        if (received > kMaxListingBytes) {
-            flags->tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, this, [reply, address = *address, flags, done] {
-        reply->deleteLater();
-        if (flags->refusedRedirect) {
-            done(PropfindResult{WebDAVError::networkError(u"服务器把请求转到了另一个地址，已拒绝"_s), {}});
-            return;
-        }
-        if (flags->tooLarge) {
-            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
-            return;
-        }
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttribute.isValid()) {
-            if (reply->error() != QNetworkReply::NoError)
-                done(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(reply->error())), {}});
-            else
-                done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ConnectionFailed), {}});
-            return;
-        }
-        const int status = statusAttribute.toInt();
-        const QByteArray body = reply->readAll();
-        log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
-        log(u"📡 HTTP Status: %1"_s.arg(status));
-        log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
-        if (status < 200 || status > 299) {
-            done(PropfindResult{WebDAVError::forStatus(status), {}});
-            return;
-        }
-        if (body.isEmpty()) {
-            log(u"⚠️ WebDAV: 响应为空"_s);
-            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
-            return;
-        }
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(body);
-        if (!utf8.hasError())
-            log(u"📡 Response preview: "_s + text.left(500));
-        WebDAVXMLParser parser(body, address);
-        QList<WebDAVFile> files = parser.parse();
-        log(u"📡 Parsed %1 items"_s.arg(files.size()));
-        if (!parser.isMultistatus()) {
-            done(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}});
-            return;
-        }
-        done(PropfindResult{std::nullopt, std::move(files)});
+    auto *listing = new WebDAVListing(
+        *m_dependencies.network,
+        WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
+    listing->start([listing, done = std::move(done)](PropfindResult result) {
+        listing->deleteLater();
+        done(std::move(result));
     });
 }
 

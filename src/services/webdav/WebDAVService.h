@@ -5,13 +5,16 @@
 #include "models/WebDAVError.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/webdav/PropfindResult.h"
+#include "services/webdav/WebDAVScan.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,9 +26,9 @@ class QNetworkAccessManager;
 // and the library tab show. Passwords live only in the keychain; the songs' addresses, which
 // carry them, are rebuilt from it at start and never stored.
 //
-// Listing a folder is one PROPFIND of depth 1 with Basic authorization; its credentials go only
-// to the server record's own origin (a redirect elsewhere is refused). A 2xx reply that is not a
-// WebDAV multistatus is an error, never an empty folder.
+// Listing a folder is one WebDAVListing (PROPFIND of depth 1, Basic or Digest); its credentials go
+// only to the server record's own origin (a redirect elsewhere is refused). A 2xx reply that is not
+// a WebDAV multistatus is an error, never an empty folder.
 //
 // Main thread only; network replies arrive there and the window stays free while they run.
 // Every published property notifies on every assignment. The library takes the scanned songs
@@ -60,9 +63,9 @@ public:
         QNetworkAccessManager *network = nullptr;
         Keychain keychain = Keychain::system();
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+        // The longest one folder listing may take, however slowly the server sends it.
+        std::chrono::milliseconds listingDeadline = std::chrono::seconds(120);
     };
-
-    static constexpr qint64 kMaxListingBytes = 32 * 1024 * 1024;
 
     explicit WebDAVService(Dependencies dependencies, QObject *parent = nullptr);
     static WebDAVService &shared();
@@ -105,8 +108,12 @@ public:
     // Lists the base folder with the keychain password and remembers the server as connected.
     void connect(const WebDAVConfig &config, Completion done = {});
     Q_INVOKABLE void disconnect();
-    // Walks the server and replaces its songs; every failure ends in error().
+    // Walks the server and replaces its songs; every failure ends in error(). A walk that did
+    // not read every folder (a refused sub-folder, a failed listing, a cancel) adds the songs it
+    // read and removes none; refused sub-folders are told in error() as "N 个文件夹无法访问".
     void scanMusic(const WebDAVConfig &config, std::function<void()> done = {});
+    // Ends the running scan with what it read, and the servers scanAllConfigs() still has to scan.
+    Q_INVOKABLE void cancelScan();
     // Scans every enabled server, one after another; the future finishes when the last scan has
     // (a failed one included: its failure is in error()).
     QFuture<void> scanAllConfigs() override;
@@ -148,11 +155,11 @@ private:
     void keepStoredValueAside(const QString &key, const QVariant &stored);
     std::optional<QString> readPassword(const WebDAVConfig &config) const;
     void refreshSongURLs(const WebDAVConfig &config, const QString &password, bool onlyMissing);
-    void scanNext(QList<WebDAVConfig> remaining, std::function<void()> done);
-    void finishScan(const WebDAVConfig &config, const QString &password, std::optional<WebDAVError> error,
-                    const QList<WebDAVFile> &files);
+    void scanNext(QList<WebDAVConfig> remaining, quint64 generation, std::function<void()> done);
+    void finishScan(const WebDAVConfig &config, const QString &password, WebDAVScan::Outcome outcome);
+    // The listing's work is parented to context.
     void performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
-                         std::function<void(PropfindResult)> done);
+                         QObject *context, std::function<void(PropfindResult)> done);
 
     Dependencies m_dependencies;
 
@@ -165,4 +172,7 @@ private:
     std::optional<QString> m_error;
     double m_scanProgress = 0.0;
     std::optional<QDateTime> m_lastScanDate;
+    QPointer<WebDAVScan> m_activeScan;
+    // Moves on with every cancel; a scan of all servers stops when it changed.
+    quint64 m_scanAllGeneration = 0;
 };

@@ -3,10 +3,12 @@
 #include "platform/PercentEncoding.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <cctype>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,14 +34,32 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return text;
 }
 
-// The server path an href names: its own text when it is a path, the path of a whole address.
-QString decodedHref(const QString &href)
+// The server path an href names, decoded once: the href resolved against the listed address as
+// RFC 3986 says (relative forms, dot segments), its host ignored (proxies write their own). An
+// href never carries a query or fragment, so a raw "#" or "?" is part of the name, as are raw
+// spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or the result is no
+// absolute path.
+std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
 {
-    const QString trimmed = href.trimmed();
-    const QUrl asAddress(trimmed, QUrl::StrictMode);
-    if (asAddress.isValid() && !asAddress.scheme().isEmpty() && !asAddress.host().isEmpty())
-        return PercentEncoding::decodeOrKeep(asAddress.path(QUrl::FullyEncoded));
-    return PercentEncoding::decodeOrKeep(href);
+    static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/%[]";
+    QByteArray escaped;
+    for (const char byte : href.trimmed().toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c < 0x80 && std::isalnum(c) != 0) || kKept.find(byte) != std::string_view::npos) {
+            escaped += byte;
+        } else {
+            escaped += '%';
+            escaped += QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    const QString text = QString::fromLatin1(escaped);
+    const QUrl reference(text, QUrl::StrictMode);
+    if (!reference.isValid() || !PercentEncoding::strictDecode(text))
+        return std::nullopt;
+    const QString path = listed.resolved(reference).path(QUrl::FullyEncoded);
+    if (!path.startsWith(u'/'))
+        return std::nullopt;
+    return PercentEncoding::strictDecode(path);
 }
 
 // The last path component: trailing "/" ignored, "/" alone stays "/".
@@ -62,16 +82,21 @@ QString withoutOneTrailingSlash(QString text)
 
 std::optional<QDateTime> httpDate(const QString &text)
 {
-    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT.
-    static const QRegularExpression form(u"^([A-Za-z]{3}, \\d{2} [A-Za-z]{3} \\d{4} \\d{2}:\\d{2}:\\d{2}) (GMT|UTC|UT)$"_s);
+    // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT. Read by hand:
+    // a locale parse goes through the local time zone and costs more than the rest of a listing.
+    static const QRegularExpression form(
+        u"^[A-Za-z]{3}, (\\d{2}) ([A-Za-z]{3}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) (GMT|UTC|UT)$"_s);
+    static const QStringList months{u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
+                                    u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    QDateTime date = QLocale::c().toDateTime(match.captured(1), u"ddd, dd MMM yyyy HH:mm:ss"_s);
-    if (!date.isValid())
+    const qsizetype month = months.indexOf(match.captured(2));
+    const QDate date(match.captured(3).toInt(), int(month) + 1, match.captured(1).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (month < 0 || !date.isValid() || !time.isValid())
         return std::nullopt;
-    date.setTimeSpec(Qt::UTC);
-    return date;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // The state of the response element being read.
@@ -122,10 +147,16 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
     QString currentElement;
     bool inResponse = false;
     bool seenRoot = false;
+    int depth = 0;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxDepth) {
+                log(u"❌ WebDAV XML: 嵌套过深，不是目录列表"_s);
+                m_isMultistatus = false;
+                return {};
+            }
             currentElement = localName(reader.qualifiedName());
             if (!seenRoot) {
                 seenRoot = true;
@@ -156,17 +187,22 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
             break;
         }
         case QXmlStreamReader::EndElement: {
+            --depth;
             const QString name = localName(reader.qualifiedName());
             if (name == u"collection"_s) {
                 state.isCollection = true;
             } else if (name == u"response"_s && inResponse) {
                 inResponse = false;
-                if (!state.href.isEmpty()) {
-                    const QString path = decodedHref(state.href);
+                const std::optional<QString> path = state.href.isEmpty()
+                    ? std::nullopt
+                    : resolvedPath(state.href, m_baseURL);
+                if (!state.href.isEmpty() && !path)
+                    log(u"⚠️ WebDAV XML: 跳过无法解析的地址 - "_s + state.href);
+                if (path) {
                     const QString fileName = state.displayName.isEmpty()
-                        ? withoutOneTrailingSlash(lastPathComponent(path))
+                        ? withoutOneTrailingSlash(lastPathComponent(*path))
                         : state.displayName;
-                    items.append(WebDAVFile(fileName, path, state.isCollection, state.contentLength,
+                    items.append(WebDAVFile(fileName, *path, state.isCollection, state.contentLength,
                                             state.lastModified.isEmpty() ? std::nullopt : httpDate(state.lastModified),
                                             state.contentType.isEmpty() ? std::nullopt
                                                                         : std::optional<QString>(state.contentType)));
@@ -203,7 +239,10 @@ QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const
         const QRegularExpressionMatch href = hrefPattern.match(response);
         if (!href.hasMatch())
             continue;
-        const QString path = decodedHref(href.captured(1));
+        const std::optional<QString> resolved = resolvedPath(href.captured(1), m_baseURL);
+        if (!resolved)
+            continue;
+        const QString &path = *resolved;
         QString name = withoutOneTrailingSlash(lastPathComponent(path));
         if (name.isEmpty())
             name = path;

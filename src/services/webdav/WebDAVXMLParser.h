@@ -13,12 +13,18 @@
 // A reply the XML reader rejects goes to a fallback that picks "D:response" blocks and their hrefs
 // out of the raw text, so a slightly broken listing still gives its names and paths.
 //
-// Paths come from the hrefs, percent-decoded once; an href that is a whole address gives its path.
+// Paths come from the hrefs resolved against the listed address (RFC 3986) and percent-decoded
+// once; "#" and "?" in an href are part of the name. An href that does not resolve to a path (a
+// broken escape) is skipped. Elements nested deeper than kMaxDepth make the reply no listing at
+// all: no real listing comes near, and reading on would only cost time.
 // External entities are never fetched. One parser per reply, used once, on any one thread.
 class WebDAVXMLParser
 {
 public:
-    WebDAVXMLParser(QByteArray data, QUrl baseURL);
+    static constexpr int kMaxDepth = 64;
+
+    // listedURL: the address the listing was read from (after redirects).
+    WebDAVXMLParser(QByteArray data, QUrl listedURL);
 
     QList<WebDAVFile> parse();
     // After parse(): the document's root element is a WebDAV multistatus. A 2xx reply without

@@ -1,6 +1,6 @@
 #include "viewmodels/cloud/WebDAVServerRowText.h"
 
-#include <QLocale>
+#include "platform/InterfaceLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,5 +25,5 @@ QString WebDAVServerRowText::syncText(const QDateTime &lastSyncDate)
 {
     if (!lastSyncDate.isValid())
         return QString();
-    return u"同步于 "_s + QLocale::system().toString(lastSyncDate.toLocalTime().date(), QLocale::ShortFormat);
+    return u"同步于 "_s + InterfaceLocale::dateText(lastSyncDate.toLocalTime().date());
 }

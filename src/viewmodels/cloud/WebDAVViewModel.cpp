@@ -1,12 +1,12 @@
 #include "viewmodels/cloud/WebDAVViewModel.h"
 
+#include "platform/InterfaceLocale.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/cloud/NavidromeConnection.h"
 
 #include <QFutureWatcher>
-#include <QLocale>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -152,7 +152,12 @@ QList<Song> WebDAVViewModel::displayedSongs() const
 
 bool WebDAVViewModel::showSourceSwitch() const
 {
-    return !m_services.webDAV.configs().isEmpty() && !m_services.navidrome.configs().isEmpty();
+    const bool hasWebDAV = !m_services.webDAV.configs().isEmpty();
+    const bool hasNavidrome = !m_services.navidrome.configs().isEmpty();
+    // Also with servers of one kind only, when the source shown is the other kind's: the switch
+    // is the way back to the servers there are.
+    const bool shownKindHasNone = m_songsSource == SongsSource::WebDAV ? !hasWebDAV : !hasNavidrome;
+    return (hasWebDAV && hasNavidrome) || ((hasWebDAV || hasNavidrome) && shownKindHasNone);
 }
 
 QString WebDAVViewModel::emptySongsHint() const
@@ -172,7 +177,7 @@ QString WebDAVViewModel::lastScanText() const
     const std::optional<QDateTime> &date = m_services.webDAV.lastScanDate();
     if (m_songsSource != SongsSource::WebDAV || !date)
         return QString();
-    return u"上次扫描: "_s + QLocale::system().toString(date->toLocalTime(), QLocale::ShortFormat);
+    return u"上次扫描: "_s + InterfaceLocale::dateTimeText(*date);
 }
 
 QString WebDAVViewModel::deletionMessage() const
@@ -240,6 +245,11 @@ void WebDAVViewModel::scanWebDAVServer(const QString &configId)
 {
     if (const std::optional<WebDAVConfig> config = webDAVConfig(m_services.webDAV, configId))
         m_services.webDAV.scanMusic(*config);
+}
+
+void WebDAVViewModel::cancelScan()
+{
+    m_services.webDAV.cancelScan();
 }
 
 void WebDAVViewModel::tapNavidromeServer(const QString &configId)

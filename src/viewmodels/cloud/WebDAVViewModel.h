@@ -113,6 +113,8 @@ public:
     // A WebDAV row: the tap shows the WebDAV songs, connects and then scans; the menu scans alone.
     Q_INVOKABLE void tapWebDAVServer(const QString &configId);
     Q_INVOKABLE void scanWebDAVServer(const QString &configId);
+    // The scanning card's "取消": ends the running scan (and a scan of all servers) with what it read.
+    Q_INVOKABLE void cancelScan();
     // A Navidrome row: the tap connects, loads the random songs and then shows them; the menu
     // reloads the current server's songs.
     Q_INVOKABLE void tapNavidromeServer(const QString &configId);

@@ -13,7 +13,7 @@ AboutViewModel::AboutViewModel(DefaultsStore &defaults, QObject *parent) : QObje
 
 QString AboutViewModel::versionLine() const
 {
-    return QStringLiteral("Version ") + AppVersionText::current();
+    return QStringLiteral("版本 ") + AppVersionText::current();
 }
 
 QString AboutViewModel::contactAddress()

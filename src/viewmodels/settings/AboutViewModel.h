@@ -15,7 +15,7 @@ class AboutViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // "Version 1.2 (34)".
+    // "版本 1.2 (34)".
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
     Q_PROPERTY(QString contactAddress READ contactAddress CONSTANT)
     // Empty when no usable address is set.

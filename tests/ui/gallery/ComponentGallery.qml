@@ -439,6 +439,28 @@ Item {
             systemImage: "music.note.list"
             description: "点击右上角创建新歌单"
         }
+        LoadingStateView {
+            width: parent.width
+            implicitHeight: 120
+            text: "正在读取音乐文件夹… 12 / 300"
+        }
+        EqualizerStatusRow {
+            width: parent.width
+            isEnabled: false
+            isEngineRunning: false
+        }
+        EqualizerStatusRow {
+            width: parent.width
+            isEnabled: true
+            isEngineRunning: true
+            presetName: "流行"
+        }
+        EqualizerStatusRow {
+            width: parent.width
+            isEnabled: true
+            isEngineRunning: false
+            presetName: "摇滚"
+        }
         Row {
             spacing: 12
 
@@ -504,6 +526,10 @@ Item {
             CapsuleBadge {
                 text: "最新"
                 fill: gallery.theme.look.successColor
+            }
+            ThemedToast {
+                text: "已喜欢"
+                shown: true
             }
         }
         PopupActionButton {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -22,6 +23,8 @@ AppearanceRow {
         color: row.theme.primaryTextColor
     }
     ComboBox {
+        id: box
+
         objectName: row.objectName + "Box"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
@@ -30,5 +33,16 @@ AppearanceRow {
         textRole: "displayName"
         currentIndex: row.currentIndex
         onActivated: index => row.activated(index)
+
+        // The choices are gadgets, which the style's own delegate cannot read a role from.
+        delegate: ItemDelegate {
+            required property var modelData
+            required property int index
+
+            objectName: row.objectName + "Choice" + index
+            width: box.width
+            text: modelData.displayName
+            highlighted: box.highlightedIndex === index
+        }
     }
 }

@@ -24,8 +24,11 @@ Item {
             parentWindow: picker.Window.window
             title: "选择音频文件"
             fileMode: FileDialog.OpenFiles
+            currentFolder: PickerFolders.startFolder
             nameFilters: [ImportPickerFilters.audioNameFilter, "所有文件 (*)"]
             onAccepted: {
+                if (dialog.selectedFiles.length > 0)
+                    PickerFolders.rememberFile(dialog.selectedFiles[0]);
                 ImportPickerFilters.announcePickedFiles(dialog.selectedFiles.length);
                 picker.filesSelected(dialog.selectedFiles);
                 dialog.destroy();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
+import Lyrabox
 
 // The desktop's folder picker: one folder, opened where it lies (no copy). open() shows a new
 // picker each time; it reports once, with the folder's address when the user picked one and an
@@ -23,7 +24,9 @@ Item {
             // The window the picker sits in, also when the screen was placed into it after creation.
             parentWindow: picker.Window.window
             title: "选择文件夹"
+            currentFolder: PickerFolders.startFolder
             onAccepted: {
+                PickerFolders.rememberFolder(dialog.selectedFolder);
                 picker.folderSelected(dialog.selectedFolder);
                 dialog.destroy();
             }

@@ -7,6 +7,7 @@ ThemedSheet {
     id: sheet
 
     required property string importedCountText
+    required property string formatsText
     required property bool hasSongs
 
     objectName: "folderInfoSheet"
@@ -113,10 +114,13 @@ ThemedSheet {
                 }
             }
             ThemedText {
-                anchors.horizontalCenter: parent.horizontalCenter
+                objectName: "infoFormatsText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 theme: sheet.theme
                 tone: ThemedText.Tone.Secondary
-                text: "支持格式: MP3, M4A, WAV, FLAC, AAC, AIFF, OGG"
+                text: sheet.formatsText
                 font.pixelSize: 12
             }
         }

@@ -204,7 +204,7 @@ Item {
                 ThemedText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     theme: page.theme
-                    text: "通过「文件」App 添加"
+                    text: "放进导入文件夹"
                     font.pixelSize: 15
                     font.weight: Font.Medium
                 }
@@ -214,8 +214,27 @@ Item {
                     wrapMode: Text.Wrap
                     theme: page.theme
                     tone: ThemedText.Tone.Secondary
-                    text: "将音频文件放入 App 的文件夹中，自动扫描导入"
+                    text: "把音频文件复制到这个文件夹，再点「扫描新文件」导入："
                     font.pixelSize: 12
+                }
+                ThemedText {
+                    objectName: "dropFolderPathText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WrapAnywhere
+                    theme: page.theme
+                    text: importer.dropFolderPath
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                }
+                ImportWayButton {
+                    objectName: "openDropFolderButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    theme: page.theme
+                    symbol: "folder"
+                    text: "在文件管理器中打开"
+                    compact: true
+                    onClicked: importer.openDropFolder()
                 }
                 ImportWayButton {
                     objectName: "emptyHowToButton"
@@ -231,7 +250,11 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
-                text: "支持格式: MP3, M4A, AAC, WAV, FLAC, AIFF"
+                objectName: "importFormatsText"
+                width: parent.width - 80
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: importer.formatsText
                 font.pixelSize: 12
             }
         }
@@ -424,6 +447,7 @@ Item {
         id: folderInfo
         theme: page.theme
         importedCountText: importer.importedCountText
+        formatsText: importer.formatsText
         hasSongs: importer.hasSongs
     }
     ThemedAlert {

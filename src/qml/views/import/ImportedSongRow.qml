@@ -35,8 +35,8 @@ Item {
                 start: Qt.point(0, 0)
                 end: Qt.point(width, height)
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: ColorOpacity.scaled("purple", 0.6) }
-                    GradientStop { position: 1.0; color: ColorOpacity.scaled(row.theme.look.informationColor, 0.6) }
+                    GradientStop { position: 0.0; color: row.theme.look.tileStartColor }
+                    GradientStop { position: 1.0; color: row.theme.look.tileEndColor }
                 }
             }
             SymbolIcon {

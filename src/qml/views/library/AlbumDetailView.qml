@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Lyrabox
 
 // The page of one album: its cover, name, artist, year and song count, 播放 and 随机播放, and its
-// tracks by track number; a click on a track plays it with the album's tracks as queue. The row
-// of the current song shows its title in the accent colour and a speaker.
+// tracks by track number; a click on a track plays it with the album's tracks as queue, a right
+// click or a long press opens the song's menu. The row of the current song shows its title in the
+// accent colour and a speaker.
 Item {
     id: page
 
@@ -129,6 +130,7 @@ Item {
             id: track
             required property int index
             required property string songId
+            required property var song
             required property string title
             required property string artist
             required property string durationText
@@ -207,7 +209,17 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 onClicked: pageModel.playRow(track.index)
+                onPressAndHold: mouse => songMenu.openFor(track.song, mapToItem(null, mouse.x, mouse.y), page)
+            }
+            TapHandler {
+                id: rightClick
+                acceptedButtons: Qt.RightButton
+                onTapped: songMenu.openFor(track.song, track.mapToItem(null, rightClick.point.position), page)
             }
         }
+    }
+    SongContextMenu {
+        id: songMenu
+        actions: page.actions
     }
 }

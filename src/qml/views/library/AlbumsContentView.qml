@@ -9,12 +9,21 @@ Item {
 
     property appTheme theme: ThemeScope.theme
     required property var albums // Album values
+    // While the library is still read, an empty list says so instead of "none".
+    property bool isLoading: false
+    property string loadingText: ""
 
     signal albumOpened(var album)
 
+    LoadingStateView {
+        anchors.fill: parent
+        visible: content.albums.length === 0 && content.isLoading
+        theme: content.theme
+        text: content.loadingText
+    }
     EmptyStateView {
         anchors.fill: parent
-        visible: content.albums.length === 0
+        visible: content.albums.length === 0 && !content.isLoading
         theme: content.theme
         title: "没有专辑"
         systemImage: "square.stack"
@@ -23,6 +32,7 @@ Item {
     GridView {
         id: grid
         objectName: "albumGrid"
+        clip: true
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16

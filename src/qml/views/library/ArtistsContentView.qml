@@ -9,12 +9,21 @@ Item {
 
     property appTheme theme: ThemeScope.theme
     required property var artists // Artist values
+    // While the library is still read, an empty list says so instead of "none".
+    property bool isLoading: false
+    property string loadingText: ""
 
     signal artistOpened(var artist)
 
+    LoadingStateView {
+        anchors.fill: parent
+        visible: content.artists.length === 0 && content.isLoading
+        theme: content.theme
+        text: content.loadingText
+    }
     EmptyStateView {
         anchors.fill: parent
-        visible: content.artists.length === 0
+        visible: content.artists.length === 0 && !content.isLoading
         theme: content.theme
         title: "没有艺术家"
         systemImage: "person.2"
@@ -23,6 +32,7 @@ Item {
     ListView {
         id: list
         objectName: "artistList"
+        clip: true
         anchors.fill: parent
         visible: content.artists.length > 0
         model: content.artists

@@ -20,6 +20,11 @@ Item {
         id: rowActions
     }
 
+    // A tap on the shown tab's button comes back to the first page.
+    function popToRoot(): void {
+        stack.pop(null);
+    }
+
     StackView {
         id: stack
         objectName: "libraryStack"
@@ -153,6 +158,7 @@ Item {
                         turn: -5
                     }
                     ThemedText {
+                        objectName: "stickerSongCountText"
                         anchors.verticalCenter: parent.verticalCenter
                         theme: page.theme
                         tone: ThemedText.Tone.Secondary
@@ -196,6 +202,8 @@ Item {
             objectName: "albumsContent"
             theme: page.theme
             albums: libraryModel.albums
+            isLoading: libraryModel.isLoading
+            loadingText: libraryModel.loadingText
             onAlbumOpened: album => stack.push(albumPage, { "album": album })
         }
     }
@@ -205,6 +213,8 @@ Item {
             objectName: "artistsContent"
             theme: page.theme
             artists: libraryModel.artists
+            isLoading: libraryModel.isLoading
+            loadingText: libraryModel.loadingText
             onArtistOpened: artist => stack.push(artistPage, { "artist": artist })
         }
     }

@@ -5,8 +5,11 @@ import Lyrabox
 
 // The menu of a library song row, one per list: 喜欢 / 取消喜欢, the local playlists to add the
 // song to, and 下一首播放 (right after the current song).
+//
+// Inside a menu, `menu` names the menu an item sits in (a property of every MenuItem), which hides
+// an id of that name: the root is called songMenu so the submenu's items reach it.
 Menu {
-    id: menu
+    id: songMenu
 
     required property SongRowActions actions
     property var song
@@ -15,18 +18,23 @@ Menu {
 
     // Opens for the song at the scene position, inside the given item.
     function openFor(song, scenePosition, within) {
-        menu.song = song;
-        menu.isFavorite = actions.isFavorite(song);
-        menu.playlistChoices = actions.playlistChoices("local");
+        songMenu.song = song;
+        songMenu.isFavorite = actions.isFavorite(song);
+        songMenu.playlistChoices = actions.playlistChoices("local");
         const local = within.mapFromItem(null, scenePosition.x, scenePosition.y);
-        menu.popup(within, local.x, local.y);
+        songMenu.popup(within, local.x, local.y);
+    }
+
+    // Made only for the submenu's entry.
+    delegate: MenuItem {
+        objectName: "playlistSubmenuItem"
     }
 
     MenuItem {
         objectName: "favoriteMenuItem"
-        text: menu.isFavorite ? "取消喜欢" : "喜欢"
-        icon.source: "image://symbol/" + (menu.isFavorite ? "heart.slash" : "heart")
-        onTriggered: menu.actions.toggleFavorite(menu.song)
+        text: songMenu.isFavorite ? "取消喜欢" : "喜欢"
+        icon.source: "image://symbol/" + (songMenu.isFavorite ? "heart.slash" : "heart")
+        onTriggered: songMenu.actions.toggleFavorite(songMenu.song)
     }
     MenuSeparator {}
     Menu {
@@ -34,12 +42,13 @@ Menu {
         title: "添加到歌单"
 
         Instantiator {
-            model: menu.playlistChoices
+            model: songMenu.playlistChoices
             delegate: MenuItem {
                 required property var modelData
+                objectName: "playlistMenuItem_" + modelData.name
                 text: modelData.name
                 icon.source: "image://symbol/music.note.list"
-                onTriggered: menu.actions.addToPlaylist(menu.song, modelData.id)
+                onTriggered: songMenu.actions.addToPlaylist(songMenu.song, modelData.id)
             }
             onObjectAdded: (index, object) => playlistMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => playlistMenu.removeItem(object)
@@ -50,6 +59,6 @@ Menu {
         objectName: "playNextMenuItem"
         text: "下一首播放"
         icon.source: "image://symbol/text.insert"
-        onTriggered: menu.actions.playNext(menu.song)
+        onTriggered: songMenu.actions.playNext(songMenu.song)
     }
 }

@@ -19,10 +19,17 @@ Item {
         list.positionViewAtIndex(row, ListView.Center);
     }
 
+    LoadingStateView {
+        objectName: "songsLoadingState"
+        anchors.fill: parent
+        visible: content.library.songs.count === 0 && content.library.isLoading
+        theme: content.theme
+        text: content.library.loadingText
+    }
     EmptyStateView {
         objectName: "songsEmptyState"
         anchors.fill: parent
-        visible: content.library.songs.count === 0
+        visible: content.library.songs.count === 0 && !content.library.isLoading
         theme: content.theme
         title: content.library.source === LibraryViewModel.Local ? "没有本地歌曲" : "没有网盘歌曲"
         systemImage: content.library.source === LibraryViewModel.Local ? "music.note" : "cloud"
@@ -34,6 +41,8 @@ Item {
         objectName: "songList"
         anchors.fill: parent
         visible: content.library.songs.count > 0
+        // Rows scrolled past the top stay under the filters above the list.
+        clip: true
         model: content.library.songs
         spacing: 4
         reuseItems: true
@@ -97,10 +106,12 @@ Item {
     Component {
         id: countHeader
 
+        // The cartoon theme counts the songs beside its sticker above the list instead.
         Item {
-            height: 4 + 20
+            height: content.theme.isKawaiiPink ? 4 : 4 + 20
             ThemedText {
                 objectName: "songCountText"
+                visible: !content.theme.isKawaiiPink
                 x: 16
                 y: 4
                 theme: content.theme

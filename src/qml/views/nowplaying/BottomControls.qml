@@ -39,36 +39,37 @@ Row {
                     row.pageRequested(modelData.page);
             }
 
+            // A symbol (a cartoon picture in the cartoon theme) over its label.
             contentItem: Item {
                 implicitHeight: 44
 
                 Column {
                     anchors.centerIn: parent
-                    visible: !row.theme.isKawaiiPink
                     spacing: 4
 
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        visible: !row.theme.isKawaiiPink
                         symbol: button.modelData.symbol
                         size: 22
-                        color: button.current ? "white" : "#8e8e93"
+                        color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
+                    }
+                    Image {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 28
+                        height: 28
+                        visible: row.theme.isKawaiiPink
+                        source: visible ? KawaiiIcon.source(button.modelData.image) : ""
+                        sourceSize: Qt.size(56, 56)
+                        fillMode: Image.PreserveAspectFit
+                        opacity: button.current || button.modelData.page < 0 ? 1 : 0.5
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.label
                         font.pixelSize: 11
-                        color: button.current ? "white" : "#8e8e93"
+                        color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
-                }
-                Image {
-                    anchors.centerIn: parent
-                    width: 32
-                    height: 32
-                    visible: row.theme.isKawaiiPink
-                    source: visible ? KawaiiIcon.source(button.modelData.image) : ""
-                    sourceSize: Qt.size(64, 64)
-                    fillMode: Image.PreserveAspectFit
-                    opacity: button.current || button.modelData.page < 0 ? 1 : 0.5
                 }
             }
         }

@@ -31,7 +31,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: page.viewModel.currentTitle
-                color: "white"
+                color: ThemeScope.theme.look.stageTextColor
                 font.pixelSize: 22
                 font.bold: true
                 elide: Text.ElideRight
@@ -42,7 +42,7 @@ Item {
 
                 Text {
                     text: page.viewModel.currentArtist
-                    color: "#ff375f"
+                    color: ThemeScope.theme.look.stageAccentColor
                     font.pixelSize: 17
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, page.width - 140)
@@ -53,14 +53,14 @@ Item {
                     width: badge.implicitWidth + 12
                     height: badge.implicitHeight + 4
                     radius: 4
-                    color: Qt.rgba(1, 0.22, 0.37, 0.2)
+                    color: ColorOpacity.scaled(ThemeScope.theme.look.stageAccentColor, 0.2)
 
                     Text {
                         id: badge
 
                         anchors.centerIn: parent
                         text: "在线"
-                        color: "#ff375f"
+                        color: ThemeScope.theme.look.stageAccentColor
                         font.pixelSize: 11
                         font.weight: Font.Medium
                     }
@@ -69,7 +69,7 @@ Item {
                     visible: page.viewModel.isOnline
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.viewModel.qualityDisplay
-                    color: "#8e8e93"
+                    color: ThemeScope.theme.look.stageSecondaryTextColor
                     font.pixelSize: 11
                 }
             }
@@ -129,6 +129,26 @@ Item {
                 source: page.viewModel.coverSource
                 placeholderColor: Qt.rgba(1, 1, 1, 0.9)
                 hasSong: page.viewModel.hasSong
+            }
+            // The cartoon theme's two stickers sit on the cassette's corners, where they cover
+            // no text and no control; they take no clicks.
+            KawaiiSticker {
+                objectName: "nowPlayingSticker"
+                x: 0
+                y: 0
+                enabled: false
+                imageName: KawaiiCartoon.at(1)
+                size: 40
+                turn: -15
+            }
+            KawaiiSticker {
+                objectName: "nowPlayingSticker"
+                x: parent.width - size
+                y: parent.height - size
+                enabled: false
+                imageName: KawaiiCartoon.at(14)
+                size: 36
+                turn: 12
             }
         }
     }

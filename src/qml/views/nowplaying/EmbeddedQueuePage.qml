@@ -33,7 +33,7 @@ Item {
             visible: page.queue.hasEntries
             flat: true
             text: "清空"
-            palette.buttonText: "#ff375f"
+            palette.buttonText: ThemeScope.theme.look.stageAccentColor
             onClicked: page.queue.clearQueues()
         }
     }
@@ -51,7 +51,7 @@ Item {
         }
         Text {
             text: "播放队列为空"
-            color: "#8e8e93"
+            color: ThemeScope.theme.look.stageSecondaryTextColor
             font.pixelSize: 15
         }
     }
@@ -100,7 +100,7 @@ Item {
                         visible: row.isPlaying
                         symbol: "speaker.wave.2.fill"
                         size: 16
-                        color: "#ff375f"
+                        color: ThemeScope.theme.look.stageAccentColor
                     }
                 }
                 Column {
@@ -112,7 +112,7 @@ Item {
                         width: parent.width
                         text: row.title
                         elide: Text.ElideRight
-                        color: row.isPlaying ? "#ff375f" : "white"
+                        color: row.isPlaying ? ThemeScope.theme.look.stageAccentColor : "white"
                         font.pixelSize: 15
                         font.weight: row.isPlaying ? Font.DemiBold : Font.Normal
                     }
@@ -120,7 +120,7 @@ Item {
                         width: parent.width
                         text: row.artist
                         elide: Text.ElideRight
-                        color: "#8e8e93"
+                        color: ThemeScope.theme.look.stageSecondaryTextColor
                         font.pixelSize: 12
                     }
                 }

@@ -8,7 +8,7 @@ Item {
 
     property real gain: 0
     property string frequency
-    property color accentColor: "#0a84ff"
+    property color accentColor: ThemeScope.theme.primaryColor
     required property EqualizerViewModel viewModel
 
     // The pointer is at y in a slider area of that height (y = 0 at its top edge).
@@ -20,7 +20,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
-        color: band.gain !== 0 ? band.accentColor : "#8e8e93"
+        color: band.gain !== 0 ? band.accentColor : ThemeScope.theme.secondaryTextColor
         font.pixelSize: 10
         font.weight: Font.Medium
         font.family: "monospace"
@@ -41,14 +41,14 @@ Item {
             width: 8
             height: parent.height
             radius: 4
-            color: "#d1d1d6"
+            color: ThemeScope.theme.look.neutralColor
         }
         Rectangle {
             x: (area.width - width) / 2
             y: area.height / 2 - 1
             width: 20
             height: 2
-            color: "#c7c7cc"
+            color: ThemeScope.theme.look.neutralColor
         }
         Rectangle {
             readonly property real length: band.viewModel.fillLength(band.gain, area.height)
@@ -86,7 +86,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         text: band.frequency
-        color: "#8e8e93"
+        color: ThemeScope.theme.secondaryTextColor
         font.pixelSize: 9
         font.weight: Font.Medium
     }

@@ -115,12 +115,12 @@ Item {
                         SymbolIcon {
                             symbol: eqModel.isTakingEffect ? "checkmark.circle.fill" : "info.circle.fill"
                             size: 16
-                            color: eqModel.isTakingEffect ? "#34c759" : "#ff9500"
+                            color: eqModel.isTakingEffect ? ThemeScope.theme.look.successColor : ThemeScope.theme.look.warningColor
                         }
                         Text {
                             objectName: "equalizerHintText"
                             text: eqModel.isTakingEffect ? "均衡器正在生效" : "请重新播放歌曲以应用均衡器效果"
-                            color: eqModel.isTakingEffect ? "#34c759" : "#ff9500"
+                            color: eqModel.isTakingEffect ? ThemeScope.theme.look.successColor : ThemeScope.theme.look.warningColor
                             font.pixelSize: 12
                         }
                     }

@@ -45,7 +45,7 @@ NowPlayingSheet {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "调整歌词与音乐的同步"
-                    color: "#8e8e93"
+                    color: ThemeScope.theme.look.stageSecondaryTextColor
                     font.pixelSize: 12
                 }
             }
@@ -57,7 +57,7 @@ NowPlayingSheet {
                     objectName: "offsetReadout"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.formatOffset(sheet.currentOffset)
-                    color: "#0a84ff"
+                    color: ThemeScope.theme.look.stageLinkColor
                     font.pixelSize: 48
                     font.bold: true
                 }
@@ -65,7 +65,7 @@ NowPlayingSheet {
                     objectName: "offsetDescription"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.describe(sheet.currentOffset)
-                    color: "#8e8e93"
+                    color: ThemeScope.theme.look.stageSecondaryTextColor
                     font.pixelSize: 12
                 }
             }
@@ -85,7 +85,7 @@ NowPlayingSheet {
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         palette.buttonText: "white"
-                        background: Rectangle { radius: 8; color: "#2c2c2e" }
+                        background: Rectangle { radius: 8; color: ThemeScope.theme.look.stageRowColor }
                         onClicked: sheet.setOffset(sheet.currentOffset + modelData[0])
                     }
                 }
@@ -113,8 +113,8 @@ NowPlayingSheet {
                     width: parent.width
                     height: 14
 
-                    Text { anchors.left: parent.left; text: "-5s"; color: "#8e8e93"; font.pixelSize: 11 }
-                    Text { anchors.right: parent.right; text: "+5s"; color: "#8e8e93"; font.pixelSize: 11 }
+                    Text { anchors.left: parent.left; text: "-5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
+                    Text { anchors.right: parent.right; text: "+5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
                 }
             }
             Item { Layout.fillHeight: true }
@@ -124,7 +124,7 @@ NowPlayingSheet {
                 Layout.bottomMargin: 12
                 flat: true
                 text: "重置为 0"
-                palette.buttonText: "#ff453a"
+                palette.buttonText: ThemeScope.theme.look.destructiveColor
                 onClicked: {
                     sheet.currentOffset = 0;
                     LyricsOffsetEditor.reset(sheet.songId);

@@ -42,7 +42,7 @@ Item {
             Text {
                 width: parent.width
                 text: page.viewModel.currentArtist
-                color: "#8e8e93"
+                color: ThemeScope.theme.look.stageSecondaryTextColor
                 font.pixelSize: 12
                 elide: Text.ElideRight
             }

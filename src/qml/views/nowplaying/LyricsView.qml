@@ -24,20 +24,20 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: "text.bubble"
             size: 44
-            color: "#8e8e93"
+            color: ThemeScope.theme.look.stageSecondaryTextColor
         }
         Text {
             objectName: "lyricsEmptyTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "暂无歌词"
-            color: "white"
+            color: ThemeScope.theme.look.stageTextColor
             font.pixelSize: 17
             font.weight: Font.DemiBold
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "当前歌曲没有可用的歌词"
-            color: "#8e8e93"
+            color: ThemeScope.theme.look.stageSecondaryTextColor
             font.pixelSize: 13
         }
     }
@@ -128,8 +128,10 @@ Item {
                 text: row.text
                 wrapMode: Text.Wrap
                 horizontalAlignment: row.alignLeft ? Text.AlignLeft : Text.AlignHCenter
-                color: "white"
-                opacity: row.isActive ? 1 : 0.6 - Math.min(row.distance * 0.1, 0.4)
+                color: ThemeScope.theme.look.stageTextColor
+                // The other lines fade only as far as the stage's secondary text: still readable
+                // on any cover.
+                opacity: row.isActive ? 1 : ThemeScope.theme.look.stageSecondaryTextColor.a
                 font.pixelSize: row.isActive ? row.baseSize + 6 : row.baseSize
                 font.bold: row.isActive
                 scale: row.isActive ? 1 : 0.95

@@ -35,7 +35,7 @@ NowPlayingSheet {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 8
-                color: "#2c2c2e"
+                color: ThemeScope.theme.look.stageRowColor
 
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -49,12 +49,12 @@ NowPlayingSheet {
                 spacing: 2
 
                 Text { text: option.title; color: "white"; font.pixelSize: 16 }
-                Text { text: option.subtitle; color: "#8e8e93"; font.pixelSize: 12 }
+                Text { text: option.subtitle; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 12 }
             }
             SymbolIcon {
                 symbol: "chevron.right"
                 size: 12
-                color: "#8e8e93"
+                color: ThemeScope.theme.look.stageSecondaryTextColor
             }
         }
     }
@@ -80,7 +80,7 @@ NowPlayingSheet {
                 Layout.fillWidth: true
                 implicitHeight: options.implicitHeight
                 radius: 12
-                color: "#2c2c2e"
+                color: ThemeScope.theme.look.stageRowColor
 
                 ColumnLayout {
                     id: options
@@ -128,7 +128,7 @@ NowPlayingSheet {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 1
-                        color: "#3a3a3c"
+                        color: ThemeScope.theme.look.stagePressedRowColor
                     }
                     OptionButton {
                         objectName: "equalizerOption"
@@ -141,7 +141,7 @@ NowPlayingSheet {
                         Layout.fillWidth: true
                         implicitHeight: 1
                         visible: sheet.viewModel.hasTimedLyrics
-                        color: "#3a3a3c"
+                        color: ThemeScope.theme.look.stagePressedRowColor
                     }
                     OptionButton {
                         objectName: "lyricsOffsetOption"
@@ -154,7 +154,7 @@ NowPlayingSheet {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 1
-                        color: "#3a3a3c"
+                        color: ThemeScope.theme.look.stagePressedRowColor
                     }
                     OptionButton {
                         objectName: "nowPlayingSettingsOption"

@@ -46,6 +46,7 @@ Item {
             Image {
                 id: cover
 
+                objectName: "nowPlayingBlurredCover"
                 anchors.fill: parent
                 source: background.style === NowPlayingBackgroundStyle.Blur ? background.coverSource : ""
                 fillMode: Image.PreserveAspectCrop
@@ -54,7 +55,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                visible: cover.status !== Image.Ready && background.usesGradientTile
+                visible: !(cover.status === Image.Ready && cover.implicitWidth > 0) && background.usesGradientTile
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.6) }
@@ -105,7 +106,7 @@ Item {
     }
     FastBlur {
         anchors.fill: parent
-        visible: background.style === NowPlayingBackgroundStyle.CustomImage && customImage.status === Image.Ready
+        visible: background.style === NowPlayingBackgroundStyle.CustomImage && (customImage.status === Image.Ready && customImage.implicitWidth > 0)
         source: customImage
         radius: ThemeService.customBackgroundBlur
         // The picture stands still: blurred once, not at every frame.

@@ -20,7 +20,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: cover.cornerRadius
-        visible: picture.status !== Image.Ready
+        visible: !(picture.status === Image.Ready && picture.implicitWidth > 0)
         color: cover.placeholderColor
         gradient: cover.usesGradientTile ? tile : null
 
@@ -37,7 +37,7 @@ Item {
             anchors.centerIn: parent
             symbol: "music.note"
             size: cover.usesGradientTile ? cover.size * 0.27 : cover.size * 0.2
-            color: cover.usesGradientTile ? Qt.rgba(1, 1, 1, 0.8) : "#8e8e93"
+            color: cover.usesGradientTile ? Qt.rgba(1, 1, 1, 0.8) : ThemeScope.theme.look.stageSecondaryTextColor
         }
     }
 
@@ -60,7 +60,7 @@ Item {
     }
     OpacityMask {
         anchors.fill: parent
-        visible: picture.status === Image.Ready
+        visible: (picture.status === Image.Ready && picture.implicitWidth > 0)
         source: picture
         maskSource: mask
     }

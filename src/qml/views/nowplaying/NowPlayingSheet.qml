@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // A sheet of the now-playing screen: rises from the bottom over a dimmed screen, half height or
 // nearly full height, and closes with Esc or a click outside it, as desktop users expect.
@@ -34,7 +35,7 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#1c1c1e"
+        color: ThemeScope.theme.look.stageSheetColor
         radius: 16
 
         Rectangle {
@@ -44,7 +45,7 @@ Popup {
             width: 36
             height: 5
             radius: 2.5
-            color: "#5c5c60"
+            color: ThemeScope.theme.look.stageHandleColor
         }
     }
 

@@ -31,7 +31,7 @@ Item {
                 width: current ? 8 : 6
                 height: width
                 radius: width / 2
-                color: current ? "white" : Qt.rgba(0.56, 0.56, 0.58, 0.5)
+                color: current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageHandleColor
 
                 Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                 Behavior on color { ColorAnimation { duration: 200 } }
@@ -59,7 +59,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: SleepTimerService.isActive
                     text: SleepTimerService.remainingText
-                    color: "#ff375f"
+                    color: ThemeScope.theme.look.stageAccentColor
                     font.pixelSize: 13
                 }
                 Item {
@@ -71,7 +71,7 @@ Item {
                         visible: !bar.theme.isKawaiiPink
                         symbol: "timer"
                         size: 22
-                        color: SleepTimerService.isActive ? "#ff375f" : "#8e8e93"
+                        color: SleepTimerService.isActive ? ThemeScope.theme.look.stageAccentColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
                     Image {
                         anchors.fill: parent
@@ -100,7 +100,7 @@ Item {
                     visible: !bar.theme.isKawaiiPink
                     symbol: "ellipsis"
                     size: 22
-                    color: "#8e8e93"
+                    color: ThemeScope.theme.look.stageSecondaryTextColor
                 }
                 Image {
                     anchors.fill: parent

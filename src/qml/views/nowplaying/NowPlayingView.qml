@@ -52,6 +52,12 @@ Item {
         hasSong: screenModel.hasSong
     }
 
+    // Whatever the background shows, the stage's texts stay readable on it.
+    Rectangle {
+        objectName: "nowPlayingVeil"
+        anchors.fill: parent
+        color: nowPlaying.theme.look.stageVeilColor
+    }
     Rectangle {
         id: shade
 
@@ -61,31 +67,6 @@ Item {
             GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * shade.o) }
             GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * shade.o) }
             GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * shade.o) }
-        }
-    }
-
-    // The cartoon theme's two stickers; they take no clicks.
-    Item {
-        anchors.fill: parent
-        anchors.margins: 30
-        visible: nowPlaying.theme.isKawaiiPink
-        enabled: false
-
-        KawaiiSticker {
-            anchors.left: parent.left
-            anchors.top: parent.top
-            imageName: KawaiiCartoon.at(1)
-            size: 50
-            turn: -15
-            opacity: 0.6
-        }
-        KawaiiSticker {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            imageName: KawaiiCartoon.at(14)
-            size: 45
-            turn: 12
-            opacity: 0.5
         }
     }
 

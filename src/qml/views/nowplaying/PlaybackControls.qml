@@ -58,7 +58,7 @@ Item {
             objectName: "favoriteButton"
             symbol: controls.viewModel.isFavorite ? "heart.fill" : "heart"
             cartoonImage: controls.viewModel.isFavorite ? "like" : "noFavor"
-            symbolColor: controls.viewModel.isFavorite ? "#ff375f" : "#8e8e93"
+            symbolColor: controls.viewModel.isFavorite ? ThemeScope.theme.look.stageAccentColor : ThemeScope.theme.look.stageSecondaryTextColor
             symbolSize: 28
             imageSize: 36
             scale: controls.viewModel.isFavorite ? 1 : 0.95
@@ -109,10 +109,10 @@ Item {
             objectName: "playModeButton"
             symbol: controls.viewModel.playModeIcon
             cartoonImage: controls.viewModel.kawaiiPlayModeIcon
-            symbolColor: controls.viewModel.isSequential ? "#8e8e93" : "#ff375f"
+            symbolColor: controls.viewModel.isSequential ? ThemeScope.theme.look.stageSecondaryTextColor : ThemeScope.theme.look.stageAccentColor
             symbolSize: 26
             imageSize: 34
-            ToolTip.text: "播放模式"
+            ToolTip.text: controls.viewModel.playModeToolTip
             onClicked: controls.viewModel.cyclePlayMode()
         }
     }

@@ -76,14 +76,14 @@ Column {
             objectName: "elapsedTime"
             anchors.left: parent.left
             text: progress.viewModel.displayTimeText
-            color: "#8e8e93"
+            color: ThemeScope.theme.look.stageSecondaryTextColor
             font.pixelSize: 12
         }
         Text {
             objectName: "totalTime"
             anchors.right: parent.right
             text: progress.viewModel.durationText
-            color: "#8e8e93"
+            color: ThemeScope.theme.look.stageSecondaryTextColor
             font.pixelSize: 12
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // The inline title bar of a sheet: the title in the middle, "完成" at the trailing end, and
 // optionally an action at the leading end.
@@ -10,7 +11,7 @@ Item {
     property color titleColor: "white"
     property string leadingText: ""
     property string trailingText: "完成"
-    property color trailingColor: "#0a84ff"
+    property color trailingColor: ThemeScope.theme.look.stageLinkColor
     property bool trailingEnabled: true
 
     signal leadingClicked()

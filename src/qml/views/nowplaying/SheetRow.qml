@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Lyrabox
 
 // A clickable row of a dark sheet: no fill until hovered or pressed.
 ItemDelegate {
     id: row
 
     background: Rectangle {
-        color: row.down ? "#3a3a3c" : (row.hovered ? "#2c2c2e" : "transparent")
+        color: row.down ? ThemeScope.theme.look.stagePressedRowColor : (row.hovered ? ThemeScope.theme.look.stageRowColor : "transparent")
     }
 }

@@ -66,7 +66,7 @@ NowPlayingSheet {
                                     visible: sheet.minutes === option.modelData && !sheet.isCustomTime
                                     symbol: "checkmark"
                                     size: 16
-                                    color: "#0a84ff"
+                                    color: ThemeScope.theme.look.stageLinkColor
                                 }
                             }
                         }
@@ -88,13 +88,13 @@ NowPlayingSheet {
                             Text {
                                 visible: sheet.isCustomTime
                                 text: SleepTimerService.formatMinutes(sheet.minutes)
-                                color: "#8e8e93"
+                                color: ThemeScope.theme.look.stageSecondaryTextColor
                                 font.pixelSize: 15
                             }
                             SymbolIcon {
                                 symbol: sheet.isCustomTime ? "checkmark" : "chevron.right"
                                 size: sheet.isCustomTime ? 16 : 12
-                                color: sheet.isCustomTime ? "#0a84ff" : "#8e8e93"
+                                color: sheet.isCustomTime ? ThemeScope.theme.look.stageLinkColor : ThemeScope.theme.look.stageSecondaryTextColor
                             }
                         }
                     }
@@ -106,13 +106,13 @@ NowPlayingSheet {
                         SymbolIcon {
                             symbol: "moon.fill"
                             size: 16
-                            color: "#bf5af2"
+                            color: ThemeScope.theme.look.stageAccentColor
                         }
                         Text {
                             objectName: "sleepTimerStatus"
                             text: "将在 " + SleepTimerService.formatMinutes(sheet.minutes) + " 后停止播放"
                                   + (SleepTimerService.remainingText.length > 0 ? "（剩余 " + SleepTimerService.remainingText + "）" : "")
-                            color: "#8e8e93"
+                            color: ThemeScope.theme.look.stageSecondaryTextColor
                             font.pixelSize: 14
                         }
                     }
@@ -125,7 +125,7 @@ NowPlayingSheet {
         leftPadding: 16
         topPadding: 16
         bottomPadding: 6
-        color: "#8e8e93"
+        color: ThemeScope.theme.look.stageSecondaryTextColor
         font.pixelSize: 13
     }
 
@@ -180,7 +180,7 @@ NowPlayingSheet {
                         onCurrentIndexChanged: customPicker.hours = currentIndex
                         palette.windowText: "white"
                     }
-                    Text { text: "小时"; color: "#8e8e93" }
+                    Text { text: "小时"; color: ThemeScope.theme.look.stageSecondaryTextColor }
                     Tumbler {
                         objectName: "minutesTumbler"
                         implicitWidth: 80
@@ -190,13 +190,13 @@ NowPlayingSheet {
                         onCurrentIndexChanged: customPicker.minutes = currentIndex
                         palette.windowText: "white"
                     }
-                    Text { text: "分钟"; color: "#8e8e93" }
+                    Text { text: "分钟"; color: ThemeScope.theme.look.stageSecondaryTextColor }
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     visible: customPicker.hours > 0 || customPicker.minutes > 0
                     text: "共 " + (customPicker.hours * 60 + customPicker.minutes) + " 分钟"
-                    color: "#8e8e93"
+                    color: ThemeScope.theme.look.stageSecondaryTextColor
                     font.pixelSize: 15
                 }
                 Item { Layout.fillHeight: true }
@@ -205,7 +205,7 @@ NowPlayingSheet {
                     Layout.bottomMargin: 12
                     flat: true
                     text: "重置为 0"
-                    palette.buttonText: "#ff453a"
+                    palette.buttonText: ThemeScope.theme.look.destructiveColor
                     onClicked: {
                         customPicker.hours = 0;
                         customPicker.minutes = 0;

@@ -160,7 +160,7 @@ Item {
                 ActionRow {
                     objectName: "apiResetButton"
                     symbol: "arrow.counterclockwise"
-                    symbolColor: "#ff9500"
+                    symbolColor: ThemeScope.theme.look.warningColor
                     text: "恢复默认"
                     enabled: settings.canReset
                     onClicked: resetAlert.open()

@@ -24,8 +24,10 @@ Item {
             parentWindow: picker.Window.window
             title: "选择封面图片"
             fileMode: FileDialog.OpenFile
+            currentFolder: PickerFolders.startFolder
             nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.JPG *.JPEG *.PNG)", "所有文件 (*)"]
             onAccepted: {
+                PickerFolders.rememberFile(dialog.selectedFile);
                 ImageSourcePolicy.allowPickedFile(dialog.selectedFile);
                 picker.imagePicked(dialog.selectedFile);
                 dialog.destroy();

@@ -20,6 +20,11 @@ Item {
         id: playlists
     }
 
+    // A tap on the shown tab's button comes back to the first page.
+    function popToRoot(): void {
+        stack.pop(null);
+    }
+
     StackView {
         id: stack
         objectName: "playlistsStack"

@@ -21,8 +21,8 @@ Item {
     signal toggleRequested()
 
     // The platform's standard green and red: badge colours stay the same in every theme.
-    readonly property color latestColor: "#34C759"
-    readonly property color forcedColor: "#FF3B30"
+    readonly property color latestColor: ThemeScope.theme.look.successColor
+    readonly property color forcedColor: ThemeScope.theme.look.destructiveColor
 
     implicitHeight: content.implicitHeight + 16
 

@@ -14,11 +14,9 @@ Item {
     id: content
 
     required property appTheme theme
+    // Kept by the themed root, so it outlives a rebuild of this view.
+    required property ContentViewModel rootTabs
     readonly property real maximumContentWidth: 720
-
-    ContentViewModel {
-        id: rootTabs
-    }
 
     ThemedBackground {
         anchors.fill: parent
@@ -52,22 +50,35 @@ Item {
 
             objectName: "miniPlayerLayer"
             anchors.fill: parent
+            // Out of the way while a form or a confirmation covers the tab.
+            visible: !CoveringSheets.anyShown
             active: LyraboxViewModel.hasCurrentSong
             sourceComponent: miniPlayerView
         }
     }
 
+    // Above the tab bar and the mini player, below the full-screen player.
+    ThemedToast {
+        objectName: "toast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 160
+        theme: content.theme
+        text: ToastCenter.message
+        shown: ToastCenter.isShown
+    }
+
     Loader {
         objectName: "nowPlayingLayer"
         anchors.fill: parent
-        active: rootTabs.showNowPlaying
+        active: content.rootTabs.showNowPlaying
         sourceComponent: nowPlayingView
     }
 
     // A new refresh token or a change of the cloud-tab setting builds the standard tab view and
     // its screens afresh; a new token does the same to the mini player. The selected tab stays.
     Connections {
-        target: rootTabs
+        target: content.rootTabs
 
         function onTabViewIdentityChanged() {
             standardLayout.active = false;
@@ -93,15 +104,26 @@ Item {
                 objectName: "tabPages"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: rootTabs.selectedIndex
+                currentIndex: content.rootTabs.selectedIndex
 
                 Repeater {
-                    model: rootTabs.visibleTabs
+                    model: content.rootTabs.visibleTabs
 
                     Loader {
+                        id: tabPage
+
                         required property rootTab modelData
 
                         sourceComponent: content.pageFor(modelData.tab)
+
+                        Connections {
+                            target: content.rootTabs
+
+                            function onRootRequested(tab) {
+                                if (tab === tabPage.modelData.tab)
+                                    content.popToRoot(tabPage.item);
+                            }
+                        }
                     }
                 }
             }
@@ -110,9 +132,9 @@ Item {
                 objectName: "standardTabBar"
                 Layout.fillWidth: true
                 theme: content.theme
-                tabs: rootTabs.visibleTabs
-                selectedIndex: rootTabs.selectedIndex
-                onTabSelected: tab => rootTabs.handleTabSelection(tab)
+                tabs: content.rootTabs.visibleTabs
+                selectedIndex: content.rootTabs.selectedIndex
+                onTabSelected: tab => content.rootTabs.tabBarTapped(tab)
             }
         }
     }
@@ -125,20 +147,37 @@ Item {
             spacing: 0
 
             Loader {
+                id: shownPage
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: content.pageFor(rootTabs.shownTab)
+                sourceComponent: content.pageFor(content.rootTabs.shownTab)
+
+                Connections {
+                    target: content.rootTabs
+
+                    function onRootRequested() {
+                        content.popToRoot(shownPage.item);
+                    }
+                }
             }
 
             KawaiiTabBar {
                 objectName: "kawaiiTabBar"
                 Layout.fillWidth: true
                 theme: content.theme
-                tabs: rootTabs.visibleTabs
-                selectedIndex: rootTabs.selectedIndex
-                onTabSelected: tab => rootTabs.handleTabSelection(tab)
+                tabs: content.rootTabs.visibleTabs
+                selectedIndex: content.rootTabs.selectedIndex
+                onTabSelected: tab => content.rootTabs.tabBarTapped(tab)
             }
         }
+    }
+
+    // A tap on the shown tab takes its stack back to its first page; a tab page with a stack has
+    // popToRoot().
+    function popToRoot(page: Item): void {
+        if (page && page.popToRoot)
+            page.popToRoot();
     }
 
     function pageFor(tab: int): Component {
@@ -159,18 +198,31 @@ Item {
         id: searchView
 
         StackView {
+            id: searchStack
             objectName: "searchStack"
             initialItem: SearchView { objectName: "searchPage"; theme: content.theme }
+
+            function popToRoot(): void {
+                searchStack.pop(null);
+            }
         }
     }
-    Component { id: settingsView; SettingsView { objectName: "settingsPage"; theme: content.theme } }
+    Component {
+        id: settingsView
+
+        SettingsView {
+            objectName: "settingsPage"
+            theme: content.theme
+            navigation: content.rootTabs
+        }
+    }
 
     Component {
         id: miniPlayerView
 
         MiniPlayerView {
             theme: content.theme
-            onNowPlayingRequested: rootTabs.showNowPlaying = true
+            onNowPlayingRequested: content.rootTabs.showNowPlaying = true
         }
     }
 
@@ -179,7 +231,7 @@ Item {
 
         NowPlayingView {
             theme: content.theme
-            onDismissRequested: rootTabs.showNowPlaying = false
+            onDismissRequested: content.rootTabs.showNowPlaying = false
         }
     }
 }

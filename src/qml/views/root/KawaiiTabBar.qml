@@ -35,7 +35,7 @@ Rectangle {
         anchors.top: separator.bottom
         leftPadding: 16
         rightPadding: 16
-        bottomPadding: 20
+        bottomPadding: 4
 
         Repeater {
             model: bar.tabs
@@ -48,8 +48,8 @@ Rectangle {
 
                 objectName: modelData.name + "TabButton"
                 width: (row.width - row.leftPadding - row.rightPadding) / bar.tabs.length
-                topPadding: 12
-                bottomPadding: 12
+                topPadding: 8
+                bottomPadding: 6
                 focusPolicy: Qt.TabFocus
                 Accessible.name: modelData.title
                 ToolTip.visible: hovered
@@ -57,17 +57,26 @@ Rectangle {
                 ToolTip.text: modelData.title
                 onClicked: bar.tabSelected(modelData.tab)
 
-                contentItem: Item {
-                    implicitHeight: 28
+                // The cartoon picture over the tab's name.
+                contentItem: Column {
+                    spacing: 2
 
                     Image {
-                        anchors.centerIn: parent
+                        anchors.horizontalCenter: parent.horizontalCenter
                         width: 28
                         height: 28
                         source: KawaiiIcon.source(button.modelData.kawaiiIcon)
                         sourceSize: Qt.size(56, 56)
                         fillMode: Image.PreserveAspectFit
                         opacity: button.index === bar.selectedIndex ? 1.0 : 0.5
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: button.modelData.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        color: button.index === bar.selectedIndex ? bar.theme.look.readableTextColor
+                                                                  : bar.theme.look.readableSecondaryTextColor
                     }
                 }
                 background: Rectangle {

@@ -3,7 +3,8 @@ import Lyrabox
 
 // Between the window and the tab container: the container draws with the active theme (whose
 // classic colours follow the accent colour), and a switch of theme type builds the container
-// afresh, so every tab screen starts again, on the library tab.
+// afresh. The tab state lives here, outside the container, so the rebuilt container shows the tab
+// and the settings pages the user had open.
 Item {
     id: root
 
@@ -11,6 +12,10 @@ Item {
     property int builtThemeType: -1
 
     Component.onCompleted: builtThemeType = ThemeManager.currentThemeType
+
+    ContentViewModel {
+        id: tabState
+    }
 
     Loader {
         id: container
@@ -38,6 +43,7 @@ Item {
         ContentView {
             objectName: "contentView"
             theme: ThemeManager.currentTheme
+            rootTabs: tabState
         }
     }
 }

@@ -132,7 +132,7 @@ Item {
                         text: content.search.localFilter === SearchViewModel.Albums ? hit.model.modelData.artist
                                                                                      : hit.model.modelData.songCount + " 首歌"
                         textFormat: Text.PlainText
-                        color: "#8a8a8e"
+                        color: content.theme.secondaryTextColor
                         font.pixelSize: 12
                     }
                 }

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Lyrabox
 
-// The online results: a spinner while a search runs; before a query, the charts; 没有结果
-// when a search found nothing; otherwise the result rows under 在线结果 (n) and 多选. A tap plays
+// The online results: a spinner while a search runs; before a query, the charts; nothing while
+// the typed query has not been searched; the service's error with 重试 and the way to the API
+// address when the search failed; 没有结果 when it found nothing; otherwise the result rows
+// under 在线结果 (n) and 多选. A tap plays
 // the song with every result as the online queue, or toggles it while selecting; the selection is
 // added to an online playlist through the picker sheet.
 Item {
@@ -34,6 +36,43 @@ Item {
         objectName: "onlineCharts"
         anchors.fill: parent
         visible: content.search.onlineState === SearchViewModel.Charts
+        theme: content.theme
+    }
+    Column {
+        objectName: "onlineSearchFailed"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: content.search.onlineState === SearchViewModel.Failed
+        spacing: 12
+
+        EmptyStateView {
+            width: parent.width
+            height: 260
+            theme: content.theme
+            title: "无法搜索在线音乐"
+            systemImage: "exclamationmark.triangle"
+            description: content.search.onlineErrorText
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 12
+
+            Button {
+                objectName: "onlineRetryButton"
+                text: "重试"
+                highlighted: true
+                onClicked: content.search.performOnlineSearch()
+            }
+            Button {
+                objectName: "onlineAPISettingsButton"
+                text: "API 服务器设置"
+                onClicked: apiSheet.show("../online/APISettingsView.qml", 0.9)
+            }
+        }
+    }
+    SettingsSheet {
+        id: apiSheet
+        objectName: "onlineAPISheet"
         theme: content.theme
     }
     EmptyStateView {

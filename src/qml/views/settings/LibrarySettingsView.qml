@@ -144,7 +144,7 @@ Item {
                     theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     wrapMode: Text.Wrap
-                    text: "选择音频文件或文件夹，文件将被复制到 App 内部存储。\n提示：如果「选择文件夹」无法点击打开，请使用「选择音频文件」。"
+                    text: "选择音频文件或文件夹，文件将被复制到 Lyrabox 的音乐存储中。"
                     font.pixelSize: 12
                 }
             }

@@ -10,6 +10,8 @@ Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
+    // Keeps the open pages for a rebuilt settings tab (a theme switch); none in a test's overlay.
+    property ContentViewModel navigation: null
 
     SettingsViewModel {
         id: settings
@@ -26,7 +28,27 @@ Item {
 
     function push(file: string): void {
         stack.push(Qt.resolvedUrl(file), {theme: page.theme});
+        if (page.navigation)
+            page.navigation.settingsPages = page.navigation.settingsPages.concat([file]);
     }
+
+    // A tap on the shown tab's button comes back to the first page.
+    function popToRoot(): void {
+        stack.pop(null);
+    }
+
+    // Pops are written back to the navigation state once the pages kept from before a rebuild are
+    // pushed again, and no more while the tab is taken down.
+    property bool recordsPops: false
+
+    Component.onCompleted: {
+        if (!page.navigation)
+            return;
+        for (const file of page.navigation.settingsPages)
+            stack.push(Qt.resolvedUrl(file), {theme: page.theme}, StackView.Immediate);
+        page.recordsPops = true;
+    }
+    Component.onDestruction: page.recordsPops = false
 
     StackView {
         id: stack
@@ -41,6 +63,9 @@ Item {
         onDepthChanged: {
             if (stack.depth === 1)
                 settings.refreshCacheSize();
+            const kept = stack.depth - 1;
+            if (page.recordsPops && page.navigation.settingsPages.length > kept)
+                page.navigation.settingsPages = page.navigation.settingsPages.slice(0, kept);
         }
     }
 

@@ -8,6 +8,9 @@ import Lyrabox
 Rectangle {
     id: dialog
 
+    // The floating mini player steps aside while this covers the tab.
+    CoveringSheet.shown: visible
+
     property string title: ""
     property string message: ""
     property string confirmText: "删除"

@@ -2,37 +2,48 @@ import QtQuick
 import QtQuick.Controls
 import Lyrabox
 
-// One group of a server form: an optional header above a plain card of rows, an optional footer
-// below. The rows are the section's children.
+// One group of a server form: an optional header above a card of rows in the theme's settings
+// look, an optional footer below. The rows are the section's children; the controls among them
+// take the theme's colours from the window's palette.
 Column {
     id: section
 
+    property appTheme theme: ThemeScope.theme
     property string header: ""
     property string footer: ""
     default property alias rows: card.data
 
     width: parent ? parent.width : implicitWidth
-    spacing: 6
+    // Clear of the card's shadows, which would darken the captions.
+    spacing: 12
 
-    Label {
+    Text {
         visible: section.header.length > 0
         x: 16
         text: section.header
         textFormat: Text.PlainText
         font.pixelSize: 13
-        opacity: 0.7
+        font.weight: Font.Medium
+        color: section.theme.look.readableSecondaryTextColor
     }
-    Frame {
+    Item {
         width: section.width
+        height: card.implicitHeight + 24
 
+        ShadowedPlate {
+            anchors.fill: parent
+            look: section.theme.look.settingsCard
+        }
         Column {
             id: card
 
-            width: parent.width
+            x: 12
+            y: 12
+            width: parent.width - 24
             spacing: 10
         }
     }
-    Label {
+    Text {
         visible: section.footer.length > 0
         x: 16
         width: section.width - 32
@@ -40,6 +51,6 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        opacity: 0.7
+        color: section.theme.look.readableSecondaryTextColor
     }
 }

@@ -36,8 +36,12 @@ FormSection {
         }
         ToolButton {
             objectName: "showPasswordButton"
-            icon.source: "image://symbol/" + (account.showPassword ? "eye.slash" : "eye")
             flat: true
+            contentItem: SymbolIcon {
+                symbol: account.showPassword ? "eye.slash" : "eye"
+                color: account.theme.primaryColor
+                size: 20
+            }
             ToolTip.visible: hovered
             ToolTip.text: account.showPassword ? "隐藏密码" : "显示密码"
             onClicked: account.showPassword = !account.showPassword

@@ -9,6 +9,9 @@ import Lyrabox
 Rectangle {
     id: sheet
 
+    // The floating mini player steps aside while this covers the tab.
+    CoveringSheet.shown: visible
+
     required property ServerForm form
     required property string title
     property appTheme theme: ThemeScope.theme

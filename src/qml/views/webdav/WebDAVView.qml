@@ -264,23 +264,30 @@ Item {
                     font.pixelSize: 15
                 }
             }
+            // Above the list and above the hint alike: a source without songs (a server that cannot
+            // be reached) must not take away the way to the other one.
+            ThemedSegmentedPicker {
+                id: sourcePicker
+
+                objectName: "cloudSourcePicker"
+                visible: cloud.showSourceSwitch
+                x: 12
+                width: parent.width - 24
+                height: visible ? implicitHeight : 0
+                options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                selection: cloud.songsSource
+                label: option => cloud.sourceTitle(option)
+                onSelectionRequested: option => cloud.songsSource = option
+            }
             Column {
                 id: listHeader
 
                 visible: cloud.hasDisplayedSongs
+                anchors.top: sourcePicker.bottom
+                anchors.topMargin: sourcePicker.visible ? 8 : 0
                 width: parent.width
                 spacing: 8
 
-                ThemedSegmentedPicker {
-                    objectName: "cloudSourcePicker"
-                    visible: cloud.showSourceSwitch
-                    x: 12
-                    width: parent.width - 24
-                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
-                    selection: cloud.songsSource
-                    label: option => cloud.sourceTitle(option)
-                    onSelectionRequested: option => cloud.songsSource = option
-                }
                 ThemedSearchBar {
                     objectName: "cloudSearchBar"
                     x: 12
@@ -475,6 +482,12 @@ Item {
                 visible: cloud.scanProgress > 0
                 width: 200
                 value: cloud.scanProgress
+            }
+            ThemedButton {
+                objectName: "cancelScanButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "取消"
+                onClicked: cloud.cancelScan()
             }
         }
     }

@@ -1,0 +1,41 @@
+#include "platform/InterfaceLocale.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QTranslator>
+
+Q_LOGGING_CATEGORY(lcLocale, "lyrabox.platform")
+
+void InterfaceLocale::apply()
+{
+    static bool applied = false;
+    if (applied)
+        return;
+    applied = true;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Qt's own texts: its base classes, the Quick dialogs and controls, the media classes.
+    for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtdeclarative"),
+                                     QStringLiteral("qtmultimedia")}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(chinese, catalogue, QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            qCWarning(lcLocale).noquote() << "Qt's Chinese translation" << catalogue << "is missing in" << folder;
+            delete translator;
+        }
+    }
+}
+
+QString InterfaceLocale::dateTimeText(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("yyyy年M月d日 HH:mm"));
+}
+
+QString InterfaceLocale::dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年M月d日"));
+}

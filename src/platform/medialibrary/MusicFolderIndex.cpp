@@ -1,0 +1,159 @@
+#include "platform/medialibrary/MusicFolderIndex.h"
+
+#include "platform/AppPaths.h"
+#include "platform/medialibrary/MusicFileArtwork.h"
+#include "platform/medialibrary/MusicFolderItemReader.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr quint32 kMagic = 0x4c594d49; // "LYMI"
+// Raised whenever an entry's fields or their meaning change: an older index is then rebuilt.
+constexpr quint32 kFormatVersion = 1;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
+
+// An absent text is written as Qt's null string, which reads back as null; an empty tag stays
+// an empty, non-null text.
+void writeText(QDataStream &out, const std::optional<QString> &text)
+{
+    out << (text ? (text->isNull() ? QString(QLatin1String("")) : *text) : QString());
+}
+
+std::optional<QString> readText(QDataStream &in)
+{
+    QString text;
+    in >> text;
+    return text.isNull() ? std::nullopt : std::optional<QString>(text);
+}
+
+// A relative path as the folder walk gives them: never absolute, never stepping out.
+bool staysInside(const QString &relative)
+{
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')))
+        return false;
+    for (QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MusicFolderIndex::MusicFolderIndex(QString filePath, QString musicFolder)
+    : m_filePath(std::move(filePath))
+    , m_musicFolder(std::move(musicFolder))
+{
+}
+
+QByteArray MusicFolderIndex::encode(const QString &musicFolder, const QList<IndexedMusicFile> &files)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << kMagic << kFormatVersion << musicFolder << quint32(files.size());
+    const qsizetype prefix = musicFolder.size() + 1;
+    for (const IndexedMusicFile &file : files) {
+        const MediaItem &item = file.item;
+        out << file.path.mid(prefix) << file.size << file.modifiedMs << item.persistentID;
+        writeText(out, item.title);
+        writeText(out, item.artist);
+        writeText(out, item.albumTitle);
+        writeText(out, item.albumArtist);
+        out << item.albumPersistentID << item.artistPersistentID << item.playbackDuration << item.albumTrackNumber
+            << qint32(item.releaseDate ? item.releaseDate->date().year() : 0)
+            << item.dateAdded.toMSecsSinceEpoch();
+    }
+    return bytes;
+}
+
+MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const QString &musicFolder)
+{
+    Loaded damaged{Outcome::damaged, {}};
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QString folder;
+    quint32 count = 0;
+    in >> magic >> version >> folder >> count;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version != kFormatVersion)
+        return damaged;
+    if (folder != musicFolder)
+        return Loaded{Outcome::otherFolder, {}};
+    Loaded loaded{Outcome::loaded, {}};
+    // Every entry takes well over 64 bytes: a count beyond that is damage, not a reason to
+    // reserve gigabytes.
+    loaded.files.reserve(qMin<qsizetype>(count, bytes.size() / 64));
+    for (quint32 index = 0; index < count; ++index) {
+        IndexedMusicFile file;
+        MediaItem &item = file.item;
+        QString relative;
+        qint32 year = 0;
+        qint64 dateAddedMs = 0;
+        in >> relative >> file.size >> file.modifiedMs >> item.persistentID;
+        item.title = readText(in);
+        item.artist = readText(in);
+        item.albumTitle = readText(in);
+        item.albumArtist = readText(in);
+        in >> item.albumPersistentID >> item.artistPersistentID >> item.playbackDuration >> item.albumTrackNumber
+            >> year >> dateAddedMs;
+        if (in.status() != QDataStream::Ok || !staysInside(relative))
+            return damaged;
+        file.path = musicFolder + QLatin1Char('/') + relative;
+        item.releaseDate = MusicFolderItemReader::releaseDate(year);
+        item.dateAdded = QDateTime::fromMSecsSinceEpoch(dateAddedMs);
+        item.assetURL = QUrl::fromLocalFile(file.path);
+        item.artwork = std::make_shared<MusicFileArtwork>(file.path);
+        loaded.files.append(std::move(file));
+    }
+    if (!in.atEnd())
+        return damaged;
+    return loaded;
+}
+
+MusicFolderIndex::Loaded MusicFolderIndex::load() const
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return Loaded{};
+    Loaded loaded;
+    if (file.open(QIODevice::ReadOnly))
+        loaded = decode(file.readAll(), m_musicFolder);
+    else
+        loaded.outcome = Outcome::damaged;
+    if (loaded.outcome == Outcome::damaged)
+        setAside();
+    return loaded;
+}
+
+bool MusicFolderIndex::save(const QList<IndexedMusicFile> &files) const
+{
+    if (!AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath()))
+        return false;
+    const QByteArray bytes = encode(m_musicFolder, files);
+    QSaveFile file(m_filePath);
+    // commit() flushes and syncs before the rename and fails when either fails.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << "⚠️ 音乐文件夹索引写入失败:" << m_filePath << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// When the damaged index cannot even be renamed, the next save replaces it: it holds nothing the
+// folder cannot give again.
+void MusicFolderIndex::setAside() const
+{
+    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    if (QFile::rename(m_filePath, aside))
+        qWarning().noquote() << "⚠️ 无法读取的音乐文件夹索引已另存为" << aside;
+    else
+        qWarning().noquote() << "⚠️ 无法另存无法读取的音乐文件夹索引，将重新扫描:" << m_filePath;
+}

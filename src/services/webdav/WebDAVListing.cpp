@@ -1,0 +1,215 @@
+#include "services/webdav/WebDAVListing.h"
+
+#include "platform/AddressRedaction.h"
+#include "platform/NetworkErrorText.h"
+#include "services/webdav/DigestAuthorization.h"
+#include "services/webdav/WebDAVXMLParser.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QtConcurrent>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void log(const QString &line)
+{
+    qInfo().noquote() << line;
+}
+
+const QByteArray &propfindBody()
+{
+    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                                   "<D:propfind xmlns:D=\"DAV:\">\n"
+                                   "    <D:prop>\n"
+                                   "        <D:displayname/>\n"
+                                   "        <D:getcontentlength/>\n"
+                                   "        <D:getcontenttype/>\n"
+                                   "        <D:getlastmodified/>\n"
+                                   "        <D:resourcetype/>\n"
+                                   "    </D:prop>\n"
+                                   "</D:propfind>";
+    return body;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The first characters of the reply for the log, when they are UTF-8.
+std::optional<QString> preview(const QByteArray &body)
+{
+    // Stateful: a character cut at the end of the slice is no error.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(QByteArrayView(body).first(std::min<qsizetype>(body.size(), 2000)));
+    if (utf8.hasError())
+        return std::nullopt;
+    return text.left(500);
+}
+
+} // namespace
+
+WebDAVListing::WebDAVListing(QNetworkAccessManager &network, Request request, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_request(std::move(request))
+    , m_authorization(basicAuthorization())
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        log(u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address));
+        dropReply();
+        finish(PropfindResult{WebDAVError::networkError(u"读取目录超时"_s), {}, {}});
+    });
+    connect(&m_parsing, &QFutureWatcher<Parsed>::finished, this, [this] {
+        Parsed parsed = m_parsing.result();
+        log(u"📡 Parsed %1 items"_s.arg(parsed.files.size()));
+        if (!parsed.isListing) {
+            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
+            return;
+        }
+        finish(PropfindResult{std::nullopt, std::move(parsed.files), m_listedURL});
+    });
+}
+
+WebDAVListing::~WebDAVListing()
+{
+    dropReply();
+}
+
+void WebDAVListing::start(std::function<void(PropfindResult)> done)
+{
+    m_done = std::move(done);
+    m_deadline.start(m_request.deadline);
+    send(m_request.address);
+}
+
+QByteArray WebDAVListing::basicAuthorization() const
+{
+    return "Basic " + (m_request.username + u':' + m_request.password).toUtf8().toBase64();
+}
+
+void WebDAVListing::send(const QUrl &address)
+{
+    QNetworkRequest request(address);
+    request.setTransferTimeout(60000);
+    request.setRawHeader("Depth", "1");
+    request.setRawHeader("Content-Type", "application/xml");
+    request.setRawHeader("Authorization", m_authorization);
+    // Redirects are followed here, where the method and the origin are kept in hand.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Challenges are answered here: credentials Qt cached for another listing (another password
+    // in a connection test) must never answer one.
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    m_reply = m_network.sendCustomRequest(request, "PROPFIND", propfindBody());
+    // Counted, not read: reading the body as it comes slows this thread, and Qt then holds more of
+    // the reply between two notices (it has no flow control for HTTP).
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > kMaxBytes && m_reply) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &WebDAVListing::replyFinished);
+}
+
+void WebDAVListing::replyFinished()
+{
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->deleteLater();
+    if (m_tooLarge) {
+        finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
+        return;
+    }
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            finish(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(reply->error())), {}, {}});
+        else
+            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ConnectionFailed), {}, {}});
+        return;
+    }
+    const int status = statusAttribute.toInt();
+    if (isRedirect(status)) {
+        const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+        if (!target.isValid() || !sameOrigin(target, m_request.address) || ++m_redirects > kMaxRedirects) {
+            finish(PropfindResult{WebDAVError::networkError(u"服务器把请求转到了另一个地址，已拒绝"_s), {}, {}});
+            return;
+        }
+        // A Digest answer is made for one address; the new one is asked afresh.
+        m_authorization = basicAuthorization();
+        m_digestSent = false;
+        send(target);
+        return;
+    }
+    if (status == 401 && !m_digestSent) {
+        // The address is on our origin: the first one, or a redirect we allowed.
+        const QUrl address = reply->url();
+        if (const std::optional<QByteArray> digest = DigestAuthorization::answer(
+                reply->rawHeader("WWW-Authenticate"), "PROPFIND",
+                address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority), m_request.username,
+                m_request.password)) {
+            m_digestSent = true;
+            m_authorization = *digest;
+            send(address);
+            return;
+        }
+    }
+    QByteArray body = reply->readAll();
+    const QUrl address = reply->url();
+    log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
+    log(u"📡 HTTP Status: %1"_s.arg(status));
+    log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
+    if (status < 200 || status > 299) {
+        finish(PropfindResult{WebDAVError::forStatus(status), {}, {}});
+        return;
+    }
+    if (body.isEmpty()) {
+        log(u"⚠️ WebDAV: 响应为空"_s);
+        finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
+        return;
+    }
+    parse(address, std::move(body));
+}
+
+void WebDAVListing::parse(const QUrl &address, QByteArray body)
+{
+    m_listedURL = address;
+    m_parsing.setFuture(QtConcurrent::run([address, body = std::move(body)] {
+        if (const std::optional<QString> text = preview(body))
+            log(u"📡 Response preview: "_s + *text);
+        WebDAVXMLParser parser(body, address);
+        Parsed parsed;
+        parsed.files = parser.parse();
+        parsed.isListing = parser.isMultistatus();
+        return parsed;
+    }));
+}
+
+void WebDAVListing::finish(PropfindResult result)
+{
+    m_deadline.stop();
+    if (auto done = std::exchange(m_done, nullptr))
+        done(std::move(result));
+}
+
+void WebDAVListing::dropReply()
+{
+    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "services/webdav/PropfindResult.h"
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One PROPFIND of depth 1 for one folder, from the request to the parsed entries.
+//
+// The credentials go pre-emptively as Basic and answer one Digest challenge, always and only to
+// the origin of the first address. A redirect on that origin is followed with the same PROPFIND (body,
+// Depth, credentials); one to another origin is refused. The reply is aborted once more than
+// kMaxBytes have arrived; the whole listing, however slowly the server sends it, ends by the
+// deadline. The reply is parsed on the global thread pool, so a large or hostile
+// listing never holds up the window.
+//
+// Main thread. done runs once, later, unless the listing is deleted first (which aborts it).
+class WebDAVListing : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+    static constexpr int kMaxRedirects = 10;
+
+    struct Request
+    {
+        QUrl address;
+        QString username;
+        QString password;
+        std::chrono::milliseconds deadline;
+    };
+
+    WebDAVListing(QNetworkAccessManager &network, Request request, QObject *parent = nullptr);
+    ~WebDAVListing() override;
+
+    void start(std::function<void(PropfindResult)> done);
+
+private:
+    struct Parsed
+    {
+        bool isListing = false;
+        QList<WebDAVFile> files;
+    };
+
+    QByteArray basicAuthorization() const;
+    void send(const QUrl &address);
+    void replyFinished();
+    void parse(const QUrl &address, QByteArray body);
+    void finish(PropfindResult result);
+    void dropReply();
+
+    QNetworkAccessManager &m_network;
+    Request m_request;
+    std::function<void(PropfindResult)> m_done;
+    QNetworkReply *m_reply = nullptr;
+    bool m_tooLarge = false;
+    // Basic at first; the answer to a Digest challenge once one came.
+    QByteArray m_authorization;
+    bool m_digestSent = false;
+    int m_redirects = 0;
+    QUrl m_listedURL;
+    QTimer m_deadline;
+    QFutureWatcher<Parsed> m_parsing;
+};

@@ -1,0 +1,120 @@
+#include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "services/import/ImportedSongIndex.h"
+#include "services/player/PlaybackSnapshot.h"
+#include "support/ImportedLibraryFixture.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a command without blocking the event loop.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(10000))
+        return u"<timeout>"_s;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString playerctl(const QStringList &arguments)
+{
+    return run(u"playerctl"_s, QStringList{u"--player=lyrabox"_s} + arguments);
+}
+
+// The player's position as the desktop sees it, in seconds; negative while it does not answer.
+double shownPosition()
+{
+    bool ok = false;
+    const double position = playerctl({u"position"_s}).toDouble(&ok);
+    return ok ? position : -1.0;
+}
+
+std::optional<PlaybackSnapshot> storedSnapshot(const TestHome &home)
+{
+    const std::optional<QByteArray> json = home.openDefaults()->dataValue(u"lastPlaybackState"_s);
+    return json ? PlaybackSnapshot::fromJson(*json) : std::nullopt;
+}
+
+} // namespace
+
+// The real executable, ended the way a log-out or a shutdown ends it: SIGTERM (and its siblings)
+// must save what quitting saves.
+class TestShutdownSignals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quitSignalSavesTheResumePoint_data();
+    void quitSignalSavesTheResumePoint();
+};
+
+void TestShutdownSignals::quitSignalSavesTheResumePoint_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+    QTest::addRow("SIGHUP") << SIGHUP;
+}
+
+void TestShutdownSignals::quitSignalSavesTheResumePoint()
+{
+    QFETCH(int, signalNumber);
+    TestHome home;
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          {{u"信号"_s, u"歌手"_s, u"专辑"_s, 1}}));
+    const ImportedSongIndex::LoadResult library =
+        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
+    QVERIFY(library.songs && library.songs->size() == 1);
+    // The song was left at 1 s the last time.
+    const std::optional<PlaybackSnapshot> earlier =
+        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
+    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LYRABOX_AUDIO_SINK"_s, u"null"_s);
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
+    QVERIFY(app.waitForStarted());
+    auto stopApp = qScopeGuard([&app] {
+        app.kill();
+        app.waitForFinished();
+    });
+
+    // Restored where it was left, then played on for a while.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - 1.0) < 0.5, 60000);
+    playerctl({u"play"_s});
+    double reached = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((reached = shownPosition()) >= 3.5, 30000);
+
+    QSignalSpy finished(&app, &QProcess::finished);
+    ::kill(pid_t(app.processId()), signalNumber);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+
+    const std::optional<PlaybackSnapshot> saved = storedSnapshot(home);
+    QVERIFY(saved);
+    QVERIFY2(saved->position > reached - 0.01 && saved->position < reached + 1.0,
+             qPrintable(u"saved %1 s, heard up to %2 s"_s.arg(saved->position).arg(reached)));
+
+    // The next start stands where this one ended.
+    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
+    QVERIFY(app.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - saved->position) < 1.0, 60000);
+}
+
+QTEST_GUILESS_MAIN(TestShutdownSignals)
+#include "tst_shutdownsignals.moc"

@@ -1,0 +1,200 @@
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/audio/ParametricEqualizer.h"
+#include "platform/audio/PulseAudioSink.h"
+#include "platform/audio/ReconnectBackoff.h"
+#include "support/AudioFixtures.h"
+#include "support/ConsoleCapture.h"
+#include "support/ProcessActivity.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTone = 440.0;
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool serverRuns()
+{
+    return run(u"pulseaudio"_s, {u"--check"_s});
+}
+
+// Starts the server exactly as the test session does.
+bool startServer()
+{
+    if (serverRuns())
+        return true;
+    return run(u"pulseaudio"_s, {u"--daemonize=yes"_s, u"--exit-idle-time=-1"_s, u"--disallow-exit"_s, u"-n"_s,
+                                 u"--load=module-native-protocol-unix"_s,
+                                 u"--load=module-null-sink sink_name=lyrabox_null rate=44100 channels=2"_s,
+                                 u"--load=module-always-sink"_s})
+        && run(u"pactl"_s, {u"set-default-sink"_s, u"lyrabox_null"_s});
+}
+
+// What the session's null sink plays, from its monitor.
+class Recording
+{
+public:
+    Recording()
+    {
+        m_parec.start(u"parec"_s, {u"--device=lyrabox_null.monitor"_s, u"--format=float32le"_s,
+                                   u"--rate=%1"_s.arg(kRate), u"--channels=2"_s, u"--latency-msec=50"_s, u"--raw"_s});
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput,
+                         [this] { m_bytes += m_parec.readAllStandardOutput(); });
+    }
+    ~Recording()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished();
+    }
+
+    // Whether the last half second recorded is the tone.
+    bool hearsTone() const
+    {
+        const qsizetype wanted = kRate / 2 * 2 * qsizetype(sizeof(float));
+        const qsizetype whole = m_bytes.size() - m_bytes.size() % qsizetype(2 * sizeof(float));
+        if (whole < wanted)
+            return false;
+        std::vector<float> samples(size_t(wanted) / sizeof(float));
+        std::memcpy(samples.data(), m_bytes.constData() + whole - wanted, size_t(wanted));
+        return rootMeanSquare(samples) > 0.05 && std::abs(medianPitch(samples, 2, kRate) - kTone) < 10.0;
+    }
+
+private:
+    QProcess m_parec;
+    QByteArray m_bytes;
+};
+
+// One road of playback as the test drives it.
+struct Road
+{
+    std::function<void()> play;
+    std::function<double()> position;
+    std::function<bool()> waitingForOutput;
+};
+
+} // namespace
+
+// The sound server goes away for a while (a restart, a crash, an update) and comes back: the
+// output must wait for it without a busy loop or a flood of log lines, say that it waits, and go
+// on playing from where it was once the server is back, on both roads.
+class TestSoundServerOutage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void backoffDoublesUpToTwoSeconds();
+    void playbackComesBackAfterTheServer_data();
+    void playbackComesBackAfterTheServer();
+};
+
+void TestSoundServerOutage::initTestCase()
+{
+    if (!serverRuns())
+        QSKIP("no PulseAudio server in this session (run the tests through tests/support/test-session.sh)");
+}
+
+void TestSoundServerOutage::backoffDoublesUpToTwoSeconds()
+{
+    using std::chrono::milliseconds;
+    ReconnectBackoff backoff;
+    QList<milliseconds> waits;
+    for (int i = 0; i < 7; ++i)
+        waits << backoff.next();
+    QCOMPARE(waits, (QList<milliseconds>{milliseconds(100), milliseconds(200), milliseconds(400), milliseconds(800),
+                                         milliseconds(1600), milliseconds(2000), milliseconds(2000)}));
+    backoff.reset();
+    QCOMPARE(backoff.next(), milliseconds(100));
+}
+
+void TestSoundServerOutage::playbackComesBackAfterTheServer_data()
+{
+    QTest::addColumn<bool>("equalizer");
+    QTest::addRow("plain player") << false;
+    QTest::addRow("equalizer engine") << true;
+}
+
+void TestSoundServerOutage::playbackComesBackAfterTheServer()
+{
+    QFETCH(bool, equalizer);
+    AudioFixtures fixtures;
+    const QString tone = fixtures.tone(u"tone.wav"_s, kTone, 60.0);
+    QVERIFY(!tone.isEmpty());
+    const MediaPlayer::SinkFactory sinkFactory = [] { return std::make_unique<PulseAudioSink>(); };
+
+    ConsoleCapture console;
+    MediaPlayer player(sinkFactory);
+    AudioEngine engine(std::make_shared<ParametricEqualizer>(), sinkFactory);
+    Road road;
+    if (equalizer) {
+        QSignalSpy prepared(&engine, &AudioEngine::prepared);
+        QString errorText;
+        QVERIFY(engine.prepareToPlay(QUrl::fromLocalFile(tone), &errorText));
+        QVERIFY(prepared.wait(20000));
+        road = {[&engine] { engine.play(); }, [&engine] { return engine.currentTime(); },
+                [&engine] { return engine.isWaitingForOutput(); }};
+    } else {
+        player.replaceCurrentItem(tone);
+        road = {[&player] { player.play(); }, [&player] { return player.currentTime(); }, [&player] {
+                    return player.timeControlStatus() == MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate;
+                }};
+    }
+    road.play();
+    {
+        Recording before;
+        QTRY_VERIFY_WITH_TIMEOUT(before.hearsTone(), 20000);
+    }
+
+    // Whatever happens below, the other tests of the session get their server back.
+    auto restore = qScopeGuard([] { startServer(); });
+    QVERIFY(run(u"pulseaudio"_s, {u"--kill"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(!serverRuns(), 20000);
+    QElapsedTimer outage;
+    outage.start();
+    ProcessActivity activity;
+
+    // The player says it waits, and the position stands.
+    QTRY_VERIFY_WITH_TIMEOUT(road.waitingForOutput(), 10000);
+    const double stoodAt = road.position();
+    // The length of the outage is what is tried here: five seconds, longer than Qt's own
+    // connection waits before it gives up.
+    QVERIFY(QTest::qWaitFor([&outage] { return outage.hasExpired(5000); }, 10000));
+    QVERIFY(road.waitingForOutput());
+    QVERIFY2(std::abs(road.position() - stoodAt) < 0.3, qPrintable(u"%1 → %2"_s.arg(stoodAt).arg(road.position())));
+    // No busy loop while it waits.
+    QVERIFY2(activity.cpuPercent() < 15.0, qPrintable(u"%1 % of a core"_s.arg(activity.cpuPercent())));
+
+    QVERIFY(startServer());
+    restore.dismiss();
+    QTRY_VERIFY_WITH_TIMEOUT(!road.waitingForOutput(), 10000);
+    Recording after;
+    QTRY_VERIFY_WITH_TIMEOUT(after.hearsTone(), 20000);
+    // On from where it stood, not from the start nor past the outage.
+    QVERIFY2(road.position() > stoodAt && road.position() < stoodAt + 4.0,
+             qPrintable(u"%1 → %2"_s.arg(stoodAt).arg(road.position())));
+
+    // One line when the output went, one when it came back.
+    const QStringList outputLines = console.lines().filter(u"Audio output"_s);
+    QVERIFY2(outputLines.size() <= 3, qPrintable(outputLines.join(u'\n')));
+    QVERIFY(!outputLines.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSoundServerOutage)
+#include "tst_soundserveroutage.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+// What a window really draws, read off its grabbed image, for looks tests: the contrast of each
+// text against the pixels behind it, and the rectangle an item takes on screen.
+class ScreenPixels
+{
+public:
+    struct TextContrast
+    {
+        QString text;
+        QString objectName;
+        QRectF rect;  // the painted text, in window coordinates
+        double ratio; // the lowest over the pixels behind the text
+        bool symbol;  // one of the kit's symbols rather than a text
+    };
+
+    // The WCAG contrast ratio of two opaque colours, 1 to 21.
+    static double contrast(const QColor &first, const QColor &second);
+    static double luminance(const QColor &color);
+
+    // Every text and symbol under root that a user sees (shown, not transparent, inside the window and its
+    // clipping parents), with its contrast against what is drawn behind it: the texts are made
+    // transparent for one grab of the window, and the text's own colour, with the opacities it is
+    // drawn at, is laid over each pixel of that picture.
+    static QList<TextContrast> textContrasts(QQuickWindow *window, QQuickItem *root);
+    // The texts of that list below the ratio (symbols: below symbolRatio, as for any graphic),
+    // as "«text» (name) 3.1:1 at x,y" lines for a failure message.
+    static QStringList below(const QList<TextContrast> &contrasts, double ratio, double symbolRatio = 3);
+
+    // The part of the item the user sees, in window coordinates: cut by the window and by every
+    // clipping parent; empty when the item is hidden.
+    static QRectF visibleRect(const QQuickItem *item);
+};

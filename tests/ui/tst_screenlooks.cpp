@@ -1,0 +1,636 @@
+#include "support/AudioFixtures.h"
+#include "support/QuickItemSearch.h"
+#include "support/ScreenDriver.h"
+#include "support/ScreenPixels.h"
+#include "support/ScreenTestApp.h"
+#include "support/TestPictures.h"
+#include "support/ThemeRows.h"
+
+#include "models/NavidromeConfig.h"
+#include "models/WebDAVConfig.h"
+#include "platform/KeychainHelper.h"
+#include "platform/SystemAppearance.h"
+#include "services/navidrome/NavidromeService.h"
+#include "services/player/AudioPlayerService.h"
+#include "services/theme/ThemeManager.h"
+#include "services/webdav/WebDAVService.h"
+#include "viewmodels/ContentViewModel.h"
+#include "services/import/LocalMusicImportService.h"
+#include "viewmodels/ImportMusicViewModel.h"
+#include "viewmodels/LyraboxViewModel.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+// How the real window looks, measured on what it draws: texts readable against what is really
+// behind them (4.5:1, symbols 3:1) in every theme, light and dark; placeholders where a picture
+// is missing; labels beside covers rather than on them; lists kept under their filters; the
+// cartoon decorations off every text. The desktop language is English (LANG=C): the interface
+// still speaks Chinese. Screenshots go to tests/screens/looks-….png.
+class TestScreenLooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void interfaceIsChineseOnAnEnglishDesktop();
+    void serverFormsAreReadable_data();
+    void serverFormsAreReadable();
+    void picturelessRowsShowThePlaceholder_data();
+    void picturelessRowsShowThePlaceholder();
+    void dropDownRowsShowTheirChoices_data();
+    void dropDownRowsShowTheirChoices();
+    void playlistBadgeStandsBesideTheCover_data();
+    void playlistBadgeStandsBesideTheCover();
+    void songListStaysUnderTheFilters_data();
+    void songListStaysUnderTheFilters();
+    void nowPlayingTextsReadableOnEveryCover_data();
+    void nowPlayingTextsReadableOnEveryCover();
+    void cartoonThemeDecorationsCoverNothing();
+    void miniPlayerStepsAsideForFormsAndDialogs();
+    void importScreenSaysWhatTheDesktopDoes();
+    void filePickersOpenWhereTheLastPickCameFrom();
+    void everyTabFitsTheSmallestWindow_data();
+    void everyTabFitsTheSmallestWindow();
+
+private:
+    QQuickItem *item(const QString &objectName) const { return m_driver->item(objectName); }
+    bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
+    void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
+    void useLook(ThemeType::Value theme, bool dark);
+    void openTab(const QString &tab);
+    void expectReadable(QQuickItem *root, const QString &where);
+    ContentViewModel *tabs() const;
+    void closeNowPlaying();
+
+    std::unique_ptr<ScreenTestApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<ScreenDriver> m_driver;
+};
+
+namespace {
+
+const QList<std::pair<QString, QColor>> coverColours{{u"green"_s, QColor(0x34, 0xC7, 0x59)},
+                                                     {u"red"_s, QColor(0xE0, 0x10, 0x10)},
+                                                     {u"purple"_s, QColor(0x80, 0x20, 0xA0)},
+                                                     {u"white"_s, QColor(0xFF, 0xFF, 0xFF)},
+                                                     {u"black"_s, QColor(0, 0, 0)}};
+
+QString lookName(ThemeType::Value theme, bool dark)
+{
+    return ThemeType::rawValue(theme) + (dark ? u"-dark"_s : u"-light"_s);
+}
+
+// The visible items under root whose QML type is of that name.
+QList<QQuickItem *> shownOfType(QQuickItem *root, const char *typeName)
+{
+    QList<QQuickItem *> found;
+    for (QList<QQuickItem *> pending{root}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible() || next->opacity() <= 0.01)
+            continue;
+        if (QString::fromLatin1(next->metaObject()->className()).startsWith(QLatin1String(typeName)))
+            found.append(next);
+        pending.append(next->childItems());
+    }
+    return found;
+}
+
+bool insideOfType(const QQuickItem *item, const char *typeName)
+{
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (QString::fromLatin1(up->metaObject()->className()).startsWith(QLatin1String(typeName)))
+            return true;
+    return false;
+}
+
+double distance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+void TestScreenLooks::initTestCase()
+{
+    // The desktop speaks English; the interface must not.
+    qputenv("LANG", "C");
+    qputenv("LC_ALL", "C");
+    QLocale::setDefault(QLocale::c());
+    m_app = std::make_unique<ScreenTestApp>();
+    const QDir music(m_app->musicDirectory());
+    AudioFixtures fixtures;
+    // Songs without a picture, and one song per cover colour (a cover image beside the file).
+    for (const QString &title : {u"无封面一"_s, u"无封面二"_s}) {
+        const QString made = fixtures.tone(title + u".flac"_s, 440, 0.3, 44100,
+                                           {u"-metadata"_s, u"title="_s + title, u"-metadata"_s, u"artist=无名"_s,
+                                            u"-metadata"_s, u"album=无图"_s});
+        QVERIFY(QFile::copy(made, music.filePath(title + u".flac"_s)));
+    }
+    for (const auto &[name, colour] : coverColours) {
+        QVERIFY(music.mkpath(name));
+        const QString made = fixtures.tone(name + u".flac"_s, 440, 20, 44100,
+                                           {u"-metadata"_s, u"title=封面 "_s + name, u"-metadata"_s,
+                                            u"artist=一位艺术家的名字"_s, u"-metadata"_s, u"album=专辑 "_s + name});
+        QVERIFY(QFile::copy(made, music.filePath(name + u"/song.flac"_s)));
+        QFile cover(music.filePath(name + u"/cover.png"_s));
+        QVERIFY(cover.open(QIODevice::WriteOnly));
+        cover.write(TestPictures::png(QSize(64, 64), colour));
+    }
+    // A server of each kind, so both forms open for editing (with their switch).
+    WebDAVConfig webDAV(QUuid::createUuid(), u"家里NAS"_s, u"https://127.0.0.1:9/"_s, std::nullopt, u"用户"_s,
+                        u"/dav/Music"_s);
+    QVERIFY(!WebDAVService::shared().saveConfig(webDAV, u"口令"_s).has_value());
+    QVERIFY(!NavidromeService::shared().saveConfig(NavidromeConfig(u"Navi"_s, u"https://127.0.0.1:9"_s, u"用户"_s),
+                                                   u"口令"_s)
+                 .has_value());
+
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+    QVERIFY(m_app->start());
+    m_window = m_app->window();
+    m_driver = std::make_unique<ScreenDriver>(m_window);
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 2 + coverColours.size(), 20000);
+}
+
+void TestScreenLooks::cleanupTestCase()
+{
+    for (const WebDAVConfig &config : WebDAVService::shared().configs())
+        KeychainHelper::remove(config.passwordKeychainKey());
+    for (const NavidromeConfig &config : NavidromeService::shared().configs())
+        KeychainHelper::remove(config.passwordKeychainKey());
+    m_app.reset();
+}
+
+void TestScreenLooks::init()
+{
+    m_window->resize(430, 900);
+    QTRY_COMPARE(m_window->width(), 430);
+}
+
+ContentViewModel *TestScreenLooks::tabs() const
+{
+    QQuickItem *contentView = item(u"contentView"_s);
+    return contentView ? contentView->findChild<ContentViewModel *>() : nullptr;
+}
+
+void TestScreenLooks::useLook(ThemeType::Value theme, bool dark)
+{
+    SystemAppearance::shared().overrideColorScheme(dark ? SystemAppearance::ColorScheme::Dark
+                                                        : SystemAppearance::ColorScheme::Light);
+    ThemeManager::shared().setCurrentThemeType(theme);
+    QTRY_COMPARE(ThemeManager::shared().currentThemeType(), theme);
+    // A theme switch builds the tabs afresh; the old ones go a moment later.
+    QTRY_VERIFY([&] {
+        QQuickItem *content = item(u"contentView"_s);
+        return content && tabs() && content->property("theme").value<AppTheme>().themeType == theme
+            && shownOfType(m_window->contentItem(), "ContentView").size() == 1;
+    }());
+}
+
+void TestScreenLooks::openTab(const QString &tab)
+{
+    click(tab + u"TabButton"_s);
+    QTRY_VERIFY2(shown(tab + u"Page"_s), qPrintable(tab));
+}
+
+void TestScreenLooks::expectReadable(QQuickItem *root, const QString &where)
+{
+    QVERIFY(m_driver->screenshot(u"looks-"_s + where, 300));
+    const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+    QVERIFY2(contrasts.size() > 2, qPrintable(where));
+    const QStringList faint = ScreenPixels::below(contrasts, 4.5);
+    QVERIFY2(faint.isEmpty(), qPrintable(where + u": "_s + faint.join(u"; "_s)));
+}
+
+void TestScreenLooks::closeNowPlaying()
+{
+    if (ContentViewModel *model = tabs())
+        model->setShowNowPlaying(false);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+}
+
+void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
+{
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().formattedDataSize(0), u"0 字节"_s);
+    // Qt's own texts come from its Chinese translations.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"取消"_s);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), u"打开"_s);
+}
+
+void TestScreenLooks::serverFormsAreReadable_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::serverFormsAreReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    openTab(u"webdav"_s);
+    for (const auto &[rowName, formName] : {std::pair{u"webDAVServerRow:家里NAS"_s, u"webDAVConfigView"_s},
+                                            std::pair{u"navidromeServerRow:Navi"_s, u"navidromeConfigView"_s}}) {
+        QTRY_VERIFY2(shown(rowName), qPrintable(rowName));
+        QQuickItem *row = item(rowName);
+        QQuickItem *menuButton = QuickItemSearch::find(row, u"serverMenuButton"_s);
+        QVERIFY(menuButton);
+        QVERIFY(m_driver->click(menuButton));
+        // The row's menu, drawn by the style, reads in the theme's colours too.
+        QTRY_VERIFY(shown(u"serverMenuEdit"_s));
+        QQuickItem *menu = item(u"serverMenuEdit"_s)->parentItem();
+        QVERIFY(m_driver->waitUntilStill(item(u"serverMenuEdit"_s)));
+        const QStringList faintEntries = ScreenPixels::below(ScreenPixels::textContrasts(m_window, menu), 4.5);
+        QVERIFY2(faintEntries.isEmpty(), qPrintable(faintEntries.join(u"; "_s)));
+        click(u"serverMenuEdit"_s);
+        QTRY_VERIFY(shown(formName));
+        QQuickItem *form = item(formName);
+        QVERIFY(m_driver->waitUntilStill(form));
+        QTRY_VERIFY(shown(u"enabledSwitch"_s));
+        expectReadable(form, formName + u"-"_s + lookName(theme, dark));
+        click(u"cancelFormButton"_s);
+        QTRY_VERIFY(!shown(formName));
+    }
+}
+
+void TestScreenLooks::picturelessRowsShowThePlaceholder_data()
+{
+    ThemeRows::add();
+}
+
+void TestScreenLooks::picturelessRowsShowThePlaceholder()
+{
+    QFETCH(ThemeType::Value, theme);
+    useLook(theme, false);
+    openTab(u"library"_s);
+    QTRY_VERIFY(shown(u"songList"_s));
+    // The row of a song without a picture shows the accent gradient, not the row's own plate.
+    QQuickItem *list = item(u"songList"_s);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem *candidate : shownOfType(list, "SongRow"))
+            if (candidate->property("title").toString() == u"无封面一"_s)
+                row = candidate;
+        return row != nullptr;
+    }());
+    const QList<QQuickItem *> artworks = shownOfType(row, "ArtworkImageView");
+    QCOMPARE(artworks.size(), 1);
+    QQuickItem *artwork = artworks.constFirst();
+    QTRY_VERIFY(!artwork->property("hasPicture").toBool() && artwork->isVisible());
+    QVERIFY(m_driver->screenshot(u"looks-placeholder-"_s + ThemeType::rawValue(theme), 300));
+    const QImage shot = m_window->grabWindow();
+    const QPointF inside = artwork->mapToScene(QPointF(artwork->width() * 0.2, artwork->height() * 0.8));
+    const QPointF beside = row->mapToScene(QPointF(row->width() * 0.6, 3));
+    const QColor placeholder = shot.pixelColor(inside.toPoint());
+    const QColor plate = shot.pixelColor(beside.toPoint());
+    QVERIFY2(distance(placeholder, plate) > 40, qPrintable(u"%1 vs %2"_s.arg(placeholder.name(), plate.name())));
+}
+
+void TestScreenLooks::dropDownRowsShowTheirChoices_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::dropDownRowsShowTheirChoices()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    openTab(u"settings"_s);
+    // The same theme in the other appearance keeps the settings page open: start at its root.
+    QQuickItem *stack = item(u"settingsStack"_s);
+    QVERIFY(stack);
+    while (stack->property("depth").toInt() > 1) {
+        const int depth = stack->property("depth").toInt();
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        click(u"navigationBackButton"_s);
+        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
+    }
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    click(u"nowPlayingSettingsRow"_s);
+    for (const QString &box : {u"backgroundStyleBox"_s, u"lyricAnimationBox"_s, u"lyricsAlignmentBox"_s}) {
+        click(box);
+        QObject *comboBox = item(box);
+        QVERIFY(comboBox);
+        auto *popup = comboBox->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *list = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(list);
+        const int count = comboBox->property("count").toInt();
+        QVERIFY(count >= 2);
+        // Every choice is there as a readable text.
+        QList<ScreenPixels::TextContrast> contrasts;
+        QTRY_VERIFY((contrasts = ScreenPixels::textContrasts(m_window, list)).size() >= count);
+        QVERIFY2(ScreenPixels::below(contrasts, 4.5).isEmpty(), qPrintable(ScreenPixels::below(contrasts, 4.5).join(u"; "_s)));
+        QVERIFY(m_driver->screenshot(u"looks-choices-"_s + box + u"-"_s + lookName(theme, dark), 200));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+    }
+}
+
+void TestScreenLooks::playlistBadgeStandsBesideTheCover_data()
+{
+    ThemeRows::add();
+}
+
+void TestScreenLooks::playlistBadgeStandsBesideTheCover()
+{
+    QFETCH(ThemeType::Value, theme);
+    useLook(theme, false);
+    openTab(u"playlists"_s);
+    QTRY_VERIFY(shown(u"playlistTypeBadge"_s));
+    QVERIFY(m_driver->screenshot(u"looks-playlists-"_s + ThemeType::rawValue(theme), 300));
+    const QList<QQuickItem *> badges = shownOfType(item(u"playlistList"_s), "ThemedPlaylistRow");
+    QVERIFY(!badges.isEmpty());
+    for (QQuickItem *row : badges) {
+        const QRectF badge = ScreenPixels::visibleRect(QuickItemSearch::find(row, u"playlistTypeBadge"_s));
+        const QRectF cover = ScreenPixels::visibleRect(QuickItemSearch::find(row, u"playlistCover"_s));
+        QVERIFY(!badge.isEmpty() && !cover.isEmpty());
+        QVERIFY2(badge.left() >= cover.right(), qPrintable(u"badge at %1, cover ends at %2"_s.arg(badge.left()).arg(cover.right())));
+    }
+}
+
+void TestScreenLooks::songListStaysUnderTheFilters_data()
+{
+    ThemeRows::add();
+}
+
+void TestScreenLooks::songListStaysUnderTheFilters()
+{
+    QFETCH(ThemeType::Value, theme);
+    useLook(theme, false);
+    m_window->resize(430, 560);
+    openTab(u"library"_s);
+    QTRY_VERIFY(shown(u"songList"_s));
+    QQuickItem *picker = item(u"categoryPicker"_s);
+    QQuickItem *list = item(u"songList"_s);
+    QVERIFY(m_driver->waitUntilStill(picker));
+    const QRect filters = ScreenPixels::visibleRect(picker).toAlignedRect();
+    const QImage before = m_window->grabWindow().copy(filters);
+    // Scroll the list by a row and a half, as a wheel would.
+    QTRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 100);
+    list->setProperty("contentY", list->property("contentY").toReal() + 90);
+    QVERIFY(m_driver->screenshot(u"looks-scrolled-"_s + ThemeType::rawValue(theme), 200));
+    QCOMPARE(m_window->grabWindow().copy(filters), before);
+    list->setProperty("contentY", list->property("originY").toReal());
+}
+
+void TestScreenLooks::nowPlayingTextsReadableOnEveryCover_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<QString>("cover");
+    for (const ThemeType::Value theme : {ThemeType::Classic, ThemeType::KawaiiPink})
+        for (const auto &[name, colour] : coverColours)
+            QTest::addRow("%s-%s", qPrintable(ThemeType::rawValue(theme)), qPrintable(name)) << theme << name;
+}
+
+void TestScreenLooks::nowPlayingTextsReadableOnEveryCover()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(QString, cover);
+    useLook(theme, false);
+    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const auto song = std::find_if(songs.begin(), songs.end(), [&](const Song &s) { return s.title() == u"封面 "_s + cover; });
+    QVERIFY(song != songs.end());
+    AudioPlayerService::shared().playSong(*song, songs);
+    QTRY_COMPARE(AudioPlayerService::shared().currentSong()->title(), song->title());
+    tabs()->setShowNowPlaying(true);
+    QTRY_VERIFY(item(u"nowPlayingView"_s));
+    // The blurred cover is in, where the theme's background shows it.
+    QQuickItem *background = QuickItemSearch::find(item(u"nowPlayingView"_s), u"nowPlayingBlurredCover"_s);
+    QVERIFY(background);
+    QTRY_VERIFY2_WITH_TIMEOUT(background->property("source").toUrl().isEmpty()
+                                  || (background->property("status").toInt() == 1
+                                      && background->property("implicitWidth").toReal() > 0),
+                                  qPrintable(u"status %1, width %2, %3"_s.arg(background->property("status").toInt())
+                                                 .arg(background->property("implicitWidth").toReal())
+                                                 .arg(background->property("source").toString())),
+                                  15000);
+    QQuickItem *view = item(u"nowPlayingView"_s);
+    QVERIFY(m_driver->waitUntilStill(item(u"coverTitle"_s)));
+    expectReadable(view, u"nowplaying-"_s + ThemeType::rawValue(theme) + u"-"_s + cover);
+    closeNowPlaying();
+}
+
+void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
+{
+    useLook(ThemeType::KawaiiPink, false);
+    openTab(u"library"_s);
+    QTRY_VERIFY(shown(u"songList"_s));
+    // The song count shows once, beside its sticker.
+    QTRY_VERIFY(shown(u"stickerSongCountText"_s));
+    const QString count = item(u"stickerSongCountText"_s)->property("text").toString();
+    int shownCounts = 0;
+    for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, item(u"libraryPage"_s)))
+        shownCounts += text.text == count;
+    QCOMPARE(shownCounts, 1);
+    // The cartoon tab bar names its tabs and reaches the window's bottom edge.
+    QQuickItem *bar = item(u"kawaiiTabBar"_s);
+    QVERIFY(bar);
+    for (const QString &label : {u"资料库"_s, u"歌单"_s, u"设置"_s}) {
+        bool labelled = false;
+        for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, bar))
+            labelled = labelled || text.text == label;
+        QVERIFY2(labelled, qPrintable(label));
+    }
+    QCOMPARE(qRound(bar->mapToScene(QPointF(0, bar->height())).y()), m_window->height());
+
+    // No sticker lies on a text or a symbol, on any tab or on the player. (The faint scattered
+    // ones lie under the content, not on it.)
+    const auto expectClear = [&](const QString &where, QQuickItem *root) {
+        QVERIFY(m_driver->screenshot(u"looks-cartoon-"_s + where, 300));
+        const QList<ScreenPixels::TextContrast> texts = ScreenPixels::textContrasts(m_window, root);
+        for (QQuickItem *sticker : shownOfType(root, "KawaiiSticker")) {
+            if (insideOfType(sticker, "KawaiiFloatingDecorations"))
+                continue;
+            const QRectF stickerRect = ScreenPixels::visibleRect(sticker);
+            for (const ScreenPixels::TextContrast &text : texts)
+                QVERIFY2(!stickerRect.intersects(text.rect),
+                         qPrintable(u"%1: a sticker covers «%2»"_s.arg(where, text.text)));
+        }
+    };
+    for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"settings"_s}) {
+        openTab(tab);
+        expectClear(tab, item(tab + u"Page"_s));
+    }
+    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    tabs()->setShowNowPlaying(true);
+    QTRY_VERIFY(item(u"nowPlayingView"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"coverTitle"_s)));
+    expectClear(u"nowplaying"_s, item(u"nowPlayingView"_s));
+    // The bottom buttons keep their labels.
+    for (const QString &button : {u"queueButton"_s, u"closeButton"_s, u"lyricsButton"_s}) {
+        bool labelled = false;
+        for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, item(button)))
+            labelled = labelled || !text.text.isEmpty();
+        QVERIFY2(labelled, qPrintable(button));
+    }
+    closeNowPlaying();
+}
+
+void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs()
+{
+    useLook(ThemeType::Classic, false);
+    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    openTab(u"webdav"_s);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    const auto openRowMenu = [&](const QString &entry) {
+        QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+        QVERIFY(m_driver->click(QuickItemSearch::find(item(u"webDAVServerRow:家里NAS"_s), u"serverMenuButton"_s)));
+        click(entry);
+    };
+    // The form.
+    openRowMenu(u"serverMenuEdit"_s);
+    QTRY_VERIFY(shown(u"webDAVConfigView"_s));
+    QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
+    QVERIFY(m_driver->screenshot(u"looks-miniplayer-form"_s, 200));
+    click(u"cancelFormButton"_s);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    // The dimmed delete question, answered with "取消".
+    openRowMenu(u"serverMenuDelete"_s);
+    QTRY_VERIFY(shown(u"deleteConfirmation"_s));
+    QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
+    QVERIFY(m_driver->screenshot(u"looks-miniplayer-dialog"_s, 200));
+    QVERIFY(m_driver->click(QuickItemSearch::find(item(u"deleteConfirmation"_s), u"cancelConfirmationButton"_s)));
+    QTRY_VERIFY(!shown(u"deleteConfirmation"_s));
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    QCOMPARE(WebDAVService::shared().configs().size(), 1);
+}
+
+// Records the addresses the desktop was asked to open.
+class OpenedAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> addresses;
+
+public slots:
+    void open(const QUrl &address) { addresses.append(address); }
+};
+
+void TestScreenLooks::importScreenSaysWhatTheDesktopDoes()
+{
+    useLook(ThemeType::Classic, false);
+    openTab(u"library"_s);
+    click(u"importButton"_s);
+    QTRY_VERIFY(shown(u"importEmptyState"_s));
+    QQuickItem *page = item(u"importEmptyState"_s);
+    QVERIFY(m_driver->waitUntilStill(page));
+    QVERIFY(m_driver->screenshot(u"looks-import-empty"_s, 200));
+    // The folder "扫描新文件" scans, by its path, and one list of formats, Opus included.
+    QTRY_VERIFY(shown(u"dropFolderPathText"_s) && shown(u"importFormatsText"_s));
+    const QString folder = LyraboxViewModel::shared().importService().musicDirectory();
+    QCOMPARE(item(u"dropFolderPathText"_s)->property("text").toString(), QDir::toNativeSeparators(folder));
+    const QString formats = item(u"importFormatsText"_s)->property("text").toString();
+    QVERIFY2(formats.contains(u"OPUS"_s), qPrintable(formats));
+    for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, page))
+        QVERIFY2(!text.text.contains(u"App"_s), qPrintable(text.text));
+    // The button shows that folder in the file manager.
+    OpenedAddresses opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    click(u"openDropFolderButton"_s);
+    QTRY_COMPARE(opened.addresses.size(), 1);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QCOMPARE(opened.addresses.constFirst(), QUrl::fromLocalFile(folder));
+}
+
+void TestScreenLooks::filePickersOpenWhereTheLastPickCameFrom()
+{
+    useLook(ThemeType::Classic, false);
+    // Still on the import screen.
+    QTRY_VERIFY(shown(u"addMenuButton"_s));
+    // The first picker opens in the music folder and asks for several files.
+    click(u"addMenuButton"_s);
+    click(u"importFilesMenuItem"_s);
+    QObject *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_driver->object(u"audioFilePickerDialog"_s)) && dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_app->musicDirectory()));
+    QCOMPARE(dialog->property("fileMode").toInt(), 1); // FileDialog.OpenFiles
+    const QString folder = m_app->home().filePath(u"下载/新歌"_s);
+    QVERIFY(QDir().mkpath(folder));
+    AudioFixtures fixtures;
+    QList<QUrl> files;
+    for (const QString &name : {u"一.wav"_s, u"二.wav"_s}) {
+        const QString made = fixtures.tone(name, 440, 0.2, 44100);
+        QVERIFY(QFile::copy(made, QDir(folder).filePath(name)));
+        files.append(QUrl::fromLocalFile(QDir(folder).filePath(name)));
+    }
+    // (The fallback picker takes one choice from a test; the desktop's own picker several.)
+    QVERIFY(m_driver->answerDialog(u"audioFilePickerDialog"_s, "selectedFile", files.constFirst()));
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().importService().importedSongs().size(), 1, 20000);
+    // The next picker, of files or of folders, opens where those came from.
+    QTRY_VERIFY(shown(u"addMenuButton"_s));
+    click(u"addMenuButton"_s);
+    click(u"importFolderMenuItem"_s);
+    QTRY_VERIFY((dialog = m_driver->object(u"folderPickerDialog"_s)) && dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!m_driver->object(u"folderPickerDialog"_s));
+    // The sheet that tells how lists the same formats as the screen.
+    click(u"addMenuButton"_s);
+    click(u"howToMenuItem"_s);
+    QTRY_VERIFY(shown(u"infoFormatsText"_s));
+    QCOMPARE(item(u"infoFormatsText"_s)->property("text").toString(), ImportMusicViewModel::formatsText());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"infoFormatsText"_s));
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"importButton"_s));
+}
+
+void TestScreenLooks::everyTabFitsTheSmallestWindow_data()
+{
+    ThemeRows::add();
+}
+
+void TestScreenLooks::everyTabFitsTheSmallestWindow()
+{
+    QFETCH(ThemeType::Value, theme);
+    useLook(theme, false);
+    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    // The desktop keeps the window at least this large; every tab is checked at that size.
+    m_window->resize(m_window->minimumSize());
+    QTRY_COMPARE(m_window->size(), m_window->minimumSize());
+    QVERIFY(m_window->minimumWidth() >= 320 && m_window->minimumHeight() >= 480);
+    for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"search"_s, u"settings"_s}) {
+        openTab(tab);
+        QQuickItem *page = item(tab + u"Page"_s);
+        QVERIFY(m_driver->waitUntilStill(page));
+        QVERIFY(m_driver->screenshot(u"looks-smallest-"_s + ThemeType::rawValue(theme) + u"-"_s + tab, 200));
+        // No text overlaps another (a title over the toolbar's buttons).
+        const QList<ScreenPixels::TextContrast> texts = ScreenPixels::textContrasts(m_window, page);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            for (qsizetype j = i + 1; j < texts.size(); ++j)
+                QVERIFY2(!texts.at(i).rect.adjusted(1, 1, -1, -1).intersects(texts.at(j).rect.adjusted(1, 1, -1, -1)),
+                         qPrintable(u"%1: «%2» overlaps «%3»"_s.arg(tab, texts.at(i).text, texts.at(j).text)));
+        // The mini player leaves the filters free.
+        const QRectF disc = ScreenPixels::visibleRect(item(u"miniPlayerDisc"_s));
+        for (const QString &filter : {u"sourcePicker"_s, u"categoryPicker"_s, u"cloudSectionPicker"_s})
+            if (shown(filter))
+                QVERIFY2(!disc.intersects(ScreenPixels::visibleRect(item(filter))), qPrintable(filter));
+    }
+    AudioPlayerService::shared().stop();
+}
+
+QTEST_MAIN(TestScreenLooks)
+#include "tst_screenlooks.moc"

@@ -1,0 +1,299 @@
+#include "platform/medialibrary/MusicFolderIndex.h"
+#include "platform/medialibrary/MusicFolderItemReader.h"
+#include "platform/medialibrary/SystemMusicLibrary.h"
+#include "services/library/MediaLibraryService.h"
+#include "support/TaggedAudioFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What the tag reader was asked to read, on the pool's threads.
+class ReadLog
+{
+public:
+    SystemMusicLibrary::ItemReader reader()
+    {
+        return [this](const QString &path) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_paths.append(path);
+            }
+            return MusicFolderItemReader::read(path);
+        };
+    }
+    QStringList takePaths()
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList paths = std::exchange(m_paths, {});
+        paths.sort();
+        return paths;
+    }
+    qsizetype count()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_paths.size();
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_paths;
+};
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QStringList titlesOf(const QList<Song> &songs)
+{
+    QStringList titles;
+    for (const Song &song : songs)
+        titles.append(song.title());
+    titles.sort();
+    return titles;
+}
+
+// What a screen shows of a song, field by field.
+QString shownText(const Song &song)
+{
+    return QStringList{song.id(), song.title(), song.artist(), song.album(), song.albumId(),
+                       QString::number(song.duration()), QString::number(song.trackNumber()),
+                       song.assetURL() ? song.assetURL()->toLocalFile() : QString()}
+        .join(u'|');
+}
+
+QStringList shownTexts(const QList<Song> &songs)
+{
+    QStringList texts;
+    for (const Song &song : songs)
+        texts.append(shownText(song));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+// The program started once on the same folder and index: a library, the service over it, and the
+// songs the service published, in the order it published them.
+struct Start
+{
+    Start(const QString &music, const QString &index, ReadLog &log,
+          std::chrono::milliseconds settleTime = std::chrono::milliseconds(1500))
+        : library(music, SystemMusicLibrary::Setup{index, nullptr, log.reader(), settleTime})
+        , service(library)
+    {
+        QObject::connect(&service, &MediaLibraryService::songsChanged, &service, [this, &log] {
+            published.append(service.songs());
+            readsWhenPublished.append(log.count());
+        });
+    }
+    void load() { awaitFuture(service.loadLibrary()); }
+
+    SystemMusicLibrary library;
+    MediaLibraryService service;
+    QList<QList<Song>> published;
+    QList<qsizetype> readsWhenPublished;
+};
+
+class TestMusicFolderIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void secondStartShowsTheIndexBeforeAnyTagRead();
+    void changedFileIsReadAgainAlone_data();
+    void changedFileIsReadAgainAlone();
+    void newFilesAreReadAndRemovedOnesDrop();
+    void unusableIndexMeansOneFullScan_data();
+    void unusableIndexMeansOneFullScan();
+    void changesWhileRunningAreChecked();
+
+private:
+    QString indexPath() const { return m_data->filePath("music-folder.index"); }
+    QStringList asideFiles() const
+    {
+        return QDir(m_data->path()).entryList({"music-folder.index.unreadable-*"}, QDir::Files);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_music;
+    std::unique_ptr<QTemporaryDir> m_data;
+    ReadLog m_log;
+    QString m_night;
+    QString m_spring;
+    QString m_loose;
+};
+
+void TestMusicFolderIndex::init()
+{
+    m_music = std::make_unique<QTemporaryDir>();
+    m_data = std::make_unique<QTemporaryDir>();
+    m_night = TaggedAudioFixtures::place("tagged.mp3", m_music->path(), "night.mp3");
+    m_spring = TaggedAudioFixtures::place("tagged.flac", m_music->path() + "/古典/四季", "spring.flac");
+    m_loose = TaggedAudioFixtures::place("plain.wav", m_music->path() + "/loose", "Loose Tone.wav");
+    Start first(m_music->path(), indexPath(), m_log);
+    first.load();
+    QCOMPARE(m_log.takePaths(), sorted({m_night, m_loose, m_spring}));
+    QVERIFY(QFile::exists(indexPath()));
+}
+
+void TestMusicFolderIndex::cleanup()
+{
+    m_log.takePaths();
+    m_music.reset();
+    m_data.reset();
+}
+
+// The list a second start shows comes whole from the index, before any tag is read, and a folder
+// that did not change is neither read nor published again.
+void TestMusicFolderIndex::secondStartShowsTheIndexBeforeAnyTagRead()
+{
+    ReadLog scanLog;
+    Start scanned(m_music->path(), QString(), scanLog);
+    scanned.load();
+
+    Start second(m_music->path(), indexPath(), m_log);
+    second.load();
+    QCOMPARE(second.published.size(), 1);
+    QCOMPARE(second.readsWhenPublished, QList<qsizetype>{0});
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(shownTexts(second.service.songs()), shownTexts(scanned.service.songs()));
+    QCOMPARE(second.service.albums().size(), scanned.service.albums().size());
+    QCOMPARE(second.service.artists().size(), scanned.service.artists().size());
+    QVERIFY(!second.service.isLoading());
+}
+
+void TestMusicFolderIndex::changedFileIsReadAgainAlone_data()
+{
+    QTest::addColumn<bool>("newContent");
+    QTest::addColumn<QString>("title");
+    // Tags written in place keep the file's size at times: the time alone sends it to be read.
+    QTest::addRow("modification time only") << false << QStringLiteral("夜航 Night Drive");
+    QTest::addRow("other content, other size") << true << QStringLiteral("night");
+}
+
+void TestMusicFolderIndex::changedFileIsReadAgainAlone()
+{
+    QFETCH(bool, newContent);
+    QFETCH(QString, title);
+    if (newContent) {
+        QVERIFY(QFile::remove(m_night));
+        QVERIFY(QFile::copy(TaggedAudioFixtures::path("untagged.mp3"), m_night));
+    }
+    QFile night(m_night);
+    QVERIFY(night.open(QIODevice::ReadWrite));
+    QVERIFY(night.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    night.close();
+
+    Start second(m_music->path(), indexPath(), m_log);
+    second.load();
+    QCOMPARE(m_log.takePaths(), QStringList{m_night});
+    QCOMPARE(second.readsWhenPublished.first(), 0);
+    QCOMPARE(second.published.size(), 2);
+    QVERIFY(titlesOf(second.service.songs()).contains(title));
+    QCOMPARE(second.service.songs().size(), 3);
+
+    // The index now holds the file as it is.
+    Start third(m_music->path(), indexPath(), m_log);
+    third.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QVERIFY(titlesOf(third.service.songs()).contains(title));
+}
+
+void TestMusicFolderIndex::newFilesAreReadAndRemovedOnesDrop()
+{
+    QVERIFY(QFile::remove(m_spring));
+    const QString sea = TaggedAudioFixtures::place("tagged.m4a", m_music->path() + "/海岸", "sea.m4a");
+
+    Start second(m_music->path(), indexPath(), m_log);
+    second.load();
+    QCOMPARE(m_log.takePaths(), QStringList{sea});
+    QCOMPARE(titlesOf(second.published.first()), (QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring"}));
+    QCOMPARE(titlesOf(second.service.songs()), (QStringList{"Loose Tone", "夜航 Night Drive", "海风 Sea Breeze"}));
+    QCOMPARE(second.service.albums().size(), 3);
+
+    Start third(m_music->path(), indexPath(), m_log);
+    third.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(titlesOf(third.service.songs()), titlesOf(second.service.songs()));
+}
+
+void TestMusicFolderIndex::unusableIndexMeansOneFullScan_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<bool>("setAside");
+    enum { truncated, garbage, empty, otherFolder };
+    QTest::addRow("cut off in an entry") << int(truncated) << true;
+    QTest::addRow("not an index") << int(garbage) << true;
+    QTest::addRow("empty file") << int(empty) << true;
+    QTest::addRow("another folder's") << int(otherFolder) << false;
+}
+
+void TestMusicFolderIndex::unusableIndexMeansOneFullScan()
+{
+    QFETCH(int, damage);
+    QFETCH(bool, setAside);
+    QFile index(indexPath());
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QByteArray whole = index.readAll();
+    index.close();
+    const QList<QByteArray> damaged{
+        whole.left(whole.size() - 7),
+        QByteArray("\x89PNG\r\n\x1a\n").repeated(40),
+        QByteArray(),
+        MusicFolderIndex::encode(m_data->path(), {}),
+    };
+    QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    index.write(damaged.at(damage));
+    index.close();
+
+    if (setAside)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法读取的音乐文件夹索引已另存为 .*unreadable-"));
+    Start second(m_music->path(), indexPath(), m_log);
+    second.load();
+    QCOMPARE(m_log.takePaths(), sorted({m_night, m_loose, m_spring}));
+    QCOMPARE(second.published.size(), 1);
+    QCOMPARE(second.service.songs().size(), 3);
+    QCOMPARE(asideFiles().size(), setAside ? 1 : 0);
+    if (setAside) {
+        QFile aside(QDir(m_data->path()).filePath(asideFiles().first()));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged.at(damage));
+    }
+
+    // The scan wrote a whole index again.
+    Start third(m_music->path(), indexPath(), m_log);
+    third.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(third.service.songs().size(), 3);
+}
+
+// A file added to a watched folder and a file removed while the program runs show after one
+// check that reads only the new file.
+void TestMusicFolderIndex::changesWhileRunningAreChecked()
+{
+    Start running(m_music->path(), indexPath(), m_log, std::chrono::milliseconds(20));
+    running.load();
+    const QString sea = TaggedAudioFixtures::place("tagged.m4a", m_music->path() + "/古典/四季", "sea.m4a");
+    QVERIFY(QFile::remove(m_loose));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return titlesOf(running.service.songs()) == QStringList{"夜航 Night Drive", "春日 Spring", "海风 Sea Breeze"}
+                && !running.service.isLoading();
+        },
+        60000));
+    QCOMPARE(m_log.takePaths(), QStringList{sea});
+}
+
+QTEST_GUILESS_MAIN(TestMusicFolderIndex)
+#include "tst_musicfolderindex.moc"
