@@ -12,12 +12,16 @@ scripts/deps.sh
 jobs="${LYRABOX_JOBS:-$(nproc)}"
 # The compiler cache makes CI's build quick: CI builds a fresh clone in another folder right after
 # the same sources were built in the developer's checkout. Paths relative to the checkout, and no
-# hash of the build folder, let the two share cached objects. The cache itself stays where ccache
-# keeps it by default, shared by every checkout on the machine.
+# hash of the build folder, let the two share cached objects; a precompiled header hides macros and
+# dates from ccache, which it must be told it may ignore; and the inode cache spares hashing the
+# large precompiled headers again for every source. The cache itself stays where ccache keeps it by
+# default, shared by every checkout on the machine.
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  export CCACHE_INODECACHE="${CCACHE_INODECACHE:-1}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build --parallel "$jobs"

@@ -58,7 +58,7 @@ LyraboxApp::LyraboxApp(QObject *parent)
     QGuiApplication::setApplicationName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyrabox"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LYRABOX_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("lyrabox"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LYRABOX_APP_ID));
     InterfaceLocale::apply();
     createServices();
 }

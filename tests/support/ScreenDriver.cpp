@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 
 #include "QuickItemSearch.h"
+#include "TestPaths.h"
 #include "services/theme/ThemeManager.h"
 
 #include <algorithm>
@@ -177,5 +178,5 @@ bool ScreenDriver::screenshot(const QString &name, int pause) const
 
 QString ScreenDriver::screensDirectory()
 {
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/../screens");
+    return TestPaths::build(QStringLiteral("screens"));
 }

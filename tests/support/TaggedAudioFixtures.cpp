@@ -1,11 +1,12 @@
 #include "support/TaggedAudioFixtures.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 
 QString TaggedAudioFixtures::path(const QString &name)
 {
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + name;
+    return TestPaths::build(QStringLiteral("fixtures/audio/") + name);
 }
 
 QString TaggedAudioFixtures::place(const QString &fixtureName, const QString &folder, const QString &name)

@@ -4,6 +4,7 @@
 #include "services/theme/ThemeManager.h"
 #include "support/QuickItemSearch.h"
 #include "support/TestHome.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -46,8 +47,8 @@ private:
 
 namespace {
 
-const QString galleryPath = QDir::cleanPath(QStringLiteral(LYRABOX_FIXTURES_DIR "/../ui/gallery/ComponentGallery.qml"));
-const QString componentsPath = QDir::cleanPath(QStringLiteral(LYRABOX_FIXTURES_DIR "/../../src/qml/components"));
+const QString galleryPath = TestPaths::source(QStringLiteral("tests/ui/gallery/ComponentGallery.qml"));
+const QString componentsPath = TestPaths::source(QStringLiteral("src/qml/components"));
 
 QString readText(const QString &path)
 {

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 #include "services/import/TagExtractor.h"
+#include "support/TestPaths.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio/") + QLatin1String(name);
+    return TestPaths::build(QStringLiteral("fixtures/audio/") + QLatin1String(name));
 }
 
 const MetadataItem *findItem(const QList<MetadataItem> &items, const QString &identifier)
@@ -246,7 +247,7 @@ void TestMetadataReader::unreadableFilesFailWithAReason_data()
     QTest::addColumn<QString>("file");
     QTest::addRow("missing file") << fixture("does-not-exist.mp3");
     QTest::addRow("random bytes") << fixture("noise.flac");
-    QTest::addRow("a folder named like audio") << QStringLiteral(LYRABOX_GENERATED_FIXTURES_DIR "/audio");
+    QTest::addRow("a folder named like audio") << TestPaths::build(QStringLiteral("fixtures/audio"));
     // Only audio containers are probed: a playlist would have FFmpeg open the file it names.
     QTest::addRow("a playlist named like audio") << fixture("playlist-named-like-audio.ogg");
 }

@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 #include "support/TestHome.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +40,7 @@ QStringList symbolNamesInQml()
         QStringLiteral("(?:\\bsymbol|systemName|symbolName|icon)\\s*:\\s*\"([^\"]+)\""));
     static const QRegularExpression address(QStringLiteral("image://symbol/([^\"?]+)"));
     QStringList names;
-    QDirIterator files(QDir::cleanPath(QStringLiteral(LYRABOX_FIXTURES_DIR "/../../src/qml")), {QStringLiteral("*.qml")},
+    QDirIterator files(TestPaths::source(QStringLiteral("src/qml")), {QStringLiteral("*.qml")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());

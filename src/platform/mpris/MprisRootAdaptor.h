@@ -24,7 +24,8 @@ public:
     bool canRaise() const { return false; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Lyrabox"); }
-    QString desktopEntry() const { return QStringLiteral("lyrabox"); }
+    // The installed desktop file, named by the application id.
+    QString desktopEntry() const { return QStringLiteral(LYRABOX_APP_ID); }
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 
