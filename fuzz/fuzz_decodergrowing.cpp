@@ -2,9 +2,9 @@
 // GrowingFileByteSource), as a streamed WebDAV song plays. The bytes arrive in two writes and the
 // download ends before decoding starts, so the decoder never waits; the announced length is the
 // first byte's guess, right or wrong, as a server's may be.
+#include "DecodeThrough.h"
 #include "FuzzSupport.h"
 
-#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/GrowingFileByteSource.h"
 
@@ -22,13 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file->finish();
     QString error;
     const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(std::make_shared<GrowingFileByteSource>(file), &error);
-    if (!decoder)
-        return 0;
-    AudioBlock block;
-    // A bound on the blocks: a tiny input may claim hours of silence.
-    for (int i = 0; i < 2000 && decoder->read(block) == AudioDecoder::ReadResult::Block; ++i) {
-    }
-    decoder->seek(0);
-    decoder->read(block);
+    if (decoder)
+        decodeThrough(*decoder);
     return 0;
 }
