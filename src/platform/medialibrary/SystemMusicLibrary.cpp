@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
+#include "platform/LogCategories.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 
@@ -259,7 +260,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                     || result.files.size() != plan->knownCount;
                 if (index && (result.changed || !indexCurrent))
                     result.indexWritten = index->save(result.files);
-                qInfo().noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
+                qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
                                          .arg(items.size())
                                          .arg(unreadableFiles)
                                          .arg(plan->unreadableFolders);

@@ -5,6 +5,7 @@
 #include "models/Song.h"
 #include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/images/BoundedImageReader.h"
 
@@ -183,7 +184,7 @@ void NowPlayingArtworkLoader::onDownloaded(QNetworkReply *reply, const QString &
     // The catalogue's cover reply counts by its body alone: an error status with an image is used.
     const bool transferred = reply->error() == QNetworkReply::NoError || (statusRule == StatusRule::Ignored && status > 0);
     if (!transferred && statusRule == StatusRule::Ignored)
-        qInfo().noquote() << QStringLiteral("Failed to load online artwork: ")
+        qCInfo(lcPlayer).noquote() << QStringLiteral("Failed to load online artwork: ")
                 + QString(reply->errorString())
                       .replace(reply->url().toString(), AddressRedaction::forDisplay(reply->url()));
     const std::optional<QUrl> file = transferred && statusOk ? storeImage(key, reply->readAll()) : std::nullopt;

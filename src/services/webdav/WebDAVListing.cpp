@@ -1,6 +1,7 @@
 #include "services/webdav/WebDAVListing.h"
 
 #include "platform/AddressRedaction.h"
+#include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "services/webdav/DigestAuthorization.h"
 #include "services/webdav/WebDAVXMLParser.h"
@@ -15,11 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 const QByteArray &propfindBody()
 {
@@ -69,13 +65,13 @@ WebDAVListing::WebDAVListing(QNetworkAccessManager &network, Request request, QO
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        log(u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address));
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address);
         dropReply();
         finish(PropfindResult{WebDAVError::networkError(u"读取目录超时"_s), {}, {}});
     });
     connect(&m_parsing, &QFutureWatcher<Parsed>::finished, this, [this] {
         Parsed parsed = m_parsing.result();
-        log(u"📡 Parsed %1 items"_s.arg(parsed.files.size()));
+        qCInfo(lcWebDAV).noquote() << u"📡 Parsed %1 items"_s.arg(parsed.files.size());
         if (!parsed.isListing) {
             finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
             return;
@@ -169,15 +165,15 @@ void WebDAVListing::replyFinished()
     }
     QByteArray body = reply->readAll();
     const QUrl address = reply->url();
-    log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
-    log(u"📡 HTTP Status: %1"_s.arg(status));
-    log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
+    qCInfo(lcWebDAV).noquote() << u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address);
+    qCInfo(lcWebDAV).noquote() << u"📡 HTTP Status: %1"_s.arg(status);
+    qCInfo(lcWebDAV).noquote() << u"📡 Response size: %1 bytes"_s.arg(body.size());
     if (status < 200 || status > 299) {
         finish(PropfindResult{WebDAVError::forStatus(status), {}, {}});
         return;
     }
     if (body.isEmpty()) {
-        log(u"⚠️ WebDAV: 响应为空"_s);
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 响应为空"_s;
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
     }
@@ -189,7 +185,7 @@ void WebDAVListing::parse(const QUrl &address, QByteArray body)
     m_listedURL = address;
     m_parsing.setFuture(QtConcurrent::run([address, body = std::move(body)] {
         if (const std::optional<QString> text = preview(body))
-            log(u"📡 Response preview: "_s + *text);
+            qCInfo(lcWebDAV).noquote() << u"📡 Response preview: "_s + *text;
         WebDAVXMLParser parser(body, address);
         Parsed parsed;
         parsed.files = parser.parse();
