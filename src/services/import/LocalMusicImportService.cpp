@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/SupportedAudioFormats.h"
 #include "platform/UserNotices.h"
@@ -272,13 +273,15 @@ template <typename Work, typename Then>
 void LocalMusicImportService::inBackground(Work work, Then then)
 {
     ++m_tasksInFlight;
-    m_pool->start([this, work = std::move(work), then = std::move(then)]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            this, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
-            Qt::QueuedConnection);
-        --m_tasksInFlight;
-    });
+    PoolTask::run(
+        *m_pool, this,
+        // The count is all the work touches of the service: its destructor waits for it to drop.
+        [this, work = std::move(work)]() mutable {
+            auto result = work();
+            --m_tasksInFlight;
+            return result;
+        },
+        std::move(then));
 }
 
 // ---- folder import

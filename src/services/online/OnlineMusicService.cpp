@@ -4,6 +4,7 @@
 #include "models/TopListsResponse.h"
 #include "platform/AddressRedaction.h"
 #include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/Utf8Text.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/AggregateSearchResponse.h"
@@ -11,7 +12,6 @@
 #include "services/online/PlayAddressReply.h"
 
 #include <QNetworkAccessManager>
-#include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -385,12 +385,13 @@ void OnlineMusicService::getLyrics(const OnlineSong &song, QObject *receiver,
         }
         const QByteArray body = outcome.body;
         // A long lyrics text is parsed away from the window's thread.
-        QThreadPool::globalInstance()->start([self = QPointer<OnlineMusicService>(this), body, deliver] {
-            const std::optional<QString> text = Utf8Text::strict(body);
-            const QList<LyricLine> lines = text ? LyricLine::parse(*text) : QList<LyricLine>();
-            if (self)
-                QMetaObject::invokeMethod(self, [deliver, lines] { deliver(lines); }, Qt::QueuedConnection);
-        });
+        PoolTask::run(
+            this,
+            [body] {
+                const std::optional<QString> text = Utf8Text::strict(body);
+                return text ? LyricLine::parse(*text) : QList<LyricLine>();
+            },
+            deliver);
     });
 }
 

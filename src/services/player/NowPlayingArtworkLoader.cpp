@@ -6,6 +6,7 @@
 #include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
 #include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/images/BoundedImageReader.h"
 
@@ -17,8 +18,6 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace {
 // A cover is an image of a few hundred kilobytes; anything far larger is not one worth keeping.
@@ -119,8 +118,7 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                                                                .toHex())
                                        + QStringLiteral(".png"));
     std::shared_ptr<const MediaItemArtwork> albumArtwork = m_albumLookup ? m_albumLookup(song) : nullptr;
-    QThreadPool::globalInstance()->start([self = QPointer<NowPlayingArtworkLoader>(this), lookup = m_libraryLookup, song,
-                                          albumArtwork, key, path, directory = m_cacheDirectory] {
+    const auto store = [lookup = m_libraryLookup, song, albumArtwork, path, directory = m_cacheDirectory] {
         std::optional<QUrl> file;
         if (QFileInfo(path).isFile()) {
             file = QUrl::fromLocalFile(path);
@@ -140,10 +138,9 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                     file = QUrl::fromLocalFile(path);
             }
         }
-        if (self)
-            QMetaObject::invokeMethod(self, [self, key, file] { self->onLibraryCoverStored(key, file); },
-                                      Qt::QueuedConnection);
-    });
+        return file;
+    };
+    PoolTask::run(this, store, [this, key](const std::optional<QUrl> &file) { onLibraryCoverStored(key, file); });
 }
 
 void NowPlayingArtworkLoader::onLibraryCoverStored(const QString &key, const std::optional<QUrl> &file)

@@ -3,6 +3,7 @@
 #include "platform/AddressRedaction.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/PoolTask.h"
 #include "services/webdav/DigestAuthorization.h"
 #include "services/webdav/WebDAVXMLParser.h"
 
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,15 +68,6 @@ WebDAVListing::WebDAVListing(QNetworkAccessManager &network, Request request, QO
         qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address);
         dropReply();
         finish(PropfindResult{WebDAVError::networkError(u"读取目录超时"_s), {}, {}});
-    });
-    connect(&m_parsing, &QFutureWatcher<Parsed>::finished, this, [this] {
-        Parsed parsed = m_parsing.result();
-        qCInfo(lcWebDAV).noquote() << u"📡 Parsed %1 items"_s.arg(parsed.files.size());
-        if (!parsed.isListing) {
-            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
-            return;
-        }
-        finish(PropfindResult{std::nullopt, std::move(parsed.files), m_listedURL});
     });
 }
 
@@ -183,7 +174,7 @@ void WebDAVListing::replyFinished()
 void WebDAVListing::parse(const QUrl &address, QByteArray body)
 {
     m_listedURL = address;
-    m_parsing.setFuture(QtConcurrent::run([address, body = std::move(body)] {
+    const auto read = [address, body = std::move(body)] {
         if (const std::optional<QString> text = preview(body))
             qCInfo(lcWebDAV).noquote() << u"📡 Response preview: "_s + *text;
         WebDAVXMLParser parser(body, address);
@@ -191,7 +182,15 @@ void WebDAVListing::parse(const QUrl &address, QByteArray body)
         parsed.files = parser.parse();
         parsed.isListing = parser.isMultistatus();
         return parsed;
-    }));
+    };
+    PoolTask::run(this, read, [this](Parsed parsed) {
+        qCInfo(lcWebDAV).noquote() << u"📡 Parsed %1 items"_s.arg(parsed.files.size());
+        if (!parsed.isListing) {
+            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
+            return;
+        }
+        finish(PropfindResult{std::nullopt, std::move(parsed.files), m_listedURL});
+    });
 }
 
 void WebDAVListing::finish(PropfindResult result)

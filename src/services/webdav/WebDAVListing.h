@@ -3,7 +3,6 @@
 #include "services/webdav/PropfindResult.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -70,5 +69,4 @@ private:
     int m_redirects = 0;
     QUrl m_listedURL;
     QTimer m_deadline;
-    QFutureWatcher<Parsed> m_parsing;
 };
