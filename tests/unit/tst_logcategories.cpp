@@ -116,15 +116,14 @@ void TestLogCategories::eachAreaLogsInItsCategory_data()
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("lineStart");
 
-    QTest::addRow("player: a recording that cannot be finished")
+    QTest::addRow("player: a recording on a full disk")
         << u"lyrabox.player"_s << QtWarningMsg << Action([](const TestHome &home) {
-               const QString folder = home.filePath(u"recording"_s);
-               QVERIFY(QDir().mkpath(folder));
-               WavSink sink(folder + u"/out.wav"_s);
+               const QString path = home.filePath(u"out.wav"_s);
+               // The recording's partial file is a device that is always full.
+               QVERIFY(QFile::link(u"/dev/full"_s, path + u".part"_s));
+               WavSink sink(path);
                QString error;
                QVERIFY2(sink.open({44100, 2}, &error), qPrintable(error));
-               // The partial file's folder goes away under the running output.
-               QVERIFY(QDir(folder).removeRecursively());
                sink.close();
            })
         << u"WAV output could not be finished:"_s;
