@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
+#include "platform/RequestPolicy.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/images/BoundedImageReader.h"
 
@@ -161,11 +162,10 @@ void NowPlayingArtworkLoader::download(const QString &key, const QUrl &address, 
         return;
     }
     m_inFlight.insert(key);
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxCoverBytes)
+    const RequestPolicy policy = RequestPolicy::picture();
+    QNetworkReply *reply = m_network.get(policy.request(address));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, policy](qint64 received, qint64) {
+        if (policy.isTooLarge(received))
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,

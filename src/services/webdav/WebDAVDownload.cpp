@@ -3,6 +3,7 @@
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
+#include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/RangeFetcher.h"
 
@@ -55,13 +56,9 @@ bool WebDAVDownload::start()
     }
     const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
-    QNetworkRequest &request = m_request;
-    request.setUrl(clean);
-    request.setTransferTimeout(60000);
-    request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = m_network.get(request);
+    m_request = RequestPolicy::download().request(clean);
+    m_request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
+    m_reply = m_network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
     m_reply->setReadBufferSize(4 * 1024 * 1024);
     connect(m_reply, &QNetworkReply::redirected, this, [this, clean](const QUrl &target) {

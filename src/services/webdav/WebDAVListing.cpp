@@ -4,6 +4,7 @@
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PoolTask.h"
+#include "platform/RequestPolicy.h"
 #include "services/webdav/DigestAuthorization.h"
 #include "services/webdav/WebDAVXMLParser.h"
 
@@ -90,21 +91,18 @@ QByteArray WebDAVListing::basicAuthorization() const
 
 void WebDAVListing::send(const QUrl &address)
 {
-    QNetworkRequest request(address);
-    request.setTransferTimeout(60000);
+    // Redirects are followed here, where the method and the origin are kept in hand; challenges
+    // are answered here too: credentials Qt cached for another listing (another password in a
+    // connection test) must never answer one.
+    QNetworkRequest request = RequestPolicy::listing().request(address);
     request.setRawHeader("Depth", "1");
     request.setRawHeader("Content-Type", "application/xml");
     request.setRawHeader("Authorization", m_authorization);
-    // Redirects are followed here, where the method and the origin are kept in hand.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Challenges are answered here: credentials Qt cached for another listing (another password
-    // in a connection test) must never answer one.
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     m_reply = m_network.sendCustomRequest(request, "PROPFIND", propfindBody());
     // Counted, not read: reading the body as it comes slows this thread, and Qt then holds more of
     // the reply between two notices (it has no flow control for HTTP).
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxBytes && m_reply) {
+        if (RequestPolicy::listing().isTooLarge(received) && m_reply) {
             m_tooLarge = true;
             m_reply->abort();
         }
