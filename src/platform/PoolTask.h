@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LatestRequest.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
@@ -16,19 +18,8 @@
 // never called and nothing is left behind. The work runs to its end either way, so it must
 // capture values only, never the context. Call run() on the context's thread.
 //
-// LatestRequest makes only the newest of a series of requests count: run(context, latest, …)
-// drops the answer of a request that a newer one replaced before the answer arrived.
-class LatestRequest
-{
-public:
-    // Starts a request; the answers of the earlier ones are stale from now on.
-    quint64 next() { return ++m_current; }
-    bool isCurrent(quint64 ticket) const { return ticket == m_current; }
-
-private:
-    quint64 m_current = 0;
-};
-
+// runLatest(context, latest, …) drops the answer of a request that a newer one of the same
+// LatestRequest replaced before the answer arrived.
 namespace PoolTask {
 
 template <typename Work, typename Answer>

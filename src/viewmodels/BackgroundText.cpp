@@ -1,5 +1,7 @@
 #include "viewmodels/BackgroundText.h"
 
+#include "platform/PoolTask.h"
+
 #include <QThreadPool>
 
 BackgroundText::BackgroundText(QObject *parent, QThreadPool *pool)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PoolTask.h"
+#include "platform/LatestRequest.h"
 
 #include <QObject>
 #include <QString>
