@@ -23,7 +23,7 @@ ProgressSlider::Outcome ProgressSlider::release(double duration)
         return {};
     const double seekTime = m_dragProgress * duration;
     qCInfo(lcUi).noquote() << QStringLiteral("📍 Slider: dragProgress=%1, duration=%2, seekTime=%3")
-                             .arg(DecimalText::of(m_dragProgress), DecimalText::of(duration), DecimalText::of(seekTime));
+                                  .arg(DecimalText::of(m_dragProgress), DecimalText::of(duration), DecimalText::of(seekTime));
     if (std::isfinite(duration) && duration > 0
         && (duration - seekTime <= SeekRule::kEndMargin || m_dragProgress >= 0.999))
         return {Action::EndTrack, duration};

@@ -169,7 +169,7 @@ void PulseAudioSink::run(AudioFormat format)
             if (!stream) {
                 if (!lost) {
                     qCInfo(lcPlayer).noquote() << QStringLiteral("🔇 Audio output unavailable (%1): trying again with back-off")
-                                             .arg(QString::fromUtf8(pa_strerror(error)));
+                                                      .arg(QString::fromUtf8(pa_strerror(error)));
                     lost = true;
                     m_available.store(false, std::memory_order_relaxed);
                 }
@@ -192,7 +192,7 @@ void PulseAudioSink::run(AudioFormat format)
         int error = 0;
         if (pa_simple_write(stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0) {
             qCInfo(lcPlayer).noquote() << QStringLiteral("🔇 Audio output lost (%1): reconnecting")
-                                     .arg(QString::fromUtf8(pa_strerror(error)));
+                                              .arg(QString::fromUtf8(pa_strerror(error)));
             dropStream();
             lost = true;
             m_available.store(false, std::memory_order_relaxed);

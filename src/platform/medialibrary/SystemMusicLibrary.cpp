@@ -236,9 +236,9 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 if (index && (result.changed || !indexCurrent))
                     result.indexWritten = index->save(result.files);
                 qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
-                                         .arg(items.size())
-                                         .arg(unreadableFiles)
-                                         .arg(plan->unreadableFolders);
+                                                   .arg(items.size())
+                                                   .arg(unreadableFiles)
+                                                   .arg(plan->unreadableFolders);
                 result.contents = MusicLibraryContents(std::move(items));
                 return result;
             };

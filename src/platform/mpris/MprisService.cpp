@@ -36,7 +36,7 @@ MprisService::MprisService(NowPlayingCenter &center, QDBusConnection connection,
         && registerServiceName();
     if (!m_registered) {
         qCInfo(lcMpris).noquote() << QStringLiteral("MPRIS: desktop media controls are not available (%1)")
-                                 .arg(m_connection.lastError().message());
+                                         .arg(m_connection.lastError().message());
         return;
     }
     m_lastStatus = playbackStatus();

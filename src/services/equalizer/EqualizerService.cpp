@@ -242,8 +242,8 @@ void EqualizerService::updateEqualizerBands()
     m_equalizer->setParameters(parametersFor(m_isEnabled, m_bands, m_preampGain));
 
     qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器更新: %1, 预设: %2, 前级: %3dB")
-                             .arg(m_isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"),
-                                  EqualizerPresetTable::displayName(m_currentPreset), DecimalText::of(m_preampGain));
+                                         .arg(m_isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"),
+                                              EqualizerPresetTable::displayName(m_currentPreset), DecimalText::of(m_preampGain));
     if (m_isEnabled) {
         QStringList gains;
         for (float gain : m_bands)
