@@ -56,12 +56,12 @@ LyraboxViewModel::LyraboxViewModel(Services services, QObject *parent)
 LyraboxViewModel &LyraboxViewModel::shared()
 {
     static auto *instance = new LyraboxViewModel(Services{
-        AudioPlayerService::shared(),
-        MediaLibraryService::shared(),
-        PlaylistService::shared(),
-        LocalMusicImportService::shared(),
-        &WebDAVService::shared(),
-        &OnlineMusicService::shared(),
+        .audioPlayer = AudioPlayerService::shared(),
+        .mediaLibrary = MediaLibraryService::shared(),
+        .playlistService = PlaylistService::shared(),
+        .importService = LocalMusicImportService::shared(),
+        .webDAVService = &WebDAVService::shared(),
+        .onlineMusicService = &OnlineMusicService::shared(),
     });
     return *instance;
 }

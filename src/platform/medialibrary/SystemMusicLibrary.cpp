@@ -126,7 +126,7 @@ SystemMusicLibrary &SystemMusicLibrary::shared()
 {
     static auto *library = new SystemMusicLibrary(
         AppPaths::musicDirectory(),
-        Setup{QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index")), nullptr, {}});
+        Setup{.indexFile = QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index"))});
     return *library;
 }
 

@@ -29,7 +29,7 @@ AnnouncementService::~AnnouncementService() = default;
 
 AnnouncementService &AnnouncementService::shared()
 {
-    static AnnouncementService service({&DefaultsStore::shared(), &BackendClient::shared(), {}});
+    static AnnouncementService service({.defaults = &DefaultsStore::shared(), .client = &BackendClient::shared()});
     return service;
 }
 

@@ -33,7 +33,11 @@ LoggingService::~LoggingService() = default;
 
 LoggingService &LoggingService::shared()
 {
-    static LoggingService service({&DefaultsStore::shared(), &BackendClient::shared(), {}, std::chrono::seconds(300)});
+    static LoggingService service({
+        .defaults = &DefaultsStore::shared(),
+        .client = &BackendClient::shared(),
+        .uploadInterval = std::chrono::seconds(300),
+    });
     return service;
 }
 

@@ -28,7 +28,7 @@ UpdateService::~UpdateService() = default;
 
 UpdateService &UpdateService::shared()
 {
-    static UpdateService service({&DefaultsStore::shared(), &BackendClient::shared(), {}});
+    static UpdateService service({.defaults = &DefaultsStore::shared(), .client = &BackendClient::shared()});
     return service;
 }
 

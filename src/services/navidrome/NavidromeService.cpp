@@ -70,7 +70,7 @@ NavidromeService::NavidromeService(Dependencies dependencies, QObject *parent)
 NavidromeService &NavidromeService::shared()
 {
     static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static NavidromeService *instance = new NavidromeService(Dependencies{&DefaultsStore::shared(), network});
+    static NavidromeService *instance = new NavidromeService(Dependencies{.defaults = &DefaultsStore::shared(), .network = network});
     return *instance;
 }
 

@@ -26,8 +26,8 @@ SleepTimerService::SleepTimerService(Dependencies dependencies, QObject *parent)
 SleepTimerService &SleepTimerService::shared()
 {
     static auto *instance = new SleepTimerService(Dependencies{
-        [] { AudioPlayerService::shared().pause(); },
-        [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()); },
+        .pausePlayback = [] { AudioPlayerService::shared().pause(); },
+        .clock = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()); },
     });
     return *instance;
 }

@@ -74,7 +74,7 @@ WebDAVService::WebDAVService(Dependencies dependencies, QObject *parent)
 WebDAVService &WebDAVService::shared()
 {
     static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static WebDAVService *instance = new WebDAVService(Dependencies{&DefaultsStore::shared(), network});
+    static WebDAVService *instance = new WebDAVService(Dependencies{.defaults = &DefaultsStore::shared(), .network = network});
     return *instance;
 }
 
