@@ -110,17 +110,7 @@ void LyraboxApp::createServices()
     SymbolCatalogue::shared();
     // The view model takes the player, the music library, the playlists, the import store and the
     // WebDAV client (its servers and cached songs), and starts loading the music library.
-    LyraboxViewModel &viewModel = LyraboxViewModel::shared();
-    AudioPlayerService &player = viewModel.audioPlayer();
-    // The import store reads its index in the background so the window shows first; the last song
-    // is restored once the index is in, as it may be one of the imported songs.
-    LocalMusicImportService &importStore = viewModel.importService();
-    if (importStore.isIndexLoaded())
-        player.restoreLastPlaybackState();
-    else
-        connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
-                &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
-
+    LyraboxViewModel::shared();
     // The sleep timer outlives the now-playing screen that sets it; it pauses the player.
     SleepTimerService::shared();
 
@@ -133,19 +123,38 @@ void LyraboxApp::createServices()
     // Subsonic and online streams spill into this folder; what a previous run left there goes
     // before any of them starts (the WebDAV cache's streaming service does the same for its own).
     PartialDownloads::removeLeftovers(NetworkAudioStream::defaultSpillFolder());
-    // Online songs: their play address is asked of the catalogue API, then streamed.
-    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
-                                          OnlineSongRoad::defaultLimits(), this);
     // The catalogue's state exists before the screens that read it.
     OnlineMusicService::shared();
     // The Navidrome servers are read at start, as the cloud screens and the lyrics expect them.
     NavidromeService::shared();
+    WebDAVService::shared();
+    connectServices();
+}
+
+// Every connection between the services, and between them and the application, is made here.
+void LyraboxApp::connectServices()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    // The import store reads its index in the background so the window shows first; the last song
+    // is restored once the index is in, as it may be one of the imported songs.
+    LocalMusicImportService &importStore = LocalMusicImportService::shared();
+    if (importStore.isIndexLoaded())
+        player.restoreLastPlaybackState();
+    else
+        connect(&importStore, &LocalMusicImportService::indexLoaded, &player,
+                &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
+
+    // Online songs: their play address is asked of the catalogue API, then streamed.
+    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
+                                          OnlineSongRoad::defaultLimits(), this);
     // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
     WebDAVService &webdav = WebDAVService::shared();
     auto *webdavRoad = new WebDAVPlaybackRoad(player, WebDAVStreamingService::shared(), webdav, this);
     player.setRoads(AudioPlayerService::Roads{
-        [webdavRoad](const Song &song) { webdavRoad->playWebDAVSong(song); },
-        [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) { onlineRoad->playOnlineSong(song, queue); },
+        .playWebDAVSong = [webdavRoad](const Song &song) { webdavRoad->playWebDAVSong(song); },
+        .playOnlineSong = [onlineRoad](const OnlineSong &song, const QList<OnlineSong> &queue) {
+            onlineRoad->playOnlineSong(song, queue);
+        },
     });
     // A keychain that was still locked at start is asked again when the window comes forward.
     connect(qApp, &QGuiApplication::applicationStateChanged, &webdav, [&webdav](Qt::ApplicationState state) {
@@ -154,8 +163,12 @@ void LyraboxApp::createServices()
     });
 
     new MprisService(player.nowPlayingCenter(), QDBusConnection::sessionBus(), this);
-    // The resume point is saved when the application quits, as it is when the window goes away.
-    connect(qApp, &QCoreApplication::aboutToQuit, &player, &AudioPlayerService::persistPlaybackSnapshot);
+    // The resume point is saved when the application quits, as it is when the window goes away;
+    // then the audio threads end while the application object still exists.
+    connect(qApp, &QCoreApplication::aboutToQuit, &player, [&player] {
+        player.persistPlaybackSnapshot();
+        player.shutDownAudio();
+    });
 }
 
 QQuickWindow *LyraboxApp::loadWindow()
@@ -207,6 +220,8 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
-    engine.addImageProvider(QStringLiteral("cropper"),
+    engine.addImageProvider(AppearanceImageProvider::kProviderId,
+                            new AppearanceImageProvider(ThemeService::shared().pictures()));
+    engine.addImageProvider(ImageCropperViewModel::providerId,
                             new AppearanceImageProvider(ImageCropperViewModel::sharedPictures()));
 }

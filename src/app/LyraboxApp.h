@@ -40,6 +40,7 @@ public:
 
 private:
     void createServices();
+    void connectServices();
     // Loads Main.qml; the window, or none when it failed to load.
     QQuickWindow *loadWindow();
     void watchLifecycle(QQuickWindow &window);

@@ -72,17 +72,30 @@ qint64 ProcessActivity::sleepsOfThreadsNamed(const QString &name)
     static const QRegularExpression line(QStringLiteral("^voluntary_ctxt_switches:\\s*(\\d+)$"),
                                          QRegularExpression::MultilineOption);
     qint64 total = -1;
+    for (const QByteArray &status : statusOfThreadsNamed(name)) {
+        const auto match = line.match(QString::fromLatin1(status));
+        total = std::max<qint64>(total, 0) + match.captured(1).toLongLong();
+    }
+    return total;
+}
+
+int ProcessActivity::threadsNamed(const QString &name)
+{
+    return int(statusOfThreadsNamed(name).size());
+}
+
+QList<QByteArray> ProcessActivity::statusOfThreadsNamed(const QString &name)
+{
+    QList<QByteArray> statuses;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name
-            || !status.open(QIODevice::ReadOnly))
-            continue;
-        const auto match = line.match(QString::fromLatin1(status.readAll()));
-        total = std::max<qint64>(total, 0) + match.captured(1).toLongLong();
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name
+            && status.open(QIODevice::ReadOnly))
+            statuses.append(status.readAll());
     }
-    return total;
+    return statuses;
 }
 
 std::chrono::microseconds ProcessActivity::totalCpuTime()

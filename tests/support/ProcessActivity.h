@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
@@ -33,8 +36,12 @@ public:
     // Times the threads of this process with this name went to sleep so far (their wake-ups);
     // -1 when no thread has the name.
     static qint64 sleepsOfThreadsNamed(const QString &name);
+    // Threads of this process with this name; a joined thread may be listed a moment longer.
+    static int threadsNamed(const QString &name);
 
 private:
+    // The /proc status of every thread of this process with this name.
+    static QList<QByteArray> statusOfThreadsNamed(const QString &name);
     static qint64 totalContextSwitches();
     static std::chrono::microseconds totalCpuTime();
 

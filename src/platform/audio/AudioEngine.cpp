@@ -57,6 +57,12 @@ void AudioEngine::pause()
     m_player.pause();
 }
 
+void AudioEngine::closeOutput()
+{
+    stop();
+    m_player.closeOutput();
+}
+
 void AudioEngine::stop()
 {
     // An open still under way is of no use any more: its reading stops at once.

@@ -45,6 +45,8 @@ public:
     void pause();
     // Drops the schedule; the position goes back to 0. An open still under way is abandoned.
     void stop();
+    // stop(), then the output closes: none of the engine's threads runs any more.
+    void closeOutput();
     // Without a file: nothing. A target at or past the end schedules nothing and stops; a
     // negative target counts as 0 and a non-finite one is ignored.
     void seek(double seconds);

@@ -76,6 +76,14 @@ void MediaPlayer::removeCurrentItem()
     setRate(0.0f);
 }
 
+void MediaPlayer::closeOutput()
+{
+    removeCurrentItem();
+    if (m_sink)
+        m_sink->close();
+    m_sink.reset();
+}
+
 void MediaPlayer::dropItem()
 {
     m_pipeline.reset();

@@ -58,6 +58,9 @@ public:
     // Drops the current item: its decoding stops, pending seeks finish unfinished, and none of its
     // events arrives any more. The rate goes to 0.
     void removeCurrentItem();
+    // Drops the current item and closes the output: when it returns, none of this player's
+    // threads runs any more. A later item opens the output again.
+    void closeOutput();
     bool hasItem() const { return m_pipeline != nullptr; }
 
     ItemStatus itemStatus() const { return m_itemStatus; }

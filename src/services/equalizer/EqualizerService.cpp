@@ -165,6 +165,11 @@ void EqualizerService::stop()
     m_engine.stop();
 }
 
+void EqualizerService::closeOutput()
+{
+    m_engine.closeOutput();
+}
+
 void EqualizerService::seek(double seconds)
 {
     m_engine.seek(seconds);

@@ -109,6 +109,8 @@ public:
     void play();
     void pause();
     void stop();
+    // Stops the engine and closes its output: none of its threads runs any more.
+    void closeOutput();
     // Seconds; a target at or past the end stops the engine.
     void seek(double seconds);
     void setVolume(float volume);

@@ -100,30 +100,31 @@ AudioPlayerService &AudioPlayerService::shared()
     // song once it is in.
     static LocalMusicImportService &importStore = LocalMusicImportService::shared();
     static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
-        &DefaultsStore::shared(),
-        network,
-        ImportedSongLookup{
-            [] { return importStore.importedSongs(); },
-            [](const QUrl &url, const QString &songId) { return importStore.findImportedSong(url, songId); },
-            [](const QString &songId) { return importStore.artworkFileURL(songId); },
-        },
-        &AudioSink::create,
-        QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
+        .defaults = &DefaultsStore::shared(),
+        .network = network,
+        .importedSongs =
+            ImportedSongLookup{
+                .importedSongs = [] { return importStore.importedSongs(); },
+                .findImportedSong = [](const QUrl &url, const QString &songId) {
+                    return importStore.findImportedSong(url, songId);
+                },
+                .artworkFileURL = [](const QString &songId) { return importStore.artworkFileURL(songId); },
+            },
+        .sinkFactory = &AudioSink::create,
+        .artworkCacheDirectory = QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
         // A music-folder song's cover: the picture in its file, else the cover image beside it.
-        [](const Song &song) -> std::optional<QImage> {
+        .libraryArtwork = [](const Song &song) -> std::optional<QImage> {
             if (!song.assetURL() || !song.assetURL()->isLocalFile())
                 return std::nullopt;
             return MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
         },
-        [] { return QDateTime::currentDateTimeUtc(); },
-        {},
-        {},
-        std::chrono::milliseconds(250),
-        std::chrono::milliseconds(80),
-        &EqualizerService::shared(),
-        std::chrono::milliseconds(250),
-        false,
-        [](const Song &song) -> std::shared_ptr<const MediaItemArtwork> {
+        .clock = [] { return QDateTime::currentDateTimeUtc(); },
+        .timeObserverInterval = std::chrono::milliseconds(250),
+        .levelInterval = std::chrono::milliseconds(80),
+        .equalizer = &EqualizerService::shared(),
+        .equalizerPositionInterval = std::chrono::milliseconds(250),
+        .restoresAtCreation = false,
+        .albumArtwork = [](const Song &song) -> std::shared_ptr<const MediaItemArtwork> {
             const QList<Album> &albums = MediaLibraryService::shared().albums();
             const auto album = std::find_if(albums.begin(), albums.end(),
                                             [&song](const Album &entry) { return entry.id() == song.albumId(); });
@@ -1033,6 +1034,15 @@ void AudioPlayerService::playURLWithAVPlayer(const QUrl &url)
     startMediaPlayerItem(url);
     m_announceDuration = false;
     playMediaPlayerItem();
+}
+
+void AudioPlayerService::shutDownAudio()
+{
+    stopEqualizerEngine();
+    if (m_dependencies.equalizer)
+        m_dependencies.equalizer->closeOutput();
+    m_player->closeOutput();
+    m_feeder.reset();
 }
 
 void AudioPlayerService::stopEqualizerEngine()

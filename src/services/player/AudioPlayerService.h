@@ -218,6 +218,9 @@ public:
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and
     // when the application quits.
     Q_INVOKABLE void persistPlaybackSnapshot();
+    // On quit, after the resume point is saved: playback stops, the stream of the current song is
+    // dropped and both engines close their output, so no audio thread outlives the application.
+    void shutDownAudio();
     // Whether a window on screen can show the level bars. While none can (the window hidden or
     // minimised) the bars keep their last levels and no tick computes new ones.
     void setLevelBarsOnScreen(bool onScreen);

@@ -121,12 +121,10 @@ ThemeService &ThemeService::shared()
     return service;
 }
 
-ThemeService *ThemeService::create(QQmlEngine *qmlEngine, QJSEngine *)
+ThemeService *ThemeService::create(QQmlEngine *, QJSEngine *)
 {
     ThemeService *service = &shared();
     QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
-    if (qmlEngine && !qmlEngine->imageProvider(AppearanceImageProvider::kProviderId))
-        qmlEngine->addImageProvider(AppearanceImageProvider::kProviderId, new AppearanceImageProvider(service->m_pictures));
     return service;
 }
 

@@ -106,8 +106,10 @@ public:
     ThemeService(DefaultsStore &defaults, ThemeManager &themeManager, QObject *parent = nullptr);
 
     static ThemeService &shared();
-    // The QML singleton: the shared instance, kept by C++; installs the "appearance" image provider.
+    // The QML singleton: the shared instance, kept by C++.
     static ThemeService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    // The stored pictures as the "appearance" image provider serves them.
+    std::shared_ptr<const SharedPictures> pictures() const { return m_pictures; }
 
     static QList<AccentPreset> presetColors();
     static QStringList emojiOptions();

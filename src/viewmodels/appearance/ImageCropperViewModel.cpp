@@ -61,7 +61,7 @@ QUrl ImageCropperViewModel::imageSource() const
 {
     if (m_image.isNull())
         return {};
-    return QUrl(QStringLiteral("image://cropper/%1/%2").arg(kPictureName).arg(m_generation));
+    return QUrl(QStringLiteral("image://%1/%2/%3").arg(providerId, kPictureName).arg(m_generation));
 }
 
 void ImageCropperViewModel::setImage(const QImage &image, const QString &error)

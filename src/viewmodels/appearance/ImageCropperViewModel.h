@@ -54,7 +54,8 @@ public:
     explicit ImageCropperViewModel(QObject *parent = nullptr);
     ImageCropperViewModel(ThemeService &themeService, QThreadPool *pool, QObject *parent = nullptr);
 
-    // Where the image provider "cropper" reads the picture being cropped.
+    // The image provider that serves the picture being cropped, and where it reads it.
+    static inline const QString providerId = QStringLiteral("cropper");
     static std::shared_ptr<SharedPictures> sharedPictures();
 
     QUrl source() const { return m_source; }
