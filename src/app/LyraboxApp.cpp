@@ -4,6 +4,7 @@
 #include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
+#include "platform/AnimationClock.h"
 #include "platform/AppIconService.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
@@ -183,11 +184,12 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             &AudioPlayerService::persistPlaybackSnapshot);
     connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
             &LoggingService::logAppBackground);
-    // Nothing on screen needs level bars while the window is away.
-    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
-    connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
+    // Nothing animates while the window is away: no level bars are computed, no disc turns and
+    // nothing is redrawn.
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(false); });
+    connect(phases, &ScenePhaseWatcher::enteredForeground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(true); });
 }
 
 void LyraboxApp::runStartupWork()
