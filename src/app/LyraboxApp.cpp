@@ -16,6 +16,7 @@
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
+#include "platform/images/SoftShadowImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
@@ -207,6 +208,7 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
+    engine.addImageProvider(QLatin1String(SoftShadowImageProvider::providerId), new SoftShadowImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
     engine.addImageProvider(QStringLiteral("cropper"),
