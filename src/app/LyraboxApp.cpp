@@ -4,10 +4,12 @@
 #include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
+#include "platform/AnimationClock.h"
 #include "platform/AppIconService.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
+#include "platform/images/SoftShadowImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
@@ -71,6 +74,7 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    trimHeapAfterBursts(*m_window);
     new QuitOnSignals(this);
     SceneDump::startIfAsked(*m_window);
     // The start-up work runs once the root is on screen.
@@ -196,11 +200,22 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             &AudioPlayerService::persistPlaybackSnapshot);
     connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
             &LoggingService::logAppBackground);
-    // Nothing on screen needs level bars while the window is away.
-    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
-    connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
+    // Nothing animates while the window is away: no level bars are computed, no disc turns and
+    // nothing is redrawn.
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(false); });
+    connect(phases, &ScenePhaseWatcher::enteredForeground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(true); });
+}
+
+void LyraboxApp::trimHeapAfterBursts(QQuickWindow &window)
+{
+    // The screens' first build, a library read or re-read, and the start of a song each leave
+    // freed memory behind; two seconds after the last of them it goes back to the system.
+    auto *trimmer = new HeapTrimmer(std::chrono::seconds(2), HeapTrimmer::systemTrim(), this);
+    connect(&window, &QQuickWindow::frameSwapped, trimmer, &HeapTrimmer::request, Qt::SingleShotConnection);
+    connect(&LyraboxViewModel::shared().catalog(), &LibraryCatalog::songsChanged, trimmer, &HeapTrimmer::request);
+    connect(&AudioPlayerService::shared(), &AudioPlayerService::currentSongChanged, trimmer, &HeapTrimmer::request);
 }
 
 void LyraboxApp::runStartupWork()
@@ -218,6 +233,7 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
+    engine.addImageProvider(QLatin1String(SoftShadowImageProvider::providerId), new SoftShadowImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
     engine.addImageProvider(AppearanceImageProvider::kProviderId,

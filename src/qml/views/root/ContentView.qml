@@ -30,6 +30,10 @@ Item {
         width: Math.min(content.width, content.maximumContentWidth)
         height: content.height
         anchors.horizontalCenter: content.horizontalCenter
+        // The now-playing screen covers the tabs and the mini player entirely: while it is there
+        // they are not drawn, and their animations (the playing row's bars, the turning disc)
+        // stand still.
+        visible: nowPlayingLayer.status !== Loader.Ready
 
         Loader {
             id: standardLayout
@@ -69,6 +73,8 @@ Item {
     }
 
     Loader {
+        id: nowPlayingLayer
+
         objectName: "nowPlayingLayer"
         anchors.fill: parent
         active: content.rootTabs.showNowPlaying
@@ -109,12 +115,22 @@ Item {
                 Repeater {
                     model: content.rootTabs.visibleTabs
 
+                    // A tab's screen is built the first time it is shown and then kept, so
+                    // it keeps its place; tabs never opened cost nothing.
                     Loader {
                         id: tabPage
 
                         required property rootTab modelData
+                        required property int index
+                        readonly property bool isShown: index === content.rootTabs.selectedIndex
 
+                        active: false
                         sourceComponent: content.pageFor(modelData.tab)
+                        onIsShownChanged: {
+                            if (isShown)
+                                tabPage.active = true;
+                        }
+                        Component.onCompleted: tabPage.active = tabPage.isShown
 
                         Connections {
                             target: content.rootTabs
