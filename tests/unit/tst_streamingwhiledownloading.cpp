@@ -3,6 +3,7 @@
 #include "support/TestHttpServer.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/ByteSource.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NetworkAudioStream.h"
@@ -32,10 +33,10 @@ const QString kUser = u"歌迷"_s;
 const QString kPassword = u"p@ss word"_s;
 
 enum class Road { WebDAV, Plain };
-enum class Ranges { Served, Ignored };
+enum class Ranges { Served, Ignored, Stalled };
 
 // Serves files under /music/ as a slow file server: Basic credentials checked (WebDAV's), Range
-// answered with 206 or ignored (the whole file with 200), every body trickled out.
+// answered with 206, ignored (the whole file with 200) or never answered, every body trickled out.
 class SlowFileServer
 {
 public:
@@ -52,6 +53,11 @@ public:
             if (!files.contains(name))
                 return TestHttpResponse::text(404, "not found");
             TestHttpRequest asked = request;
+            if (ranges == Ranges::Stalled && !request.header("range").isEmpty()) {
+                TestHttpResponse stalled;
+                stalled.ending = TestHttpResponse::Ending::Stall;
+                return stalled;
+            }
             if (ranges == Ranges::Ignored)
                 asked.headers.remove("range");
             TestHttpResponse response = TestHttpResponse::file(asked, files.value(name), "application/octet-stream");
@@ -205,6 +211,8 @@ private slots:
     void initTestCase();
     void soundStartsLongBeforeTheDownloadEnds_data();
     void soundStartsLongBeforeTheDownloadEnds();
+    void oggStartsBeforeItsEndArrivesAndLearnsItsLength_data();
+    void oggStartsBeforeItsEndArrivesAndLearnsItsLength();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
     void seekWaitingForTheDownloadShowsBuffering();
@@ -271,6 +279,48 @@ void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds()
     QVERIFY2(QTest::qWaitFor([&] { return player.hasSound() || download.ended; }, 60000), "no sound at all");
     QVERIFY2(!download.ended, "the sound waited for the whole download");
     QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+}
+
+void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Road>("road");
+    for (const QString &file : {u"song.ogg"_s, u"song.opus"_s}) {
+        QTest::addRow("%s over WebDAV", qPrintable(file)) << file << Road::WebDAV;
+        QTest::addRow("%s over a plain address", qPrintable(file)) << file << Road::Plain;
+    }
+}
+
+// Ogg files used to read their end before the first sound, only to learn their length: on a slow
+// link the end came over a second connection that shared the link. The end's range is never
+// answered here, so the sound must come from the start alone; the length follows once the end is
+// on disk, and it is the file's own.
+void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLength()
+{
+    QFETCH(QString, file);
+    QFETCH(Road, road);
+    SlowFileServer files;
+    files.files = m_files;
+    files.ranges = Ranges::Stalled;
+    files.requireCredentials = road == Road::WebDAV;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, road), road, folder.path());
+    Player player;
+    QSignalSpy lengths(&player.media, &MediaPlayer::itemDurationLoaded);
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+
+    QVERIFY2(QTest::qWaitFor([&] { return player.hasSound() || download.ended; }, 60000), "no sound at all");
+    QVERIFY2(!download.ended, "the sound waited for the end of the file");
+    QVERIFY(!player.media.itemDuration());
+
+    QVERIFY(lengths.wait(60000));
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(file), &error);
+    QVERIFY2(local, qPrintable(error));
+    QCOMPARE(lengths.constFirst().constFirst().toDouble(), *local->durationSeconds());
+    QCOMPARE(player.media.itemDuration(), local->durationSeconds());
 }
 
 void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace_data()

@@ -128,13 +128,21 @@ qint64 GrowingFile::addSpan(qint64 start, qint64 end)
     return end;
 }
 
-void GrowingFile::askForRangeIfFar(qint64 position)
+void GrowingFile::askForRangeIfFar(qint64 position, const void *reader)
 {
     const auto closeBehind = [position](qint64 frontier) {
         return position >= frontier && position - frontier < kWaitingDistance;
     };
-    if (!m_rangeRequester || m_rangesRefused || closeBehind(m_downloaded) || (m_range && closeBehind(m_range->frontier)))
+    if (!m_rangeRequester || m_rangesRefused || closeBehind(m_downloaded))
         return;
-    m_range = Range{position, position};
+    if (m_range && closeBehind(m_range->frontier)) {
+        if (m_range->reader == reader)
+            m_range->readerWaits = true;
+        return;
+    }
+    // Two readers far apart taking the one fetch from each other in turn would both starve.
+    if (m_range && m_range->readerWaits && m_range->reader != reader)
+        return;
+    m_range = Range{position, position, reader, true};
     m_rangeRequester(position);
 }
