@@ -20,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -215,6 +216,8 @@ private slots:
     void oggStartsBeforeItsEndArrivesAndLearnsItsLength();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
+    void rangesTakeTheDownloadOverAndCompleteTheFile_data();
+    void rangesTakeTheDownloadOverAndCompleteTheFile();
     void seekWaitingForTheDownloadShowsBuffering();
     void skippingThroughSongsNeverWaitsForTheirDownloads();
     void songLeftNearlyDownloadedGoesOnDownloading_data();
@@ -369,6 +372,64 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
         QVERIFY2(!download.ended, "the seek waited for the download");
     else // The first refusal is the last request: the stream then waits for the download.
         QCOMPARE(asked.size(), 1);
+}
+
+void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addRow("WebDAV") << Road::WebDAV;
+    QTest::addRow("plain address") << Road::Plain;
+}
+
+// A seek's ranges and the download shared the link (a server's bandwidth limit), so the seek took
+// twice as long: once a range is served the download's own request ends, and the rest of the file
+// comes one range at a time from the first byte missing. The file ends up whole and exact (the
+// WebDAV one as the cache entry), though the first request never ran to its end.
+void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile()
+{
+    QFETCH(Road, road);
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = road == Road::WebDAV;
+    files.bytesPerSecond = 1000 * 1000;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(u"song.flac"_s, road), road, folder.path());
+    QSignalSpy cached(&stream.streaming, &WebDAVStreamingService::downloadCompleted);
+    Player player;
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+    QVERIFY(QTest::qWaitFor([&] { return player.hasSound(); }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+    const double target = *player.media.itemDuration() * 0.9;
+    player.media.seek(target, 0, 0, {});
+    QVERIFY(QTest::qWaitFor([&] { return player.media.currentTime() > target + 0.2; }, 60000));
+
+    const QByteArray original = m_files.value(u"song.flac"_s);
+    QByteArray whole;
+    if (road == Road::WebDAV) {
+        QVERIFY(cached.wait(60000));
+        whole = contents(cached.constFirst().at(1).toString());
+    } else {
+        // Read by a reader of its own, off this thread (which the download needs): it gets to the
+        // end only once every byte is on disk.
+        QFuture<QByteArray> reading = QtConcurrent::run([reader = stream.source->anotherReader()] {
+            QByteArray read;
+            QByteArray chunk(64 * 1024, Qt::Uninitialized);
+            for (qint64 got = 1; got > 0;) {
+                got = reader->read(chunk.data(), chunk.size());
+                read.append(chunk.constData(), std::max<qint64>(got, 0));
+            }
+            return read;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return reading.isFinished(); }, 60000));
+        whole = reading.result();
+    }
+    QCOMPARE(whole.size(), original.size());
+    QVERIFY(whole == original);
+    // Every answer has been sent or given up by now.
+    QTRY_COMPARE_WITH_TIMEOUT(files.server.openConnections(), 0, 20000);
+    QVERIFY2(!download.ended, "the download's own request ran on beside the ranges");
 }
 
 // A server without ranges: the seek past the download waits for it, and the player says so until

@@ -4,6 +4,12 @@ namespace {
 // A reader this close behind a writer's next byte waits for it: the bytes are on their way, and
 // a new request would cost more than they take to arrive.
 constexpr qint64 kWaitingDistance = 64 * 1024;
+// A range starts this far before the byte asked for: a demuxer searching for a frame steps back a
+// few KB from where it looked (FFmpeg's search in a FLAC without seek table does, each step
+// another request otherwise). Within the last stretch of a file the range takes it whole: the
+// search for the last timestamp reads backwards from the end in growing steps.
+constexpr qint64 kLookBehind = 16 * 1024;
+constexpr qint64 kTail = kWaitingDistance;
 } // namespace
 
 GrowingFile::GrowingFile(QString path, qint64 expectedSize)
@@ -33,7 +39,8 @@ void GrowingFile::finish()
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;
-        m_expectedSize = m_downloaded;
+        if (m_expectedSize < 0)
+            m_expectedSize = m_downloaded;
         m_range.reset();
     }
     m_changed.notify_all();
@@ -83,6 +90,21 @@ void GrowingFile::rangeEnded(qint64 position, bool refused)
         m_rangesRefused = m_rangesRefused || refused;
     }
     m_changed.notify_all();
+}
+
+bool GrowingFile::startFill(qint64 start)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_range)
+        return false;
+    m_range = Range{start, start, nullptr, false};
+    return true;
+}
+
+qint64 GrowingFile::firstMissing() const
+{
+    std::lock_guard lock(m_mutex);
+    return filledAfter(0);
 }
 
 qint64 GrowingFile::expectedSize() const
@@ -143,6 +165,11 @@ void GrowingFile::askForRangeIfFar(qint64 position, const void *reader)
     // Two readers far apart taking the one fetch from each other in turn would both starve.
     if (m_range && m_range->readerWaits && m_range->reader != reader)
         return;
-    m_range = Range{position, position, reader, true};
-    m_rangeRequester(position);
+    qint64 start = m_expectedSize >= 0 && m_expectedSize - position <= kTail ? m_expectedSize - kTail : position - kLookBehind;
+    // Never before bytes that are on disk already.
+    if (auto span = m_spans.upper_bound(position); span != m_spans.begin())
+        start = std::max(start, std::prev(span)->second);
+    start = std::max<qint64>(start, 0);
+    m_range = Range{start, start, reader, true};
+    m_rangeRequester(start);
 }

@@ -49,6 +49,11 @@ public:
     bool filled(qint64 start, qint64 end);
     // The fetch asked for at position stopped; refused: do not ask for ranges again.
     void rangeEnded(qint64 position, bool refused);
+    // The range side would fetch from start on its own (the rest of a download it took over);
+    // false while a reader's range is asked for, which goes first.
+    bool startFill(qint64 start);
+    // The first byte not on disk (the expected size once all are).
+    qint64 firstMissing() const;
 
     // Reader side.
     enum class Wait { Ready, End, Failed, Aborted };

@@ -41,6 +41,12 @@ WebDAVDownload::WebDAVDownload(QNetworkAccessManager &network, QUrl address, QSt
     , m_file(std::make_shared<GrowingFile>(m_partPath, -1))
     , m_ranges(new RangeFetcher(network, m_file, this))
 {
+    connect(m_ranges, &RangeFetcher::downloadTaken, this, &WebDAVDownload::dropReply);
+    connect(m_ranges, &RangeFetcher::completed, this, &WebDAVDownload::complete);
+    connect(m_ranges, &RangeFetcher::failed, this, [this](const QString &reason) {
+        log(u"❌ WebDAV Streaming: 下载失败 - "_s + reason);
+        fail(reason);
+    });
 }
 
 WebDAVDownload::~WebDAVDownload()
@@ -89,14 +95,25 @@ void WebDAVDownload::abort()
         return;
     m_ended = true;
     m_ranges->stop();
+    dropReply();
+    QFile::remove(m_partPath);
+    m_file->fail(u"下载已取消"_s);
+}
+
+void WebDAVDownload::dropReply()
+{
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
+        m_reply.clear();
     }
     m_writer.close();
-    QFile::remove(m_partPath);
-    m_file->fail(u"下载已取消"_s);
+}
+
+qint64 WebDAVDownload::bytesWritten() const
+{
+    return std::max(m_written, m_file->firstMissing());
 }
 
 void WebDAVDownload::onMetaData()
@@ -171,6 +188,11 @@ void WebDAVDownload::onFinished()
         fail(u"下载中断，文件不完整"_s);
         return;
     }
+    complete();
+}
+
+void WebDAVDownload::complete()
+{
     m_ended = true;
     m_ranges->stop();
     m_writer.close();
@@ -182,7 +204,7 @@ void WebDAVDownload::onFinished()
         emit failed(QString::fromStdString(error.message()));
         return;
     }
-    log(u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_written, 1, QLocale::DataSizeSIFormat));
+    log(u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_file->expectedSize(), 1, QLocale::DataSizeSIFormat));
     emit completed(m_finalPath);
 }
 
@@ -190,7 +212,7 @@ void WebDAVDownload::fail(const QString &errorText)
 {
     m_ended = true;
     m_ranges->stop();
-    m_writer.close();
+    dropReply();
     QFile::remove(m_partPath);
     m_file->fail(errorText);
     emit failed(errorText);
