@@ -4,6 +4,7 @@
 #include "platform/PartialDownloads.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/RangeFetcher.h"
+#include "services/webdav/DigestAuthorization.h"
 
 #include <QDebug>
 #include <QDir>
@@ -63,15 +64,23 @@ bool WebDAVDownload::start()
         m_file->fail(u"无法写入缓存文件"_s);
         return false;
     }
-    const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
     QNetworkRequest &request = m_request;
-    request.setUrl(clean);
+    request.setUrl(m_address.adjusted(QUrl::RemoveUserInfo));
     request.setTransferTimeout(60000);
     request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = m_network.get(request);
+    // Challenges are answered here, with this file's own credentials.
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    send();
+    return true;
+}
+
+void WebDAVDownload::send()
+{
+    const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
+    m_reply = m_network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
     m_reply->setReadBufferSize(4 * 1024 * 1024);
     connect(m_reply, &QNetworkReply::redirected, this, [this, clean](const QUrl &target) {
@@ -86,6 +95,25 @@ bool WebDAVDownload::start()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &WebDAVDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebDAVDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &WebDAVDownload::onFinished);
+}
+
+bool WebDAVDownload::answerDigestChallenge()
+{
+    if (m_status != 401 || m_digestSent)
+        return false;
+    // The address is on the file's own origin: the first one, or a redirect we allowed.
+    const QUrl address = m_reply->url();
+    const std::optional<QByteArray> digest = DigestAuthorization::answer(
+        m_reply->rawHeader("WWW-Authenticate"), "GET", address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority),
+        m_address.userName(QUrl::FullyDecoded), m_address.password(QUrl::FullyDecoded));
+    if (!digest)
+        return false;
+    m_digestSent = true;
+    m_status = 0;
+    m_request.setUrl(address);
+    // Range requests go to the same address with the same method, so the answer serves them too.
+    m_request.setRawHeader("Authorization", *digest);
+    send();
     return true;
 }
 
@@ -167,6 +195,8 @@ void WebDAVDownload::onFinished()
         fail(u"服务器把请求转到了另一个地址，已拒绝"_s);
         return;
     }
+    if (answerDigestChallenge())
+        return;
     if (m_status != 0 && m_status != 200) {
         log(u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status));
         fail(NetworkErrorText::httpStatusText(m_status));
