@@ -1,6 +1,7 @@
 #include "platform/medialibrary/MusicFolderIndex.h"
 
 #include "platform/AppPaths.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
@@ -146,7 +147,7 @@ void MusicFolderIndex::setAside() const
     const QString aside = m_filePath + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
     if (QFile::rename(m_filePath, aside))
-        qWarning().noquote() << "⚠️ 无法读取的音乐文件夹索引已另存为" << aside;
+        qCWarning(lcLibrary).noquote() << "⚠️ 无法读取的音乐文件夹索引已另存为" << aside;
     else
-        qWarning().noquote() << "⚠️ 无法另存无法读取的音乐文件夹索引，将重新扫描:" << m_filePath;
+        qCWarning(lcLibrary).noquote() << "⚠️ 无法另存无法读取的音乐文件夹索引，将重新扫描:" << m_filePath;
 }

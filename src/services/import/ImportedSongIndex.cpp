@@ -1,5 +1,6 @@
 #include "services/import/ImportedSongIndex.h"
 
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
 
@@ -99,7 +100,7 @@ QString ImportedSongIndex::lyricsFilePath(const QString &songId) const
 bool ImportedSongIndex::save(const QList<Song> &songs)
 {
     if (!m_writable) {
-        qWarning().noquote() << "⚠️ 歌曲索引未写入: 无法读取的旧索引未能另存";
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引未写入: 无法读取的旧索引未能另存";
         return false;
     }
     QJsonArray entries;
@@ -108,7 +109,7 @@ bool ImportedSongIndex::save(const QList<Song> &songs)
     QString failure;
     if (!StoredFileWriter::writeFile(filePath(), QJsonDocument(entries).toJson(QJsonDocument::Compact),
                                      QStringLiteral("歌曲索引"), &failure)) {
-        qWarning().noquote() << "⚠️ 歌曲索引写入失败:" << failure;
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引写入失败:" << failure;
         return false;
     }
     return true;
@@ -122,10 +123,10 @@ void ImportedSongIndex::keepAside(bool keepOriginal)
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
     const bool kept = keepOriginal ? QFile::copy(filePath(), aside) : QFile::rename(filePath(), aside);
     if (kept) {
-        qWarning().noquote() << "⚠️ 无法读取的歌曲索引已另存为" << aside;
+        qCWarning(lcImport).noquote() << "⚠️ 无法读取的歌曲索引已另存为" << aside;
     } else {
         m_writable = false;
-        qWarning().noquote() << "⚠️ 无法另存无法读取的歌曲索引，本次运行不再写入索引:" << filePath();
+        qCWarning(lcImport).noquote() << "⚠️ 无法另存无法读取的歌曲索引，本次运行不再写入索引:" << filePath();
     }
 }
 
@@ -169,7 +170,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         someUnreadable = someUnreadable || outcome.malformed;
     }
     if (someUnreadable) {
-        qWarning().noquote() << "⚠️ 歌曲索引中有无法读取的条目，已跳过";
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引中有无法读取的条目，已跳过";
         keepAside(true);
     }
     result.songs = std::move(songs);
@@ -211,9 +212,9 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     const QString oldId = storedId.isString() ? storedId.toString() : QString();
     if (oldId != newId) {
         outcome->idMigrated = true;
-        qInfo().noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
-        qInfo().noquote() << QStringLiteral("  - 旧ID: ") + oldId;
-        qInfo().noquote() << QStringLiteral("  - 新ID: ") + newId;
+        qCInfo(lcImport).noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
+        qCInfo(lcImport).noquote() << QStringLiteral("  - 旧ID: ") + oldId;
+        qCInfo(lcImport).noquote() << QStringLiteral("  - 新ID: ") + newId;
     }
 
     // The cover stays in its file; only its address is kept. The stored address wins, then a
