@@ -401,7 +401,8 @@ void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile(
     player.media.play();
     QVERIFY(QTest::qWaitFor([&] { return player.hasSound(); }, 30000));
     QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
-    const double target = *player.media.itemDuration() * 0.9;
+    // The middle: far from the end, which is read for an index and shares the link.
+    const double target = *player.media.itemDuration() * 0.5;
     player.media.seek(target, 0, 0, {});
     QVERIFY(QTest::qWaitFor([&] { return player.media.currentTime() > target + 0.2; }, 60000));
 

@@ -4,12 +4,12 @@ namespace {
 // A reader this close behind a writer's next byte waits for it: the bytes are on their way, and
 // a new request would cost more than they take to arrive.
 constexpr qint64 kWaitingDistance = 64 * 1024;
-// A range starts this far before the byte asked for: a demuxer searching for a frame steps back a
-// few KB from where it looked (FFmpeg's search in a FLAC without seek table does, each step
-// another request otherwise). Within the last stretch of a file the range takes it whole: the
-// search for the last timestamp reads backwards from the end in growing steps.
-constexpr qint64 kLookBehind = 16 * 1024;
-constexpr qint64 kTail = kWaitingDistance;
+// A reader's second range and those after start this far before the byte asked for: a demuxer
+// searching for a frame steps back a few KB from where it looked (FFmpeg's search in a FLAC without
+// seek table steps back 4 KB at a time, and reads backwards from the end in doubling steps for the
+// last timestamp), each step another request otherwise. A first range (an index at the end, a
+// seek with a table) starts right at its byte.
+constexpr qint64 kLookBehind = 8 * 1024;
 } // namespace
 
 GrowingFile::GrowingFile(QString path, qint64 expectedSize)
@@ -165,7 +165,8 @@ void GrowingFile::askForRangeIfFar(qint64 position, const void *reader)
     // Two readers far apart taking the one fetch from each other in turn would both starve.
     if (m_range && m_range->readerWaits && m_range->reader != reader)
         return;
-    qint64 start = m_expectedSize >= 0 && m_expectedSize - position <= kTail ? m_expectedSize - kTail : position - kLookBehind;
+    qint64 start = reader == m_lastAsker ? position - kLookBehind : position;
+    m_lastAsker = reader;
     // Never before bytes that are on disk already.
     if (auto span = m_spans.upper_bound(position); span != m_spans.begin())
         start = std::max(start, std::prev(span)->second);

@@ -113,5 +113,7 @@ private:
         bool readerWaits;
     };
     std::optional<Range> m_range;
+    // The reader that asked for the latest range (compared, never followed).
+    const void *m_lastAsker = nullptr;
     bool m_rangesRefused = false;
 };

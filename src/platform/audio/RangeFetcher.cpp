@@ -9,6 +9,9 @@
 
 namespace {
 
+// How much of the end of a file counts as its end: an M4A index there runs to about this much.
+constexpr qint64 kEndOfFile = 1024 * 1024;
+
 // The first byte a 206 answer carries, from "bytes FIRST-LAST/LENGTH"; nothing when unreadable.
 std::optional<qint64> contentRangeStart(const QByteArray &header)
 {
@@ -106,7 +109,10 @@ void RangeFetcher::onMetaData()
         endFetch(true);
         return;
     }
-    if (!m_tookOver && m_file->expectedSize() > 0) {
+    // The end of a file (an index, the length, the last timestamp) is read once and the reader goes
+    // back to where the download is: that range shares the link. A range anywhere else is a seek.
+    const qint64 size = m_file->expectedSize();
+    if (!m_tookOver && size > 0 && m_start < size - kEndOfFile) {
         m_tookOver = true;
         emit downloadTaken();
     }

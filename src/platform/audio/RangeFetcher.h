@@ -19,8 +19,9 @@ class QNetworkReply;
 // ranges: the fetch stops and readers wait for the download from then on.
 //
 // A range shares the link with the download (a bandwidth limit of the server's, a slow line), so
-// once a server has answered one with 206 and the file's length is known, the fetcher takes the
-// download over (downloadTaken: its owner ends its own request): from then on one request runs
+// once a server has answered a range away from the file's end (a seek: the end is read for an
+// index or the length, and the reader comes back) and the file's length is known, the fetcher
+// takes the download over (downloadTaken: its owner ends its own request): from then on one request runs
 // at a time, a reader's range first, and whenever none is wanted the fetcher goes on from the
 // first byte not on disk, until the file is whole (completed) or a request fails (failed).
 //
