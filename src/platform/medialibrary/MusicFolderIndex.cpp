@@ -1,5 +1,6 @@
 #include "platform/medialibrary/MusicFolderIndex.h"
 
+#include "models/SharedTexts.h"
 #include "platform/AppPaths.h"
 #include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
@@ -91,6 +92,10 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
     // Every entry takes well over 64 bytes: a count beyond that is damage, not a reason to
     // reserve gigabytes.
     loaded.files.reserve(qMin<qsizetype>(count, bytes.size() / 64));
+    SharedTexts texts;
+    const auto sharedText = [&texts](std::optional<QString> text) {
+        return text ? std::optional<QString>(texts.shared(*text)) : std::nullopt;
+    };
     for (quint32 index = 0; index < count; ++index) {
         IndexedMusicFile file;
         MediaItem &item = file.item;
@@ -99,9 +104,9 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
         qint64 dateAddedMs = 0;
         in >> relative >> file.size >> file.modifiedMs >> item.persistentID;
         item.title = readText(in);
-        item.artist = readText(in);
-        item.albumTitle = readText(in);
-        item.albumArtist = readText(in);
+        item.artist = sharedText(readText(in));
+        item.albumTitle = sharedText(readText(in));
+        item.albumArtist = sharedText(readText(in));
         in >> item.albumPersistentID >> item.artistPersistentID >> item.playbackDuration >> item.albumTrackNumber
             >> year >> dateAddedMs;
         if (in.status() != QDataStream::Ok || !staysInside(relative))

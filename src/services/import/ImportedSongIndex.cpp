@@ -1,5 +1,6 @@
 #include "services/import/ImportedSongIndex.h"
 
+#include "models/SharedTexts.h"
 #include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
@@ -155,6 +156,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
     QList<Song> songs;
     songs.reserve(entries.size());
     bool someUnreadable = false;
+    SharedTexts texts;
     for (const QJsonValue &value : entries) {
         // One entry that is not a song takes no other with it.
         if (!value.isObject()) {
@@ -162,7 +164,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
             continue;
         }
         EntryOutcome outcome;
-        if (std::optional<Song> song = songFromEntry(value.toObject(), &outcome)) {
+        if (std::optional<Song> song = songFromEntry(value.toObject(), texts, &outcome)) {
             songs.append(std::move(*song));
             result.idsMigrated = result.idsMigrated || outcome.idMigrated;
         }
@@ -177,7 +179,8 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
     return result;
 }
 
-std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, EntryOutcome *outcome) const
+std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, SharedTexts &texts,
+                                                     EntryOutcome *outcome) const
 {
     const QJsonValue title = entry.value(QStringLiteral("title"));
     const QJsonValue artist = entry.value(QStringLiteral("artist"));
@@ -207,7 +210,7 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
         assetURL = QUrl::fromLocalFile(audioPath);
     }
     const QString newId = ImportedFileNames::songId(audioPath);
-    const QString albumId = QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString());
+    const QString albumId = texts.shared(QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString()));
     const QJsonValue storedId = entry.value(QStringLiteral("id"));
     const QString oldId = storedId.isString() ? storedId.toString() : QString();
     if (oldId != newId) {
@@ -233,7 +236,8 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     }
 
     const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
-    Song song(newId, title.toString(), artist.toString(), album.toString(), albumId, finiteOrZero(duration.toDouble()),
+    Song song(newId, title.toString(), texts.shared(artist.toString()), texts.shared(album.toString()), albumId,
+              finiteOrZero(duration.toDouble()),
               trackNumber, dateAdded, artworkURL, assetURL,
               lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);
     if (artworkURL)
