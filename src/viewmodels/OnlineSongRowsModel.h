@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The rows of a list of online catalogue songs. Rows are told apart by id and platform together,
 // so two songs of different platforms that share an id keep their own rows. A new list is applied
@@ -15,6 +16,7 @@
 class OnlineSongRowsModel : public RowListModel<OnlineSong>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

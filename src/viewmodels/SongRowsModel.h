@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The rows of a song list on a screen: one per song id, with the song when a source knows it and
 // without when none does any more (shown as missing, never as loading). A new list is applied
@@ -24,6 +25,7 @@ struct SongRow
 class SongRowsModel : public RowListModel<SongRow>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

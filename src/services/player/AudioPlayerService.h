@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class ByteSource;
 class DefaultsStore;
@@ -53,6 +54,7 @@ class QNetworkAccessManager;
 class AudioPlayerService : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
     // A seek in flight or a network item waiting for its bytes: the seek bar shows it is loading.

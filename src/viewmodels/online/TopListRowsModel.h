@@ -4,12 +4,14 @@
 #include "viewmodels/RowListModel.h"
 
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The chart cards of one platform, in the order of its chart list. A chart is its id within its
 // platform. Main thread.
 class TopListRowsModel : public RowListModel<TopList>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -180,8 +180,9 @@ Item {
                 target: libraryModel
 
                 function onScrollToRowRequested(row) {
-                    if (categoryContent.item && categoryContent.item.revealRow)
-                        categoryContent.item.revealRow(row);
+                    const songs = categoryContent.item as SongsContentView;
+                    if (songs)
+                        songs.revealRow(row);
                 }
             }
         }

@@ -173,11 +173,12 @@ Item {
         }
     }
 
-    // A tap on the shown tab takes its stack back to its first page; a tab page with a stack has
-    // popToRoot().
+    // A tap on the shown tab takes its stack back to its first page; the library is the tab page
+    // with a stack.
     function popToRoot(page: Item): void {
-        if (page && page.popToRoot)
-            page.popToRoot();
+        const library = page as LibraryView;
+        if (library)
+            library.popToRoot();
     }
 
     function pageFor(tab: int): Component {

@@ -113,7 +113,7 @@ Rectangle {
                 Layout.bottomMargin: 8
                 options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
                 selection: navidrome.selectedSection
-                label: option => navidrome.sectionTitle(option)
+                labels: options.map(option => navidrome.sectionTitle(option))
                 onSelectionRequested: option => navidrome.selectedSection = option
             }
             Loader {
@@ -257,7 +257,7 @@ Rectangle {
                         width: ListView.view.width - 24
                         theme: screen.theme
                         actions: rowActions
-                        subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                        subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                         artworkUrl: song.artworkURL
                         onTapped: navidrome.playSong(index)
                         onMenuRequested: position => songMenu.openFor(song, position, screen)

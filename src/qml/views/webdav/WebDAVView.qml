@@ -140,7 +140,7 @@ Item {
                 Layout.bottomMargin: 8
                 options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
                 selection: cloud.selectedSection
-                label: option => cloud.sectionTitle(option)
+                labels: options.map(option => cloud.sectionTitle(option))
                 onSelectionRequested: option => cloud.selectedSection = option
             }
             Loader {
@@ -276,7 +276,7 @@ Item {
                 height: visible ? implicitHeight : 0
                 options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
                 selection: cloud.songsSource
-                label: option => cloud.sourceTitle(option)
+                labels: options.map(option => cloud.sourceTitle(option))
                 onSelectionRequested: option => cloud.songsSource = option
             }
             Column {
@@ -345,7 +345,7 @@ Item {
                     width: ListView.view.width - 16
                     theme: page.theme
                     actions: rowActions
-                    subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                    subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                     artworkUrl: song.artworkURL
                     onTapped: cloud.playSong(index)
                     onMenuRequested: position => songMenu.openFor(song, position, page)
