@@ -10,28 +10,13 @@ build="$(cd "${1:-$root/build}" && pwd)"
 cmake --build "$build" --target lyrabox_core_qmltyperegistration lyrabox_core_tooling >/dev/null
 cd "$root"
 
-# Files that cannot yet take `pragma ComponentBehavior: Bound`: each has a Loader with an inline
-# component, and Qt 6.4's Loader makes its item in a context of its own, which a bound component
-# refuses at run time ("Cannot instantiate bound component outside its creation context"; Qt 6.5
-# lets a Loader use a bound component's own context). Without the pragma, qmllint cannot check
-# the names used inside their components, so for these files alone unqualified access is not
-# checked; every other check still applies to them.
-unbound=(
-  src/qml/views/library/ArtistDetailView.qml
-  src/qml/views/library/LibraryView.qml
-  src/qml/views/library/SongRow.qml
-  src/qml/views/library/SongsContentView.qml
-  src/qml/views/nowplaying/CoverPage.qml
-  src/qml/views/root/ContentView.qml
-  src/qml/views/root/ThemedRootView.qml
-  src/qml/views/search/LocalSearchContent.qml
-  src/qml/views/search/OnlineSearchContent.qml
-  src/qml/views/search/SearchView.qml
-  src/qml/views/webdav/NavidromeView.qml
-  src/qml/views/webdav/ServerFormSheet.qml
-  src/qml/views/webdav/WebDAVConfigView.qml
-  src/qml/views/webdav/WebDAVView.qml
-)
+# The two files that rebuild the whole window's content keep Qt's own Loader and so cannot take
+# `pragma ComponentBehavior: Bound` under Qt 6.4, whose Loader refuses a bound component (6.5
+# accepts it). BoundLoader, which stands in for it elsewhere, cannot do what the Loader does before
+# it deletes an item: switch off the bindings of everything inside, so that none of them runs on
+# a neighbour already deleted. Without the pragma qmllint cannot check the names used inside
+# these files' components; every other check still applies to them.
+unbound=(src/qml/views/root/ContentView.qml src/qml/views/root/ThemedRootView.qml)
 mapfile -t files < <(find src/qml -name '*.qml' | sort | grep -vxF -f <(printf '%s\n' "${unbound[@]}"))
 qmllint=/usr/lib/qt6/bin/qmllint
 status=0

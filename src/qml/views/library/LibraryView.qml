@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -167,7 +168,7 @@ Item {
                     }
                 }
             }
-            Loader {
+            BoundLoader {
                 id: categoryContent
                 anchors.top: pickers.bottom
                 anchors.topMargin: 8

@@ -56,7 +56,7 @@ Item {
         ]
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "chartSongList"
         anchors.top: bar.bottom
@@ -67,7 +67,7 @@ Item {
         model: detail.songs
         bottomMargin: 100
         ScrollBar.vertical: ScrollBar {}
-        header: listHeader
+        headerContent: listHeader
         delegate: Item {
             id: entry
 

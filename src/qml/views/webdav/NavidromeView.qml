@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -91,7 +92,7 @@ Rectangle {
                 onClicked: screen.showAddSheet = true
             }
         }
-        Loader {
+        BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: navidrome.hasAnyServer ? content : emptyState
@@ -116,7 +117,7 @@ Rectangle {
                 labels: options.map(option => navidrome.sectionTitle(option))
                 onSelectionRequested: option => navidrome.selectedSection = option
             }
-            Loader {
+            BoundLoader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
@@ -234,7 +235,7 @@ Rectangle {
                         font.pixelSize: 15
                     }
                 }
-                ListView {
+                BoundListView {
                     objectName: "navidromeSongList"
                     anchors.fill: parent
                     visible: navidrome.songs.count > 0
@@ -243,7 +244,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     model: navidrome.songs
                     ScrollBar.vertical: ScrollBar {}
-                    footer: Item {
+                    footerContent: Item {
                         height: 100
                     }
                     delegate: SongRow {
@@ -312,7 +313,7 @@ Rectangle {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: screen.showAddSheet || screen.editingConfigId.length > 0
         sourceComponent: NavidromeConfigView {
@@ -324,7 +325,7 @@ Rectangle {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: navidrome.hasPendingDeletion
         sourceComponent: ConfirmationDialog {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -118,7 +119,7 @@ Item {
             }
         }
 
-        Loader {
+        BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: cloud.hasAnyServer ? sections : emptyState
@@ -143,7 +144,7 @@ Item {
                 labels: options.map(option => cloud.sectionTitle(option))
                 onSelectionRequested: option => cloud.selectedSection = option
             }
-            Loader {
+            BoundLoader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
@@ -318,7 +319,7 @@ Item {
                     }
                 }
             }
-            ListView {
+            BoundListView {
                 objectName: "cloudSongList"
                 visible: cloud.hasDisplayedSongs
                 anchors.top: listHeader.bottom
@@ -331,7 +332,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: cloud.songs
                 ScrollBar.vertical: ScrollBar {}
-                footer: Item {
+                footerContent: Item {
                     height: 100
                 }
                 delegate: SongRow {
@@ -492,7 +493,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showAddSheet || page.editingConfigId.length > 0
         sourceComponent: WebDAVConfigView {
@@ -505,7 +506,7 @@ Item {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showAddNavidromeSheet || page.editingNavidromeConfigId.length > 0
         sourceComponent: NavidromeConfigView {
@@ -518,7 +519,7 @@ Item {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: cloud.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
@@ -530,7 +531,7 @@ Item {
             onCancelled: cloud.cancelDeletion()
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showNavidromeScreen
         sourceComponent: NavidromeView {
