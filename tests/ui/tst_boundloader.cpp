@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 // BoundLoader makes the inline components of a file whose components are bound, which Qt 6.4's
 // own Loader refuses to make, and otherwise acts as a Loader: the item sees the ids of the file
 // it was declared in, is sized to the loader (already when it completes), and is made anew or
-// dropped as the loader changes.
+// dropped as the loader changes. BoundListView and BoundGridView show such a file's header and
+// footer, which Qt 6.4's views refuse to make.
 class TestBoundLoader : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void remakesTheItemWhenTheComponentOrActivityChanges();
     void sizesLikeALoader_data();
     void sizesLikeALoader();
+    void viewsShowTheHeaderAndFooterOfABoundFile_data();
+    void viewsShowTheHeaderAndFooterOfABoundFile();
 
 private:
     // Creates |body|, placed inside a 200 × 100 root item with the id "root" in a file with bound
@@ -153,6 +156,42 @@ void TestBoundLoader::sizesLikeALoader()
     QCOMPARE(loader->size(), loaderSize);
     QCOMPARE(QSizeF(loader->implicitWidth(), loader->implicitHeight()), loaderImplicitSize);
     QCOMPARE(item->size(), itemSize);
+}
+
+void TestBoundLoader::viewsShowTheHeaderAndFooterOfABoundFile_data()
+{
+    QTest::addColumn<QByteArray>("view");
+    QTest::addRow("list") << QByteArray("BoundListView");
+    QTest::addRow("grid") << QByteArray("BoundGridView");
+}
+
+void TestBoundLoader::viewsShowTheHeaderAndFooterOfABoundFile()
+{
+    QFETCH(QByteArray, view);
+
+    const auto root = create(view + R"( {
+            objectName: "view"
+            anchors.fill: parent
+            model: 2
+            delegate: Item { width: 50; height: 10 }
+            headerContent: Item { objectName: "header"; width: root.width; height: root.value }
+            footerContent: Item { objectName: "footer"; width: 30; height: 20 }
+        })");
+    QVERIFY(root);
+    auto *header = root->findChild<QQuickItem *>(u"header"_s);
+    auto *footer = root->findChild<QQuickItem *>(u"footer"_s);
+    QVERIFY(header);
+    QVERIFY(footer);
+    QCOMPARE(header->size(), QSizeF(200, 7));
+    QCOMPARE(footer->size(), QSizeF(30, 20));
+    // Each part is as large as what it shows, and the rows follow the header.
+    auto *list = root->findChild<QQuickItem *>(u"view"_s);
+    auto *headerItem = list->property("headerItem").value<QQuickItem *>();
+    QVERIFY(headerItem);
+    QCOMPARE(headerItem->size(), QSizeF(200, 7));
+    root->setProperty("value", 12);
+    QCOMPARE(header->height(), 12.0);
+    QCOMPARE(headerItem->height(), 12.0);
 }
 
 QTEST_MAIN(TestBoundLoader)
