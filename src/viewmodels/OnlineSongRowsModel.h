@@ -5,10 +5,10 @@
 
 #include <QList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
 // The rows of a list of online catalogue songs. Rows are told apart by id and platform together,
 // so two songs of different platforms that share an id keep their own rows. A new list is applied

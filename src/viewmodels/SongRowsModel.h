@@ -5,10 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
 // The rows of a song list on a screen: one per song id, with the song when a source knows it and
 // without when none does any more (shown as missing, never as loading). A new list is applied

@@ -19,12 +19,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
 class ByteSource;
 class DefaultsStore;

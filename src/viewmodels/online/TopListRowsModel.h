@@ -3,8 +3,9 @@
 #include "models/TopList.h"
 #include "viewmodels/RowListModel.h"
 
-#include <optional>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // The chart cards of one platform, in the order of its chart list. A chart is its id within its
 // platform. Main thread.
