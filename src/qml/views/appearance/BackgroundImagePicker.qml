@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import QtCore
@@ -15,7 +16,7 @@ Item {
     signal imageSelected(url file)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as FileDialog).open();
     }
 
     Component {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import Lyrabox
@@ -12,7 +13,7 @@ Item {
     signal folderSelected(url folder)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as FolderDialog).open();
     }
 
     Component {

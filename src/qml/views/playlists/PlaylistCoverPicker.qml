@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import Lyrabox
@@ -11,7 +12,7 @@ Item {
     signal imagePicked(url file)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as FileDialog).open();
     }
 
     Component {

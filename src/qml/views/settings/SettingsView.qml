@@ -29,7 +29,7 @@ Item {
     function push(file: string): void {
         stack.push(Qt.resolvedUrl(file), {theme: page.theme});
         if (page.navigation)
-            page.navigation.settingsPages = page.navigation.settingsPages.concat([file]);
+            page.navigation.settingsPages = [...page.navigation.settingsPages, file];
     }
 
     // A tap on the shown tab's button comes back to the first page.
