@@ -584,7 +584,7 @@ void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs()
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     openTab(tab);
     // A settings page kept open by an earlier test: a tap on the shown tab goes back to its root.
-    if (QQuickItem *stack = item(u"settingsStack"_s); stack && stack->property("depth").toInt() > 1) {
+    if (QQuickItem *stack = item(u"settingsStack"_s); tab == u"settings"_s && stack->property("depth").toInt() > 1) {
         click(tab + u"TabButton"_s);
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
     }
@@ -796,7 +796,8 @@ void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
     QTRY_COMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder).canonicalPath());
     QVERIFY(dialog->isVisible());
 
-    // Three files chosen with a click and two Ctrl+clicks are all imported.
+    // Three files chosen with Ctrl+clicks are all imported (and nothing else: not the folder the
+    // dialog went into).
     // The list or the detailed view, whichever the dialog shows.
     QAbstractItemView *files = nullptr;
     for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
@@ -816,7 +817,7 @@ void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
     for (int row = 0; row < 3; ++row) {
         const QModelIndex index = files->model()->index(row, 0, files->rootIndex());
         QTRY_VERIFY(!files->visualRect(index).isEmpty());
-        QVERIFY(clickOnScreen(files->viewport(), files->visualRect(index).center(), row == 0 ? QString() : u"ctrl"_s));
+        QVERIFY(clickOnScreen(files->viewport(), files->visualRect(index).center(), u"ctrl"_s));
         chosen << QDir(folder).filePath(index.data().toString());
         const auto selected = [&] {
             const QStringList paths = dialog->selectedFiles();
