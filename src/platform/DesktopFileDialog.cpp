@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,21 @@ double luminance(const QColor &color)
 QColor readableOn(const QColor &color)
 {
     return luminance(color) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+double contrast(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The theme's text colour where it reads at 4.5:1 on what lies behind it, else black or white.
+QColor readableText(const QColor &preferred, const QColor &behind)
+{
+    if (!preferred.isValid() || !behind.isValid() || contrast(preferred, behind) >= 4.5)
+        return preferred;
+    return readableOn(behind);
 }
 
 void setRoles(QPalette &palette, std::initializer_list<QPalette::ColorRole> roles, const QColor &color)
@@ -91,20 +107,7 @@ void DesktopFileDialog::build()
     if (m_currentFolder.isValid())
         dialog.setDirectoryUrl(m_currentFolder);
 
-    QPalette palette = dialog.palette();
-    setRoles(palette, {QPalette::Window, QPalette::Button}, m_backgroundColor);
-    setRoles(palette, {QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase}, m_surfaceColor);
-    setRoles(palette, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
-                       QPalette::BrightText},
-             m_textColor);
-    setRoles(palette, {QPalette::PlaceholderText}, m_secondaryTextColor);
-    if (m_secondaryTextColor.isValid())
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(QPalette::Disabled, role, m_secondaryTextColor);
-    setRoles(palette, {QPalette::Highlight, QPalette::Link}, m_accentColor);
-    if (m_accentColor.isValid())
-        palette.setColor(QPalette::HighlightedText, readableOn(m_accentColor));
-    dialog.setPalette(palette);
+    dialog.setPalette(themed(dialog.palette()));
 
     // Stays above the application's window, as a dialog of it.
     if (m_parentWindow) {
@@ -123,6 +126,23 @@ void DesktopFileDialog::build()
         });
     }
     connect(&dialog, &QDialog::finished, this, &DesktopFileDialog::finish);
+}
+
+QPalette DesktopFileDialog::themed(QPalette palette) const
+{
+    setRoles(palette, {QPalette::Window, QPalette::Button}, m_backgroundColor);
+    setRoles(palette, {QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase}, m_surfaceColor);
+    setRoles(palette, {QPalette::WindowText, QPalette::ButtonText, QPalette::BrightText},
+             readableText(m_textColor, m_backgroundColor));
+    setRoles(palette, {QPalette::Text, QPalette::ToolTipText}, readableText(m_textColor, m_surfaceColor));
+    setRoles(palette, {QPalette::PlaceholderText}, m_secondaryTextColor);
+    if (m_secondaryTextColor.isValid())
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, m_secondaryTextColor);
+    setRoles(palette, {QPalette::Highlight, QPalette::Link}, m_accentColor);
+    if (m_accentColor.isValid())
+        palette.setColor(QPalette::HighlightedText, readableOn(m_accentColor));
+    return palette;
 }
 
 void DesktopFileDialog::finish(int result)

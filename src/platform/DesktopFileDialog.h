@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -84,6 +85,8 @@ signals:
 private:
     void build();
     void finish(int result);
+    // The dialog's palette in the theme's colours, every text readable on what lies behind it.
+    QPalette themed(QPalette palette) const;
 
     QString m_title;
     FileMode m_fileMode = OpenFile;

@@ -36,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -77,6 +78,8 @@ private slots:
     void miniPlayerStepsAsideForFormsAndDialogs();
     void importScreenSaysWhatTheDesktopDoes();
     void filePickersOpenWhereTheLastPickCameFrom();
+    void filePickerIsChineseAndReadable_data();
+    void filePickerIsChineseAndReadable();
     void filePickerTakesSeveralFilesAndTypedFolders();
     void everyTabFitsTheSmallestWindow_data();
     void everyTabFitsTheSmallestWindow();
@@ -90,6 +93,9 @@ private:
     void expectReadable(QQuickItem *root, const QString &where);
     ContentViewModel *tabs() const;
     void closeNowPlaying();
+    // Goes to the import screen from the library's root and opens "导入文件"; the picker once it is
+    // on screen, else none.
+    QFileDialog *openImportFilesPicker();
 
     std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
@@ -284,6 +290,9 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     // Qt's own texts come from its Chinese translations.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"取消"_s);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), u"打开"_s);
+    // Also the kinds of entries a file dialog lists, which Qt asks for under a context of their own.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), u"文件夹"_s);
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()
@@ -727,41 +736,56 @@ QString withoutMnemonic(QString text)
 
 } // namespace
 
-void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
+QFileDialog *TestScreenLooks::openImportFilesPicker()
 {
-    useLook(ThemeType::Classic, true);
-    const QString folder = m_app->home().filePath(u"picks"_s);
-    QVERIFY(QDir().mkpath(folder));
-    AudioFixtures fixtures;
-    for (const QString &name : {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s})
-        QVERIFY(QFile::copy(fixtures.tone(u"pick-"_s + name, 330, 0.2, 44100), QDir(folder).filePath(name)));
-    const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
     openTab(u"library"_s);
     // The stack takes no clicks while a page slides.
     QQuickItem *stack = item(u"libraryStack"_s);
-    QVERIFY(stack);
-    QTRY_VERIFY(stack->property("depth").toInt() == 1 && !stack->property("busy").toBool());
-    click(u"importButton"_s);
-    QTRY_VERIFY(stack->property("depth").toInt() == 2 && !stack->property("busy").toBool());
-    click(u"addMenuButton"_s);
-    click(u"importFilesMenuItem"_s);
+    if (!stack)
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return stack->property("depth").toInt() == 1 && !stack->property("busy").toBool(); })
+        || !m_driver->click(u"importButton"_s)
+        || !QTest::qWaitFor([&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); })
+        || !m_driver->click(u"addMenuButton"_s) || !m_driver->click(u"importFilesMenuItem"_s))
+        return nullptr;
     QFileDialog *dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = shownFileDialog(u"audioFilePickerDialog"_s)), 10000);
+    return QTest::qWaitFor([&] { return (dialog = shownFileDialog(u"audioFilePickerDialog"_s)) != nullptr; }, 10000)
+        ? dialog
+        : nullptr;
+}
 
-    // Chinese throughout, readable on the dark theme's own background.
+void TestScreenLooks::filePickerIsChineseAndReadable_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::filePickerIsChineseAndReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    QFileDialog *dialog = openImportFilesPicker();
+    QVERIFY(dialog);
+    const auto closeWhenFailed = qScopeGuard([] {
+        if (QFileDialog *left = shownFileDialog(u"audioFilePickerDialog"_s))
+            left->reject();
+    });
+    // Chinese throughout, on the theme's own background, every label at 4.5:1.
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
-    QAbstractButton *openButton = buttons->button(QDialogButtonBox::Open);
-    QVERIFY(openButton);
-    QCOMPARE(withoutMnemonic(openButton->text()), u"打开"_s);
-    QCOMPARE(withoutMnemonic(buttons->button(QDialogButtonBox::Cancel)->text()), u"取消"_s);
+    QCOMPARE(withoutMnemonic(buttons->button(QDialogButtonBox::Open)->text()), u"打开"_s);
+    QAbstractButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    QCOMPARE(withoutMnemonic(cancel->text()), u"取消"_s);
     const QImage picture = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(picture.save(ScreenDriver::screensDirectory() + u"/looks-filedialog-"_s + lookName(theme, dark) + u".png"_s));
     const double scale = picture.width() / double(dialog->width());
     const QColor background = picture.pixelColor(QPoint(2, 2));
     QVERIFY2(distance(background, ThemeManager::shared().currentTheme().backgroundColor) < 20, qPrintable(background.name()));
+    int labels = 0;
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;
+        ++labels;
         const QString text = withoutMnemonic(label->text());
         QVERIFY2(!text.contains(QRegularExpression(u"[A-Za-z]{2,}"_s)), qPrintable(text));
         const QRect area = QRect(label->mapTo(dialog, QPoint()) * scale, label->size() * scale) & picture.rect();
@@ -775,7 +799,34 @@ void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
             }
         QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(text));
     }
-    QVERIFY(dialog->grab().save(ScreenDriver::screensDirectory() + u"/looks-filedialog-dark.png"_s));
+    QVERIFY(labels >= 3);
+    // The detailed view names the kind of each entry in Chinese, folders too (the folder shown is
+    // one, listed in its parent).
+    const QModelIndex shown = dialog->findChild<QAbstractItemView *>(u"treeView"_s)->rootIndex();
+    QVERIFY(shown.isValid());
+    QCOMPARE(shown.sibling(shown.row(), 2).data().toString(), u"文件夹"_s);
+    // "取消" answers nothing.
+    const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
+    QVERIFY(clickOnScreen(cancel, cancel->rect().center()));
+    QTRY_VERIFY(!shownFileDialog(u"audioFilePickerDialog"_s));
+    QCOMPARE(LyraboxViewModel::shared().importService().importedSongs().size(), importedBefore);
+}
+
+void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
+{
+    useLook(ThemeType::Classic, false);
+    const QString folder = m_app->home().filePath(u"picks"_s);
+    QVERIFY(QDir().mkpath(folder));
+    AudioFixtures fixtures;
+    for (const QString &name : {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s})
+        QVERIFY(QFile::copy(fixtures.tone(u"pick-"_s + name, 330, 0.2, 44100), QDir(folder).filePath(name)));
+    const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
+    QFileDialog *dialog = openImportFilesPicker();
+    QVERIFY(dialog);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QAbstractButton *openButton = buttons->button(QDialogButtonBox::Open);
+    QVERIFY(openButton);
 
     // A folder typed into the name field makes "打开" go there.
     auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
