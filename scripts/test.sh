@@ -10,6 +10,12 @@ cd "$root"
 scripts/deps.sh
 
 jobs="${LYRABOX_JOBS:-$(nproc)}"
+# Each step says what it cost, so a slow CI run shows where its time went.
+timed() {
+  local TIMEFORMAT="[$1] %R s wall, %U s user, %S s system"
+  shift
+  time "$@"
+}
 # The compiler cache makes CI's build quick: CI builds a fresh clone in another folder right after
 # the same sources were built in the developer's checkout. Paths relative to the checkout, and no
 # hash of the build folder, let the two share cached objects; a precompiled header hides macros and
@@ -24,19 +30,19 @@ if command -v ccache >/dev/null; then
   export CCACHE_INODECACHE="${CCACHE_INODECACHE:-1}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
-cmake --build build --parallel "$jobs"
+timed "normal build" cmake --build build --parallel "$jobs"
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   # clang, so that the fuzz targets (libFuzzer) come with this build and no third one is needed.
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
-  cmake --build build-sanitize --parallel "$jobs"
+  timed "sanitizer build" cmake --build build-sanitize --parallel "$jobs"
 fi
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
-dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
+timed "tests" dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
-  scripts/fuzz.sh build-sanitize "${LYRABOX_FUZZ_SECONDS:-20}" || status=1
+  timed "fuzzing" scripts/fuzz.sh build-sanitize "${LYRABOX_FUZZ_SECONDS:-20}" || status=1
 fi
 exit "$status"

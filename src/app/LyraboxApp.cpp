@@ -8,6 +8,7 @@
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
 #include "platform/SystemAppearance.h"
@@ -71,6 +72,7 @@ bool LyraboxApp::start()
     if (!m_window)
         return false;
     watchLifecycle(*m_window);
+    trimHeapAfterBursts(*m_window);
     new QuitOnSignals(this);
     SceneDump::startIfAsked(*m_window);
     // The start-up work runs once the root is on screen.
@@ -188,6 +190,16 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
     connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
             [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
+}
+
+void LyraboxApp::trimHeapAfterBursts(QQuickWindow &window)
+{
+    // The screens' first build, a library read or re-read, and the start of a song each leave
+    // freed memory behind; two seconds after the last of them it goes back to the system.
+    auto *trimmer = new HeapTrimmer(std::chrono::seconds(2), HeapTrimmer::systemTrim(), this);
+    connect(&window, &QQuickWindow::frameSwapped, trimmer, &HeapTrimmer::request, Qt::SingleShotConnection);
+    connect(&LyraboxViewModel::shared().catalog(), &LibraryCatalog::songsChanged, trimmer, &HeapTrimmer::request);
+    connect(&AudioPlayerService::shared(), &AudioPlayerService::currentSongChanged, trimmer, &HeapTrimmer::request);
 }
 
 void LyraboxApp::runStartupWork()

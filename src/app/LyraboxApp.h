@@ -43,6 +43,7 @@ private:
     // Loads Main.qml; the window, or none when it failed to load.
     QQuickWindow *loadWindow();
     void watchLifecycle(QQuickWindow &window);
+    void trimHeapAfterBursts(QQuickWindow &window);
     void runStartupWork();
 
     QQmlApplicationEngine *m_engine = nullptr;

@@ -1,5 +1,7 @@
 #include "app/QuitOnSignals.h"
 
+#include "platform/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSocketNotifier>
@@ -32,7 +34,7 @@ QuitOnSignals::QuitOnSignals(QObject *parent)
     : QObject(parent)
 {
     if (g_writeEnd != -1 || ::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning() << "⚠️ 无法监听退出信号";
+        qCWarning(lcPlatform) << "⚠️ 无法监听退出信号";
         return;
     }
     g_writeEnd = m_pipe[1];
@@ -61,6 +63,6 @@ void QuitOnSignals::onSignalArrived()
 {
     unsigned char number = 0;
     while (::read(m_pipe[0], &number, 1) == 1)
-        qInfo().noquote() << QStringLiteral("👋 收到退出信号 %1，正在保存并退出").arg(int(number));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("👋 收到退出信号 %1，正在保存并退出").arg(int(number));
     QCoreApplication::quit();
 }

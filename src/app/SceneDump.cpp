@@ -1,5 +1,7 @@
 #include "app/SceneDump.h"
 
+#include "platform/LogCategories.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +66,7 @@ SceneDump *SceneDump::startIfAsked(QQuickWindow &window)
     auto *server = new QLocalServer();
     QLocalServer::removeServer(path);
     if (!server->listen(path)) {
-        qWarning("场景描述无法监听 %s: %s", qPrintable(path), qPrintable(server->errorString()));
+        qCWarning(lcPlatform, "场景描述无法监听 %s: %s", qPrintable(path), qPrintable(server->errorString()));
         delete server;
         return nullptr;
     }

@@ -1,20 +1,12 @@
 #include "models/CoverArtwork.h"
 
+#include "platform/PoolTask.h"
 #include "platform/images/ArtworkImageProvider.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 void CoverArtwork::renderLater(QSizeF size, QObject *receiver,
                                std::function<void(const std::optional<QImage> &)> reply) const
 {
-    // The watcher lives with the receiver: when the receiver goes first, so does the reply.
-    auto *watcher = new QFutureWatcher<std::optional<QImage>>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, reply = std::move(reply)] {
-        watcher->deleteLater();
-        reply(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([cover = *this, size] { return cover.render(size); }));
+    PoolTask::run(receiver, [cover = *this, size] { return cover.render(size); }, std::move(reply));
 }
 
 QUrl CoverArtwork::source(const QString &key) const

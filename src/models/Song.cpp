@@ -31,19 +31,32 @@ Song::Song(QString id, QString title, QString artist, QString album, QString alb
            qint64 trackNumber, QDateTime dateAdded, std::optional<QUrl> artworkURL,
            std::optional<QUrl> assetURL, std::optional<QString> embeddedLyrics,
            std::optional<QByteArray> artworkData)
-    : m_id(std::move(id))
-    , m_title(std::move(title))
-    , m_artist(std::move(artist))
-    , m_album(std::move(album))
-    , m_albumId(std::move(albumId))
-    , m_duration(duration)
-    , m_trackNumber(trackNumber)
-    , m_dateAdded(std::move(dateAdded))
-    , m_artworkURL(std::move(artworkURL))
-    , m_assetURL(std::move(assetURL))
-    , m_embeddedLyrics(std::move(embeddedLyrics))
-    , m_artworkData(std::move(artworkData))
+    : d(new Data)
 {
+    d->m_id = std::move(id);
+    d->m_title = std::move(title);
+    d->m_artist = std::move(artist);
+    d->m_album = std::move(album);
+    d->m_albumId = std::move(albumId);
+    d->m_duration = duration;
+    d->m_trackNumber = trackNumber;
+    d->m_dateAdded = std::move(dateAdded);
+    d->m_artworkURL = std::move(artworkURL);
+    d->m_assetURL = std::move(assetURL);
+    d->m_embeddedLyrics = std::move(embeddedLyrics);
+    d->m_artworkData = std::move(artworkData);
+}
+
+// Empty songs fill containers by the thousand; they share one record.
+Song::Song()
+    : d(emptyData())
+{
+}
+
+const QSharedDataPointer<Song::Data> &Song::emptyData()
+{
+    static const QSharedDataPointer<Data> empty(new Data);
+    return empty;
 }
 
 Song Song::fromMediaItem(const MediaItem &item)
@@ -73,16 +86,16 @@ JsonResult<Song> Song::fromJson(const QJsonValue &json, JsonDateForm dateForm)
 JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
 {
     JsonObjectWriter writer(dateForm);
-    writer.writeString(u"id"_s, m_id);
-    writer.writeString(u"title"_s, m_title);
-    writer.writeString(u"artist"_s, m_artist);
-    writer.writeString(u"album"_s, m_album);
-    writer.writeString(u"albumId"_s, m_albumId);
-    writer.writeNumber(u"duration"_s, m_duration);
-    writer.writeInteger(u"trackNumber"_s, m_trackNumber);
-    writer.writeDate(u"dateAdded"_s, m_dateAdded);
-    writer.writeOptionalString(u"embeddedLyrics"_s, m_embeddedLyrics);
-    writer.writeOptionalBytes(u"artworkData"_s, m_artworkData);
+    writer.writeString(u"id"_s, d->m_id);
+    writer.writeString(u"title"_s, d->m_title);
+    writer.writeString(u"artist"_s, d->m_artist);
+    writer.writeString(u"album"_s, d->m_album);
+    writer.writeString(u"albumId"_s, d->m_albumId);
+    writer.writeNumber(u"duration"_s, d->m_duration);
+    writer.writeInteger(u"trackNumber"_s, d->m_trackNumber);
+    writer.writeDate(u"dateAdded"_s, d->m_dateAdded);
+    writer.writeOptionalString(u"embeddedLyrics"_s, d->m_embeddedLyrics);
+    writer.writeOptionalBytes(u"artworkData"_s, d->m_artworkData);
     if (writer.failed())
         return JsonResult<QJsonObject>::failure(writer.error());
     return JsonResult<QJsonObject>::success(writer.object());
@@ -90,26 +103,26 @@ JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
 
 bool Song::isImported() const
 {
-    return m_albumId.startsWith(u"imported_"_s) || m_albumId.startsWith(u"album_"_s);
+    return d->m_albumId.startsWith(u"imported_"_s) || d->m_albumId.startsWith(u"album_"_s);
 }
 
 bool Song::isWebDAV() const
 {
-    return m_id.startsWith(u"webdav_"_s);
+    return d->m_id.startsWith(u"webdav_"_s);
 }
 
 std::optional<QImage> Song::embeddedArtwork() const
 {
-    return EncodedImage::decode(m_artworkData);
+    return EncodedImage::decode(d->m_artworkData);
 }
 
 QString Song::formattedDuration() const
 {
     // Whole seconds must fit 64 bits and the minutes 32 bits; 2^63 is exactly representable.
     constexpr double kSecondsLimit = 9223372036854775808.0;
-    if (!std::isfinite(m_duration) || std::abs(m_duration) >= kSecondsLimit)
+    if (!std::isfinite(d->m_duration) || std::abs(d->m_duration) >= kSecondsLimit)
         return u"--:--"_s;
-    const auto wholeSeconds = static_cast<qint64>(std::trunc(m_duration));
+    const auto wholeSeconds = static_cast<qint64>(std::trunc(d->m_duration));
     const qint64 minutes = wholeSeconds / 60;
     if (minutes > std::numeric_limits<int>::max() || minutes < std::numeric_limits<int>::min())
         return u"--:--"_s;
@@ -118,14 +131,14 @@ QString Song::formattedDuration() const
 
 QString Song::uiIdentity() const
 {
-    const qsizetype coverBytes = m_artworkData ? m_artworkData->size() : 0;
-    const qsizetype lyricsCharacters = m_embeddedLyrics ? graphemeCount(*m_embeddedLyrics) : 0;
+    const qsizetype coverBytes = d->m_artworkData ? d->m_artworkData->size() : 0;
+    const qsizetype lyricsCharacters = d->m_embeddedLyrics ? graphemeCount(*d->m_embeddedLyrics) : 0;
     const QString identity =
-        m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
-    return m_artworkRevision.isEmpty() ? identity : identity + u"|cv:"_s + m_artworkRevision;
+        d->m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
+    return d->m_artworkRevision.isEmpty() ? identity : identity + u"|cv:"_s + d->m_artworkRevision;
 }
 
 QUrl Song::artworkSource() const
 {
-    return m_artworkURL ? RemoteImageProvider::sourceFor(*m_artworkURL) : QUrl();
+    return d->m_artworkURL ? RemoteImageProvider::sourceFor(*d->m_artworkURL) : QUrl();
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QMetaType>
+#include <QSharedData>
 #include <QString>
 #include <QUrl>
 
@@ -44,7 +45,7 @@ class Song
 
 public:
     // An empty song, for containers and QML; real songs come from the full constructor.
-    Song() = default;
+    Song();
     Song(QString id, QString title, QString artist, QString album, QString albumId, double duration,
          qint64 trackNumber = 0, QDateTime dateAdded = QDateTime::currentDateTimeUtc(),
          std::optional<QUrl> artworkURL = std::nullopt, std::optional<QUrl> assetURL = std::nullopt,
@@ -59,30 +60,30 @@ public:
     // Fails for a value JSON cannot hold, such as a duration that is not finite.
     JsonResult<QJsonObject> toJson(JsonDateForm dateForm = JsonDateForm::SecondsSinceReferenceDate) const;
 
-    const QString &id() const { return m_id; }
-    const QString &title() const { return m_title; }
-    void setTitle(const QString &title) { m_title = title; }
-    const QString &artist() const { return m_artist; }
-    void setArtist(const QString &artist) { m_artist = artist; }
-    const QString &album() const { return m_album; }
-    void setAlbum(const QString &album) { m_album = album; }
-    const QString &albumId() const { return m_albumId; }
-    double duration() const { return m_duration; }
-    void setDuration(double seconds) { m_duration = seconds; }
-    qint64 trackNumber() const { return m_trackNumber; }
-    const QDateTime &dateAdded() const { return m_dateAdded; }
-    const std::optional<QUrl> &artworkURL() const { return m_artworkURL; }
-    void setArtworkURL(std::optional<QUrl> url) { m_artworkURL = std::move(url); }
-    const std::optional<QUrl> &assetURL() const { return m_assetURL; }
-    void setAssetURL(std::optional<QUrl> url) { m_assetURL = std::move(url); }
-    const std::optional<QString> &embeddedLyrics() const { return m_embeddedLyrics; }
-    void setEmbeddedLyrics(std::optional<QString> lyrics) { m_embeddedLyrics = std::move(lyrics); }
-    const std::optional<QByteArray> &artworkData() const { return m_artworkData; }
-    void setArtworkData(std::optional<QByteArray> data) { m_artworkData = std::move(data); }
+    const QString &id() const { return d->m_id; }
+    const QString &title() const { return d->m_title; }
+    void setTitle(const QString &title) { d->m_title = title; }
+    const QString &artist() const { return d->m_artist; }
+    void setArtist(const QString &artist) { d->m_artist = artist; }
+    const QString &album() const { return d->m_album; }
+    void setAlbum(const QString &album) { d->m_album = album; }
+    const QString &albumId() const { return d->m_albumId; }
+    double duration() const { return d->m_duration; }
+    void setDuration(double seconds) { d->m_duration = seconds; }
+    qint64 trackNumber() const { return d->m_trackNumber; }
+    const QDateTime &dateAdded() const { return d->m_dateAdded; }
+    const std::optional<QUrl> &artworkURL() const { return d->m_artworkURL; }
+    void setArtworkURL(std::optional<QUrl> url) { d->m_artworkURL = std::move(url); }
+    const std::optional<QUrl> &assetURL() const { return d->m_assetURL; }
+    void setAssetURL(std::optional<QUrl> url) { d->m_assetURL = std::move(url); }
+    const std::optional<QString> &embeddedLyrics() const { return d->m_embeddedLyrics; }
+    void setEmbeddedLyrics(std::optional<QString> lyrics) { d->m_embeddedLyrics = std::move(lyrics); }
+    const std::optional<QByteArray> &artworkData() const { return d->m_artworkData; }
+    void setArtworkData(std::optional<QByteArray> data) { d->m_artworkData = std::move(data); }
     // Names the content of a cover kept only in its file (a digest of its bytes); empty when
     // unknown. A new cover in the same file gives a new revision.
-    const QString &artworkRevision() const { return m_artworkRevision; }
-    void setArtworkRevision(QString revision) { m_artworkRevision = std::move(revision); }
+    const QString &artworkRevision() const { return d->m_artworkRevision; }
+    void setArtworkRevision(QString revision) { d->m_artworkRevision = std::move(revision); }
 
     // Imported into the application's storage: the album key starts with "album_" or "imported_".
     bool isImported() const;
@@ -96,24 +97,32 @@ public:
     // rows showing the song are drawn anew.
     QString uiIdentity() const;
 
-    friend bool operator==(const Song &a, const Song &b) { return a.m_id == b.m_id; }
+    friend bool operator==(const Song &a, const Song &b) { return a.d->m_id == b.d->m_id; }
 
 private:
     QUrl artworkSource() const;
 
-    QString m_id;
-    QString m_title;
-    QString m_artist;
-    QString m_album;
-    QString m_albumId;
-    double m_duration = 0;
-    qint64 m_trackNumber = 0;
-    QDateTime m_dateAdded;
-    std::optional<QUrl> m_artworkURL;
-    std::optional<QUrl> m_assetURL;
-    std::optional<QString> m_embeddedLyrics;
-    std::optional<QByteArray> m_artworkData;
-    QString m_artworkRevision;
+    // A song is listed by every screen and source that shows it: the copies share one record
+    // until one of them is changed.
+    struct Data : QSharedData
+    {
+        QString m_id;
+        QString m_title;
+        QString m_artist;
+        QString m_album;
+        QString m_albumId;
+        double m_duration = 0;
+        qint64 m_trackNumber = 0;
+        QDateTime m_dateAdded;
+        std::optional<QUrl> m_artworkURL;
+        std::optional<QUrl> m_assetURL;
+        std::optional<QString> m_embeddedLyrics;
+        std::optional<QByteArray> m_artworkData;
+        QString m_artworkRevision;
+    };
+    static const QSharedDataPointer<Data> &emptyData();
+
+    QSharedDataPointer<Data> d;
 };
 
 inline size_t qHash(const Song &song, size_t seed = 0)

@@ -3,6 +3,7 @@
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
 #include "platform/AddressRedaction.h"
+#include "platform/LogCategories.h"
 
 #include <QDebug>
 
@@ -134,7 +135,7 @@ std::optional<QUrl> WebDAVConfig::buildAuthenticatedURL(const QString &path, con
     address.setPath(path.startsWith(u'/') ? path : u'/' + path, QUrl::DecodedMode);
     if (!address.isValid() || address.host().isEmpty())
         return std::nullopt;
-    qInfo().noquote() << u"🔗 WebDAV URL: "_s + AddressRedaction::forDisplay(address);
+    qCInfo(lcWebDAV).noquote() << u"🔗 WebDAV URL: "_s + AddressRedaction::forDisplay(address);
     return address;
 }
 

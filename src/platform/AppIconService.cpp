@@ -1,6 +1,7 @@
 #include "platform/AppIconService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/LogCategories.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -106,12 +107,12 @@ QIcon AppIconService::windowIcon(const QString &iconName)
 void AppIconService::setAppIcon(const QString &iconName)
 {
     if (!hasWindows()) {
-        qInfo().noquote() << "Alternate icons not supported";
+        qCInfo(lcPlatform).noquote() << "Alternate icons not supported";
         return;
     }
     const QIcon icon = windowIcon(iconName);
     if (icon.isNull()) {
-        qInfo().noquote() << QStringLiteral("Error setting alternate icon: 没有名为“%1”的应用图标").arg(iconName);
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Error setting alternate icon: 没有名为“%1”的应用图标").arg(iconName);
         return;
     }
     QGuiApplication::setWindowIcon(icon);

@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
@@ -65,6 +67,6 @@ bool AppPaths::ensureDirectory(const QString &path)
 {
     if (QDir().mkpath(path))
         return true;
-    qWarning().noquote() << "⚠️ 无法创建文件夹:" << path;
+    qCWarning(lcPlatform).noquote() << "⚠️ 无法创建文件夹:" << path;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DefaultsFileReader.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
 
@@ -179,7 +180,7 @@ void DefaultsStore::load()
     keepUnreadableFileAside();
     if (std::optional<QVariantMap> values = readFile(lastGoodFilePath())) {
         m_values = std::move(*values);
-        qWarning().noquote() << "⚠️ 设置已从上次保存的副本恢复:" << lastGoodFilePath();
+        qCWarning(lcSettings).noquote() << "⚠️ 设置已从上次保存的副本恢复:" << lastGoodFilePath();
         UserNotices::shared().post(QStringLiteral("设置文件已损坏，已从上次成功保存的副本恢复"));
         return;
     }
@@ -191,7 +192,7 @@ std::optional<QVariantMap> DefaultsStore::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.exists())
-            qWarning().noquote() << "⚠️ 无法读取设置文件:" << path << file.errorString();
+            qCWarning(lcSettings).noquote() << "⚠️ 无法读取设置文件:" << path << file.errorString();
         return std::nullopt;
     }
     return DefaultsFileReader::read(file.readAll());
@@ -212,9 +213,9 @@ void DefaultsStore::keepUnreadableFileAside()
     for (int attempt = 2; QFileInfo::exists(aside); ++attempt)
         aside = base + QLatin1Char('-') + QString::number(attempt);
     if (QFile::rename(m_filePath, aside))
-        qWarning().noquote() << "⚠️ 设置文件无法读取，已另存为:" << aside;
+        qCWarning(lcSettings).noquote() << "⚠️ 设置文件无法读取，已另存为:" << aside;
     else
-        qWarning().noquote() << "⚠️ 设置文件无法读取，也无法另存:" << m_filePath;
+        qCWarning(lcSettings).noquote() << "⚠️ 设置文件无法读取，也无法另存:" << m_filePath;
 }
 
 // The copy beside the file is written only after the file itself was: it always holds a whole
@@ -230,7 +231,7 @@ void DefaultsStore::write()
     out.setVersion(kStreamVersion);
     out << DefaultsFileReader::magic() << DefaultsFileReader::kFormatVersion << m_values;
     if (out.status() != QDataStream::Ok || !StoredFileWriter::writeFile(m_filePath, bytes, what)) {
-        qWarning().noquote() << "⚠️ 无法保存设置:" << m_filePath;
+        qCWarning(lcSettings).noquote() << "⚠️ 无法保存设置:" << m_filePath;
         return;
     }
     m_lastWriteSucceeded = true;

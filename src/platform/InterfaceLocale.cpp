@@ -1,12 +1,11 @@
 #include "platform/InterfaceLocale.h"
 
+#include "platform/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QTranslator>
-
-Q_LOGGING_CATEGORY(lcLocale, "lyrabox.platform")
 
 namespace {
 
@@ -46,7 +45,7 @@ void InterfaceLocale::apply()
         if (translator->load(chinese, catalogue, QStringLiteral("_"), folder)) {
             QCoreApplication::installTranslator(translator);
         } else {
-            qCWarning(lcLocale).noquote() << "Qt's Chinese translation" << catalogue << "is missing in" << folder;
+            qCWarning(lcPlatform).noquote() << "Qt's Chinese translation" << catalogue << "is missing in" << folder;
             delete translator;
         }
     }

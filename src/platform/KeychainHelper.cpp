@@ -3,6 +3,8 @@
 
 #include "platform/KeychainHelper.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QStringDecoder>
@@ -79,7 +81,7 @@ QString describe(const ErrorPointer &error)
 
 void logFailure(const char *what, const QString &key, const ErrorPointer &error)
 {
-    qInfo().noquote() << QStringLiteral("✗ Keychain: %1 - %2, 错误码: %3").arg(QString::fromUtf8(what), key, describe(error));
+    qCInfo(lcPlatform).noquote() << QStringLiteral("✗ Keychain: %1 - %2, 错误码: %3").arg(QString::fromUtf8(what), key, describe(error));
 }
 
 // The D-Bus Secret Service and nothing else: libsecret's password functions may fall back to a
@@ -142,7 +144,7 @@ bool KeychainHelper::save(const QString &password, const QString &key)
         logFailure("保存失败", key, error);
         return false;
     }
-    qInfo().noquote() << QStringLiteral("✓ Keychain: 保存成功 - ") + key;
+    qCInfo(lcPlatform).noquote() << QStringLiteral("✓ Keychain: 保存成功 - ") + key;
     return true;
 }
 

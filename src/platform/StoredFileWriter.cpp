@@ -1,5 +1,6 @@
 #include "platform/StoredFileWriter.h"
 
+#include "platform/LogCategories.h"
 #include "platform/UserNotices.h"
 
 #include <QDebug>
@@ -87,7 +88,7 @@ bool StoredFileWriter::fail(int error)
     const QString systemText = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_file.errorString();
     m_problem = problemOf(error, m_file.error());
     cancel();
-    qWarning().noquote() << "⚠️ 写入失败:" << m_file.fileName() << systemText;
+    qCWarning(lcPlatform).noquote() << "⚠️ 写入失败:" << m_file.fileName() << systemText;
     UserNotices::shared().post(noticeTopic(), failureText());
     return false;
 }

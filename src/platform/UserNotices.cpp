@@ -1,5 +1,7 @@
 #include "platform/UserNotices.h"
 
+#include "platform/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QThread>
@@ -52,7 +54,7 @@ void UserNotices::show(const QString &topic, const QString &text)
             return;
         m_spokenTopics.insert(topic);
     }
-    qWarning().noquote() << "⚠️" << text;
+    qCWarning(lcPlatform).noquote() << "⚠️" << text;
     emit posted(text);
     if (!m_current.isEmpty()) {
         m_waiting.append(text);

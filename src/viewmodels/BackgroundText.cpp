@@ -1,6 +1,7 @@
 #include "viewmodels/BackgroundText.h"
 
-#include <QPointer>
+#include "platform/PoolTask.h"
+
 #include <QThreadPool>
 
 BackgroundText::BackgroundText(QObject *parent, QThreadPool *pool)
@@ -10,24 +11,11 @@ BackgroundText::BackgroundText(QObject *parent, QThreadPool *pool)
 
 void BackgroundText::refresh(std::function<QString()> work)
 {
-    const quint64 generation = ++m_generation;
     setIsWorking(true);
-    QPointer<BackgroundText> self(this);
-    m_pool->start([self, generation, work = std::move(work)] {
-        const QString text = work();
-        QObject *target = self.data();
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            target,
-            [self, generation, text] {
-                if (!self || generation != self->m_generation)
-                    return;
-                self->m_text = text;
-                emit self->textChanged();
-                self->setIsWorking(false);
-            },
-            Qt::QueuedConnection);
+    PoolTask::runLatest(*m_pool, this, m_latest, std::move(work), [this](const QString &text) {
+        m_text = text;
+        emit textChanged();
+        setIsWorking(false);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LatestRequest.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,5 +40,5 @@ private:
     QThreadPool *m_pool;
     QString m_text;
     bool m_isWorking = false;
-    quint64 m_generation = 0;
+    LatestRequest m_latest;
 };

@@ -1,5 +1,6 @@
 #include "viewmodels/ImportMusicViewModel.h"
 
+#include "platform/LogCategories.h"
 #include "platform/SupportedAudioFormats.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/player/AudioPlayerService.h"
@@ -158,7 +159,7 @@ void ImportMusicViewModel::importFolder(const QUrl &folder)
 
 void ImportMusicViewModel::reportFileImportError(const QString &error)
 {
-    qInfo().noquote() << QStringLiteral("File import error: ") + error;
+    qCInfo(lcUi).noquote() << QStringLiteral("File import error: ") + error;
 }
 
 void ImportMusicViewModel::rescan()

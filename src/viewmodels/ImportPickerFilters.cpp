@@ -1,5 +1,6 @@
 #include "viewmodels/ImportPickerFilters.h"
 
+#include "platform/LogCategories.h"
 #include "services/import/LocalMusicImportService.h"
 
 #include <QStringList>
@@ -14,5 +15,5 @@ QString ImportPickerFilters::audioNameFilter()
 
 void ImportPickerFilters::announcePickedFiles(int count)
 {
-    qInfo().noquote() << QStringLiteral("🎵 DocumentPicker 选择了 ") + QString::number(count) + QStringLiteral(" 个文件");
+    qCInfo(lcUi).noquote() << QStringLiteral("🎵 DocumentPicker 选择了 ") + QString::number(count) + QStringLiteral(" 个文件");
 }

@@ -1,5 +1,6 @@
 #include "viewmodels/LyricsLoader.h"
 
+#include "platform/PoolTask.h"
 #include "platform/medialibrary/MusicFolderLyrics.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/import/LocalMusicImportService.h"
@@ -8,9 +9,7 @@
 #include "services/online/OnlineMusicService.h"
 
 #include <QDir>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QtConcurrent>
 
 LyricsLoader::LyricsLoader(Sources sources, QObject *parent)
     : QObject(parent)
@@ -29,7 +28,9 @@ LyricsLoader::Sources LyricsLoader::sharedSources()
         },
         [](const Song &song) { return LocalMusicImportService::shared().getLyrics(song); },
         SystemMusicLibrary::shared().musicFolder(),
-        [](const QString &audioPath) { return QtConcurrent::run(&MusicFolderLyrics::read, audioPath); },
+        [](const QString &audioPath, QObject *receiver, std::function<void(const std::optional<QString> &)> done) {
+            PoolTask::run(receiver, [audioPath] { return MusicFolderLyrics::read(audioPath); }, std::move(done));
+        },
     };
 }
 
@@ -81,16 +82,9 @@ std::optional<QString> LyricsLoader::musicFolderFile(const Song &song) const
 
 void LyricsLoader::loadFromMusicFolder(quint64 generation, const QString &audioPath)
 {
-    // The watcher is the loader's child: an answer after the loader is gone is never delivered.
-    auto *reading = new QFutureWatcher<std::optional<QString>>(this);
-    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, generation] {
-        reading->deleteLater();
-        const std::optional<QString> text = reading->future().isValid() && reading->future().resultCount() > 0
-            ? reading->result()
-            : std::nullopt;
+    m_sources.musicFolderLyrics(audioPath, this, [this, generation](const std::optional<QString> &text) {
         finish(generation, text ? LyricLine::parse(*text) : QList<LyricLine>());
     });
-    reading->setFuture(m_sources.musicFolderLyrics(audioPath));
 }
 
 void LyricsLoader::loadFromImportStore(quint64 generation, const Song &song)

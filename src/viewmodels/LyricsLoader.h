@@ -33,9 +33,11 @@ public:
         std::function<void(const Song &song, std::function<void(const std::optional<QString> &)> done)> navidrome;
         std::function<std::optional<QString>(const Song &song)> importStore;
         // The folder whose songs carry their lyrics in or beside their files, and the reader of
-        // one such file's lyrics (on the pool).
+        // one such file's lyrics (on the pool), which answers on the receiver's thread and never
+        // once the receiver is gone.
         QString musicFolder;
-        std::function<QFuture<std::optional<QString>>(const QString &audioPath)> musicFolderLyrics;
+        std::function<void(const QString &audioPath, QObject *receiver,
+                           std::function<void(const std::optional<QString> &)> done)> musicFolderLyrics;
     };
 
     explicit LyricsLoader(Sources sources, QObject *parent = nullptr);

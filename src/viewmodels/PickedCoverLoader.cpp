@@ -1,9 +1,9 @@
 #include "viewmodels/PickedCoverLoader.h"
 
+#include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/library/PlaylistService.h"
 
-#include <QPointer>
 #include <QThreadPool>
 
 PickedCoverLoader::PickedCoverLoader(PlaylistService &playlists, QThreadPool *pool, QObject *parent)
@@ -19,31 +19,22 @@ void PickedCoverLoader::load(const QUrl &file, const QString &playlistId)
     }
     ++m_pending;
     emit isLoadingChanged();
-    QPointer<PickedCoverLoader> self(this);
     const QString path = file.toLocalFile();
-    m_pool->start([self, path, playlistId] {
-        const BoundedImageReader::Result result = BoundedImageReader::read(path, kDecodeSide);
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result, playlistId] {
-                if (!self)
-                    return;
-                --self->m_pending;
-                emit self->isLoadingChanged();
-                if (result.image.isNull()) {
-                    emit self->refused(result.error);
+    PoolTask::run(
+        *m_pool, this, [path] { return BoundedImageReader::read(path, kDecodeSide); },
+        [this, playlistId](const BoundedImageReader::Result &result) {
+            --m_pending;
+            emit isLoadingChanged();
+            if (result.image.isNull()) {
+                emit refused(result.error);
+                return;
+            }
+            for (const Playlist &playlist : m_playlists.playlists()) {
+                if (playlist.id() == playlistId) {
+                    m_playlists.setCoverImage(result.image, playlist);
+                    emit stored(playlistId);
                     return;
                 }
-                for (const Playlist &playlist : self->m_playlists.playlists()) {
-                    if (playlist.id() == playlistId) {
-                        self->m_playlists.setCoverImage(result.image, playlist);
-                        emit self->stored(playlistId);
-                        return;
-                    }
-                }
-            },
-            Qt::QueuedConnection);
-    });
+            }
+        });
 }

@@ -1,9 +1,9 @@
 #include "viewmodels/PlaylistCoverStore.h"
 
+#include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
 
 #include <QMutexLocker>
-#include <QPointer>
 #include <QThreadPool>
 
 namespace {
@@ -61,19 +61,8 @@ QUrl PlaylistCoverStore::coverSource(const QString &key, const Recipe &recipe)
     m_entries.insert(key, Entry{recipe, generation, recipe.isEmpty(), false});
     if (recipe.isEmpty())
         return {};
-    QPointer<PlaylistCoverStore> self(this);
-    m_pool->start([self, key, generation, recipe] {
-        const QImage picture = decode(recipe, kPictureSide);
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, key, generation, picture] {
-                if (self)
-                    self->finish(key, generation, picture);
-            },
-            Qt::QueuedConnection);
-    });
+    PoolTask::run(*m_pool, this, [recipe] { return decode(recipe, kPictureSide); },
+                  [this, key, generation](const QImage &picture) { finish(key, generation, picture); });
     return {};
 }
 

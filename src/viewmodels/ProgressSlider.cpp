@@ -1,6 +1,7 @@
 #include "viewmodels/ProgressSlider.h"
 
 #include "platform/DecimalText.h"
+#include "platform/LogCategories.h"
 #include "services/player/SeekRule.h"
 
 #include <QDebug>
@@ -21,8 +22,8 @@ ProgressSlider::Outcome ProgressSlider::release(double duration)
     if (!moved)
         return {};
     const double seekTime = m_dragProgress * duration;
-    qInfo().noquote() << QStringLiteral("📍 Slider: dragProgress=%1, duration=%2, seekTime=%3")
-                             .arg(DecimalText::of(m_dragProgress), DecimalText::of(duration), DecimalText::of(seekTime));
+    qCInfo(lcUi).noquote() << QStringLiteral("📍 Slider: dragProgress=%1, duration=%2, seekTime=%3")
+                                  .arg(DecimalText::of(m_dragProgress), DecimalText::of(duration), DecimalText::of(seekTime));
     if (std::isfinite(duration) && duration > 0
         && (duration - seekTime <= SeekRule::kEndMargin || m_dragProgress >= 0.999))
         return {Action::EndTrack, duration};

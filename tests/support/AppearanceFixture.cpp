@@ -5,6 +5,7 @@
 #include "services/theme/ThemeService.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 AppearanceFixture::AppearanceFixture()
 {
@@ -18,6 +19,9 @@ void AppearanceFixture::settle()
     // A switch takes one turn in the manager and a second one in the service.
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents();
+    // Stored pictures are decoded on the pool and handed over on a later turn.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 void AppearanceFixture::restart()

@@ -11,7 +11,7 @@ class ThemeService;
 
 // A theme switcher and an appearance settings service of their own, over a fresh defaults store
 // in a temporary home. restart() drops all three and reads them anew from the same file, as the
-// next start of the program would.
+// next start of the program would; its stored pictures are in place after settle().
 class AppearanceFixture
 {
 public:
@@ -24,7 +24,8 @@ public:
     SystemAppearance &appearance() { return m_appearance; }
     const TestHome &home() const { return m_home; }
 
-    // Lets deferred theme switches, and the service's reload after them, run.
+    // Lets deferred theme switches, and the service's reload after them, run, and the pictures
+    // they read be decoded and handed over.
     static void settle();
     void restart();
 

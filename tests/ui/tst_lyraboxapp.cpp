@@ -41,6 +41,7 @@ class TestLyraboxApp : public QObject
 private slots:
     void initTestCase();
     void startsRestoredInAPortraitWindow();
+    void tabScreensAreBuiltWhenFirstShownAndKept();
     void everyTabInEveryTheme_data();
     void everyTabInEveryTheme();
     void locateNoticeReturnsToTheLibrary();
@@ -123,6 +124,22 @@ void TestLyraboxApp::startsRestoredInAPortraitWindow()
     QCOMPARE(LyraboxViewModel::shared().allSongs().size(), 40);
     // A song is current: the mini player's layer is there, above the tabs.
     QTRY_VERIFY(item(QStringLiteral("miniPlayerLayer"))->property("active").toBool());
+}
+
+// A screen the user has not opened takes no memory; one opened keeps its state when left.
+void TestLyraboxApp::tabScreensAreBuiltWhenFirstShownAndKept()
+{
+    QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+    QCOMPARE(item(QStringLiteral("playlistsPage")), nullptr);
+    QCOMPARE(item(QStringLiteral("settingsPage")), nullptr);
+
+    click(QStringLiteral("playlistsTabButton"));
+    QTRY_VERIFY(shown(QStringLiteral("playlistsPage")));
+    QQuickItem *playlists = item(QStringLiteral("playlistsPage"));
+    click(QStringLiteral("libraryTabButton"));
+    QTRY_VERIFY(shown(QStringLiteral("libraryPage")));
+    QCOMPARE(item(QStringLiteral("playlistsPage")), playlists);
+    QVERIFY(!playlists->isVisible());
 }
 
 void TestLyraboxApp::everyTabInEveryTheme_data()

@@ -2,6 +2,7 @@
 #include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
+#include "support/ImportedLibraryFixture.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
 
@@ -104,6 +105,7 @@ private slots:
     void rescanRequestedTwiceRunsOnce();
     void extractMetadataAndSaveAddsOnce();
     void songsSurviveARestart();
+    void songsOfOneAlbumShareItsNames();
     void failedIndexWriteIsNotReportedAsSuccess();
     void indexEntriesReadWithTheirDefaults_data();
     void indexEntriesReadWithTheirDefaults();
@@ -631,6 +633,22 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 } // namespace
+
+// Thousands of songs read from the index hold one copy of each album and artist name.
+void TestLocalMusicImportService::songsOfOneAlbumShareItsNames()
+{
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          {{QStringLiteral("晴天"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), 1},
+                                           {QStringLiteral("东风破"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), 2}}));
+    QTest::ignoreMessage(QtInfoMsg, "📂 本地音乐: 从缓存加载 2 首歌曲");
+    const auto service = makeService();
+    const QList<Song> songs = service->importedSongs();
+    QCOMPARE(songs.size(), 2);
+    QCOMPARE(songs[0].album(), songs[1].album());
+    QCOMPARE(songs[0].album().constData(), songs[1].album().constData());
+    QCOMPARE(songs[0].artist().constData(), songs[1].artist().constData());
+    QCOMPARE(songs[0].albumId().constData(), songs[1].albumId().constData());
+}
 
 void TestLocalMusicImportService::failedIndexWriteIsNotReportedAsSuccess()
 {

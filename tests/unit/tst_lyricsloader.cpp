@@ -3,7 +3,6 @@
 #include "models/Song.h"
 #include "viewmodels/LyricsLoader.h"
 
-#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,7 +14,7 @@ struct FakeSources {
     QList<std::function<void(const QList<LyricLine> &)>> onlineAnswers;
     QList<std::function<void(const std::optional<QString> &)>> navidromeAnswers;
     std::optional<QString> importText;
-    QList<std::shared_ptr<QPromise<std::optional<QString>>>> folderAnswers;
+    QList<std::function<void(const std::optional<QString> &)>> folderAnswers;
 
     LyricsLoader::Sources sources()
     {
@@ -33,12 +32,9 @@ struct FakeSources {
                 return importText;
             },
             u"/home/歌迷/Music"_s,
-            [this](const QString &audioPath) {
+            [this](const QString &audioPath, QObject *, std::function<void(const std::optional<QString> &)> done) {
                 asked << u"folder:"_s + audioPath;
-                auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-                promise->start();
-                folderAnswers << promise;
-                return promise->future();
+                folderAnswers << std::move(done);
             },
         };
     }
@@ -50,12 +46,6 @@ Song librarySong(const QString &id, std::optional<QString> embedded = std::nullo
 {
     return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, u"album"_s, 269, 1, QDateTime(), std::nullopt, std::move(file),
                 std::move(embedded));
-}
-
-void answer(QPromise<std::optional<QString>> &promise, const std::optional<QString> &text)
-{
-    promise.addResult(text);
-    promise.finish();
 }
 
 OnlineSong onlineSong(const QString &id, MusicPlatform platform = MusicPlatform::netease)
@@ -197,14 +187,14 @@ void TestLyricsLoader::musicFolderSongsReadTheirFile()
     loader.load(librarySong(u"1"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
     QCOMPARE(fake.asked, QStringList{u"folder:"_s + path});
     QCOMPARE(loaded.count(), 0);
-    answer(*fake.folderAnswers.last(), u"[00:01.00]故事的小黄花"_s);
-    QVERIFY(loaded.wait());
+    fake.folderAnswers.last()(u"[00:01.00]故事的小黄花"_s);
+    QCOMPARE(loaded.count(), 1);
     QCOMPARE(texts(loaded.at(0).at(0).value<QList<LyricLine>>()), QStringList{u"故事的小黄花"_s});
 
     // Nothing in or beside the file: no lines, and no other source.
     loader.load(librarySong(u"2"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
-    answer(*fake.folderAnswers.last(), std::nullopt);
-    QVERIFY(loaded.wait());
+    fake.folderAnswers.last()(std::nullopt);
+    QCOMPARE(loaded.count(), 2);
     QVERIFY(loaded.at(1).at(0).value<QList<LyricLine>>().isEmpty());
     QCOMPARE(fake.asked.size(), 2);
 
@@ -218,10 +208,7 @@ void TestLyricsLoader::musicFolderSongsReadTheirFile()
     loader.load(librarySong(u"4"_s, std::nullopt, QUrl::fromLocalFile(path)), std::nullopt);
     loader.load(librarySong(u"5"_s), std::nullopt);
     QCOMPARE(loaded.count(), 4);
-    answer(*fake.folderAnswers.last(), u"[00:01.00]迟到的"_s);
-    // The watcher hears of the finished reading through a posted event.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    fake.folderAnswers.last()(u"[00:01.00]迟到的"_s);
     QCOMPARE(loaded.count(), 4);
 }
 

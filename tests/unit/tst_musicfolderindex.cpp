@@ -118,6 +118,7 @@ private slots:
     void unusableIndexMeansOneFullScan_data();
     void unusableIndexMeansOneFullScan();
     void changesWhileRunningAreChecked();
+    void filesOfOneAlbumShareItsNames();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -280,6 +281,28 @@ void TestMusicFolderIndex::unusableIndexMeansOneFullScan()
 
 // A file added to a watched folder and a file removed while the program runs show after one
 // check that reads only the new file.
+// Thousands of files read from the index hold one copy of each album and artist name.
+void TestMusicFolderIndex::filesOfOneAlbumShareItsNames()
+{
+    QList<IndexedMusicFile> files(2);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        files[i].path = m_music->path() + QStringLiteral("/%1.mp3").arg(i);
+        files[i].item.title = QStringLiteral("歌曲 %1").arg(i);
+        files[i].item.artist = QStringLiteral("周杰伦");
+        files[i].item.albumTitle = QStringLiteral("叶惠美");
+        files[i].item.albumArtist = QStringLiteral("周杰伦");
+    }
+    const MusicFolderIndex::Loaded loaded =
+        MusicFolderIndex::decode(MusicFolderIndex::encode(m_music->path(), files), m_music->path());
+    QCOMPARE(loaded.files.size(), 2);
+    const MediaItem &first = loaded.files.at(0).item;
+    const MediaItem &second = loaded.files.at(1).item;
+    QCOMPARE(second.albumTitle, first.albumTitle);
+    QCOMPARE(second.albumTitle->constData(), first.albumTitle->constData());
+    QCOMPARE(second.artist->constData(), first.artist->constData());
+    QCOMPARE(second.albumArtist->constData(), first.artist->constData());
+}
+
 void TestMusicFolderIndex::changesWhileRunningAreChecked()
 {
     Start running(m_music->path(), indexPath(), m_log, std::chrono::milliseconds(20));

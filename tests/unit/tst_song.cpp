@@ -54,6 +54,7 @@ private slots:
     void uiIdentityCountsCoverBytesAndUserPerceivedCharacters_data();
     void uiIdentityCountsCoverBytesAndUserPerceivedCharacters();
     void shortConstructorTakesDefaults();
+    void copiesShareOneRecordUntilOneIsChanged();
     void embeddedArtworkDecodesOnlyImages();
     void musicLibraryTrackBecomesSong();
     void jsonLeavesOutAddressesAndAbsentValues_data();
@@ -172,6 +173,21 @@ void TestSong::shortConstructorTakesDefaults()
     QCOMPARE(song.trackNumber(), 0);
     QVERIFY(song.dateAdded() >= before && song.dateAdded() <= after);
     QVERIFY(!song.artworkURL() && !song.assetURL() && !song.embeddedLyrics() && !song.artworkData());
+}
+
+// A library of 20,000 songs is listed by its source, the merged catalogue and each screen: a
+// copy must not duplicate the song's record.
+void TestSong::copiesShareOneRecordUntilOneIsChanged()
+{
+    const Song original = songWithId(u"1"_s);
+    Song copy = original;
+    QCOMPARE(&copy.title(), &original.title());
+    QCOMPARE(&copy.assetURL(), &original.assetURL());
+
+    copy.setTitle(u"七里香"_s);
+    QCOMPARE(copy.title(), u"七里香"_s);
+    QCOMPARE(original.title(), u"晴天"_s);
+    QVERIFY(&copy.album() != &original.album());
 }
 
 void TestSong::embeddedArtworkDecodesOnlyImages()

@@ -69,6 +69,8 @@ private slots:
     void backgroundPictureFromFile_data();
     void backgroundPictureFromFile();
     void onlyTheLatestPickedPictureCounts();
+    void storedPictureIsDecodedOnThePool();
+    void storedPictureOfALeftThemeIsDropped();
     void colourIsStoredAsComponents();
 
     void resizeFillsAndCropsEvenly_data();
@@ -312,6 +314,7 @@ void TestThemeBackground::backgroundPictureIsDownscaledAndStoredAsJpeg()
     }
 
     fixture.restart();
+    fixture.settle();
     QCOMPARE(fixture.service().customBackgroundImage()->size(), kept);
 }
 
@@ -402,6 +405,53 @@ void TestThemeBackground::backgroundPictureFromFile()
         QCOMPARE(refusedSpy.at(0).at(0).toString(), error);
         QCOMPARE(service.customBackgroundImage()->size(), QSize(300, 200));
     }
+}
+
+void TestThemeBackground::storedPictureIsDecodedOnThePool()
+{
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults = home.openDefaults();
+    defaults->setValue(key("customBackgroundImage_", ThemeType::Classic), jpegAtQuality(framedPicture({800, 600}), 70));
+    defaults->setValue(QStringLiteral("customDancingImage"), *AppearanceImage::pngData(framedPicture({50, 50})));
+    SystemAppearance appearance(SystemAppearance::ColorScheme::Light);
+    ThemeManager manager(*defaults, appearance);
+
+    // The service is ready before its pictures are: the start does not wait for their decoding.
+    ThemeService service(*defaults, manager);
+    QVERIFY(!service.customBackgroundImage());
+    QVERIFY(!service.customDancingImage());
+
+    QSignalSpy backgroundSpy(&service, &ThemeService::customBackgroundImageChanged);
+    QSignalSpy dancingSpy(&service, &ThemeService::customDancingImageChanged);
+    QVERIFY(backgroundSpy.wait());
+    QCOMPARE(service.customBackgroundImage()->size(), QSize(800, 600));
+    QVERIFY(dancingSpy.count() > 0 || dancingSpy.wait());
+    QCOMPARE(service.customDancingImage()->size(), QSize(50, 50));
+}
+
+void TestThemeBackground::storedPictureOfALeftThemeIsDropped()
+{
+    AppearanceFixture fixture;
+    fixture.defaults().setValue(key("customBackgroundImage_", ThemeType::Neumorphism),
+                                jpegAtQuality(framedPicture({640, 480}), 70));
+    fixture.defaults().setValue(key("customBackgroundImage_", ThemeType::KawaiiPink),
+                                jpegAtQuality(framedPicture({320, 240}), 70));
+
+    // Through a theme with a picture to one without: the first theme's picture, decoded after the
+    // second switch, is not shown.
+    fixture.manager().setCurrentThemeType(ThemeType::Neumorphism);
+    QCoreApplication::processEvents();
+    fixture.manager().setCurrentThemeType(ThemeType::Classic);
+    fixture.settle();
+    QCOMPARE(fixture.service().currentThemeType(), ThemeType::Classic);
+    QVERIFY(!fixture.service().customBackgroundImage());
+
+    // And to another theme with a picture: its own arrives.
+    fixture.manager().setCurrentThemeType(ThemeType::Neumorphism);
+    QCoreApplication::processEvents();
+    fixture.manager().setCurrentThemeType(ThemeType::KawaiiPink);
+    fixture.settle();
+    QCOMPARE(fixture.service().customBackgroundImage()->size(), QSize(320, 240));
 }
 
 void TestThemeBackground::onlyTheLatestPickedPictureCounts()

@@ -212,6 +212,7 @@ void TestThemeService::restoresDancingPicture()
     AppearanceFixture fixture;
     fixture.defaults().setValue(QStringLiteral("customDancingImage"), *AppearanceImage::pngData(stripedImage({50, 50})));
     fixture.restart();
+    fixture.settle();
     QVERIFY(fixture.service().customDancingImage());
     QCOMPARE(fixture.service().customDancingImage()->size(), QSize(50, 50));
     QVERIFY(!fixture.service().customDancingImageSource().isEmpty());
@@ -220,6 +221,7 @@ void TestThemeService::restoresDancingPicture()
     fixture.defaults().setValue(QStringLiteral("customDancingImage"), QByteArray("not a picture"));
     fixture.defaults().setValue(QStringLiteral("useCustomDancingImage"), true);
     fixture.restart();
+    fixture.settle();
     QVERIFY(!fixture.service().customDancingImage());
     QCOMPARE(fixture.service().useCustomImage(), true);
 }
@@ -426,6 +428,7 @@ void TestThemeService::dancingPictureAndEmoji()
     QCOMPARE(fixture.defaults().stringValue(QStringLiteral("dancingEmoji")), QStringLiteral("🦄"));
 
     fixture.restart();
+    fixture.settle();
     QCOMPARE(fixture.service().dancingEmoji(), QStringLiteral("🦄"));
     QVERIFY(fixture.service().customDancingImage());
     QCOMPARE(fixture.service().useCustomImage(), false);

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSink.h"
 
+#include "platform/LogCategories.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/QtAudioSink.h"
@@ -30,7 +31,7 @@ std::unique_ptr<AudioSink> AudioSink::create()
     if (PulseAudioSink::serverAnswers())
         return std::make_unique<PulseAudioSink>();
     if (QMediaDevices::audioOutputs().isEmpty()) {
-        qInfo() << "🔇 No audio output device: playing to the null sink";
+        qCInfo(lcPlayer) << "🔇 No audio output device: playing to the null sink";
         return std::make_unique<NullSink>();
     }
     return std::make_unique<QtAudioSink>();

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
+#include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/GrowingFileByteSource.h"
 #include "platform/audio/RangeFetcher.h"
@@ -27,8 +28,7 @@ NetworkAudioStream::NetworkAudioStream(QNetworkAccessManager &network, const QUr
         return;
     }
     m_ranges = new RangeFetcher(network, m_file, this);
-    m_request.setUrl(address);
-    m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_request = RequestPolicy::stream().request(address);
     m_reply = network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
     m_reply->setReadBufferSize(4 * 1024 * 1024);

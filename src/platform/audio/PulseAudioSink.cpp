@@ -1,5 +1,7 @@
 #include "platform/audio/PulseAudioSink.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 
 #include <pulse/error.h>
@@ -166,8 +168,8 @@ void PulseAudioSink::run(AudioFormat format)
             stream = connectStream(format, &error);
             if (!stream) {
                 if (!lost) {
-                    qInfo().noquote() << QStringLiteral("🔇 Audio output unavailable (%1): trying again with back-off")
-                                             .arg(QString::fromUtf8(pa_strerror(error)));
+                    qCInfo(lcPlayer).noquote() << QStringLiteral("🔇 Audio output unavailable (%1): trying again with back-off")
+                                                      .arg(QString::fromUtf8(pa_strerror(error)));
                     lost = true;
                     m_available.store(false, std::memory_order_relaxed);
                 }
@@ -177,7 +179,7 @@ void PulseAudioSink::run(AudioFormat format)
             }
             backoff.reset();
             if (lost) {
-                qInfo() << "🔊 Audio output is back: playback goes on";
+                qCInfo(lcPlayer) << "🔊 Audio output is back: playback goes on";
                 lost = false;
             }
             m_available.store(true, std::memory_order_relaxed);
@@ -189,8 +191,8 @@ void PulseAudioSink::run(AudioFormat format)
         }
         int error = 0;
         if (pa_simple_write(stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0) {
-            qInfo().noquote() << QStringLiteral("🔇 Audio output lost (%1): reconnecting")
-                                     .arg(QString::fromUtf8(pa_strerror(error)));
+            qCInfo(lcPlayer).noquote() << QStringLiteral("🔇 Audio output lost (%1): reconnecting")
+                                              .arg(QString::fromUtf8(pa_strerror(error)));
             dropStream();
             lost = true;
             m_available.store(false, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #include "platform/audio/QtAudioSink.h"
 
+#include "platform/LogCategories.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QDebug>
@@ -123,7 +125,7 @@ void QtAudioSink::reopenIfFailed()
     if (m_stopping || !hasFailed())
         return;
     if (!m_lost) {
-        qInfo() << "🔁 Audio output stopped with an error: reopening it";
+        qCInfo(lcPlayer) << "🔁 Audio output stopped with an error: reopening it";
         m_lost = true;
         m_available.store(false, std::memory_order_relaxed);
     }
@@ -172,7 +174,7 @@ void QtAudioSink::setOutputDevice(const QByteArray &deviceId)
         // taken.
         closeDevice();
         if (!openDevice())
-            qInfo() << "🔇 Audio output could not be reopened";
+            qCInfo(lcPlayer) << "🔇 Audio output could not be reopened";
     });
 }
 
@@ -248,7 +250,7 @@ void QtAudioSink::pull(float *out, qsizetype frames)
 {
     m_lastPullAt = steadyNanoseconds();
     if (m_lost) {
-        qInfo() << "🔊 Audio output is back: playback goes on";
+        qCInfo(lcPlayer) << "🔊 Audio output is back: playback goes on";
         m_lost = false;
         m_backoff.reset();
         m_available.store(true, std::memory_order_relaxed);

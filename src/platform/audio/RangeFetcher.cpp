@@ -1,5 +1,6 @@
 #include "platform/audio/RangeFetcher.h"
 
+#include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 
 #include <QNetworkAccessManager>
@@ -81,8 +82,7 @@ void RangeFetcher::fetch(qint64 position)
     QNetworkRequest request = *m_request;
     request.setRawHeader("Range", "bytes=" + QByteArray::number(position) + '-');
     // A redirect is no piece of this file; and credentials never follow one.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    RequestPolicy::range().applyTo(request);
     request.setPriority(QNetworkRequest::HighPriority);
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(1024 * 1024);

@@ -1,5 +1,7 @@
 #include "platform/audio/WavSink.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QtEndian>
@@ -73,7 +75,7 @@ void WavSink::stopOutput()
         m_thread.join();
     QFile file(partialPath(m_path));
     if (!file.open(QIODevice::ReadWrite) || !file.seek(0) || file.write(wavHeader(m_fileFormat, m_dataBytes)) != kHeaderBytes) {
-        qWarning() << "WAV output could not be finished:" << file.errorString();
+        qCWarning(lcPlayer) << "WAV output could not be finished:" << file.errorString();
         return;
     }
     file.close();

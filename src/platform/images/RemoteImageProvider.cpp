@@ -1,5 +1,6 @@
 #include "platform/images/RemoteImageProvider.h"
 
+#include "platform/RequestPolicy.h"
 #include "platform/images/BoundedImageReader.h"
 #include "platform/images/RememberedEntries.h"
 
@@ -80,11 +81,10 @@ QQuickImageResponse *RemoteImageProvider::requestImageResponse(const QString &id
             finish(state, QImage());
             return;
         }
-        QNetworkRequest request(*address);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = network->get(request);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > maximumImageBytes)
+        const RequestPolicy policy = RequestPolicy::picture();
+        QNetworkReply *reply = network->get(policy.request(*address));
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, policy](qint64 received, qint64) {
+            if (policy.isTooLarge(received))
                 reply->abort();
         });
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, requestedSize] {

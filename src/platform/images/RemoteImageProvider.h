@@ -15,14 +15,13 @@ class QNetworkAccessManager;
 //
 // sourceFor() may be called on any thread; it remembers the address under its key for the run
 // (at most a few thousand entries, the oldest forgotten first). Downloads run on the main thread's
-// network access (TLS verified, no redirect to a less safe scheme); a reply is capped in size and
-// decoded with the requested size. A failed download gives an empty picture, and the screen shows
+// network access as RequestPolicy::picture() says (TLS verified, no redirect to a less safe scheme,
+// a reply capped in size) and are decoded with the requested size. A failed download gives an empty picture, and the screen shows
 // its placeholder.
 class RemoteImageProvider : public QQuickAsyncImageProvider
 {
 public:
     static constexpr auto providerId = "remote";
-    static constexpr qint64 maximumImageBytes = 20 * 1024 * 1024;
 
     // Made on the main thread; the network access lives there and must outlive the provider.
     explicit RemoteImageProvider(QNetworkAccessManager &network);

@@ -1,5 +1,7 @@
 #include "platform/images/SymbolCatalogue.h"
 
+#include "platform/LogCategories.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -14,7 +16,7 @@ SymbolCatalogue::SymbolCatalogue(const QString &tablePath, const QString &svgFol
 {
     QFile table(tablePath);
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning("SymbolCatalogue: cannot read %s", qPrintable(tablePath));
+        qCWarning(lcPlatform, "SymbolCatalogue: cannot read %s", qPrintable(tablePath));
         return;
     }
     QTextStream lines(&table);

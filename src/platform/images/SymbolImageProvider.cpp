@@ -1,5 +1,6 @@
 #include "platform/images/SymbolImageProvider.h"
 
+#include "platform/LogCategories.h"
 #include "platform/images/SymbolCatalogue.h"
 
 #include <QPainter>
@@ -50,7 +51,7 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
 
     const std::optional<QString> path = m_catalogue.svgPath(name);
     if (!path) {
-        qWarning("SymbolImageProvider: no symbol named \"%s\"", qPrintable(name));
+        qCWarning(lcPlatform, "SymbolImageProvider: no symbol named \"%s\"", qPrintable(name));
         return image;
     }
     QSvgRenderer renderer(*path);

@@ -1,6 +1,8 @@
 #include "platform/medialibrary/MusicFolderIndex.h"
 
+#include "models/SharedTexts.h"
 #include "platform/AppPaths.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
@@ -90,6 +92,10 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
     // Every entry takes well over 64 bytes: a count beyond that is damage, not a reason to
     // reserve gigabytes.
     loaded.files.reserve(qMin<qsizetype>(count, bytes.size() / 64));
+    SharedTexts texts;
+    const auto sharedText = [&texts](std::optional<QString> text) {
+        return text ? std::optional<QString>(texts.shared(*text)) : std::nullopt;
+    };
     for (quint32 index = 0; index < count; ++index) {
         IndexedMusicFile file;
         MediaItem &item = file.item;
@@ -98,9 +104,9 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
         qint64 dateAddedMs = 0;
         in >> relative >> file.size >> file.modifiedMs >> item.persistentID;
         item.title = readText(in);
-        item.artist = readText(in);
-        item.albumTitle = readText(in);
-        item.albumArtist = readText(in);
+        item.artist = sharedText(readText(in));
+        item.albumTitle = sharedText(readText(in));
+        item.albumArtist = sharedText(readText(in));
         in >> item.albumPersistentID >> item.artistPersistentID >> item.playbackDuration >> item.albumTrackNumber
             >> year >> dateAddedMs;
         if (in.status() != QDataStream::Ok || !staysInside(relative))
@@ -146,7 +152,7 @@ void MusicFolderIndex::setAside() const
     const QString aside = m_filePath + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
     if (QFile::rename(m_filePath, aside))
-        qWarning().noquote() << "⚠️ 无法读取的音乐文件夹索引已另存为" << aside;
+        qCWarning(lcLibrary).noquote() << "⚠️ 无法读取的音乐文件夹索引已另存为" << aside;
     else
-        qWarning().noquote() << "⚠️ 无法另存无法读取的音乐文件夹索引，将重新扫描:" << m_filePath;
+        qCWarning(lcLibrary).noquote() << "⚠️ 无法另存无法读取的音乐文件夹索引，将重新扫描:" << m_filePath;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
+#include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 
@@ -11,7 +13,6 @@
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QHash>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -119,12 +120,7 @@ SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, Setup setup, QObject
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
 }
 
-// A question still on the pool would post its answer to a destroyed object: wait for it.
-SystemMusicLibrary::~SystemMusicLibrary()
-{
-    while (m_tasksInFlight.load() > 0)
-        QThread::yieldCurrentThread();
-}
+SystemMusicLibrary::~SystemMusicLibrary() = default;
 
 SystemMusicLibrary &SystemMusicLibrary::shared()
 {
@@ -142,12 +138,7 @@ SystemMusicLibrary::AuthorizationStatus SystemMusicLibrary::authorizationStatus(
 void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> reply)
 {
     const QString folder = m_musicFolder;
-    ++m_tasksInFlight;
-    m_pool->start([this, folder, reply = std::move(reply)] {
-        const AuthorizationStatus status = statusOf(folder);
-        QMetaObject::invokeMethod(this, [reply, status] { reply(status); }, Qt::QueuedConnection);
-        --m_tasksInFlight;
-    });
+    PoolTask::run(*m_pool, this, [folder] { return statusOf(folder); }, std::move(reply));
 }
 
 void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done)
@@ -161,18 +152,8 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
         QList<IndexedMusicFile> files;
         std::optional<MusicLibraryContents> contents;
     };
-    auto *loading = new QFutureWatcher<LoadedIndex>(this);
-    connect(loading, &QFutureWatcherBase::finished, this, [this, loading, done] {
-        loading->deleteLater();
-        LoadedIndex loaded = loading->result();
-        if (loaded.contents) {
-            m_known = std::move(loaded.files);
-            m_indexCurrent = true;
-        }
-        done(loaded.contents);
-    });
     const MusicFolderIndex index(m_indexFile, m_musicFolder);
-    loading->setFuture(QtConcurrent::run(m_pool, [index] {
+    const auto load = [index] {
         MusicFolderIndex::Loaded loaded = index.load();
         if (loaded.outcome != MusicFolderIndex::Outcome::loaded)
             return LoadedIndex{};
@@ -181,7 +162,14 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
         for (const IndexedMusicFile &file : std::as_const(loaded.files))
             items.append(file.item);
         return LoadedIndex{std::move(loaded.files), MusicLibraryContents(std::move(items))};
-    }));
+    };
+    PoolTask::run(*m_pool, this, load, [this, done](LoadedIndex loaded) {
+        if (loaded.contents) {
+            m_known = std::move(loaded.files);
+            m_indexCurrent = true;
+        }
+        done(loaded.contents);
+    });
 }
 
 void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
@@ -196,11 +184,8 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
     const bool indexCurrent = m_indexCurrent;
     QThreadPool *pool = m_pool;
     const ItemReader readItem = m_readItem;
-    auto *planning = new QFutureWatcher<CheckPlan>(this);
-    connect(planning, &QFutureWatcherBase::finished, this,
-            [this, planning, pool, readItem, index, indexCurrent, done, progress] {
-        auto plan = std::make_shared<CheckPlan>(planning->result());
-        planning->deleteLater();
+    const auto planned = [this, pool, readItem, index, indexCurrent, done, progress](CheckPlan checkPlan) {
+        auto plan = std::make_shared<CheckPlan>(std::move(checkPlan));
         constexpr qsizetype kBatch = 256;
         QList<QList<qsizetype>> batches;
         for (qsizetype start = 0; start < plan->toRead.size(); start += kBatch)
@@ -221,16 +206,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
             // on the pool too, so the main thread only receives the finished contents.
             const QFuture<ReadBatch> read = reading->future();
             reading->deleteLater();
-            auto *finishing = new QFutureWatcher<CheckResult>(this);
-            connect(finishing, &QFutureWatcherBase::finished, this, [this, finishing, done] {
-                finishing->deleteLater();
-                CheckResult result = finishing->result();
-                m_known = std::move(result.files);
-                m_indexCurrent = result.indexWritten || (m_indexCurrent && !result.changed);
-                watchFolders(result.folders);
-                done(result.contents, result.changed);
-            });
-            finishing->setFuture(QtConcurrent::run(pool, [plan, read, index, indexCurrent] {
+            const auto finish = [plan, read, index, indexCurrent] {
                 QList<bool> unreadable(plan->files.size(), false);
                 qint64 unreadableFiles = 0;
                 for (const ReadBatch &batch : read.results()) {
@@ -259,13 +235,19 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                     || result.files.size() != plan->knownCount;
                 if (index && (result.changed || !indexCurrent))
                     result.indexWritten = index->save(result.files);
-                qInfo().noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
-                                         .arg(items.size())
-                                         .arg(unreadableFiles)
-                                         .arg(plan->unreadableFolders);
+                qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
+                                                   .arg(items.size())
+                                                   .arg(unreadableFiles)
+                                                   .arg(plan->unreadableFolders);
                 result.contents = MusicLibraryContents(std::move(items));
                 return result;
-            }));
+            };
+            PoolTask::run(*pool, this, finish, [this, done](CheckResult result) {
+                m_known = std::move(result.files);
+                m_indexCurrent = result.indexWritten || (m_indexCurrent && !result.changed);
+                watchFolders(result.folders);
+                done(result.contents, result.changed);
+            });
         });
         reading->setFuture(QtConcurrent::mapped(pool, batches, [plan, readItem](const QList<qsizetype> &positions) {
             ReadBatch batch;
@@ -274,8 +256,8 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 batch.append({position, readItem(plan->files.at(position).path)});
             return batch;
         }));
-    });
-    planning->setFuture(QtConcurrent::run(pool, [folder, known] { return planCheck(folder, known); }));
+    };
+    PoolTask::run(*pool, this, [folder, known] { return planCheck(folder, known); }, planned);
 }
 
 // Only the difference to what is watched is handed to the watcher, and new folders in small

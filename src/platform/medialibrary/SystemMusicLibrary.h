@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -109,6 +108,4 @@ private:
     // Folders waiting for their turn to be watched.
     QStringList m_foldersToWatch;
     QTimer m_settle;
-    // Written by the main thread and the pool.
-    std::atomic<int> m_tasksInFlight = 0;
 };

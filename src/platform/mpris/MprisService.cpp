@@ -1,5 +1,6 @@
 #include "platform/mpris/MprisService.h"
 
+#include "platform/LogCategories.h"
 #include "platform/mpris/MprisPlayerAdaptor.h"
 #include "platform/mpris/MprisRootAdaptor.h"
 #include "platform/mpris/NowPlayingCenter.h"
@@ -34,8 +35,8 @@ MprisService::MprisService(NowPlayingCenter &center, QDBusConnection connection,
         && m_connection.registerObject(QString::fromLatin1(kObjectPath), &m_object, QDBusConnection::ExportAdaptors)
         && registerServiceName();
     if (!m_registered) {
-        qInfo().noquote() << QStringLiteral("MPRIS: desktop media controls are not available (%1)")
-                                 .arg(m_connection.lastError().message());
+        qCInfo(lcMpris).noquote() << QStringLiteral("MPRIS: desktop media controls are not available (%1)")
+                                         .arg(m_connection.lastError().message());
         return;
     }
     m_lastStatus = playbackStatus();

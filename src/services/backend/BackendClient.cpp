@@ -10,16 +10,14 @@
 
 namespace {
 
-QNetworkRequest backendRequest(const QUrl &address, std::chrono::milliseconds timeout)
+// The backend is https only: a redirect may not lead to plain http (an API call's rule). It keeps
+// no session: no cookies, no credentials from an earlier challenge.
+RequestPolicy backendPolicy(std::chrono::milliseconds timeout)
 {
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    // The backend is https only: a redirect may not lead to plain http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(timeout.count()));
-    return request;
+    RequestPolicy policy = RequestPolicy::apiCall(timeout);
+    policy.usesCookies = false;
+    policy.reusesAuthentication = false;
+    return policy;
 }
 
 } // namespace
@@ -27,7 +25,7 @@ QNetworkRequest backendRequest(const QUrl &address, std::chrono::milliseconds ti
 BackendClient::BackendClient(QNetworkAccessManager &network, std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent)
     , m_network(network)
-    , m_timeout(timeout)
+    , m_policy(backendPolicy(timeout))
 {
 }
 
@@ -40,12 +38,12 @@ BackendClient &BackendClient::shared()
 
 void BackendClient::get(const QUrl &address, Done done)
 {
-    watch(m_network.get(backendRequest(address, m_timeout)), std::move(done));
+    watch(m_network.get(m_policy.request(address)), std::move(done));
 }
 
 void BackendClient::post(const QUrl &address, const QJsonObject &body, Done done)
 {
-    QNetworkRequest request = backendRequest(address, m_timeout);
+    QNetworkRequest request = m_policy.request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     watch(m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)), std::move(done));
 }
@@ -53,8 +51,8 @@ void BackendClient::post(const QUrl &address, const QJsonObject &body, Done done
 void BackendClient::watch(QNetworkReply *reply, Done done)
 {
     auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > kMaximumReplySize && !*tooLarge) {
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, policy = m_policy](qint64 received, qint64) {
+        if (policy.isTooLarge(received) && !*tooLarge) {
             *tooLarge = true;
             reply->abort();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RequestPolicy.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -39,8 +41,6 @@ class BackendClient : public QObject
 public:
     using Done = std::function<void(const BackendReply &reply)>;
 
-    static constexpr qint64 kMaximumReplySize = 8 * 1024 * 1024;
-
     explicit BackendClient(QNetworkAccessManager &network,
                            std::chrono::milliseconds timeout = std::chrono::seconds(30),
                            QObject *parent = nullptr);
@@ -55,5 +55,5 @@ private:
     void watch(QNetworkReply *reply, Done done);
 
     QNetworkAccessManager &m_network;
-    std::chrono::milliseconds m_timeout;
+    RequestPolicy m_policy;
 };

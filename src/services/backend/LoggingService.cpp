@@ -3,6 +3,7 @@
 #include "models/BackendReplyDocument.h"
 #include "platform/DefaultsStore.h"
 #include "platform/DeviceInfo.h"
+#include "platform/LogCategories.h"
 #include "platform/VersionInfo.h"
 #include "services/backend/BackendAddress.h"
 #include "services/backend/BackendClient.h"
@@ -45,7 +46,7 @@ void LoggingService::log(const QString &action, const QJsonObject &details)
     if (m_pendingLogs.size() > maximumQueuedEvents) {
         const qsizetype dropped = m_pendingLogs.size() - maximumQueuedEvents;
         m_pendingLogs.remove(0, dropped);
-        qInfo().noquote() << u"[LoggingService] 待上传日志超过 %1 条，丢弃最早的 %2 条"_s.arg(maximumQueuedEvents).arg(dropped);
+        qCInfo(lcBackend).noquote() << u"[LoggingService] 待上传日志超过 %1 条，丢弃最早的 %2 条"_s.arg(maximumQueuedEvents).arg(dropped);
     }
     savePendingLogs();
     if (m_pendingLogs.size() >= batchSize)
@@ -140,11 +141,11 @@ void LoggingService::uploadLogs(std::function<void()> finished)
     m_client.post(*address, body, [this, sent](const BackendReply &reply) {
         bool succeeded = false;
         if (reply.transportFailed) {
-            qInfo().noquote() << u"[LoggingService] 上传错误: "_s + reply.transportError;
+            qCInfo(lcBackend).noquote() << u"[LoggingService] 上传错误: "_s + reply.transportError;
         } else if (!reply.succeeded()) {
-            qInfo().noquote() << u"[LoggingService] 上传失败，稍后重试"_s;
+            qCInfo(lcBackend).noquote() << u"[LoggingService] 上传失败，稍后重试"_s;
         } else if (const auto object = BackendReplyDocument::object(reply.body); !object.ok()) {
-            qInfo().noquote() << u"[LoggingService] 上传错误: 服务器返回的数据格式不正确"_s;
+            qCInfo(lcBackend).noquote() << u"[LoggingService] 上传错误: 服务器返回的数据格式不正确"_s;
         } else {
             succeeded = object.value().value(u"success"_s) == QJsonValue(true);
         }
@@ -158,7 +159,7 @@ void LoggingService::finishUpload(const QList<quint64> &sent, bool succeeded)
         const QSet<quint64> sentIds(sent.cbegin(), sent.cend());
         m_pendingLogs.removeIf([&sentIds](const QueuedEvent &event) { return sentIds.contains(event.localId); });
         savePendingLogs();
-        qInfo().noquote() << u"[LoggingService] 成功上传 %1 条日志"_s.arg(sent.size());
+        qCInfo(lcBackend).noquote() << u"[LoggingService] 成功上传 %1 条日志"_s.arg(sent.size());
     }
     m_uploading = false;
     const QList<std::function<void()>> waiting = std::exchange(m_waitingForUpload, {});

@@ -2,6 +2,7 @@
 
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
+#include "platform/LogCategories.h"
 #include "platform/audio/AudioSink.h"
 #include "services/equalizer/EqualizerPresetTable.h"
 
@@ -67,7 +68,7 @@ EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFac
     connect(&m_engine, &AudioEngine::isWaitingForOutputChanged, this, &EqualizerService::isWaitingForOutputChanged);
     connect(&m_engine, &AudioEngine::prepared, this, &EqualizerService::onFilePrepared);
     connect(&m_engine, &AudioEngine::preparationFailed, this, &EqualizerService::preparationFailed);
-    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
+    qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");
     loadSettings();
     // The values read back are in the store as soon as the service exists.
     writeSettings();
@@ -106,7 +107,7 @@ void EqualizerService::setCurrentPreset(EqualizerPreset preset)
 void EqualizerService::setBands(const QList<float> &bands)
 {
     if (bands.size() != kBandCount) {
-        qWarning().noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
+        qCWarning(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器: 频段数量应为 %1，收到 %2，已忽略").arg(kBandCount).arg(bands.size());
         return;
     }
     // A gain that is not a number (a drag on a collapsed slider, a broken caller) is refused
@@ -141,7 +142,7 @@ bool EqualizerService::prepareToPlay(const QUrl &fileUrl, QString *errorText)
 void EqualizerService::onFilePrepared()
 {
     updateEqualizerBands();
-    qInfo().noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(m_engine.filePath()).fileName();
+    qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器: 准备播放 ") + QFileInfo(m_engine.filePath()).fileName();
     if (!m_engineRunningAnnounced) {
         m_engineRunningAnnounced = true;
         emit isEngineRunningChanged(true);
@@ -240,14 +241,14 @@ void EqualizerService::updateEqualizerBands()
 {
     m_equalizer->setParameters(parametersFor(m_isEnabled, m_bands, m_preampGain));
 
-    qInfo().noquote() << QStringLiteral("🎛️ 均衡器更新: %1, 预设: %2, 前级: %3dB")
-                             .arg(m_isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"),
-                                  EqualizerPresetTable::displayName(m_currentPreset), DecimalText::of(m_preampGain));
+    qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器更新: %1, 预设: %2, 前级: %3dB")
+                                         .arg(m_isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"),
+                                              EqualizerPresetTable::displayName(m_currentPreset), DecimalText::of(m_preampGain));
     if (m_isEnabled) {
         QStringList gains;
         for (float gain : m_bands)
             gains.append(QString::asprintf("%.0f", static_cast<double>(gain)));
-        qInfo().noquote() << QStringLiteral("🎛️ 频段: ") + gains.join(QStringLiteral(", "));
+        qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 频段: ") + gains.join(QStringLiteral(", "));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "services/import/ImportedSongIndex.h"
 
+#include "models/SharedTexts.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
 
@@ -99,7 +101,7 @@ QString ImportedSongIndex::lyricsFilePath(const QString &songId) const
 bool ImportedSongIndex::save(const QList<Song> &songs)
 {
     if (!m_writable) {
-        qWarning().noquote() << "⚠️ 歌曲索引未写入: 无法读取的旧索引未能另存";
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引未写入: 无法读取的旧索引未能另存";
         return false;
     }
     QJsonArray entries;
@@ -108,7 +110,7 @@ bool ImportedSongIndex::save(const QList<Song> &songs)
     QString failure;
     if (!StoredFileWriter::writeFile(filePath(), QJsonDocument(entries).toJson(QJsonDocument::Compact),
                                      QStringLiteral("歌曲索引"), &failure)) {
-        qWarning().noquote() << "⚠️ 歌曲索引写入失败:" << failure;
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引写入失败:" << failure;
         return false;
     }
     return true;
@@ -122,10 +124,10 @@ void ImportedSongIndex::keepAside(bool keepOriginal)
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
     const bool kept = keepOriginal ? QFile::copy(filePath(), aside) : QFile::rename(filePath(), aside);
     if (kept) {
-        qWarning().noquote() << "⚠️ 无法读取的歌曲索引已另存为" << aside;
+        qCWarning(lcImport).noquote() << "⚠️ 无法读取的歌曲索引已另存为" << aside;
     } else {
         m_writable = false;
-        qWarning().noquote() << "⚠️ 无法另存无法读取的歌曲索引，本次运行不再写入索引:" << filePath();
+        qCWarning(lcImport).noquote() << "⚠️ 无法另存无法读取的歌曲索引，本次运行不再写入索引:" << filePath();
     }
 }
 
@@ -154,6 +156,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
     QList<Song> songs;
     songs.reserve(entries.size());
     bool someUnreadable = false;
+    SharedTexts texts;
     for (const QJsonValue &value : entries) {
         // One entry that is not a song takes no other with it.
         if (!value.isObject()) {
@@ -161,7 +164,7 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
             continue;
         }
         EntryOutcome outcome;
-        if (std::optional<Song> song = songFromEntry(value.toObject(), &outcome)) {
+        if (std::optional<Song> song = songFromEntry(value.toObject(), texts, &outcome)) {
             songs.append(std::move(*song));
             result.idsMigrated = result.idsMigrated || outcome.idMigrated;
         }
@@ -169,14 +172,15 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         someUnreadable = someUnreadable || outcome.malformed;
     }
     if (someUnreadable) {
-        qWarning().noquote() << "⚠️ 歌曲索引中有无法读取的条目，已跳过";
+        qCWarning(lcImport).noquote() << "⚠️ 歌曲索引中有无法读取的条目，已跳过";
         keepAside(true);
     }
     result.songs = std::move(songs);
     return result;
 }
 
-std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, EntryOutcome *outcome) const
+std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, SharedTexts &texts,
+                                                     EntryOutcome *outcome) const
 {
     const QJsonValue title = entry.value(QStringLiteral("title"));
     const QJsonValue artist = entry.value(QStringLiteral("artist"));
@@ -206,14 +210,14 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
         assetURL = QUrl::fromLocalFile(audioPath);
     }
     const QString newId = ImportedFileNames::songId(audioPath);
-    const QString albumId = QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString());
+    const QString albumId = texts.shared(QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString()));
     const QJsonValue storedId = entry.value(QStringLiteral("id"));
     const QString oldId = storedId.isString() ? storedId.toString() : QString();
     if (oldId != newId) {
         outcome->idMigrated = true;
-        qInfo().noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
-        qInfo().noquote() << QStringLiteral("  - 旧ID: ") + oldId;
-        qInfo().noquote() << QStringLiteral("  - 新ID: ") + newId;
+        qCInfo(lcImport).noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
+        qCInfo(lcImport).noquote() << QStringLiteral("  - 旧ID: ") + oldId;
+        qCInfo(lcImport).noquote() << QStringLiteral("  - 新ID: ") + newId;
     }
 
     // The cover stays in its file; only its address is kept. The stored address wins, then a
@@ -232,7 +236,8 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, E
     }
 
     const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
-    Song song(newId, title.toString(), artist.toString(), album.toString(), albumId, finiteOrZero(duration.toDouble()),
+    Song song(newId, title.toString(), texts.shared(artist.toString()), texts.shared(album.toString()), albumId,
+              finiteOrZero(duration.toDouble()),
               trackNumber, dateAdded, artworkURL, assetURL,
               lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);
     if (artworkURL)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class SharedTexts;
+
 // The file "index.json" of the import store: one JSON array with one object per imported song.
 // The cover bytes are not stored: a song read back carries the address of its cover file, and
 // the bytes are read when first needed.
@@ -51,7 +53,8 @@ private:
 
     QString sideFilePath(const QString &songId, const QString &suffix) const;
     void keepAside(bool keepOriginal);
-    std::optional<Song> songFromEntry(const QJsonObject &entry, EntryOutcome *outcome) const;
+    // Names equal to those of songs read before share their strings through texts.
+    std::optional<Song> songFromEntry(const QJsonObject &entry, SharedTexts &texts, EntryOutcome *outcome) const;
 
     QString m_metadataDirectory;
     bool m_writable = true;

@@ -3,6 +3,8 @@
 #include "models/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
+#include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/SupportedAudioFormats.h"
 #include "platform/UserNotices.h"
@@ -20,11 +22,6 @@
 #include <QThreadPool>
 
 namespace {
-
-void say(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 QString absoluteClean(const QString &path)
 {
@@ -202,9 +199,9 @@ void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResu
     if (loaded.songs) {
         setImportedSongs(*loaded.songs);
         if (loaded.idsMigrated && saveImportedSongsIndex())
-            say(QStringLiteral("💾 已保存迁移后的歌曲索引"));
+            qCInfo(lcImport).noquote() << QStringLiteral("💾 已保存迁移后的歌曲索引");
     }
-    say(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size()));
+    qCInfo(lcImport).noquote() << QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size());
     m_indexLoaded = true;
     emit indexLoaded();
     if (loaded.damaged)
@@ -276,13 +273,15 @@ template <typename Work, typename Then>
 void LocalMusicImportService::inBackground(Work work, Then then)
 {
     ++m_tasksInFlight;
-    m_pool->start([this, work = std::move(work), then = std::move(then)]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            this, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
-            Qt::QueuedConnection);
-        --m_tasksInFlight;
-    });
+    PoolTask::run(
+        *m_pool, this,
+        // The count is all the work touches of the service: its destructor waits for it to drop.
+        [this, work = std::move(work)]() mutable {
+            auto result = work();
+            --m_tasksInFlight;
+            return result;
+        },
+        std::move(then));
 }
 
 // ---- folder import
@@ -301,7 +300,7 @@ QFuture<void> LocalMusicImportService::importFromFolder(const QUrl &folder)
         setNewSongsFound(0);
         setImportProgress(0);
         setImportProgressText(QStringLiteral("正在扫描..."));
-        say(QStringLiteral("📂 开始从文件夹导入: ") + QFileInfo(folderPath).fileName());
+        qCInfo(lcImport).noquote() << QStringLiteral("📂 开始从文件夹导入: ") + QFileInfo(folderPath).fileName();
         const auto finish = [this, promise, done] {
             --m_folderImportsQueued;
             setLastScanDate(QDateTime::currentDateTimeUtc());
@@ -312,7 +311,7 @@ QFuture<void> LocalMusicImportService::importFromFolder(const QUrl &folder)
         };
         inBackground([folderPath] { return AudioFileSearch::findAudioFiles(folderPath); },
                      [this, finish](const QStringList &files) {
-                         say(QStringLiteral("📁 找到 %1 个音频文件").arg(files.size()));
+                         qCInfo(lcImport).noquote() << QStringLiteral("📁 找到 %1 个音频文件").arg(files.size());
                          if (files.isEmpty()) {
                              setImportProgressText(QStringLiteral("未找到音频文件"));
                              finish();
@@ -330,7 +329,7 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
     if (index == files.size()) {
         const bool saved = added == 0 || saveImportedSongsIndex();
         if (saved)
-            say(QStringLiteral("✅ 导入完成: 新增 %1 首，跳过 %2 首").arg(added).arg(skipped));
+            qCInfo(lcImport).noquote() << QStringLiteral("✅ 导入完成: 新增 %1 首，跳过 %2 首").arg(added).arg(skipped);
         setImportProgressText(QStringLiteral("导入完成: 新增 %1 首").arg(added));
         finish();
         return;
@@ -359,7 +358,7 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
                 outcome.kind = FileImportOutcome::Kind::CopyFailed;
                 return outcome;
             }
-            say(QStringLiteral("📥 复制: ") + pickedName);
+            qCInfo(lcImport).noquote() << QStringLiteral("📥 复制: ") + pickedName;
             outcome.song = extractor.extractMetadata(copyPath, pickedName);
             return outcome;
         },
@@ -368,7 +367,7 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
             qint64 nowSkipped = skipped;
             switch (outcome.kind) {
             case FileImportOutcome::Kind::CopyFailed:
-                say(QStringLiteral("❌ 复制失败: %1 - %2").arg(pickedName, outcome.error));
+                qCInfo(lcImport).noquote() << QStringLiteral("❌ 复制失败: %1 - %2").arg(pickedName, outcome.error);
                 break;
             case FileImportOutcome::Kind::CopyExisted:
             case FileImportOutcome::Kind::Copied:
@@ -379,7 +378,7 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
                     setNewSongsFound(m_newSongsFound + 1);
                     saveIndexIfDue();
                 } else if (outcome.kind == FileImportOutcome::Kind::CopyExisted) {
-                    say(QStringLiteral("⏭️ 文件已存在: ") + copyName);
+                    qCInfo(lcImport).noquote() << QStringLiteral("⏭️ 文件已存在: ") + copyName;
                     ++nowSkipped;
                 }
                 break;
@@ -408,14 +407,14 @@ QFuture<QList<Song>> LocalMusicImportService::importFiles(const QList<QUrl> &fil
 {
     auto promise = startedPromise<QList<Song>>();
     enqueue([this, files, promise](std::function<void()> done) {
-        say(QStringLiteral("📥 批量导入 %1 个文件").arg(files.size()));
+        qCInfo(lcImport).noquote() << QStringLiteral("📥 批量导入 %1 个文件").arg(files.size());
         setImportProgress(0);
         setImportProgressText(QStringLiteral("正在导入..."));
         importFileList(files, 0, {}, [this, promise, done](QList<Song> imported) {
             setNewSongsFound(imported.size());
             // One index write for the whole list, however long it is.
             if (imported.isEmpty() || saveImportedSongsIndex())
-                say(QStringLiteral("✅ 批量导入完成: %1 首").arg(imported.size()));
+                qCInfo(lcImport).noquote() << QStringLiteral("✅ 批量导入完成: %1 首").arg(imported.size());
             setImportProgress(1);
             setImportProgressText(QStringLiteral("导入完成: %1 首").arg(imported.size()));
             fulfil(*promise, std::move(imported));
@@ -448,8 +447,8 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
     const QString source = file.toLocalFile();
     const QString pickedName = QFileInfo(source).fileName();
     const QString copyPath = QDir(m_documentsDirectory).filePath(ImportedFileNames::copyName(pickedName));
-    say(QStringLiteral("📥 开始导入文件: ") + pickedName);
-    say(QStringLiteral("📍 源路径: ") + source);
+    qCInfo(lcImport).noquote() << QStringLiteral("📥 开始导入文件: ") + pickedName;
+    qCInfo(lcImport).noquote() << QStringLiteral("📍 源路径: ") + source;
 
     const bool listed = containsSongId(ImportedFileNames::songId(copyPath));
     const TagExtractor extractor = m_extractor;
@@ -460,9 +459,9 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
                 outcome.kind = FileImportOutcome::Kind::SourceMissing;
                 return outcome;
             }
-            say(QStringLiteral("📍 目标路径: ") + copyPath);
+            qCInfo(lcImport).noquote() << QStringLiteral("📍 目标路径: ") + copyPath;
             if (QFileInfo::exists(copyPath)) {
-                say(QStringLiteral("⏭️ 文件已存在，跳过"));
+                qCInfo(lcImport).noquote() << QStringLiteral("⏭️ 文件已存在，跳过");
                 outcome.kind = FileImportOutcome::Kind::CopyExisted;
                 // Its song is listed: nothing to read, and its side files stay as they are.
                 if (listed)
@@ -473,7 +472,7 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
                     outcome.kind = FileImportOutcome::Kind::CopyFailed;
                     return outcome;
                 }
-                say(QStringLiteral("✅ 文件已复制到沙盒"));
+                qCInfo(lcImport).noquote() << QStringLiteral("✅ 文件已复制到沙盒");
             }
             outcome.song = extractor.extractMetadata(copyPath, pickedName);
             return outcome;
@@ -481,13 +480,13 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
         [this, saveIndex, then](const FileImportOutcome &outcome) {
             switch (outcome.kind) {
             case FileImportOutcome::Kind::SourceMissing:
-                say(QStringLiteral("❌ 源文件不存在"));
+                qCInfo(lcImport).noquote() << QStringLiteral("❌ 源文件不存在");
                 setImportError(QStringLiteral("文件不存在"));
                 then(std::nullopt);
                 return;
             case FileImportOutcome::Kind::CopyFailed:
                 setImportError(QStringLiteral("导入失败: ") + outcome.error);
-                say(QStringLiteral("❌ 导入失败: ") + outcome.error);
+                qCInfo(lcImport).noquote() << QStringLiteral("❌ 导入失败: ") + outcome.error;
                 then(std::nullopt);
                 return;
             case FileImportOutcome::Kind::CopyExisted:
@@ -506,7 +505,7 @@ void LocalMusicImportService::importOneFile(const QUrl &file, bool saveIndex,
             else
                 saveIndexIfDue();
             if (outcome.kind == FileImportOutcome::Kind::Copied && saved)
-                say(QStringLiteral("✅ 歌曲导入成功: ") + outcome.song->title());
+                qCInfo(lcImport).noquote() << QStringLiteral("✅ 歌曲导入成功: ") + outcome.song->title();
             then(outcome.song);
         });
 }
@@ -517,9 +516,9 @@ QFuture<std::optional<Song>> LocalMusicImportService::extractMetadataAndSave(con
     auto promise = startedPromise<std::optional<Song>>();
     const QString path = file.toLocalFile();
     enqueue([this, path, originalName, promise](std::function<void()> done) {
-        say(QStringLiteral("📝 提取元数据: ") + originalName);
+        qCInfo(lcImport).noquote() << QStringLiteral("📝 提取元数据: ") + originalName;
         if (!QFileInfo::exists(path)) {
-            say(QStringLiteral("❌ 文件不存在: ") + path);
+            qCInfo(lcImport).noquote() << QStringLiteral("❌ 文件不存在: ") + path;
             fulfil(*promise, std::optional<Song>());
             done();
             return;
@@ -528,7 +527,7 @@ QFuture<std::optional<Song>> LocalMusicImportService::extractMetadataAndSave(con
         inBackground([extractor, path, originalName] { return extractor.extractMetadata(path, originalName); },
                      [this, promise, done](const Song &song) {
                          if (!appendSong(song)) {
-                             say(QStringLiteral("⏭️ 歌曲已存在: ") + song.title());
+                             qCInfo(lcImport).noquote() << QStringLiteral("⏭️ 歌曲已存在: ") + song.title();
                              fulfil(*promise, std::optional<Song>());
                              done();
                              return;
@@ -538,7 +537,7 @@ QFuture<std::optional<Song>> LocalMusicImportService::extractMetadataAndSave(con
                          const bool saved = saveImportedSongsIndex();
                          setNewSongsFound(m_newSongsFound + 1);
                          if (saved)
-                             say(QStringLiteral("✅ 歌曲已保存: ") + song.title());
+                             qCInfo(lcImport).noquote() << QStringLiteral("✅ 歌曲已保存: ") + song.title();
                          fulfil(*promise, std::optional<Song>(song));
                          done();
                      });
@@ -563,7 +562,7 @@ void LocalMusicImportService::scanSandbox(std::function<void()> done)
 {
     setIsScanning(true);
     setNewSongsFound(0);
-    say(QStringLiteral("🔍 扫描沙盒目录..."));
+    qCInfo(lcImport).noquote() << QStringLiteral("🔍 扫描沙盒目录...");
 
     struct Listing
     {
@@ -590,13 +589,13 @@ void LocalMusicImportService::scanSandbox(std::function<void()> done)
             return listing;
         },
         [this, knownPaths, done](const Listing &listing) {
-            say(QStringLiteral("📁 沙盒中有 %1 个音频文件").arg(listing.found.size()));
+            qCInfo(lcImport).noquote() << QStringLiteral("📁 沙盒中有 %1 个音频文件").arg(listing.found.size());
             QStringList newFiles;
             for (const QString &path : listing.found) {
                 if (!knownPaths.contains(path))
                     newFiles.append(path);
             }
-            say(QStringLiteral("🆕 发现 %1 个新文件").arg(newFiles.size()));
+            qCInfo(lcImport).noquote() << QStringLiteral("🆕 发现 %1 个新文件").arg(newFiles.size());
 
             QList<Song> surviving;
             for (const Song &song : std::as_const(m_importedSongs)) {
@@ -606,7 +605,7 @@ void LocalMusicImportService::scanSandbox(std::function<void()> done)
             const qint64 dropped = m_importedSongs.size() - surviving.size();
             if (dropped > 0) {
                 setImportedSongs(surviving);
-                say(QStringLiteral("🗑️ 清理了 %1 首已删除的歌曲").arg(dropped));
+                qCInfo(lcImport).noquote() << QStringLiteral("🗑️ 清理了 %1 首已删除的歌曲").arg(dropped);
             }
             addScannedFiles(newFiles, 0, dropped, [this, done] {
                 setIsScanning(false);
@@ -621,7 +620,7 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
 {
     if (index == files.size()) {
         if ((m_newSongsFound > 0 || dropped > 0) && saveImportedSongsIndex())
-            say(QStringLiteral("💾 已更新歌曲索引"));
+            qCInfo(lcImport).noquote() << QStringLiteral("💾 已更新歌曲索引");
         finish();
         return;
     }
@@ -630,7 +629,7 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
     // A file of the same name in a subfolder has the listed song's id: reading it would write its
     // cover and lyrics over that song's side files.
     if (containsSongId(ImportedFileNames::songId(path))) {
-        say(QStringLiteral("⏭️ 歌曲已存在: ") + ImportedFileNames::cleanFileName(originalName));
+        qCInfo(lcImport).noquote() << QStringLiteral("⏭️ 歌曲已存在: ") + ImportedFileNames::cleanFileName(originalName);
         addScannedFiles(files, index + 1, dropped, std::move(finish));
         return;
     }
@@ -641,10 +640,10 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
                          if (song.artworkURL())
                              m_covers.forget(song.artworkURL()->toLocalFile());
                          setNewSongsFound(m_newSongsFound + 1);
-                         say(QStringLiteral("✅ 添加: ") + song.title());
+                         qCInfo(lcImport).noquote() << QStringLiteral("✅ 添加: ") + song.title();
                          saveIndexIfDue();
                      } else {
-                         say(QStringLiteral("⏭️ 歌曲已存在: ") + song.title());
+                         qCInfo(lcImport).noquote() << QStringLiteral("⏭️ 歌曲已存在: ") + song.title();
                      }
                      addScannedFiles(files, index + 1, dropped, finish);
                  });
@@ -698,7 +697,7 @@ void LocalMusicImportService::removeSong(const Song &song)
         return;
     QFile file(song.assetURL()->toLocalFile());
     if (!file.remove()) {
-        say(QStringLiteral("Failed to delete song: ") + file.errorString());
+        qCInfo(lcImport).noquote() << QStringLiteral("Failed to delete song: ") + file.errorString();
         return;
     }
     QList<Song> remaining;
@@ -742,7 +741,7 @@ void LocalMusicImportService::removeEverything()
     QDir metadata(m_metadataDirectory);
     if (metadata.exists()) {
         if (!metadata.removeRecursively() || !QDir().mkpath(m_metadataDirectory)) {
-            say(QStringLiteral("Failed to clear imported music: 无法重建文件夹 ") + m_metadataDirectory);
+            qCInfo(lcImport).noquote() << QStringLiteral("Failed to clear imported music: 无法重建文件夹 ") + m_metadataDirectory;
             return;
         }
     }

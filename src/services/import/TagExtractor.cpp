@@ -1,6 +1,7 @@
 #include "services/import/TagExtractor.h"
 
 #include "models/FallbackNames.h"
+#include "platform/LogCategories.h"
 #include "platform/StoredFileWriter.h"
 #include "services/import/ImportedFileNames.h"
 
@@ -13,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-void say(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 // The working values of one extraction.
 struct ExtractedTags
@@ -84,7 +80,7 @@ void takeText(const MetadataItem &item, QString &field, const QString &line)
 {
     if (auto value = nonEmptyText(item)) {
         field = *value;
-        say(line + *value);
+        qCInfo(lcImport).noquote() << line + *value;
     }
 }
 
@@ -92,7 +88,7 @@ void takeBytes(const MetadataItem &item, std::optional<QByteArray> &field, const
 {
     if (auto value = nonEmptyBytes(item)) {
         field = *value;
-        say(line.arg(value->size()));
+        qCInfo(lcImport).noquote() << line.arg(value->size());
     }
 }
 
@@ -100,7 +96,7 @@ void applyCommonItem(const MetadataItem &item, ExtractedTags &tags)
 {
     if (item.commonKey.isEmpty())
         return;
-    say(QStringLiteral("Common key: ") + item.commonKey);
+    qCInfo(lcImport).noquote() << QStringLiteral("Common key: ") + item.commonKey;
     if (item.commonKey == QLatin1String("title")) {
         takeText(item, tags.title, QStringLiteral("✓ Title from common: "));
     } else if (item.commonKey == QLatin1String("artist")) {
@@ -130,7 +126,7 @@ void applyTagItem(const MetadataItem &item, ExtractedTags &tags)
     if (!tags.lyrics && keyContainsAny(key, {"uslt", "sylt", "lyr"})) {
         if (auto value = nonEmptyText(item)) {
             tags.lyrics = *value;
-            say(QStringLiteral("✓ Lyrics from ID3: ") + firstCharacters(*value, 50) + QStringLiteral("..."));
+            qCInfo(lcImport).noquote() << QStringLiteral("✓ Lyrics from ID3: ") + firstCharacters(*value, 50) + QStringLiteral("...");
         }
     }
     if (keyContainsAny(key, {"trck", "trkn"}) && item.stringValue) {
@@ -141,12 +137,12 @@ void applyTagItem(const MetadataItem &item, ExtractedTags &tags)
 
 void printSummary(const ExtractedTags &tags)
 {
-    say(QStringLiteral("=== Final Extracted Metadata ==="));
-    say(QStringLiteral("Title: ") + tags.title);
-    say(QStringLiteral("Artist: ") + tags.artist);
-    say(QStringLiteral("Album: ") + tags.album);
-    say(tags.artwork ? QStringLiteral("Artwork: %1 bytes").arg(tags.artwork->size()) : QStringLiteral("Artwork: none"));
-    say(tags.lyrics ? QStringLiteral("Lyrics: yes") : QStringLiteral("Lyrics: none"));
+    qCInfo(lcImport).noquote() << QStringLiteral("=== Final Extracted Metadata ===");
+    qCInfo(lcImport).noquote() << QStringLiteral("Title: ") + tags.title;
+    qCInfo(lcImport).noquote() << QStringLiteral("Artist: ") + tags.artist;
+    qCInfo(lcImport).noquote() << QStringLiteral("Album: ") + tags.album;
+    qCInfo(lcImport).noquote() << (tags.artwork ? QStringLiteral("Artwork: %1 bytes").arg(tags.artwork->size()) : QStringLiteral("Artwork: none"));
+    qCInfo(lcImport).noquote() << (tags.lyrics ? QStringLiteral("Lyrics: yes") : QStringLiteral("Lyrics: none"));
 }
 
 // Atomic: a reader never sees half a file, and a failed write leaves the previous one.
@@ -176,22 +172,22 @@ Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &p
     if (asset.duration)
         tags.duration = std::isfinite(*asset.duration) ? *asset.duration : 0.0;
     else
-        say(QStringLiteral("Failed to get duration: ") + asset.durationError);
+        qCInfo(lcImport).noquote() << QStringLiteral("Failed to get duration: ") + asset.durationError;
 
     if (asset.commonMetadata) {
-        say(QStringLiteral("Common metadata items: %1").arg(asset.commonMetadata->size()));
+        qCInfo(lcImport).noquote() << QStringLiteral("Common metadata items: %1").arg(asset.commonMetadata->size());
         for (const MetadataItem &item : *asset.commonMetadata)
             applyCommonItem(item, tags);
     } else {
-        say(QStringLiteral("Failed to load common metadata: ") + asset.metadataError);
+        qCInfo(lcImport).noquote() << QStringLiteral("Failed to load common metadata: ") + asset.metadataError;
     }
 
     if (asset.metadata) {
-        say(QStringLiteral("All metadata items: %1").arg(asset.metadata->size()));
+        qCInfo(lcImport).noquote() << QStringLiteral("All metadata items: %1").arg(asset.metadata->size());
         for (const MetadataItem &item : *asset.metadata)
             applyTagItem(item, tags);
     } else {
-        say(QStringLiteral("Failed to load metadata: ") + asset.metadataError);
+        qCInfo(lcImport).noquote() << QStringLiteral("Failed to load metadata: ") + asset.metadataError;
     }
 
     printSummary(tags);
@@ -209,14 +205,14 @@ Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &p
             artworkURL = QUrl::fromLocalFile(coverPath);
             artworkData.reset();
         } else {
-            say(QStringLiteral("Failed to save artwork: ") + error);
+            qCInfo(lcImport).noquote() << QStringLiteral("Failed to save artwork: ") + error;
         }
     }
     if (tags.lyrics) {
         QString error;
         if (!writeSideFile(metadataDirectory.filePath(songId + QStringLiteral("_lyrics.lrc")), tags.lyrics->toUtf8(),
                            &error))
-            say(QStringLiteral("Failed to save lyrics: ") + error);
+            qCInfo(lcImport).noquote() << QStringLiteral("Failed to save lyrics: ") + error;
     }
 
     Song song(songId, tags.title, tags.artist, tags.album, albumId, tags.duration, tags.trackNumber,

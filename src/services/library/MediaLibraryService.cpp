@@ -1,9 +1,9 @@
 #include "services/library/MediaLibraryService.h"
 
-#include <QFutureWatcher>
+#include "platform/PoolTask.h"
+
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -196,17 +196,13 @@ void MediaLibraryService::checkFolder()
 void MediaLibraryService::publish(const MusicLibraryContents &contents, const std::function<void()> &then)
 {
     // Making 20,000 records is work for the pool as well; the main thread only takes the lists.
-    auto *shaping = new QFutureWatcher<LibraryLists>(this);
-    connect(shaping, &QFutureWatcherBase::finished, this, [this, shaping, then] {
-        shaping->deleteLater();
-        const LibraryLists lists = shaping->result();
+    PoolTask::run(this, [contents] { return listsOf(contents); }, [this, then](const LibraryLists &lists) {
         setSongs(lists.songs);
         setAlbums(lists.albums);
         setArtists(lists.artists);
         m_published = true;
         then();
     });
-    shaping->setFuture(QtConcurrent::run([contents] { return listsOf(contents); }));
 }
 
 QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const

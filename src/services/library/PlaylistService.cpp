@@ -2,6 +2,7 @@
 
 #include "models/JsonArrayCoding.h"
 #include "platform/DefaultsStore.h"
+#include "platform/LogCategories.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/PlaylistCover.h"
 
@@ -184,11 +185,11 @@ void PlaylistService::addSong(const Song &song, const Playlist &playlist)
     changeEntry(index, [&](Playlist &entry) { entry.setSongIds(QStringList(entry.songIds()) << song.id()); });
     finishChange(index);
 
-    qInfo().noquote() << u"✅ 添加歌曲到歌单:"_s;
-    qInfo().noquote() << u"  - 歌曲: "_s + song.title();
-    qInfo().noquote() << u"  - 歌曲ID: "_s + song.id();
-    qInfo().noquote() << u"  - 歌单: "_s + playlist.name();
-    qInfo().noquote() << u"  - 当前歌单歌曲数: "_s + QString::number(m_playlists.at(index).songIds().size());
+    qCInfo(lcLibrary).noquote() << u"✅ 添加歌曲到歌单:"_s;
+    qCInfo(lcLibrary).noquote() << u"  - 歌曲: "_s + song.title();
+    qCInfo(lcLibrary).noquote() << u"  - 歌曲ID: "_s + song.id();
+    qCInfo(lcLibrary).noquote() << u"  - 歌单: "_s + playlist.name();
+    qCInfo(lcLibrary).noquote() << u"  - 当前歌单歌曲数: "_s + QString::number(m_playlists.at(index).songIds().size());
 }
 
 void PlaylistService::addSongs(const QList<Song> &songs, const Playlist &playlist)
@@ -324,7 +325,7 @@ void PlaylistService::loadPlaylists()
             : JsonResult<QList<Playlist>>::failure(u"the stored value is not a JSON array"_s);
     }
     if (!decoded.ok()) {
-        qInfo().noquote() << u"Failed to load playlists: "_s + decoded.error();
+        qCInfo(lcLibrary).noquote() << u"Failed to load playlists: "_s + decoded.error();
         keepStoredValueAside(stored);
         return;
     }
@@ -339,7 +340,7 @@ void PlaylistService::keepStoredValueAside(const QVariant &stored)
     for (int attempt = 2; m_defaults.contains(key); ++attempt)
         key = base + u"-"_s + QString::number(attempt);
     m_defaults.setValue(key, stored);
-    qInfo().noquote() << u"⚠️ Unreadable playlists kept aside under \"%1\""_s.arg(key);
+    qCInfo(lcLibrary).noquote() << u"⚠️ Unreadable playlists kept aside under \"%1\""_s.arg(key);
 }
 
 void PlaylistService::ensureFavoritesPlaylistExists()
@@ -366,7 +367,7 @@ void PlaylistService::savePlaylists()
 {
     const auto json = encodeJsonArray(m_playlists, [](const Playlist &playlist) { return playlist.toJson(); });
     if (!json.ok()) {
-        qInfo().noquote() << u"Failed to save playlists: "_s + json.error();
+        qCInfo(lcLibrary).noquote() << u"Failed to save playlists: "_s + json.error();
         return;
     }
     m_defaults.setValue(userDefaultsKey, QJsonDocument(json.value()).toJson(QJsonDocument::Compact));

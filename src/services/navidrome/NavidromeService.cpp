@@ -4,6 +4,7 @@
 #include "models/JsonArrayCoding.h"
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
+#include "platform/LogCategories.h"
 #include "services/navidrome/NavidromeSongId.h"
 
 #include <QJsonArray>
@@ -159,7 +160,7 @@ void NavidromeService::keepStoredValueAside(const QVariant &stored)
     for (int attempt = 2; m_dependencies.defaults->contains(key); ++attempt)
         key = base + u"-"_s + QString::number(attempt);
     m_dependencies.defaults->setValue(key, stored);
-    qInfo().noquote() << u"⚠️ Unreadable Navidrome servers kept aside under \"%1\""_s.arg(key);
+    qCInfo(lcNavidrome).noquote() << u"⚠️ Unreadable Navidrome servers kept aside under \"%1\""_s.arg(key);
 }
 
 bool NavidromeService::saveConfigs(const QList<NavidromeConfig> &configs)

@@ -1,6 +1,7 @@
 #include "services/navidrome/SubsonicTransport.h"
 
 #include "platform/NetworkErrorText.h"
+#include "platform/RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,10 +37,8 @@ SubsonicTransport::~SubsonicTransport()
 
 void SubsonicTransport::get(const QUrl &address, const QString &httpFailureText, Completion completion)
 {
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(m_timeouts.request.count()));
-    QNetworkReply *reply = m_network.get(request);
+    const RequestPolicy policy = RequestPolicy::apiCall(m_timeouts.request);
+    QNetworkReply *reply = m_network.get(policy.request(address));
     m_replies.insert(reply);
 
     // The reply is finished at most once; whoever comes first (finished, too large, the whole
@@ -64,13 +63,13 @@ void SubsonicTransport::get(const QUrl &address, const QString &httpFailureText,
     });
     resourceTimer->start(m_timeouts.resource);
 
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, finish] {
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, policy, finish] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maximumReplySize)
+        if (length.isValid() && policy.isTooLarge(length.toLongLong()))
             finish(NavidromeServiceError(tooLargeText()));
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [finish](qint64 received, qint64) {
-        if (received > maximumReplySize)
+    connect(reply, &QNetworkReply::downloadProgress, this, [policy, finish](qint64 received, qint64) {
+        if (policy.isTooLarge(received))
             finish(NavidromeServiceError(tooLargeText()));
     });
     connect(reply, &QNetworkReply::finished, this, [reply, finish, httpFailureText] {

@@ -34,8 +34,6 @@ public:
         std::chrono::milliseconds resource{60000}; // the whole request may take this long
     };
 
-    static constexpr qint64 maximumReplySize = 8 * 1024 * 1024;
-
     using Completion = std::function<void(const NavidromeOutcome<QByteArray> &body)>;
 
     SubsonicTransport(QNetworkAccessManager &network, Timeouts timeouts, QObject *parent = nullptr);

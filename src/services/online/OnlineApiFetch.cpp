@@ -1,6 +1,7 @@
 #include "services/online/OnlineApiFetch.h"
 
 #include "platform/NetworkErrorText.h"
+#include "platform/RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,14 +20,21 @@ QString tooLargeText()
     return QStringLiteral("服务器的回复过大");
 }
 
+// An API call whose redirects are each checked to stay on the web; the fetch keeps its own time
+// (idle and total), so the request has no stall limit of its own.
+RequestPolicy policyFor(const OnlineApiFetch::Limits &limits)
+{
+    RequestPolicy policy = RequestPolicy::apiCall(std::chrono::milliseconds(0), limits.maxBodyBytes);
+    policy.redirects = RequestPolicy::Redirects::askEachTime;
+    return policy;
+}
+
 } // namespace
 
 QPointer<OnlineApiFetch> OnlineApiFetch::start(QNetworkAccessManager &network, const QUrl &address,
                                                const Limits &limits, QObject *owner, Completion completion)
 {
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
+    QNetworkReply *reply = network.get(policyFor(limits).request(address));
     return new OnlineApiFetch(reply, limits, owner, std::move(completion));
 }
 
@@ -35,6 +43,7 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
     , m_reply(reply)
     , m_requested(reply->url())
     , m_limits(limits)
+    , m_policy(policyFor(limits))
     , m_completion(std::move(completion))
 {
     m_reply->setParent(this);
@@ -50,7 +59,7 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
             return;
         }
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
+        if (length.isValid() && m_policy.isTooLarge(length.toLongLong()))
             fail(tooLargeText());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &OnlineApiFetch::onData);
@@ -83,7 +92,7 @@ void OnlineApiFetch::onData()
 {
     if (!m_completion)
         return;
-    if (m_body.size() + m_reply->bytesAvailable() > m_limits.maxBodyBytes) {
+    if (m_policy.isTooLarge(m_body.size() + m_reply->bytesAvailable())) {
         fail(tooLargeText());
         return;
     }

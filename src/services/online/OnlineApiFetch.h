@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RequestPolicy.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -70,6 +72,7 @@ private:
     QNetworkReply *m_reply;
     QUrl m_requested;
     Limits m_limits;
+    RequestPolicy m_policy;
     Completion m_completion;
     QByteArray m_body;
     QTimer m_idleTimer;

@@ -3,6 +3,8 @@
 #include "models/TopListSongsResponse.h"
 #include "models/TopListsResponse.h"
 #include "platform/AddressRedaction.h"
+#include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 #include "platform/Utf8Text.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/AggregateSearchResponse.h"
@@ -10,16 +12,10 @@
 #include "services/online/PlayAddressReply.h"
 
 #include <QNetworkAccessManager>
-#include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 // Addresses reach the console without user information and with signed values hidden.
 QString shown(const QUrl &address)
@@ -209,7 +205,7 @@ void OnlineMusicService::runSearch(const QString &keyword, const SearchRoad &roa
         setSearchError(u"无效的 URL"_s);
         return;
     }
-    log(road.requestLine + shown(*url));
+    qCInfo(lcOnline).noquote() << road.requestLine + shown(*url);
     m_searchFetch = OnlineApiFetch::start(m_network, *url, m_limits, this, [this, road](const OnlineApiFetch::Outcome &outcome) {
         applySearchReply(road, outcome);
     });
@@ -220,19 +216,19 @@ void OnlineMusicService::applySearchReply(const SearchRoad &road, const OnlineAp
     if (outcome.error) {
         setIsSearching(false);
         setSearchError(u"搜索失败: "_s + *outcome.error);
-        log(road.errorLine + *outcome.error);
+        qCInfo(lcOnline).noquote() << road.errorLine + *outcome.error;
         return;
     }
     if (road.logsStatus && outcome.httpStatus != 0)
-        log(u"Response status: "_s + QString::number(outcome.httpStatus));
+        qCInfo(lcOnline).noquote() << u"Response status: "_s + QString::number(outcome.httpStatus);
     if (const std::optional<QString> start = bodyStart(outcome.body, 500))
-        log(road.bodyLine + *start);
+        qCInfo(lcOnline).noquote() << road.bodyLine + *start;
     if (const std::optional<QList<OnlineSong>> songs = road.songs(outcome.body)) {
         setSearchResults(*songs);
-        log(road.foundLine.arg(m_searchResults.size()));
+        qCInfo(lcOnline).noquote() << road.foundLine.arg(m_searchResults.size());
     } else {
         setSearchResults({});
-        log(road.parseFailureLine);
+        qCInfo(lcOnline).noquote() << road.parseFailureLine;
     }
     setIsSearching(false);
 }
@@ -260,7 +256,7 @@ void OnlineMusicService::getTopLists(MusicPlatform platform, std::function<void(
         finishTopLists(platform);
         return;
     }
-    log(u"📊 获取排行榜列表: "_s + shown(*url));
+    qCInfo(lcOnline).noquote() << u"📊 获取排行榜列表: "_s + shown(*url);
     pending.fetch = OnlineApiFetch::start(m_network, *url, m_limits, this, [this, platform](const OnlineApiFetch::Outcome &outcome) {
         applyTopListsReply(platform, outcome);
         finishTopLists(platform);
@@ -270,14 +266,14 @@ void OnlineMusicService::getTopLists(MusicPlatform platform, std::function<void(
 void OnlineMusicService::applyTopListsReply(MusicPlatform platform, const OnlineApiFetch::Outcome &outcome)
 {
     if (outcome.error) {
-        log(u"❌ 获取排行榜列表错误: "_s + *outcome.error);
+        qCInfo(lcOnline).noquote() << u"❌ 获取排行榜列表错误: "_s + *outcome.error;
         return;
     }
     if (const std::optional<QString> start = bodyStart(outcome.body, 500))
-        log(u"📥 排行榜列表响应: "_s + *start);
+        qCInfo(lcOnline).noquote() << u"📥 排行榜列表响应: "_s + *start;
     const auto reply = TopListsResponse::decode(outcome.body);
     if (!reply.ok() || !reply.value().data || !reply.value().data->list) {
-        log(u"⚠️ 解析排行榜列表失败"_s);
+        qCInfo(lcOnline).noquote() << u"⚠️ 解析排行榜列表失败"_s;
         return;
     }
     const QList<TopListItem> &items = *reply.value().data->list;
@@ -289,7 +285,7 @@ void OnlineMusicService::applyTopListsReply(MusicPlatform platform, const Online
     QMap<MusicPlatform, QList<TopList>> lists = m_topLists;
     lists.insert(platform, charts);
     setTopLists(lists);
-    log(u"✅ 获取到 %1 个排行榜"_s.arg(items.size()));
+    qCInfo(lcOnline).noquote() << u"✅ 获取到 %1 个排行榜"_s.arg(items.size());
 }
 
 void OnlineMusicService::finishTopLists(MusicPlatform platform)
@@ -332,7 +328,7 @@ void OnlineMusicService::getTopListSongs(const TopList &topList)
         setIsLoadingTopListSongs(false);
         return;
     }
-    log(u"🎵 获取排行榜歌曲: "_s + shown(*url));
+    qCInfo(lcOnline).noquote() << u"🎵 获取排行榜歌曲: "_s + shown(*url);
     m_topListSongsFetch = OnlineApiFetch::start(m_network, *url, m_limits, this,
                                                 [this, topList](const OnlineApiFetch::Outcome &outcome) {
                                                     applyTopListSongsReply(topList, outcome);
@@ -343,21 +339,21 @@ void OnlineMusicService::getTopListSongs(const TopList &topList)
 void OnlineMusicService::applyTopListSongsReply(const TopList &topList, const OnlineApiFetch::Outcome &outcome)
 {
     if (outcome.error) {
-        log(u"❌ 获取排行榜歌曲错误: "_s + *outcome.error);
+        qCInfo(lcOnline).noquote() << u"❌ 获取排行榜歌曲错误: "_s + *outcome.error;
         return;
     }
     if (const std::optional<QString> start = bodyStart(outcome.body, 800))
-        log(u"📥 排行榜歌曲响应: "_s + *start);
+        qCInfo(lcOnline).noquote() << u"📥 排行榜歌曲响应: "_s + *start;
     const auto reply = TopListSongsResponse::decode(outcome.body);
     if (!reply.ok() || !reply.value().data || !reply.value().data->list) {
-        log(u"⚠️ 解析排行榜歌曲失败"_s);
+        qCInfo(lcOnline).noquote() << u"⚠️ 解析排行榜歌曲失败"_s;
         return;
     }
     QList<OnlineSong> songs;
     for (const TopListSongItem &item : *reply.value().data->list)
         songs.append(OnlineSong(item.id, item.name, item.artist.value_or(u"未知艺术家"_s), QString(), topList.platform()));
     setTopListSongs(songs);
-    log(u"✅ 获取到 %1 首歌曲"_s.arg(m_topListSongs.size()));
+    qCInfo(lcOnline).noquote() << u"✅ 获取到 %1 首歌曲"_s.arg(m_topListSongs.size());
 }
 
 void OnlineMusicService::clearTopListsCache()
@@ -383,18 +379,19 @@ void OnlineMusicService::getLyrics(const OnlineSong &song, QObject *receiver,
     }
     OnlineApiFetch::start(m_network, *url, m_limits, this, [this, deliver](const OnlineApiFetch::Outcome &outcome) {
         if (outcome.error) {
-            log(u"Failed to get lyrics: "_s + *outcome.error);
+            qCInfo(lcOnline).noquote() << u"Failed to get lyrics: "_s + *outcome.error;
             deliver({});
             return;
         }
         const QByteArray body = outcome.body;
         // A long lyrics text is parsed away from the window's thread.
-        QThreadPool::globalInstance()->start([self = QPointer<OnlineMusicService>(this), body, deliver] {
-            const std::optional<QString> text = Utf8Text::strict(body);
-            const QList<LyricLine> lines = text ? LyricLine::parse(*text) : QList<LyricLine>();
-            if (self)
-                QMetaObject::invokeMethod(self, [deliver, lines] { deliver(lines); }, Qt::QueuedConnection);
-        });
+        PoolTask::run(
+            this,
+            [body] {
+                const std::optional<QString> text = Utf8Text::strict(body);
+                return text ? LyricLine::parse(*text) : QList<LyricLine>();
+            },
+            deliver);
     });
 }
 
@@ -413,7 +410,7 @@ void OnlineMusicService::getPlayUrl(const OnlineSong &song, const QString &quali
     }
     OnlineApiFetch::start(m_network, *url, m_limits, this, [this, song, quality, deliver](const OnlineApiFetch::Outcome &outcome) {
         if (outcome.error) {
-            log(u"Failed to get play URL: "_s + *outcome.error);
+            qCInfo(lcOnline).noquote() << u"Failed to get play URL: "_s + *outcome.error;
             deliver(song.getPlayUrl(m_api, quality));
             return;
         }

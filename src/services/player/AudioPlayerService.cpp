@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
+#include "platform/LogCategories.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
@@ -29,11 +30,6 @@ namespace {
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
 }
 
 // The names a song without tags carries, and empty ones, are no artist or album to show on the
@@ -332,7 +328,7 @@ void AudioPlayerService::playSong(const Song &song, const QList<Song> &queue)
     }
     const bool webDAVWithoutAddress = !song.assetURL() && song.id().startsWith(QStringLiteral("webdav_"));
     if (!song.assetURL() && !webDAVWithoutAddress) {
-        log(QStringLiteral("No asset URL for song"));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("No asset URL for song");
         return;
     }
     if (webDAVWithoutAddress || (!song.assetURL()->userName().isEmpty() && !song.assetURL()->password().isEmpty())) {
@@ -351,16 +347,16 @@ void AudioPlayerService::playURL(const QUrl &url)
     m_isStopped = false;
     stopEqualizerEngine();
     const bool equalizerOn = m_dependencies.equalizer && m_dependencies.equalizer->isEnabled();
-    log(QStringLiteral("🔍 播放检查: isFileURL=%1, EQ启用=%2, URL=%3")
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🔍 播放检查: isFileURL=%1, EQ启用=%2, URL=%3")
             .arg(boolText(url.isLocalFile()), boolText(equalizerOn),
-                 url.scheme().isEmpty() ? QStringLiteral("nil") : url.scheme()));
+                 url.scheme().isEmpty() ? QStringLiteral("nil") : url.scheme());
     if (url.isLocalFile() && equalizerOn) {
         playWithEqualizerEngine(url);
         return;
     }
     m_timeObserverInstalled = false;
     m_endObserverInstalled = false;
-    log(QStringLiteral("▶️ 播放: ") + url.fileName());
+    qCInfo(lcPlayer).noquote() << QStringLiteral("▶️ 播放: ") + url.fileName();
     startMediaPlayerItem(url);
     if (!url.isLocalFile() && m_currentSong && m_currentSong->duration() > 0)
         setDuration(m_currentSong->duration());
@@ -454,18 +450,18 @@ void AudioPlayerService::onItemStatusChanged(MediaPlayer::ItemStatus status)
 {
     switch (status) {
     case MediaPlayer::ItemStatus::Unknown:
-        log(QStringLiteral("⏳ PlayerItem 状态: unknown (加载中...)"));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("⏳ PlayerItem 状态: unknown (加载中...)");
         break;
     case MediaPlayer::ItemStatus::ReadyToPlay:
-        log(QStringLiteral("✅ PlayerItem 状态: readyToPlay"));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("✅ PlayerItem 状态: readyToPlay");
         break;
     case MediaPlayer::ItemStatus::Failed: {
         const QString reason = m_player->itemErrorText();
         const QString shownReason = reason.isEmpty() ? QStringLiteral("未知错误") : reason;
-        log(QStringLiteral("❌ PlayerItem 状态: failed - ") + shownReason);
+        qCInfo(lcPlayer).noquote() << QStringLiteral("❌ PlayerItem 状态: failed - ") + shownReason;
         // An item that fails before it opened never yields its length either.
         if (m_announceDuration && !m_player->itemDuration())
-            log(QStringLiteral("Failed to load duration: ") + shownReason);
+            qCInfo(lcPlayer).noquote() << QStringLiteral("Failed to load duration: ") + shownReason;
         reportPlaybackFailure(reason);
         break;
     }
@@ -491,7 +487,7 @@ void AudioPlayerService::onDurationLoaded(double seconds)
         return;
     setDuration(seconds);
     if (m_announceDuration)
-        log(QStringLiteral("📏 Loaded duration: %1s").arg(seconds));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("📏 Loaded duration: %1s").arg(seconds);
 }
 
 void AudioPlayerService::onTimeObserved(double seconds)
@@ -582,18 +578,18 @@ void AudioPlayerService::seek(double seconds)
         return;
     }
     if (!m_hasPlayer || !m_player->hasItem()) {
-        log(QStringLiteral("⚠️ Seek failed: player is nil"));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("⚠️ Seek failed: player is nil");
         return;
     }
     double bound = m_duration;
     if (const std::optional<double> itemDuration = m_player->itemDuration()) {
         bound = *itemDuration;
-        log(QStringLiteral("📊 Seekable range: 0s - %1s (duration: %1s)").arg(*itemDuration));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("📊 Seekable range: 0s - %1s (duration: %1s)").arg(*itemDuration);
     }
-    log(QStringLiteral("🎯 Seek requested to: %1s, duration: %2s").arg(seconds).arg(m_duration));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎯 Seek requested to: %1s, duration: %2s").arg(seconds).arg(m_duration);
     const double target = SeekRule::clampedTarget(seconds, bound);
     const int timescale = m_player->itemSampleRate() > 0 ? m_player->itemSampleRate() : 44100;
-    log(QStringLiteral("🎯 Target CMTime: %1s, timescale: %2").arg(target).arg(timescale));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎯 Target CMTime: %1s, timescale: %2").arg(target).arg(timescale);
     // A seek that follows one still in flight keeps what the first one will do when it lands.
     if (!m_isSeeking)
         m_resumeAfterSeek = m_isPlaying;
@@ -622,7 +618,7 @@ void AudioPlayerService::completeSeek(bool finished, quint64 item, quint64 seekS
     if (!m_player->hasItem())
         return;
     const double position = m_player->currentTime();
-    log(QStringLiteral("✅ Seek finished: %1, actual position: %2s").arg(boolText(finished)).arg(position));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("✅ Seek finished: %1, actual position: %2s").arg(boolText(finished)).arg(position);
     if (std::isfinite(position) && position >= 0)
         setCurrentTime(position);
     const double duration = m_duration > 0 ? m_duration : m_player->itemDuration().value_or(0.0);
@@ -922,14 +918,14 @@ void AudioPlayerService::setupEqualizerObserver()
     connect(m_equalizerRoad, &EqualizerRoad::isWaitingForOutputChanged, this,
             &AudioPlayerService::syncIsPlayingWithPlayer);
     connect(m_equalizerRoad, &EqualizerRoad::failed, this, [this](const QString &errorText) {
-        log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
+        qCInfo(lcPlayer).noquote() << QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText;
         reportPlaybackFailure(errorText);
     });
     connect(m_equalizerRoad, &EqualizerRoad::lengthKnown, this, &AudioPlayerService::onEqualizerLengthKnown);
     connect(m_equalizerRoad, &EqualizerRoad::startFailed, this, &AudioPlayerService::onEqualizerStartFailed);
     connect(m_equalizerRoad, &EqualizerRoad::readyToTakeOver, this, &AudioPlayerService::completeSwitchToEqualizerEngine);
     connect(m_equalizerRoad, &EqualizerRoad::takeOverFailed, this, [](const QString &errorText) {
-        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + errorText);
+        qCInfo(lcPlayer).noquote() << QStringLiteral("❌ 切换到均衡器引擎失败: ") + errorText;
     });
     // Only later changes of the switch, each on a later turn of the event loop.
     connect(equalizer, &EqualizerService::isEnabledChanged, this, &AudioPlayerService::onEqualizerStateChanged,
@@ -939,14 +935,14 @@ void AudioPlayerService::setupEqualizerObserver()
 void AudioPlayerService::onEqualizerStateChanged(bool isEnabled)
 {
     if (!m_currentSong || !m_currentSong->assetURL() || !m_currentSong->assetURL()->isLocalFile()) {
-        log(QStringLiteral("🎛️ 均衡器状态变化: 非本地文件，无需切换引擎"));
+        qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 均衡器状态变化: 非本地文件，无需切换引擎");
         return;
     }
     const QUrl url = *m_currentSong->assetURL();
     const bool shouldPlay = m_isPlaying;
     const double position = m_currentTime;
-    log(QStringLiteral("🎛️ 均衡器状态变化: %1，当前位置: %2s")
-            .arg(isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"), DecimalText::of(position)));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 均衡器状态变化: %1，当前位置: %2s")
+            .arg(isEnabled ? QStringLiteral("启用") : QStringLiteral("关闭"), DecimalText::of(position));
     if (m_equalizerRoad->isAwaitingTakeOver()) {
         // Switched off again before the engine could take the song: it stays where it is.
         if (!isEnabled)
@@ -963,10 +959,10 @@ void AudioPlayerService::onEqualizerStateChanged(bool isEnabled)
 // player, which hands over its position and playing state only once the engine is ready.
 void AudioPlayerService::switchToEqualizerEngine(const QUrl &url, double position)
 {
-    log(QStringLiteral("🎛️ 切换到均衡器引擎，位置: %1s").arg(DecimalText::of(position)));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 切换到均衡器引擎，位置: %1s").arg(DecimalText::of(position));
     QString error;
     if (!m_equalizerRoad->prepareTakeOver(url, &error))
-        log(QStringLiteral("❌ 切换到均衡器引擎失败: ") + error);
+        qCInfo(lcPlayer).noquote() << QStringLiteral("❌ 切换到均衡器引擎失败: ") + error;
 }
 
 void AudioPlayerService::completeSwitchToEqualizerEngine()
@@ -981,12 +977,12 @@ void AudioPlayerService::completeSwitchToEqualizerEngine()
     syncIsPlayingWithPlayer();
     if (m_isPlaying)
         startAudioLevelSimulation();
-    log(QStringLiteral("✅ 已切换到均衡器引擎"));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("✅ 已切换到均衡器引擎");
 }
 
 void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool shouldPlay)
 {
-    log(QStringLiteral("🎛️ 切换回 AVPlayer，位置: %1s").arg(DecimalText::of(position)));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 切换回 AVPlayer，位置: %1s").arg(DecimalText::of(position));
     stopEqualizerEngine();
     // The engine's length stays published; the item loads its own quietly.
     installMediaPlayerItem(url);
@@ -998,14 +994,14 @@ void AudioPlayerService::switchToAVPlayer(const QUrl &url, double position, bool
         if (m_resumeAfterSeek && item == m_item)
             m_player->play();
     });
-    log(QStringLiteral("✅ 已切换回 AVPlayer"));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("✅ 已切换回 AVPlayer");
 }
 
 // The engine opens the file off the main thread: the song is playing from here on, and its
 // length is published once the file is open.
 void AudioPlayerService::playWithEqualizerEngine(const QUrl &url)
 {
-    log(QStringLiteral("🎛️ 使用均衡器引擎播放: ") + url.fileName());
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 使用均衡器引擎播放: ") + url.fileName();
     leaveMediaPlayerRoad();
     setCurrentTime(0);
     setDuration(0);
@@ -1023,12 +1019,12 @@ void AudioPlayerService::onEqualizerLengthKnown(double seconds)
 {
     setDuration(seconds);
     updateNowPlayingInfo();
-    log(QStringLiteral("🎛️ 均衡器引擎播放开始，时长: %1s").arg(DecimalText::of(m_duration)));
+    qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 均衡器引擎播放开始，时长: %1s").arg(DecimalText::of(m_duration));
 }
 
 void AudioPlayerService::onEqualizerStartFailed(const QUrl &url, const QString &errorText)
 {
-    log(QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText);
+    qCInfo(lcPlayer).noquote() << QStringLiteral("❌ 均衡器引擎播放失败: ") + errorText;
     playURLWithAVPlayer(url);
 }
 

@@ -5,6 +5,9 @@
 #include "models/Song.h"
 #include "platform/AddressRedaction.h"
 #include "platform/AppPaths.h"
+#include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
+#include "platform/RequestPolicy.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/images/BoundedImageReader.h"
 
@@ -16,8 +19,6 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace {
 // A cover is an image of a few hundred kilobytes; anything far larger is not one worth keeping.
@@ -118,8 +119,7 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                                                                .toHex())
                                        + QStringLiteral(".png"));
     std::shared_ptr<const MediaItemArtwork> albumArtwork = m_albumLookup ? m_albumLookup(song) : nullptr;
-    QThreadPool::globalInstance()->start([self = QPointer<NowPlayingArtworkLoader>(this), lookup = m_libraryLookup, song,
-                                          albumArtwork, key, path, directory = m_cacheDirectory] {
+    const auto store = [lookup = m_libraryLookup, song, albumArtwork, path, directory = m_cacheDirectory] {
         std::optional<QUrl> file;
         if (QFileInfo(path).isFile()) {
             file = QUrl::fromLocalFile(path);
@@ -139,10 +139,9 @@ void NowPlayingArtworkLoader::loadFromLibrary(const Song &song)
                     file = QUrl::fromLocalFile(path);
             }
         }
-        if (self)
-            QMetaObject::invokeMethod(self, [self, key, file] { self->onLibraryCoverStored(key, file); },
-                                      Qt::QueuedConnection);
-    });
+        return file;
+    };
+    PoolTask::run(this, store, [this, key](const std::optional<QUrl> &file) { onLibraryCoverStored(key, file); });
 }
 
 void NowPlayingArtworkLoader::onLibraryCoverStored(const QString &key, const std::optional<QUrl> &file)
@@ -163,11 +162,10 @@ void NowPlayingArtworkLoader::download(const QString &key, const QUrl &address, 
         return;
     }
     m_inFlight.insert(key);
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxCoverBytes)
+    const RequestPolicy policy = RequestPolicy::picture();
+    QNetworkReply *reply = m_network.get(policy.request(address));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, policy](qint64 received, qint64) {
+        if (policy.isTooLarge(received))
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
@@ -183,7 +181,7 @@ void NowPlayingArtworkLoader::onDownloaded(QNetworkReply *reply, const QString &
     // The catalogue's cover reply counts by its body alone: an error status with an image is used.
     const bool transferred = reply->error() == QNetworkReply::NoError || (statusRule == StatusRule::Ignored && status > 0);
     if (!transferred && statusRule == StatusRule::Ignored)
-        qInfo().noquote() << QStringLiteral("Failed to load online artwork: ")
+        qCInfo(lcPlayer).noquote() << QStringLiteral("Failed to load online artwork: ")
                 + QString(reply->errorString())
                       .replace(reply->url().toString(), AddressRedaction::forDisplay(reply->url()));
     const std::optional<QUrl> file = transferred && statusOk ? storeImage(key, reply->readAll()) : std::nullopt;

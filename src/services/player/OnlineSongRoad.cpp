@@ -1,5 +1,6 @@
 #include "services/player/OnlineSongRoad.h"
 
+#include "platform/LogCategories.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "services/online/PlayAddressReply.h"
 #include "services/player/AudioPlayerService.h"
@@ -67,7 +68,7 @@ void OnlineSongRoad::onResolved(const OnlineSong &song, const QUrl &playAddress,
 {
     m_resolution.clear();
     if (outcome.error) {
-        qInfo().noquote() << u"Failed to fetch real play URL: "_s + *outcome.error;
+        qCInfo(lcPlayer).noquote() << u"Failed to fetch real play URL: "_s + *outcome.error;
         // The API address itself, as the setting reads now.
         finish(song, song.getPlayUrl(m_api, m_player.audioQuality()));
         return;

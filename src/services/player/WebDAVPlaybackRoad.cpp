@@ -1,5 +1,6 @@
 #include "services/player/WebDAVPlaybackRoad.h"
 
+#include "platform/LogCategories.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
@@ -8,15 +9,6 @@
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
-
-} // namespace
 
 WebDAVPlaybackRoad::WebDAVPlaybackRoad(AudioPlayerService &player, WebDAVStreamingService &streaming,
                                        WebDAVService &webdav, QObject *parent)
@@ -48,7 +40,7 @@ void WebDAVPlaybackRoad::playWebDAVSong(const Song &song)
     m_webdav.refreshMissingSongURLs();
     const std::optional<Song> entry = m_webdav.song(song.id());
     if (!entry || !entry->assetURL()) {
-        log(u"❌ WebDAV: 无法读取服务器密码"_s);
+        qCInfo(lcPlayer).noquote() << u"❌ WebDAV: 无法读取服务器密码"_s;
         m_player.setPlayError(u"无法读取服务器密码，请解锁系统钥匙串"_s);
         return;
     }
@@ -63,14 +55,14 @@ void WebDAVPlaybackRoad::playWebDAVSong(const Song &song)
 
 void WebDAVPlaybackRoad::playWebDAVURL(const QUrl &address)
 {
-    log(u"🌐 WebDAV: 开始流式播放..."_s);
+    qCInfo(lcPlayer).noquote() << u"🌐 WebDAV: 开始流式播放..."_s;
     m_player.setIsLoading(true);
     m_player.setPlayError(std::nullopt);
     const std::optional<Song> &current = m_player.currentSong();
     const QString songId = current && current->assetURL() == address ? current->id() : QString();
 
     if (const std::optional<QString> cached = m_streaming.cache().cachedFile(address)) {
-        log(u"📁 WebDAV: 使用本地缓存 - "_s + QFileInfo(*cached).fileName());
+        qCInfo(lcPlayer).noquote() << u"📁 WebDAV: 使用本地缓存 - "_s + QFileInfo(*cached).fileName();
         m_player.setIsLoading(false);
         m_player.playLocalFile(*cached);
         if (!songId.isEmpty() && !m_player.currentSong()->embeddedLyrics())
@@ -88,12 +80,12 @@ void WebDAVPlaybackRoad::playWebDAVURL(const QUrl &address)
     // The download belongs to the streaming service, not to the item: it goes on filling the
     // cache when the user moves on.
     m_player.playByteStream(AudioPlayerService::ByteStream{std::move(asset->source), nullptr, 0});
-    log(u"▶️ WebDAV: 流式播放已启动"_s);
+    qCInfo(lcPlayer).noquote() << u"▶️ WebDAV: 流式播放已启动"_s;
 }
 
 void WebDAVPlaybackRoad::onDownloadCompleted(const QUrl &address, const QString &cachePath)
 {
-    log(u"💾 WebDAV: 后台缓存完成 - "_s + QFileInfo(cachePath).fileName());
+    qCInfo(lcPlayer).noquote() << u"💾 WebDAV: 后台缓存完成 - "_s + QFileInfo(cachePath).fileName();
     const QString songId = m_downloadSongs.take(WebDAVCache::fileName(address));
     if (!songId.isEmpty())
         m_tagReader.read(cachePath, songId);
@@ -109,7 +101,7 @@ void WebDAVPlaybackRoad::onTagsRead(const QString &songId, const StreamTags &tag
         m_player.setCurrentSong(merged);
         m_webdav.updateSongMetadata(merged);
         m_player.refreshNowPlayingInfo();
-        log(u"🎵 元数据解析完成: "_s + merged.title() + u" - "_s + merged.artist());
+        qCInfo(lcPlayer).noquote() << u"🎵 元数据解析完成: "_s + merged.title() + u" - "_s + merged.artist();
         return;
     }
     // The user has moved on: the song's entry in the list takes the tags, the current song not.

@@ -1,5 +1,6 @@
 #include "services/tags/PictureDataDecoder.h"
 
+#include "platform/LogCategories.h"
 #include "platform/images/BoundedImageReader.h"
 
 #include <QDebug>
@@ -8,11 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 // The unsigned 32-bit big-endian number at the position; the caller checked that it fits.
 qint64 readLength(const QByteArray &bytes, qint64 position)
@@ -53,15 +49,15 @@ std::optional<QByteArray> PictureDataDecoder::decode(const QString &keyAsRead, c
 {
     if (!bytes)
         return std::nullopt;
-    log(u"🖼️ 尝试解析封面 [%1]: %2 bytes"_s.arg(keyAsRead).arg(bytes->size()));
+    qCInfo(lcTags).noquote() << u"🖼️ 尝试解析封面 [%1]: %2 bytes"_s.arg(keyAsRead).arg(bytes->size());
     if (!lowerKey.contains(u"metadata_block_picture"_s)) {
         if (!isImage(*bytes))
             return std::nullopt;
-        log(u"🖼️ 获取封面成功"_s);
+        qCInfo(lcTags).noquote() << u"🖼️ 获取封面成功"_s;
         return bytes;
     }
     if (isImage(*bytes)) {
-        log(u"🖼️ 直接作为图片成功"_s);
+        qCInfo(lcTags).noquote() << u"🖼️ 直接作为图片成功"_s;
         return bytes;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -69,13 +65,13 @@ std::optional<QByteArray> PictureDataDecoder::decode(const QString &keyAsRead, c
     if (!utf8.hasError()) {
         const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && text == QString::fromLatin1(text.toLatin1()) && isImage(*decoded)) {
-            log(u"🖼️ Base64 解码成功"_s);
+            qCInfo(lcTags).noquote() << u"🖼️ Base64 解码成功"_s;
             return *decoded;
         }
     }
     if (bytes->size() > 32) {
         if (const std::optional<QByteArray> picture = flacPictureData(*bytes); picture && isImage(*picture)) {
-            log(u"🖼️ FLAC 二进制格式解析成功: %1 bytes"_s.arg(picture->size()));
+            qCInfo(lcTags).noquote() << u"🖼️ FLAC 二进制格式解析成功: %1 bytes"_s.arg(picture->size());
             return picture;
         }
     }

@@ -1,5 +1,6 @@
 #include "services/tags/StreamTagPass.h"
 
+#include "platform/LogCategories.h"
 #include "services/tags/PictureDataDecoder.h"
 
 #include <QDebug>
@@ -8,11 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 bool containsAny(const QString &key, std::initializer_list<QStringView> needles)
 {
@@ -47,7 +43,7 @@ void applyCommonItem(const MetadataItem &item, StreamTags &tags)
         tags.album = item.stringValue;
     } else if (item.commonKey == u"artwork"_s && item.dataValue) {
         tags.artworkData = item.dataValue;
-        log(u"🖼️ 从 commonMetadata 获取封面: %1 bytes"_s.arg(item.dataValue->size()));
+        qCInfo(lcTags).noquote() << u"🖼️ 从 commonMetadata 获取封面: %1 bytes"_s.arg(item.dataValue->size());
     }
 }
 
@@ -67,7 +63,7 @@ void applyKeyedItem(const MetadataItem &item, StreamTags &tags)
                && containsAny(key, {u"lyrics", u"uslt", u"sylt", u"©lyr", u"lyr", u"unsyncedlyrics", u"unsynced"})) {
         tags.lyrics = item.stringValue;
         if (tags.lyrics)
-            log(u"🎤 找到歌词标签: "_s + keyAsRead);
+            qCInfo(lcTags).noquote() << u"🎤 找到歌词标签: "_s + keyAsRead;
     }
 }
 
@@ -76,13 +72,13 @@ void applyKeyedItem(const MetadataItem &item, StreamTags &tags)
 std::optional<StreamTags> StreamTagPass::collect(const AssetMetadata &asset)
 {
     if (!asset.metadata || !asset.commonMetadata) {
-        log(u"❌ 元数据解析失败: "_s + asset.metadataError);
+        qCInfo(lcTags).noquote() << u"❌ 元数据解析失败: "_s + asset.metadataError;
         return std::nullopt;
     }
     StreamTags tags;
-    log(u"🔍 所有元数据键:"_s);
+    qCInfo(lcTags).noquote() << u"🔍 所有元数据键:"_s;
     for (const MetadataItem &item : *asset.metadata)
-        log(u"   - "_s + (item.identifier.isEmpty() ? u"nil"_s : item.identifier));
+        qCInfo(lcTags).noquote() << u"   - "_s + (item.identifier.isEmpty() ? u"nil"_s : item.identifier);
     for (const MetadataItem &item : *asset.commonMetadata) {
         if (!item.commonKey.isEmpty())
             applyCommonItem(item, tags);
@@ -92,15 +88,15 @@ std::optional<StreamTags> StreamTagPass::collect(const AssetMetadata &asset)
             applyKeyedItem(item, tags);
     }
     if (!asset.duration) {
-        log(u"❌ 元数据解析失败: "_s + asset.durationError);
+        qCInfo(lcTags).noquote() << u"❌ 元数据解析失败: "_s + asset.durationError;
         return std::nullopt;
     }
     tags.duration = *asset.duration;
-    log(u"📋 元数据解析结果:"_s);
-    log(u"   标题: "_s + orNone(tags.title));
-    log(u"   艺术家: "_s + orNone(tags.artist));
-    log(u"   专辑: "_s + orNone(tags.album));
-    log(u"   歌词: "_s + (tags.lyrics ? u"有 (%1 字符)"_s.arg(graphemeCount(*tags.lyrics)) : u"无"_s));
-    log(u"   封面: "_s + (tags.artworkData ? u"有"_s : u"无"_s));
+    qCInfo(lcTags).noquote() << u"📋 元数据解析结果:"_s;
+    qCInfo(lcTags).noquote() << u"   标题: "_s + orNone(tags.title);
+    qCInfo(lcTags).noquote() << u"   艺术家: "_s + orNone(tags.artist);
+    qCInfo(lcTags).noquote() << u"   专辑: "_s + orNone(tags.album);
+    qCInfo(lcTags).noquote() << u"   歌词: "_s + (tags.lyrics ? u"有 (%1 字符)"_s.arg(graphemeCount(*tags.lyrics)) : u"无"_s);
+    qCInfo(lcTags).noquote() << u"   封面: "_s + (tags.artworkData ? u"有"_s : u"无"_s);
     return tags;
 }

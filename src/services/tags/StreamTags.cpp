@@ -1,5 +1,7 @@
 #include "services/tags/StreamTags.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -18,7 +20,7 @@ Song StreamTags::appliedTo(Song song) const
         song.setArtworkData(artworkData);
     if (lyrics && !lyrics->isEmpty()) {
         song.setEmbeddedLyrics(lyrics);
-        qInfo().noquote() << QStringLiteral("🎤 已设置内嵌歌词");
+        qCInfo(lcTags).noquote() << QStringLiteral("🎤 已设置内嵌歌词");
     }
     return song;
 }

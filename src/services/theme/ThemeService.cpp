@@ -1,15 +1,13 @@
 #include "services/theme/ThemeService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -235,8 +233,11 @@ void ThemeService::loadSavedColor()
         assignDancingEmoji(*emoji);
     assignUseCustomImage(m_defaults.boolValue(kUseCustomImageKey).value_or(false));
     if (const auto bytes = m_defaults.dataValue(kCustomImageKey)) {
-        if (const auto picture = AppearanceImage::decode(*bytes, std::max(kDancingImageSize.width(), kDancingImageSize.height())))
-            assignCustomDancingImage(picture);
+        decodeStoredPicture(*bytes, std::max(kDancingImageSize.width(), kDancingImageSize.height()),
+                            m_dancingPictureRequest, [this](const std::optional<QImage> &picture) {
+                                if (picture)
+                                    assignCustomDancingImage(picture);
+                            });
     }
     if (const auto raw = m_defaults.stringValue(kLyricAnimationKey)) {
         if (const auto style = LyricAnimationStyle::fromRawValue(*raw))
@@ -290,8 +291,12 @@ void ThemeService::loadThemeSpecificSettings(ThemeType::Value type)
     assignNowPlayingBackgroundOpacity(
         finiteDouble(m_defaults, perThemeKey(kBackgroundOpacityPrefix, type)).value_or(kDefaultBackgroundOpacity));
 
-    const auto bytes = m_defaults.dataValue(perThemeKey(kBackgroundImagePrefix, type));
-    assignCustomBackgroundImage(bytes ? AppearanceImage::decode(*bytes, kBackgroundMaxSide) : std::nullopt);
+    // The left theme's picture goes at once; the new theme's follows when it is decoded.
+    assignCustomBackgroundImage(std::nullopt);
+    if (const auto bytes = m_defaults.dataValue(perThemeKey(kBackgroundImagePrefix, type))) {
+        decodeStoredPicture(*bytes, kBackgroundMaxSide, m_backgroundPictureRequest,
+                            [this](const std::optional<QImage> &picture) { assignCustomBackgroundImage(picture); });
+    }
 
     const auto components = m_defaults.arrayValue(perThemeKey(kBackgroundColorPrefix, type));
     const auto color = components ? colorFromComponents(*components) : std::nullopt;
@@ -444,26 +449,29 @@ void ThemeService::readPictureFile(const QUrl &file, int maxSide, quint64 &reque
     const quint64 ticket = ++request;
     setPicturesLoading(m_picturesLoading + 1);
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    QPointer<ThemeService> guard(this);
-    // The answer is posted through the application object, which outlives this service, and is
-    // dropped there when the service is gone.
-    QThreadPool::globalInstance()->start([guard, path, maxSide, ticket, &request, apply = std::move(apply)] {
-        const BoundedImageReader::Result result = BoundedImageReader::read(path, maxSide);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result, ticket, &request, apply] {
-                if (!guard)
-                    return;
-                guard->setPicturesLoading(guard->m_picturesLoading - 1);
-                if (ticket != request)
-                    return;
-                if (result.image.isNull())
-                    emit guard->pictureRefused(result.error);
-                else
-                    apply(result.image);
-            },
-            Qt::QueuedConnection);
-    });
+    PoolTask::run(
+        this, [path, maxSide] { return BoundedImageReader::read(path, maxSide); },
+        [this, ticket, &request, apply = std::move(apply)](const BoundedImageReader::Result &result) {
+            setPicturesLoading(m_picturesLoading - 1);
+            if (ticket != request)
+                return;
+            if (result.image.isNull())
+                emit pictureRefused(result.error);
+            else
+                apply(result.image);
+        });
+}
+
+void ThemeService::decodeStoredPicture(const QByteArray &bytes, int maxSide, quint64 &request,
+                                       std::function<void(const std::optional<QImage> &)> apply)
+{
+    const quint64 ticket = ++request;
+    PoolTask::run(
+        this, [bytes, maxSide] { return AppearanceImage::decode(bytes, maxSide); },
+        [ticket, &request, apply = std::move(apply)](const std::optional<QImage> &picture) {
+            if (ticket == request)
+                apply(picture);
+        });
 }
 
 void ThemeService::setPicturesLoading(int count)

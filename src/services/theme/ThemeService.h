@@ -260,6 +260,10 @@ private:
     QVariant miniPlayerPositionValue() const;
     // Reads the file on the pool; `apply` runs on the main thread with the picture, unless a
     // newer request of the same kind (`request`) came in meanwhile.
+    // A stored picture is decoded on the thread pool too (at start and at every theme switch), as
+    // a request of its kind: a newer pick or clear drops it.
+    void decodeStoredPicture(const QByteArray &bytes, int maxSide, quint64 &request,
+                             std::function<void(const std::optional<QImage> &)> apply);
     void readPictureFile(const QUrl &file, int maxSide, quint64 &request,
                          std::function<void(const QImage &)> apply);
     void setPicturesLoading(int count);

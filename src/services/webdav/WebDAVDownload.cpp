@@ -1,7 +1,9 @@
 #include "services/webdav/WebDAVDownload.h"
 
+#include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
+#include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/RangeFetcher.h"
 
@@ -18,11 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 int defaultPort(const QUrl &url)
 {
@@ -52,20 +49,16 @@ bool WebDAVDownload::start()
 {
     if (!QDir().mkpath(QFileInfo(m_partPath).absolutePath())
         || !m_writer.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        log(u"⚠️ WebDAV: 后台缓存失败 - "_s + m_writer.errorString());
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 后台缓存失败 - "_s + m_writer.errorString();
         m_ended = true;
         m_file->fail(u"无法写入缓存文件"_s);
         return false;
     }
     const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
-    QNetworkRequest &request = m_request;
-    request.setUrl(clean);
-    request.setTransferTimeout(60000);
-    request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = m_network.get(request);
+    m_request = RequestPolicy::download().request(clean);
+    m_request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
+    m_reply = m_network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
     m_reply->setReadBufferSize(4 * 1024 * 1024);
     connect(m_reply, &QNetworkReply::redirected, this, [this, clean](const QUrl &target) {
@@ -151,13 +144,13 @@ void WebDAVDownload::onFinished()
         return;
     }
     if (m_status != 0 && m_status != 200) {
-        log(u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status));
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status);
         fail(NetworkErrorText::httpStatusText(m_status));
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError || m_status == 0) {
         const QString reason = m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error()) : u"无效的响应"_s;
-        log(u"❌ WebDAV Streaming: 下载失败 - "_s + reason);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - "_s + reason;
         fail(reason);
         return;
     }
@@ -167,7 +160,7 @@ void WebDAVDownload::onFinished()
         return;
     }
     if (m_announcedLength >= 0 && m_written != m_announcedLength) {
-        log(u"❌ WebDAV Streaming: 下载失败 - 文件不完整"_s);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - 文件不完整"_s;
         fail(u"下载中断，文件不完整"_s);
         return;
     }
@@ -182,7 +175,7 @@ void WebDAVDownload::onFinished()
         emit failed(QString::fromStdString(error.message()));
         return;
     }
-    log(u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_written, 1, QLocale::DataSizeSIFormat));
+    qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_written, 1, QLocale::DataSizeSIFormat);
     emit completed(m_finalPath);
 }
 

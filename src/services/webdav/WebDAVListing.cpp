@@ -1,7 +1,10 @@
 #include "services/webdav/WebDAVListing.h"
 
 #include "platform/AddressRedaction.h"
+#include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/PoolTask.h"
+#include "platform/RequestPolicy.h"
 #include "services/webdav/DigestAuthorization.h"
 #include "services/webdav/WebDAVXMLParser.h"
 
@@ -10,16 +13,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 const QByteArray &propfindBody()
 {
@@ -69,18 +66,9 @@ WebDAVListing::WebDAVListing(QNetworkAccessManager &network, Request request, QO
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        log(u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address));
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address);
         dropReply();
         finish(PropfindResult{WebDAVError::networkError(u"读取目录超时"_s), {}, {}});
-    });
-    connect(&m_parsing, &QFutureWatcher<Parsed>::finished, this, [this] {
-        Parsed parsed = m_parsing.result();
-        log(u"📡 Parsed %1 items"_s.arg(parsed.files.size()));
-        if (!parsed.isListing) {
-            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
-            return;
-        }
-        finish(PropfindResult{std::nullopt, std::move(parsed.files), m_listedURL});
     });
 }
 
@@ -103,21 +91,18 @@ QByteArray WebDAVListing::basicAuthorization() const
 
 void WebDAVListing::send(const QUrl &address)
 {
-    QNetworkRequest request(address);
-    request.setTransferTimeout(60000);
+    // Redirects are followed here, where the method and the origin are kept in hand; challenges
+    // are answered here too: credentials Qt cached for another listing (another password in a
+    // connection test) must never answer one.
+    QNetworkRequest request = RequestPolicy::listing().request(address);
     request.setRawHeader("Depth", "1");
     request.setRawHeader("Content-Type", "application/xml");
     request.setRawHeader("Authorization", m_authorization);
-    // Redirects are followed here, where the method and the origin are kept in hand.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Challenges are answered here: credentials Qt cached for another listing (another password
-    // in a connection test) must never answer one.
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     m_reply = m_network.sendCustomRequest(request, "PROPFIND", propfindBody());
     // Counted, not read: reading the body as it comes slows this thread, and Qt then holds more of
     // the reply between two notices (it has no flow control for HTTP).
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxBytes && m_reply) {
+        if (RequestPolicy::listing().isTooLarge(received) && m_reply) {
             m_tooLarge = true;
             m_reply->abort();
         }
@@ -169,15 +154,15 @@ void WebDAVListing::replyFinished()
     }
     QByteArray body = reply->readAll();
     const QUrl address = reply->url();
-    log(u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address));
-    log(u"📡 HTTP Status: %1"_s.arg(status));
-    log(u"📡 Response size: %1 bytes"_s.arg(body.size()));
+    qCInfo(lcWebDAV).noquote() << u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address);
+    qCInfo(lcWebDAV).noquote() << u"📡 HTTP Status: %1"_s.arg(status);
+    qCInfo(lcWebDAV).noquote() << u"📡 Response size: %1 bytes"_s.arg(body.size());
     if (status < 200 || status > 299) {
         finish(PropfindResult{WebDAVError::forStatus(status), {}, {}});
         return;
     }
     if (body.isEmpty()) {
-        log(u"⚠️ WebDAV: 响应为空"_s);
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 响应为空"_s;
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
     }
@@ -187,15 +172,23 @@ void WebDAVListing::replyFinished()
 void WebDAVListing::parse(const QUrl &address, QByteArray body)
 {
     m_listedURL = address;
-    m_parsing.setFuture(QtConcurrent::run([address, body = std::move(body)] {
+    const auto read = [address, body = std::move(body)] {
         if (const std::optional<QString> text = preview(body))
-            log(u"📡 Response preview: "_s + *text);
+            qCInfo(lcWebDAV).noquote() << u"📡 Response preview: "_s + *text;
         WebDAVXMLParser parser(body, address);
         Parsed parsed;
         parsed.files = parser.parse();
         parsed.isListing = parser.isMultistatus();
         return parsed;
-    }));
+    };
+    PoolTask::run(this, read, [this](Parsed parsed) {
+        qCInfo(lcWebDAV).noquote() << u"📡 Parsed %1 items"_s.arg(parsed.files.size());
+        if (!parsed.isListing) {
+            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
+            return;
+        }
+        finish(PropfindResult{std::nullopt, std::move(parsed.files), m_listedURL});
+    });
 }
 
 void WebDAVListing::finish(PropfindResult result)

@@ -3,7 +3,6 @@
 #include "services/webdav/PropfindResult.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -19,7 +18,7 @@ class QNetworkReply;
 // The credentials go pre-emptively as Basic and answer one Digest challenge, always and only to
 // the origin of the first address. A redirect on that origin is followed with the same PROPFIND (body,
 // Depth, credentials); one to another origin is refused. The reply is aborted once more than
-// kMaxBytes have arrived; the whole listing, however slowly the server sends it, ends by the
+// RequestPolicy::listing() allows have arrived; the whole listing, however slowly the server sends it, ends by the
 // deadline. The reply is parsed on the global thread pool, so a large or hostile
 // listing never holds up the window.
 //
@@ -29,7 +28,6 @@ class WebDAVListing : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
     static constexpr int kMaxRedirects = 10;
 
     struct Request
@@ -70,5 +68,4 @@ private:
     int m_redirects = 0;
     QUrl m_listedURL;
     QTimer m_deadline;
-    QFutureWatcher<Parsed> m_parsing;
 };

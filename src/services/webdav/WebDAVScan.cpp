@@ -1,5 +1,7 @@
 #include "services/webdav/WebDAVScan.h"
 
+#include "platform/LogCategories.h"
+
 #include <QDebug>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,7 +49,7 @@ void WebDAVScan::stop()
 {
     if (!m_done)
         return;
-    qInfo().noquote() << u"⏹ WebDAV: 扫描已取消"_s;
+    qCInfo(lcWebDAV).noquote() << u"⏹ WebDAV: 扫描已取消"_s;
     finish(std::nullopt, false);
 }
 
@@ -61,7 +63,7 @@ void WebDAVScan::dropListing()
 void WebDAVScan::visit(const QString &path, int depth)
 {
     if (depth >= kMaxDepth) {
-        qInfo().noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + path;
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + path;
         advance();
         return;
     }
@@ -79,7 +81,7 @@ void WebDAVScan::listed(const QString &path, int depth, PropfindResult result)
 {
     if (result.error) {
         if (depth > 0 && result.error->kind() == WebDAVError::Kind::AccessDenied) {
-            qInfo().noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + path;
+            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + path;
             ++m_unreadableFolders;
             advance();
             return;

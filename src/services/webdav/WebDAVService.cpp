@@ -4,6 +4,7 @@
 #include "platform/AddressRedaction.h"
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
+#include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
@@ -26,11 +27,6 @@ namespace {
 
 const QString configsKey = u"webdav_configs"_s;
 const QString songsKey = u"webdav_songs"_s;
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 // Reads a stored JSON array of records; elements that do not read are skipped, and *skipped
 // says how many. Nothing when the value is no JSON array at all.
@@ -152,7 +148,7 @@ void WebDAVService::keepStoredValueAside(const QString &key, const QVariant &sto
     for (int attempt = 2; m_dependencies.defaults->contains(asideKey); ++attempt)
         asideKey = base + u"-"_s + QString::number(attempt);
     m_dependencies.defaults->setValue(asideKey, stored);
-    log(u"⚠️ WebDAV: 无法读取的数据已另存为 \"%1\""_s.arg(asideKey));
+    qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法读取的数据已另存为 \"%1\""_s.arg(asideKey);
 }
 
 void WebDAVService::loadConfigs()
@@ -168,7 +164,7 @@ void WebDAVService::loadConfigs()
     if (!configs)
         return;
     setConfigs(*configs);
-    log(u"📂 WebDAV: 加载了 %1 个配置"_s.arg(m_configs.size()));
+    qCInfo(lcWebDAV).noquote() << u"📂 WebDAV: 加载了 %1 个配置"_s.arg(m_configs.size());
 }
 
 void WebDAVService::saveConfigs()
@@ -211,7 +207,7 @@ void WebDAVService::loadCachedSongs()
         kept.append(song);
     }
     setWebDAVSongs(kept);
-    log(u"📂 WebDAV: 加载了 %1 首缓存歌曲"_s.arg(kept.size()));
+    qCInfo(lcWebDAV).noquote() << u"📂 WebDAV: 加载了 %1 首缓存歌曲"_s.arg(kept.size());
 }
 
 void WebDAVService::saveCachedSongs()
@@ -240,7 +236,7 @@ std::optional<QString> WebDAVService::saveConfig(WebDAVConfig config, const QStr
         configs.append(config);
     setConfigs(configs);
     saveConfigs();
-    log(u"✓ WebDAV: 保存配置 - "_s + config.name());
+    qCInfo(lcWebDAV).noquote() << u"✓ WebDAV: 保存配置 - "_s + config.name();
     refreshSongURLs(config, password, true);
     return std::nullopt;
 }
@@ -260,7 +256,7 @@ void WebDAVService::deleteConfig(WebDAVConfig config)
         setCurrentConfig(std::nullopt);
         setIsConnected(false);
     }
-    log(u"✓ WebDAV: 删除配置 - "_s + config.name());
+    qCInfo(lcWebDAV).noquote() << u"✓ WebDAV: 删除配置 - "_s + config.name();
 }
 
 QList<Song> WebDAVService::getSongs(const WebDAVConfig &config) const
@@ -330,9 +326,8 @@ void WebDAVService::updateSongMetadata(Song song)
     setWebDAVSongs(songs);
     emit webDAVSongsChanged();
     saveCachedSongs();
-    log(u"💾 WebDAV: 已更新歌曲元数据缓存 - %1 (%2, %3)"_s.arg(song.title(),
-                                                             song.embeddedLyrics() ? u"有歌词"_s : u"无歌词"_s,
-                                                             song.artworkData() ? u"有封面"_s : u"无封面"_s));
+    qCInfo(lcWebDAV).noquote() << u"💾 WebDAV: 已更新歌曲元数据缓存 - %1 (%2, %3)"_s.arg(
+        song.title(), song.embeddedLyrics() ? u"有歌词"_s : u"无歌词"_s, song.artworkData() ? u"有封面"_s : u"无封面"_s);
 }
 
 std::optional<Song> WebDAVService::song(const QString &songId) const
@@ -376,7 +371,7 @@ void WebDAVService::connect(const WebDAVConfig &config, Completion done)
             } else {
                 self->setCurrentConfig(config);
                 self->setIsConnected(true);
-                log(u"✓ WebDAV: 连接成功 - "_s + config.name());
+                qCInfo(lcWebDAV).noquote() << u"✓ WebDAV: 连接成功 - "_s + config.name();
                 self->refreshSongURLs(config, *password, true);
             }
         }
@@ -403,7 +398,7 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
     setIsScanning(true);
     setScanProgress(0);
     setError(std::nullopt);
-    log(u"🔍 WebDAV: 开始扫描 - "_s + config.name());
+    qCInfo(lcWebDAV).noquote() << u"🔍 WebDAV: 开始扫描 - "_s + config.name();
     auto *scan = new WebDAVScan(
         config,
         [this, config, password](const QString &path, QObject *context, std::function<void(PropfindResult)> listed) {
@@ -431,15 +426,15 @@ void WebDAVService::finishScan(const WebDAVConfig &config, const QString &passwo
     if (outcome.error) {
         const QString text = outcome.error->errorDescription();
         setError(text);
-        log(u"❌ WebDAV: 扫描失败 - "_s + text);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV: 扫描失败 - "_s + text;
     } else if (outcome.unreadableFolders > 0) {
         setError(u"%1 个文件夹无法访问"_s.arg(outcome.unreadableFolders));
     }
-    log(u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.files.size()));
+    qCInfo(lcWebDAV).noquote() << u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.files.size());
     QList<WebDAVFile> audioFiles;
     std::copy_if(outcome.files.cbegin(), outcome.files.cend(), std::back_inserter(audioFiles),
                  [](const WebDAVFile &file) { return file.isAudioFile(); });
-    log(u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size()));
+    qCInfo(lcWebDAV).noquote() << u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size());
     const QDateTime now = m_dependencies.clock();
     QList<Song> newSongs;
     newSongs.reserve(audioFiles.size());
@@ -473,7 +468,7 @@ void WebDAVService::finishScan(const WebDAVConfig &config, const QString &passwo
             saveConfigs();
         }
         setLastScanDate(m_dependencies.clock());
-        log(u"✅ WebDAV: 扫描完成，共 %1 首歌曲"_s.arg(newSongs.size()));
+        qCInfo(lcWebDAV).noquote() << u"✅ WebDAV: 扫描完成，共 %1 首歌曲"_s.arg(newSongs.size());
     }
     setIsScanning(false);
     setScanProgress(1.0);

@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVStreamingService.h"
 
+#include "platform/LogCategories.h"
 #include "platform/PartialDownloads.h"
 #include "platform/PercentEncoding.h"
 #include "platform/audio/FileByteSource.h"
@@ -24,11 +25,6 @@ double doneShare(const WebDAVDownload &download)
 {
     const qint64 length = download.announcedLength();
     return length > 0 ? double(download.bytesWritten()) / double(length) : 0.0;
-}
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
 }
 
 QString lastPathComponent(const QUrl &address)
@@ -102,19 +98,19 @@ std::optional<WebDAVStreamingService::StreamingAsset> WebDAVStreamingService::cr
 {
     const std::optional<QUrl> streamingURL = convertToStreamingURL(address);
     if (!streamingURL) {
-        log(u"❌ WebDAV Streaming: 无法转换 URL"_s);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 无法转换 URL"_s;
         return std::nullopt;
     }
-    log(u"🎵 WebDAV Streaming: 创建流式资源 - "_s + lastPathComponent(address));
+    qCInfo(lcWebDAV).noquote() << u"🎵 WebDAV Streaming: 创建流式资源 - "_s + lastPathComponent(address);
 
     const std::optional<QUrl> original = restoreOriginalURL(*streamingURL);
     if (!original) {
-        log(u"❌ WebDAV Streaming: 无法解析 URL"_s);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 无法解析 URL"_s;
         return std::nullopt;
     }
-    log(u"📥 WebDAV Streaming: 收到加载请求 - "_s + lastPathComponent(*original));
+    qCInfo(lcWebDAV).noquote() << u"📥 WebDAV Streaming: 收到加载请求 - "_s + lastPathComponent(*original);
     if (original->userName().isEmpty() || original->password().isEmpty()) {
-        log(u"❌ WebDAV Streaming: URL 缺少认证信息"_s);
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: URL 缺少认证信息"_s;
         return std::nullopt;
     }
     const std::optional<QString> cachePath = m_cache.filePath(*original);
@@ -133,7 +129,7 @@ std::optional<WebDAVStreamingService::StreamingAsset> WebDAVStreamingService::cr
 
 WebDAVDownload *WebDAVStreamingService::startDownload(const QUrl &address, const QString &cachePath)
 {
-    log(u"🌐 WebDAV Streaming: 开始下载 - "_s + lastPathComponent(address));
+    qCInfo(lcWebDAV).noquote() << u"🌐 WebDAV Streaming: 开始下载 - "_s + lastPathComponent(address);
     auto *download = new WebDAVDownload(m_network, address, cachePath, this);
     if (!download->start()) {
         delete download;
@@ -181,7 +177,7 @@ void WebDAVStreamingService::keepDownloadsFor(const std::optional<QUrl> &current
 void WebDAVStreamingService::cancelDownload(const QString &key)
 {
     WebDAVDownload *download = m_downloads.take(key);
-    log(u"⏹️ WebDAV Streaming: 取消下载 - "_s + lastPathComponent(download->address()));
+    qCInfo(lcWebDAV).noquote() << u"⏹️ WebDAV Streaming: 取消下载 - "_s + lastPathComponent(download->address());
     const QUrl address = download->address();
     download->disconnect(this);
     delete download;

@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVXMLParser.h"
 
+#include "platform/LogCategories.h"
 #include "platform/PercentEncoding.h"
 
 #include <QDebug>
@@ -13,11 +14,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void log(const QString &line)
-{
-    qInfo().noquote() << line;
-}
 
 QString localName(QStringView qualifiedName)
 {
@@ -132,7 +128,7 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
 {
     m_isMultistatus = false;
     if (m_data.isEmpty()) {
-        log(u"⚠️ WebDAV XML: 数据为空"_s);
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV XML: 数据为空"_s;
         return {};
     }
     // White space before the XML declaration would make the document invalid.
@@ -153,7 +149,7 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (++depth > kMaxDepth) {
-                log(u"❌ WebDAV XML: 嵌套过深，不是目录列表"_s);
+                qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML: 嵌套过深，不是目录列表"_s;
                 m_isMultistatus = false;
                 return {};
             }
@@ -197,7 +193,7 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
                     ? std::nullopt
                     : resolvedPath(state.href, m_baseURL);
                 if (!state.href.isEmpty() && !path)
-                    log(u"⚠️ WebDAV XML: 跳过无法解析的地址 - "_s + state.href);
+                    qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV XML: 跳过无法解析的地址 - "_s + state.href;
                 if (path) {
                     const QString fileName = state.displayName.isEmpty()
                         ? withoutOneTrailingSlash(lastPathComponent(*path))
@@ -216,8 +212,8 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
         }
     }
     if (reader.hasError()) {
-        log(u"❌ WebDAV XML 解析错误: "_s + reader.errorString());
-        log(u"❌ WebDAV XML 解析失败: "_s + reader.errorString());
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML 解析错误: "_s + reader.errorString();
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML 解析失败: "_s + reader.errorString();
         return parseAlternative();
     }
     return items;
@@ -228,7 +224,7 @@ QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const
     const std::optional<QString> text = strictUtf8(m_data);
     if (!text)
         return {};
-    log(u"📡 尝试备用解析方法..."_s);
+    qCInfo(lcWebDAV).noquote() << u"📡 尝试备用解析方法..."_s;
     static const QRegularExpression hrefPattern(u"<[dD]:href>([^<]+)</[dD]:href>"_s);
     static const QRegularExpression responsePattern(u"<[dD]:response[^>]*>([\\s\\S]*?)</[dD]:response>"_s);
     static const QRegularExpression collectionPattern(u"<[dD]:collection\\s*/>"_s);
@@ -249,6 +245,6 @@ QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const
         const bool isDirectory = collectionPattern.match(response).hasMatch() || path.endsWith(u'/');
         items.append(WebDAVFile(name, path, isDirectory));
     }
-    log(u"📡 备用解析找到 %1 个项目"_s.arg(items.size()));
+    qCInfo(lcWebDAV).noquote() << u"📡 备用解析找到 %1 个项目"_s.arg(items.size());
     return items;
 }

@@ -1,11 +1,10 @@
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 
+#include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/SharedPictures.h"
 #include "services/theme/ThemeService.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <cmath>
@@ -47,21 +46,15 @@ void ImageCropperViewModel::setSource(const QUrl &source)
     m_loading = true;
     setImage({}, {});
     const QString path = source.isLocalFile() ? source.toLocalFile() : QString();
-    QPointer<ImageCropperViewModel> guard(this);
-    // The answer goes through the application object, which outlives this view model, and is
-    // dropped there when the cropper was closed meanwhile.
-    m_pool->start([guard, path, ticket] {
-        const BoundedImageReader::Result result = BoundedImageReader::read(path, kDecodeMaxSide);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result, ticket] {
-                if (!guard || ticket != guard->m_generation)
-                    return;
-                guard->m_loading = false;
-                guard->setImage(result.image, result.error);
-            },
-            Qt::QueuedConnection);
-    });
+    PoolTask::run(
+        *m_pool, this, [path] { return BoundedImageReader::read(path, kDecodeMaxSide); },
+        [this, ticket](const BoundedImageReader::Result &result) {
+            // Another picture was chosen meanwhile.
+            if (ticket != m_generation)
+                return;
+            m_loading = false;
+            setImage(result.image, result.error);
+        });
 }
 
 QUrl ImageCropperViewModel::imageSource() const

@@ -1,5 +1,6 @@
 #include "viewmodels/settings/LibrarySettingsViewModel.h"
 
+#include "platform/LogCategories.h"
 #include "services/import/LocalMusicImportService.h"
 #include "viewmodels/BackgroundText.h"
 
@@ -73,9 +74,9 @@ QString LibrarySettingsViewModel::sizeText() const
 
 void LibrarySettingsViewModel::importFiles(const QList<QUrl> &files)
 {
-    qInfo().noquote() << QStringLiteral("📁 选择了 ") + QString::number(files.size()) + QStringLiteral(" 个文件");
+    qCInfo(lcUi).noquote() << QStringLiteral("📁 选择了 ") + QString::number(files.size()) + QStringLiteral(" 个文件");
     for (const QUrl &file : files)
-        qInfo().noquote() << QStringLiteral("  - ") + file.toLocalFile();
+        qCInfo(lcUi).noquote() << QStringLiteral("  - ") + file.toLocalFile();
     if (files.isEmpty())
         return;
     // The import belongs to the store, not to this screen: its end is reported also when the
@@ -85,7 +86,7 @@ void LibrarySettingsViewModel::importFiles(const QList<QUrl> &files)
         const qsizetype imported = watcher->future().isValid() && watcher->future().resultCount() > 0
             ? watcher->future().result().size()
             : 0;
-        qInfo().noquote() << QStringLiteral("📥 成功导入 ") + QString::number(imported) + QStringLiteral(" 首歌曲");
+        qCInfo(lcUi).noquote() << QStringLiteral("📥 成功导入 ") + QString::number(imported) + QStringLiteral(" 首歌曲");
         watcher->deleteLater();
     });
     watcher->setFuture(m_store.importFiles(files));

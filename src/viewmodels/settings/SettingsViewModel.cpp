@@ -1,6 +1,7 @@
 #include "viewmodels/settings/SettingsViewModel.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/LogCategories.h"
 #include "services/backend/UpdateService.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
@@ -108,7 +109,7 @@ void SettingsViewModel::clearCache()
 {
     if (const std::optional<QString> refusal = m_services.caches.refusal()) {
         const QString message = QStringLiteral("无法清除缓存：") + *refusal;
-        qWarning().noquote() << message;
+        qCWarning(lcUi).noquote() << message;
         emit cacheClearRefused(message);
         return;
     }

@@ -109,12 +109,22 @@ Item {
                 Repeater {
                     model: content.rootTabs.visibleTabs
 
+                    // A tab's screen is built the first time it is shown and then kept, so
+                    // it keeps its place; tabs never opened cost nothing.
                     Loader {
                         id: tabPage
 
                         required property rootTab modelData
+                        required property int index
+                        readonly property bool isShown: index === content.rootTabs.selectedIndex
 
+                        active: false
                         sourceComponent: content.pageFor(modelData.tab)
+                        onIsShownChanged: {
+                            if (isShown)
+                                tabPage.active = true;
+                        }
+                        Component.onCompleted: tabPage.active = tabPage.isShown
 
                         Connections {
                             target: content.rootTabs

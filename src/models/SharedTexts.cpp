@@ -1,0 +1,10 @@
+#include "models/SharedTexts.h"
+
+QString SharedTexts::shared(const QString &text)
+{
+    const auto found = m_texts.constFind(text);
+    if (found != m_texts.cend())
+        return *found;
+    m_texts.insert(text);
+    return text;
+}
