@@ -7,10 +7,12 @@
 // Each state reports the share of one core and the frames drawn a second; the busiest threads of
 // the process and their names are printed with each figure so that a busy one can be found.
 #include "support/ImportedLibraryFixture.h"
+#include "support/QuickItemSearch.h"
 
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/ContentViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +133,14 @@ struct App
         state.counters["frames_per_second"] = double(frames) / seconds;
     }
 
+    // The root view's tab state, which opens and closes the now-playing screen.
+    ContentViewModel *tabs() const
+    {
+        QQuickItem *root = app.window() ? QuickItemSearch::find(app.window()->contentItem(), QStringLiteral("themedRootView"))
+                                        : nullptr;
+        return root ? root->findChild<ContentViewModel *>() : nullptr;
+    }
+
     LyraboxApp app;
     bool started = false;
 };
@@ -155,7 +166,8 @@ void playingLibraryVisible(benchmark::State &state)
 {
     App &app = application();
     for (auto _ : state) {
-        LyraboxViewModel::shared().setShowNowPlaying(false);
+        if (ContentViewModel *tabs = app.tabs())
+            tabs->setShowNowPlaying(false);
         app.app.window()->show();
         if (!QTest::qWaitForWindowExposed(app.app.window())) {
             state.SkipWithError("the window did not show");
@@ -174,7 +186,18 @@ void playingNowPlayingVisible(benchmark::State &state)
             state.SkipWithError("the window did not show");
             return;
         }
-        LyraboxViewModel::shared().setShowNowPlaying(true);
+        ContentViewModel *tabs = app.tabs();
+        if (!tabs) {
+            state.SkipWithError("no tab state");
+            return;
+        }
+        tabs->setShowNowPlaying(true);
+        if (!QTest::qWaitFor([&app] {
+                return QuickItemSearch::find(app.app.window()->contentItem(), QStringLiteral("nowPlayingView"));
+            })) {
+            state.SkipWithError("the now-playing screen did not open");
+            return;
+        }
         app.measure(state, "now playing");
     }
 }

@@ -4,6 +4,7 @@
 #include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
+#include "platform/AnimationClock.h"
 #include "platform/AppIconService.h"
 #include "services/theme/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
@@ -16,6 +17,7 @@
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
+#include "platform/images/SoftShadowImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
@@ -185,11 +187,12 @@ void LyraboxApp::watchLifecycle(QQuickWindow &window)
             &AudioPlayerService::persistPlaybackSnapshot);
     connect(phases, &ScenePhaseWatcher::enteredBackground, &LoggingService::shared(),
             &LoggingService::logAppBackground);
-    // Nothing on screen needs level bars while the window is away.
-    connect(phases, &ScenePhaseWatcher::enteredBackground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(false); });
-    connect(phases, &ScenePhaseWatcher::enteredForeground, &AudioPlayerService::shared(),
-            [] { AudioPlayerService::shared().setLevelBarsOnScreen(true); });
+    // Nothing animates while the window is away: no level bars are computed, no disc turns and
+    // nothing is redrawn.
+    connect(phases, &ScenePhaseWatcher::enteredBackground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(false); });
+    connect(phases, &ScenePhaseWatcher::enteredForeground, &AnimationClock::shared(),
+            [] { AnimationClock::shared().setOnScreen(true); });
 }
 
 void LyraboxApp::trimHeapAfterBursts(QQuickWindow &window)
@@ -217,6 +220,7 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
     engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
+    engine.addImageProvider(QLatin1String(SoftShadowImageProvider::providerId), new SoftShadowImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),
                             new PlaylistCoverImageProvider(PlaylistCoverStore::shared()));
     engine.addImageProvider(QStringLiteral("cropper"),

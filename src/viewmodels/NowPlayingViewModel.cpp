@@ -1,5 +1,6 @@
 #include "viewmodels/NowPlayingViewModel.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/mpris/NowPlayingCenter.h"
 #include "services/equalizer/EqualizerService.h"
@@ -43,11 +44,12 @@ NowPlayingViewModel::NowPlayingViewModel(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_queue(m_services.player)
     , m_loader(m_services.lyricsSources)
+    , m_timeNotice(AnimationClock::shared(), [this] { onTimeChanged(); }, this)
 {
     AudioPlayerService &player = m_services.player;
     connect(&player, &AudioPlayerService::currentSongChanged, this, &NowPlayingViewModel::onSongChanged);
     connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &NowPlayingViewModel::onSongChanged);
-    connect(&player, &AudioPlayerService::currentTimeChanged, this, &NowPlayingViewModel::onTimeChanged);
+    connect(&player, &AudioPlayerService::currentTimeChanged, &m_timeNotice, &TickAlignedNotice::raise);
     connect(&player, &AudioPlayerService::durationChanged, this, &NowPlayingViewModel::sliderChanged);
     connect(&player, &AudioPlayerService::isBufferingChanged, this, &NowPlayingViewModel::sliderChanged);
     connect(&player.nowPlayingCenter(), &NowPlayingCenter::nowPlayingInfoChanged, this,

@@ -5,6 +5,7 @@
 #include "viewmodels/LyricsLoader.h"
 #include "viewmodels/NowPlayingQueueModel.h"
 #include "viewmodels/ProgressSlider.h"
+#include "viewmodels/TickAlignedNotice.h"
 
 #include <QObject>
 #include <QUrl>
@@ -154,6 +155,8 @@ private:
     LyricsListModel m_lyrics;
     NowPlayingQueueModel m_queue;
     LyricsLoader m_loader;
+    // The time, the seek bar and the lyrics' line move in the frame the animations draw anyway.
+    TickAlignedNotice m_timeNotice;
 
     // Main thread only.
     ProgressSlider m_slider;

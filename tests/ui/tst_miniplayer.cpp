@@ -4,6 +4,7 @@
 #include "support/ScreenTestApp.h"
 #include "support/ThemeRows.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
@@ -49,6 +50,7 @@ private slots:
     void aShrunkWindowKeepsTheDiscInside();
     void fanBadgesActOnThePlayer();
     void locateSelectsTheLibraryTab();
+    void theDiscTurnsOnlyWhileSeen();
     void themedPlayerSeeksOnReleaseAndActsOnThePlayer();
     void themedPlayerDismissDrag_data();
     void themedPlayerDismissDrag();
@@ -290,6 +292,47 @@ void TestMiniPlayer::locateSelectsTheLibraryTab()
     QCOMPARE(located.first().at(0).toString(), AudioPlayerService::shared().currentSong()->id());
     QCOMPARE(located.first().at(1).toBool(), false);
     QCOMPARE(tabs()->selectedTab(), ContentViewModel::Tab::Library);
+}
+
+// The disc turns on the shared animation clock while it can be seen. Under the now-playing screen
+// the tabs and the mini player are not drawn and the disc stands still; with the window hidden the
+// clock itself stops.
+void TestMiniPlayer::theDiscTurnsOnlyWhileSeen()
+{
+    AudioPlayerService::shared().play();
+    QTRY_VERIFY(AudioPlayerService::shared().isPlaying());
+    QObject *turn = QuickItemSearch::findObject(m_window->contentItem(), u"discTurn"_s);
+    QVERIFY(turn);
+    QTRY_VERIFY(turn->property("running").toBool());
+    QQuickItem *picture = item(u"discPicture"_s);
+    QVERIFY(picture);
+    QSignalSpy turned(picture, &QQuickItem::rotationChanged);
+    QVERIFY(turned.wait());
+
+    tabs()->setShowNowPlaying(true);
+    QTRY_VERIFY(item(u"nowPlayingView"_s));
+    QVERIFY(!item(u"contentColumn"_s)->isVisible());
+    QVERIFY(!turn->property("running").toBool());
+    AnimationClock &clock = AnimationClock::shared();
+    // The player's level bars keep the clock going; the disc takes no step of it.
+    QVERIFY(clock.isRunning());
+    QSignalSpy ticks(&clock, &AnimationClock::ticked);
+    turned.clear();
+    QVERIFY(ticks.wait());
+    QVERIFY(ticks.wait());
+    QCOMPARE(turned.count(), 0);
+
+    tabs()->setShowNowPlaying(false);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+    QVERIFY(item(u"contentColumn"_s)->isVisible());
+    QVERIFY(turned.wait());
+
+    m_window->hide();
+    QTRY_VERIFY(!clock.isRunning());
+    QVERIFY(AudioPlayerService::shared().isPlaying());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(clock.isRunning());
 }
 
 void TestMiniPlayer::themedPlayerSeeksOnReleaseAndActsOnThePlayer()

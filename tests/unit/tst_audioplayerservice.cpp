@@ -4,6 +4,7 @@
 #include "support/TestHttpServer.h"
 
 #include "models/MediaItemArtwork.h"
+#include "platform/AnimationClock.h"
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
@@ -42,13 +43,14 @@ struct Harness
         dependencies.clock = [this] { return now; };
         dependencies.randomIndex = [this](int) { return randomPick; };
         dependencies.timeObserverInterval = std::chrono::milliseconds(25);
-        dependencies.levelInterval = std::chrono::milliseconds(10);
+        dependencies.animationClock = &animationClock;
         if (adjust)
             adjust(dependencies);
         player = std::make_unique<AudioPlayerService>(dependencies);
     }
 
     std::unique_ptr<DefaultsStore> defaults;
+    AnimationClock animationClock{std::chrono::milliseconds(10)};
     QNetworkAccessManager network;
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
     int randomPick = 0;
@@ -900,7 +902,7 @@ void AudioPlayerServiceTest::levelBarsRestWhileOffScreen()
     QSignalSpy levels(&p, &AudioPlayerService::audioLevelsChanged);
     QVERIFY(levels.wait());
 
-    p.setLevelBarsOnScreen(false);
+    h.animationClock.setOnScreen(false);
     const QList<double> shown = p.audioLevels();
     levels.clear();
     // Six ticks' time without a tick.
@@ -908,11 +910,11 @@ void AudioPlayerServiceTest::levelBarsRestWhileOffScreen()
     QCOMPARE(p.audioLevels(), shown);
     QVERIFY(p.isPlaying());
 
-    p.setLevelBarsOnScreen(true);
+    h.animationClock.setOnScreen(true);
     QVERIFY(levels.wait());
     p.pause();
-    p.setLevelBarsOnScreen(false);
-    p.setLevelBarsOnScreen(true);
+    h.animationClock.setOnScreen(false);
+    h.animationClock.setOnScreen(true);
     levels.clear();
     QVERIFY(!levels.wait(60));
 }

@@ -3,6 +3,7 @@
 #include "support/OnlineApiTestServer.h"
 #include "support/TestHome.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
 #include "services/online/APIConfigService.h"
@@ -42,7 +43,7 @@ struct Harness
         dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
         dependencies.randomIndex = [](int) { return 0; };
         dependencies.timeObserverInterval = std::chrono::milliseconds(25);
-        dependencies.levelInterval = std::chrono::milliseconds(10);
+        dependencies.animationClock = &animationClock;
         player = std::make_unique<AudioPlayerService>(dependencies);
         OnlineApiFetch::Limits limits = OnlineSongRoad::defaultLimits();
         limits.idleTimeout = std::chrono::milliseconds(3000);
@@ -57,6 +58,7 @@ struct Harness
     TestHome home;
     std::unique_ptr<DefaultsStore> defaults;
     APIConfigService api;
+    AnimationClock animationClock{std::chrono::milliseconds(10)};
     QNetworkAccessManager network;
     OnlineApiTestServer server;
     std::unique_ptr<AudioPlayerService> player;

@@ -2,6 +2,7 @@
 #include "support/EventBarrier.h"
 #include "support/TestHome.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/NullSink.h"
@@ -74,13 +75,14 @@ struct Harness
         dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
         dependencies.randomIndex = [](int) { return 0; };
         dependencies.timeObserverInterval = 25ms;
-        dependencies.levelInterval = 10ms;
+        dependencies.animationClock = &animationClock;
         dependencies.equalizer = &equalizer;
         dependencies.equalizerPositionInterval = 25ms;
         player = std::make_unique<AudioPlayerService>(dependencies);
     }
 
     std::unique_ptr<DefaultsStore> defaults;
+    AnimationClock animationClock{10ms};
     QNetworkAccessManager network;
     EqualizerService equalizer;
     std::unique_ptr<AudioPlayerService> player;

@@ -70,12 +70,16 @@ Item {
             capStyle: ShapePath.RoundCap
             fillColor: "transparent"
             PathAngleArc {
+                // Whole points of the ring's length: the arc, and the scene, change only when the
+                // drawn arc grows by a point.
+                readonly property real points: Math.ceil(Math.PI * rings.width)
+
                 centerX: rings.width / 2
                 centerY: rings.height / 2
                 radiusX: rings.width / 2
                 radiusY: radiusX
                 startAngle: -90
-                sweepAngle: 360 * Math.max(0, Math.min(1, disc.progress))
+                sweepAngle: 360 * Math.round(points * Math.max(0, Math.min(1, disc.progress))) / points
             }
         }
     }
@@ -166,18 +170,17 @@ Item {
     }
 
     // Upright at rest; one clockwise turn in 10 s while spinning, linear, for ever. A slow turn
-    // reads as smooth at ten steps a second, so the scene is redrawn that often rather than
-    // at the display's rate, and not at all while the window is hidden or minimised.
-    Timer {
+    // reads as smooth at the animation clock's steps, drawn in the same frames as the level bars
+    // and the progress rather than at the display's rate; it stands still while the disc is not
+    // shown or the window is away.
+    AnimationStepper {
         id: turn
 
-        readonly property real degreesPerStep: 360 * interval / 10000
+        readonly property real degreesPerStep: 360 * intervalMs / 10000
 
-        interval: 100
-        repeat: true
-        running: disc.spinning && disc.Window.visibility !== Window.Hidden
-                 && disc.Window.visibility !== Window.Minimized
-        onTriggered: pictureLayer.rotation = (pictureLayer.rotation + degreesPerStep) % 360
+        objectName: "discTurn"
+        running: disc.spinning && disc.visible
+        onStepped: pictureLayer.rotation = (pictureLayer.rotation + degreesPerStep) % 360
     }
 
     onSpinningChanged: {

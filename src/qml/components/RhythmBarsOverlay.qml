@@ -1,24 +1,32 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Lyrabox
 
 // Four level bars over the current song's artwork, on a dimming veil: each bar 4 points wide,
 // 4 + 16 × level points high (levels 0, 2, 4 and 6; 0.3 where one is missing), 4 points at rest.
-// The bars step with each new set of levels (about 12 a second), which reads as movement: easing
-// between the steps would redraw the scene at the display's full rate.
+// The bars take the latest levels at each step of the animation clock, in the frame the other
+// animations draw, and only while they are shown: easing between the steps would redraw the scene
+// at the display's full rate.
 Item {
     id: overlay
 
     property bool isAnimating: false
     property var levels: []
     property color color: ThemeService.accentColor
+    property var shownLevels: []
 
-    function barHeight(index) {
+    function barHeight(index: int): real {
         if (!isAnimating)
             return 4;
         const levelIndex = index * 2;
-        const level = levelIndex < levels.length ? levels[levelIndex] : 0.3;
+        const level = levelIndex < shownLevels.length ? shownLevels[levelIndex] : 0.3;
         return 4 + level * 16;
+    }
+
+    AnimationStepper {
+        objectName: "levelBarsStep"
+        running: overlay.isAnimating && overlay.visible
+        onStepped: overlay.shownLevels = overlay.levels
     }
 
     Rectangle {
@@ -29,23 +37,41 @@ Item {
         id: bars
         anchors.centerIn: parent
         spacing: 3
-        layer.enabled: true
-        layer.effect: Glow {
-            radius: 2
-            samples: 5
-            color: ColorOpacity.scaled(overlay.color, 0.6)
-        }
 
         Repeater {
             model: 4
 
-            Rectangle {
+            // The glow is two soft outlines under the bar, a point and two points wide. A blur
+            // effect over the changing bars drew every step twice: the effect's picture asks for
+            // one more frame after each change of what it shows.
+            Item {
+                id: bar
+
                 required property int index
+
                 anchors.verticalCenter: parent.verticalCenter
                 width: 4
                 height: overlay.barHeight(index)
-                radius: 2
-                color: overlay.color
+
+                Repeater {
+                    model: [{ "spread": 2, "alpha": 0.15 }, { "spread": 1, "alpha": 0.3 }]
+
+                    Rectangle {
+                        required property var modelData
+
+                        x: -modelData.spread
+                        y: -modelData.spread
+                        width: bar.width + 2 * modelData.spread
+                        height: bar.height + 2 * modelData.spread
+                        radius: 2 + modelData.spread
+                        color: ColorOpacity.scaled(overlay.color, 0.6 * modelData.alpha)
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 2
+                    color: overlay.color
+                }
             }
         }
     }

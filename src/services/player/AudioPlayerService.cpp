@@ -1,6 +1,7 @@
 #include "services/player/AudioPlayerService.h"
 
 #include "models/FallbackNames.h"
+#include "platform/AnimationClock.h"
 #include "platform/AppPaths.h"
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
@@ -56,6 +57,7 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     , m_dependencies(std::move(dependencies))
     , m_navigator(m_dependencies.randomIndex)
     , m_snapshots(*m_dependencies.defaults, m_dependencies.clock)
+    , m_animationClock(m_dependencies.animationClock ? *m_dependencies.animationClock : AnimationClock::shared())
     , m_levels(m_dependencies.levelNoise)
     , m_nowPlayingCenter(new NowPlayingCenter(this))
     , m_artwork(new NowPlayingArtworkLoader(
@@ -80,8 +82,6 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
         if (current)
             m_nowPlayingCenter->setArtworkFile(file);
     });
-    m_levelTimer.setInterval(m_dependencies.levelInterval);
-    connect(&m_levelTimer, &QTimer::timeout, this, &AudioPlayerService::updateAudioLevels);
 
     m_audioSession = new AudioSession(this);
     setupRemoteCommandCenter();
@@ -119,7 +119,7 @@ AudioPlayerService &AudioPlayerService::shared()
         {},
         {},
         std::chrono::milliseconds(250),
-        std::chrono::milliseconds(80),
+        &AnimationClock::shared(),
         &EqualizerService::shared(),
         std::chrono::milliseconds(250),
         false,
@@ -776,22 +776,12 @@ void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reaso
 void AudioPlayerService::startAudioLevelSimulation()
 {
     stopAudioLevelSimulation();
-    if (m_levelBarsOnScreen)
-        m_levelTimer.start();
-}
-
-void AudioPlayerService::setLevelBarsOnScreen(bool onScreen)
-{
-    m_levelBarsOnScreen = onScreen;
-    if (!onScreen)
-        m_levelTimer.stop();
-    else if (m_isPlaying && !m_levelTimer.isActive())
-        m_levelTimer.start();
+    m_animationClock.attach(this, [this] { updateAudioLevels(); });
 }
 
 void AudioPlayerService::stopAudioLevelSimulation()
 {
-    m_levelTimer.stop();
+    m_animationClock.detach(this);
     setAudioLevels(AudioLevelSimulator::stoppedLevels());
 }
 

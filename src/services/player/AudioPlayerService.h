@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -25,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class AnimationClock;
 class ByteSource;
 class DefaultsStore;
 class EqualizerRoad;
@@ -85,7 +85,8 @@ public:
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
         std::chrono::milliseconds timeObserverInterval{250};
-        std::chrono::milliseconds levelInterval{80};
+        // The beat the level bars step on while playing; none: the shared animation clock.
+        AnimationClock *animationClock = nullptr;
         // The equalizer whose engine plays local files while it is switched on; none: never.
         EqualizerService *equalizer = nullptr;
         std::chrono::milliseconds equalizerPositionInterval{250};
@@ -218,9 +219,6 @@ public:
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and
     // when the application quits.
     Q_INVOKABLE void persistPlaybackSnapshot();
-    // Whether a window on screen can show the level bars. While none can (the window hidden or
-    // minimised) the bars keep their last levels and no tick computes new ones.
-    void setLevelBarsOnScreen(bool onScreen);
 
     // An interruption of the sound (another program taking the output). The desktop's sound
     // servers announce none today; a backend that learns of one calls this.
@@ -347,8 +345,9 @@ private:
     // The equalizer road; none without an equalizer.
     EqualizerRoad *m_equalizerRoad = nullptr;
 
-    QTimer m_levelTimer;
-    bool m_levelBarsOnScreen = true;
+    // Steps the level bars while playing; it stands still, and the bars keep their last levels,
+    // while the window is away.
+    AnimationClock &m_animationClock;
     AudioLevelSimulator m_levels;
     NowPlayingCenter *m_nowPlayingCenter;
     AudioSession *m_audioSession = nullptr;

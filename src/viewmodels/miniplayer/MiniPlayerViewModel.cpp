@@ -1,5 +1,6 @@
 #include "viewmodels/miniplayer/MiniPlayerViewModel.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/mpris/NowPlayingCenter.h"
 #include "services/library/PlaylistService.h"
@@ -21,6 +22,7 @@ MiniPlayerViewModel::MiniPlayerViewModel(QObject *parent)
 MiniPlayerViewModel::MiniPlayerViewModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_progressNotice(AnimationClock::shared(), [this] { emit progressChanged(); }, this)
 {
     AudioPlayerService &player = m_services.player;
     connect(&player, &AudioPlayerService::currentSongChanged, this, &MiniPlayerViewModel::onSongChanged);
@@ -29,7 +31,7 @@ MiniPlayerViewModel::MiniPlayerViewModel(Services services, QObject *parent)
     connect(&player, &AudioPlayerService::isLoadingChanged, this, &MiniPlayerViewModel::playbackChanged);
     connect(&player.nowPlayingCenter(), &NowPlayingCenter::nowPlayingInfoChanged, this,
             &MiniPlayerViewModel::pictureChanged);
-    connect(&m_services.viewModel, &LyraboxViewModel::progressChanged, this, &MiniPlayerViewModel::progressChanged);
+    connect(&m_services.viewModel, &LyraboxViewModel::progressChanged, &m_progressNotice, &TickAlignedNotice::raise);
     connect(&m_services.playlists, &PlaylistService::playlistsChanged, this, &MiniPlayerViewModel::badgesChanged);
     connect(&m_services.theme, &ThemeService::miniPlayerPositionChanged, this,
             &MiniPlayerViewModel::followSavedPosition);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewmodels/TickAlignedNotice.h"
 #include "viewmodels/miniplayer/MiniPlayerBadge.h"
 #include "viewmodels/miniplayer/MiniPlayerGesture.h"
 
@@ -92,6 +93,8 @@ private:
     void followSavedPosition();
 
     Services m_services;
+    // The progress ring moves with the disc's turn, in the same frame.
+    TickAlignedNotice m_progressNotice;
     MiniPlayerGesture m_gesture;
 
     // Main thread only.

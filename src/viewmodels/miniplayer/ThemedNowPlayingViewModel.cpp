@@ -1,5 +1,6 @@
 #include "viewmodels/miniplayer/ThemedNowPlayingViewModel.h"
 
+#include "platform/AnimationClock.h"
 #include "platform/mpris/NowPlayingCenter.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/CurrentItem.h"
@@ -16,13 +17,14 @@ ThemedNowPlayingViewModel::ThemedNowPlayingViewModel(QObject *parent)
 ThemedNowPlayingViewModel::ThemedNowPlayingViewModel(AudioPlayerService &player, QObject *parent)
     : QObject(parent)
     , m_player(player)
+    , m_timeNotice(AnimationClock::shared(), [this] { emit timeChanged(); }, this)
 {
     connect(&player, &AudioPlayerService::currentSongChanged, this, &ThemedNowPlayingViewModel::songChanged);
     connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &ThemedNowPlayingViewModel::songChanged);
     connect(&player.nowPlayingCenter(), &NowPlayingCenter::nowPlayingInfoChanged, this,
             &ThemedNowPlayingViewModel::songChanged);
     connect(&player, &AudioPlayerService::isPlayingChanged, this, &ThemedNowPlayingViewModel::isPlayingChanged);
-    connect(&player, &AudioPlayerService::currentTimeChanged, this, &ThemedNowPlayingViewModel::timeChanged);
+    connect(&player, &AudioPlayerService::currentTimeChanged, &m_timeNotice, &TickAlignedNotice::raise);
     connect(&player, &AudioPlayerService::durationChanged, this, &ThemedNowPlayingViewModel::timeChanged);
 }
 

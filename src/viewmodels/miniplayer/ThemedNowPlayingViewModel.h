@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/theme/AppTheme.h"
+#include "viewmodels/TickAlignedNotice.h"
 
 #include <QObject>
 #include <QString>
@@ -79,6 +80,8 @@ private:
     void setGestureOffset(double offset);
 
     AudioPlayerService &m_player;
+    // The time and the bar move in the frame the animations draw anyway.
+    TickAlignedNotice m_timeNotice;
 
     // Main thread only.
     bool m_isDragging = false;

@@ -30,6 +30,10 @@ Item {
         width: Math.min(content.width, content.maximumContentWidth)
         height: content.height
         anchors.horizontalCenter: content.horizontalCenter
+        // The now-playing screen covers the tabs and the mini player entirely: while it is there
+        // they are not drawn, and their animations (the playing row's bars, the turning disc)
+        // stand still.
+        visible: nowPlayingLayer.status !== Loader.Ready
 
         Loader {
             id: standardLayout
@@ -69,6 +73,8 @@ Item {
     }
 
     Loader {
+        id: nowPlayingLayer
+
         objectName: "nowPlayingLayer"
         anchors.fill: parent
         active: content.rootTabs.showNowPlaying
