@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import QtCore
 import Lyrabox
 
@@ -22,13 +21,13 @@ Item {
     Component {
         id: dialogComponent
 
-        FileDialog {
+        ThemedFileDialog {
             id: dialog
             objectName: picker.dialogName
             parentWindow: picker.Window.window
             title: picker.title
             currentFolder: picker.folder
-            fileMode: FileDialog.OpenFile
+            fileMode: DesktopFileDialog.OpenFile
             nameFilters: ["图片 (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp *.JPG *.JPEG *.PNG)", "所有文件 (*)"]
             onAccepted: {
                 picker.imageSelected(dialog.selectedFile);
