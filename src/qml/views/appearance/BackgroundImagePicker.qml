@@ -15,7 +15,7 @@ Item {
     signal imageSelected(url file)
 
     function open(): void {
-        (dialogComponent.createObject(picker) as FileDialog).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {

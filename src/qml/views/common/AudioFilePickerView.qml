@@ -11,7 +11,7 @@ Item {
     signal filesSelected(var files)
 
     function open(): void {
-        (dialogComponent.createObject(picker) as FileDialog).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {

@@ -12,7 +12,7 @@ Item {
     signal folderSelected(url folder)
 
     function open(): void {
-        (dialogComponent.createObject(picker) as FolderDialog).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {
