@@ -38,7 +38,8 @@
 //     server that trickles each connection at 1 MB/s, the time from a seek to 90 % of the 100 MB
 //     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk).
-// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav.
+// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
+// [scan] [stream] [formats] [seek].
 namespace {
 
 const QString kUser = QStringLiteral("bench");
@@ -217,6 +218,7 @@ public:
     qint64 size() const override { return m_source->size(); }
     bool isLocalFile() const override { return false; }
     void abort() override { m_source->abort(); }
+    std::shared_ptr<ByteSource> anotherReader() const override { return m_source->anotherReader(); }
     std::chrono::steady_clock::time_point first() const { return m_first.load(); }
 
 private:
@@ -228,6 +230,8 @@ struct FirstAudio
 {
     double fromRequest = -1;
     double fromFirstBytes = -1;
+    // From the request to the length being known.
+    double length = -1;
 };
 
 // Seconds from asking for the file, and from its first bytes, to its first samples at the sink,
@@ -254,18 +258,22 @@ FirstAudio firstAudio(QNetworkAccessManager &network, const QUrl &address, bool 
     });
     if (bench.player.itemStatus() == MediaPlayer::ItemStatus::Failed)
         return {};
-    return {secondsSince(start), secondsSince(clock->first())};
+    const FirstAudio sound{secondsSince(start), secondsSince(clock->first())};
+    // A file that tells no length before its end has played (some MP3s) shows none.
+    runUntil([&] { return bench.player.itemDuration().has_value() || secondsSince(start) > 10; });
+    return {sound.fromRequest, sound.fromFirstBytes, bench.player.itemDuration() ? secondsSince(start) : -1};
 }
 
 void benchFormats(QNetworkAccessManager &network, const WebDAVTestServer &server, const QStringList &names)
 {
-    std::printf("time to first audio on a 400 KB/s link, from the request (from the first bytes):\n");
-    std::printf("  %-16s %-20s %s\n", "", "WebDAV", "plain address");
+    std::printf("time to first audio on a 400 KB/s link, from the request (from the first bytes) [length known]:\n");
+    std::printf("  %-16s %-29s %s\n", "", "WebDAV", "plain address");
     for (const QString &name : names) {
         const FirstAudio webdav = firstAudio(network, fileAddress(server, name), true);
         const FirstAudio plain = firstAudio(network, fileAddress(server, name), false);
-        std::printf("  %-16s %.3f s (%.3f s)    %.3f s (%.3f s)\n", qPrintable(name), webdav.fromRequest,
-                    webdav.fromFirstBytes, plain.fromRequest, plain.fromFirstBytes);
+        std::printf("  %-16s %.3f s (%.3f s) [%.3f s]    %.3f s (%.3f s) [%.3f s]\n", qPrintable(name),
+                    webdav.fromRequest, webdav.fromFirstBytes, webdav.length, plain.fromRequest, plain.fromFirstBytes,
+                    plain.length);
     }
 }
 
@@ -361,58 +369,69 @@ QString makeFlac(const QString &folder, const QString &name, int seconds)
 
 } // namespace
 
+// Arguments name the parts to run (scan, stream, formats, seek); none runs them all.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QNetworkAccessManager network;
+    const QStringList parts = app.arguments().mid(1);
+    const auto wanted = [&parts](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
 
-    QTemporaryDir tree;
-    makeTree(tree.path());
-    WebDAVTestServer listing(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
-    if (!listing.start())
-        return 1;
-    benchScan(network, listing);
-    listing.stop();
+    if (wanted("scan")) {
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        WebDAVTestServer listing(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+        if (!listing.start())
+            return 1;
+        benchScan(network, listing);
+    }
 
     QTemporaryDir media;
-    makeFlac(media.path(), QStringLiteral("ten.flac"), 114);
-    makeFlac(media.path(), QStringLiteral("hundred.flac"), 1140);
-    std::printf("sizes: %.1f MB and %.1f MB\n", double(QFileInfo(media.filePath(QStringLiteral("ten.flac"))).size()) / 1e6,
-                double(QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size()) / 1e6);
-    WebDAVTestServer files(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
-    if (!files.start())
-        return 1;
     QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchStream(network, files, QStringLiteral("ten.flac"), 10);
-    benchStream(network, files, QStringLiteral("hundred.flac"), 100);
-    benchPlainMemory(network, files, QStringLiteral("hundred.flac"),
-                     QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size());
-    files.stop();
-
-    const QList<std::pair<QString, QStringList>> formats = {
-        {QStringLiteral("song.mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("320k")}},
-        {QStringLiteral("song.flac"), {QStringLiteral("-c:a"), QStringLiteral("flac")}},
-        {QStringLiteral("song.ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("8")}},
-        {QStringLiteral("song.opus"), {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("256k")}},
-        {QStringLiteral("faststart.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
-        {QStringLiteral("indexatend.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac")}},
-    };
-    QStringList names;
-    for (const auto &[name, encoder] : formats) {
-        makeNoise(media.path(), name, encoder);
-        names.append(name);
+    if (wanted("stream") || wanted("seek")) {
+        makeFlac(media.path(), QStringLiteral("ten.flac"), 114);
+        makeFlac(media.path(), QStringLiteral("hundred.flac"), 1140);
+        std::printf("sizes: %.1f MB and %.1f MB\n", double(QFileInfo(media.filePath(QStringLiteral("ten.flac"))).size()) / 1e6,
+                    double(QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size()) / 1e6);
     }
-    WebDAVTestServer slow(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
-    if (!slow.start({QStringLiteral("--bwlimit"), QStringLiteral("400K")}))
-        return 1;
-    benchFormats(network, slow, names);
-    slow.stop();
-    WebDAVTestServer megabit(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
-    if (!megabit.start({QStringLiteral("--bwlimit"), QStringLiteral("1M")}))
-        return 1;
-    benchSeek(network, megabit, QStringLiteral("hundred.flac"));
-    megabit.stop();
-    benchSeekPerConnection(network, media.filePath(QStringLiteral("hundred.flac")));
+    if (wanted("stream")) {
+        WebDAVTestServer files(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
+        if (!files.start())
+            return 1;
+        benchStream(network, files, QStringLiteral("ten.flac"), 10);
+        benchStream(network, files, QStringLiteral("hundred.flac"), 100);
+        benchPlainMemory(network, files, QStringLiteral("hundred.flac"),
+                         QFileInfo(media.filePath(QStringLiteral("hundred.flac"))).size());
+    }
+
+    if (wanted("formats")) {
+        const QList<std::pair<QString, QStringList>> formats = {
+            {QStringLiteral("song.mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("320k")}},
+            {QStringLiteral("song.flac"), {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+            {QStringLiteral("song.ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("8")}},
+            {QStringLiteral("song.opus"), {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("256k")}},
+            {QStringLiteral("faststart.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+            {QStringLiteral("indexatend.m4a"), {QStringLiteral("-c:a"), QStringLiteral("alac")}},
+        };
+        QStringList names;
+        for (const auto &[name, encoder] : formats) {
+            makeNoise(media.path(), name, encoder);
+            names.append(name);
+        }
+        WebDAVTestServer slow(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
+        if (!slow.start({QStringLiteral("--bwlimit"), QStringLiteral("400K")}))
+            return 1;
+        benchFormats(network, slow, names);
+    }
+
+    if (wanted("seek")) {
+        WebDAVTestServer megabit(WebDAVTestServer::Kind::Rclone, media.path(), kUser, kPassword);
+        if (!megabit.start({QStringLiteral("--bwlimit"), QStringLiteral("1M")}))
+            return 1;
+        benchSeek(network, megabit, QStringLiteral("hundred.flac"));
+        megabit.stop();
+        benchSeekPerConnection(network, media.filePath(QStringLiteral("hundred.flac")));
+    }
     qInstallMessageHandler(previous);
     return 0;
 }

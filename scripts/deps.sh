@@ -16,9 +16,8 @@ packages=(
   libqt6opengl6-dev libqt6svg6
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtcore qml6-module-qtquick-controls qml6-module-qtquick-templates
-  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
+  qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects qml6-module-qttest
-  qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   # Qt's own Chinese texts (dialog buttons, size units)
   qt6-translations-l10n
   # symbols (icons) of the interface, embedded at build time

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds, starts the test peers (a session D-Bus
-# with an unlocked GNOME Keyring, Xvfb, a PulseAudio null sink) and runs every test with CTest;
-# then builds the unit tests again with clang, AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs them, and runs each fuzz target of that build for LYRABOX_FUZZ_SECONDS (default 20).
+# The one test command: installs what is missing, lints the QML, builds, starts the test peers (a
+# session D-Bus with an unlocked GNOME Keyring, Xvfb, a PulseAudio null sink) and runs every test
+# with CTest; then builds the unit tests again with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them, and runs each fuzz target of that build for
+# LYRABOX_FUZZ_SECONDS (default 20).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -30,6 +31,12 @@ if command -v ccache >/dev/null; then
   export CCACHE_INODECACHE="${CCACHE_INODECACHE:-1}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
+# Before the builds: the lint needs only the moc pass the build makes anyway, and takes seconds.
+status=0
+if ! timed "QML lint" scripts/qmllint.sh build; then
+  echo "qmllint: the QML warnings above (file:line:column) fail this run" >&2
+  status=1
+fi
 timed "normal build" cmake --build build --parallel "$jobs"
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   # clang, so that the fuzz targets (libFuzzer) come with this build and no third one is needed.
@@ -40,7 +47,6 @@ fi
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-status=0
 timed "tests" dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   timed "fuzzing" scripts/fuzz.sh build-sanitize "${LYRABOX_FUZZ_SECONDS:-20}" || status=1

@@ -1,6 +1,6 @@
 #include "app/LyraboxApp.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@ Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 
 namespace {
 
-// Without a display QGuiApplication would abort with a terse platform-plugin error; say plainly
+// Without a display QApplication would abort with a terse platform-plugin error; say plainly
 // what is missing instead.
 bool hasDisplay()
 {
@@ -27,7 +27,9 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    QGuiApplication application(argc, argv);
+    // A widget application: where the desktop has no file picker of its own, Qt's widget file
+    // dialog stands in (see DesktopFileDialog).
+    QApplication application(argc, argv);
     LyraboxApp app;
     return app.run();
 }

@@ -7,6 +7,28 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+// Qt 6 asks for the kinds of entries a file dialog lists ("Folder", "Drive") under a context of
+// their own, while its Chinese catalogue still files them under the file dialog's: this finds them
+// there.
+class FileKindTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        const QString text = QCoreApplication::translate("QFileDialog", sourceText, nullptr, n);
+        return text == QLatin1String(sourceText) ? QString() : text;
+    }
+};
+
+} // namespace
+
 void InterfaceLocale::apply()
 {
     static bool applied = false;
@@ -27,6 +49,7 @@ void InterfaceLocale::apply()
             delete translator;
         }
     }
+    QCoreApplication::installTranslator(new FileKindTexts(QCoreApplication::instance()));
 }
 
 QString InterfaceLocale::dateTimeText(const QDateTime &moment)

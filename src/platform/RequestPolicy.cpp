@@ -24,7 +24,7 @@ RequestPolicy RequestPolicy::listing()
 
 RequestPolicy RequestPolicy::download()
 {
-    return {.redirects = Redirects::askEachTime, .stallTimeout = 60s, .alwaysNetwork = true};
+    return {.redirects = Redirects::askEachTime, .stallTimeout = 60s, .alwaysNetwork = true, .reusesAuthentication = false};
 }
 
 RequestPolicy RequestPolicy::stream()

@@ -41,7 +41,8 @@ struct RequestPolicy
     // A WebDAV folder listing (PROPFIND): 32 MiB, 60 s without progress; the client follows
     // redirects and answers challenges itself.
     static RequestPolicy listing();
-    // A whole audio file fetched into the cache: 60 s without progress, each redirect checked.
+    // A whole audio file fetched into the cache: 60 s without progress, each redirect checked; the
+    // client answers challenges itself.
     static RequestPolicy download();
     // An audio file played as it arrives.
     static RequestPolicy stream();

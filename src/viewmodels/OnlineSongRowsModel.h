@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 class OnlineSongRowsModel : public RowListModel<OnlineSong>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

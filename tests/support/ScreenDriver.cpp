@@ -132,8 +132,8 @@ bool ScreenDriver::answerDialog(const QString &objectName, const char *property,
     if (!dialog->setProperty(property, value) || dialog->property(property) != value)
         return false;
     // The answer the desktop's dialog gives when the user confirms: it goes away, then says
-    // accepted with the choice in place. (Its accept() would take the choice from the fallback
-    // dialog's own list; without the close, the fallback's window would outlive the dialog.)
+    // accepted with the choice in place. (Its accept() would take the choice from the widget
+    // dialog's own list and name field instead.)
     if (!QMetaObject::invokeMethod(dialog, "close") || !QMetaObject::invokeMethod(dialog, "accepted"))
         return false;
     // Each opening makes a new picker, which is gone once it has answered.

@@ -19,13 +19,25 @@
 #include "viewmodels/ImportMusicViewModel.h"
 #include "viewmodels/LyraboxViewModel.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -62,9 +74,13 @@ private slots:
     void nowPlayingTextsReadableOnEveryCover_data();
     void nowPlayingTextsReadableOnEveryCover();
     void cartoonThemeDecorationsCoverNothing();
+    void miniPlayerStepsAsideForFormsAndDialogs_data();
     void miniPlayerStepsAsideForFormsAndDialogs();
     void importScreenSaysWhatTheDesktopDoes();
     void filePickersOpenWhereTheLastPickCameFrom();
+    void filePickerIsChineseAndReadable_data();
+    void filePickerIsChineseAndReadable();
+    void filePickerTakesSeveralFilesAndTypedFolders();
     void everyTabFitsTheSmallestWindow_data();
     void everyTabFitsTheSmallestWindow();
 
@@ -77,6 +93,9 @@ private:
     void expectReadable(QQuickItem *root, const QString &where);
     ContentViewModel *tabs() const;
     void closeNowPlaying();
+    // Goes to the import screen from the library's root and opens "导入文件"; the picker once it is
+    // on screen, else none.
+    QFileDialog *openImportFilesPicker();
 
     std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
@@ -117,6 +136,45 @@ bool insideOfType(const QQuickItem *item, const char *typeName)
         if (QString::fromLatin1(up->metaObject()->className()).startsWith(QLatin1String(typeName)))
             return true;
     return false;
+}
+
+// What a user reads under root: every shown text and symbol with its place in the window.
+QList<std::pair<QString, QRectF>> shownTextRects(QQuickItem *root)
+{
+    QList<std::pair<QString, QRectF>> found;
+    for (QList<QQuickItem *> pending{root}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible() || next->opacity() <= 0.01)
+            continue;
+        const bool text = next->inherits("QQuickText") || next->inherits("QQuickTextInput") || next->inherits("QQuickTextEdit");
+        const bool symbol = next->inherits("QQuickImage") && next->property("symbol").isValid();
+        const QString shown = next->property(symbol ? "symbol" : "text").toString();
+        if ((text || symbol) && !shown.trimmed().isEmpty())
+            if (const QRectF rect = ScreenPixels::visibleRect(next); !rect.isEmpty())
+                found.append({u"«%1»"_s.arg(shown), rect});
+        pending.append(next->childItems());
+    }
+    return found;
+}
+
+// What a user clicks or types into under root: buttons, fields, sliders and mouse areas.
+QList<std::pair<QString, QRectF>> shownControlRects(QQuickItem *root)
+{
+    QList<std::pair<QString, QRectF>> found;
+    for (QList<QQuickItem *> pending{root}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible() || next->opacity() <= 0.01)
+            continue;
+        for (const char *control : {"QQuickAbstractButton", "QQuickMouseArea", "QQuickTextInput", "QQuickSlider",
+                                    "QQuickComboBox"})
+            if (next->inherits(control) && next->isEnabled())
+                if (const QRectF rect = ScreenPixels::visibleRect(next); !rect.isEmpty())
+                    found.append({QString::fromLatin1(next->metaObject()->className()).section(u'_', 0, 0) + u" "_s
+                                      + next->objectName(),
+                                  rect});
+        pending.append(next->childItems());
+    }
+    return found;
 }
 
 double distance(const QColor &a, const QColor &b)
@@ -232,6 +290,9 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     // Qt's own texts come from its Chinese translations.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"取消"_s);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), u"打开"_s);
+    // Also the kinds of entries a file dialog lists, which Qt asks for under a context of their own.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), u"文件夹"_s);
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()
@@ -452,21 +513,29 @@ void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
     }
     QCOMPARE(qRound(bar->mapToScene(QPointF(0, bar->height())).y()), m_window->height());
 
-    // No sticker lies on a text or a symbol, on any tab or on the player. (The faint scattered
-    // ones lie under the content, not on it.)
+    // No sticker lies on a text or a symbol, on any tab or on the player; the faint scattered ones
+    // behind the content keep off every control too (a row, a button, a field, the mini player).
     const auto expectClear = [&](const QString &where, QQuickItem *root) {
+        const auto covered = [&] {
+            QStringList found;
+            QList<std::pair<QString, QRectF>> texts;
+            for (const ScreenPixels::TextContrast &text : ScreenPixels::textContrasts(m_window, root))
+                texts.append({u"«%1»"_s.arg(text.text), text.rect});
+            const QList<std::pair<QString, QRectF>> everything = shownTextRects(m_window->contentItem())
+                + shownControlRects(m_window->contentItem());
+            for (QQuickItem *sticker : shownOfType(root, "KawaiiSticker")) {
+                const QRectF stickerRect = ScreenPixels::visibleRect(sticker);
+                const bool floating = insideOfType(sticker, "KawaiiFloatingDecorations");
+                for (const auto &[name, rect] : floating ? everything : texts)
+                    if (stickerRect.intersects(rect))
+                        found << u"%1 at %2,%3"_s.arg(name).arg(rect.x()).arg(rect.y());
+            }
+            return found;
+        };
+        QTRY_VERIFY2(covered().isEmpty(), qPrintable(where + u": stickers cover "_s + covered().join(u"; "_s)));
         QVERIFY(m_driver->screenshot(u"looks-cartoon-"_s + where, 300));
-        const QList<ScreenPixels::TextContrast> texts = ScreenPixels::textContrasts(m_window, root);
-        for (QQuickItem *sticker : shownOfType(root, "KawaiiSticker")) {
-            if (insideOfType(sticker, "KawaiiFloatingDecorations"))
-                continue;
-            const QRectF stickerRect = ScreenPixels::visibleRect(sticker);
-            for (const ScreenPixels::TextContrast &text : texts)
-                QVERIFY2(!stickerRect.intersects(text.rect),
-                         qPrintable(u"%1: a sticker covers «%2»"_s.arg(where, text.text)));
-        }
     };
-    for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"settings"_s}) {
+    for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"search"_s, u"settings"_s}) {
         openTab(tab);
         expectClear(tab, item(tab + u"Page"_s));
     }
@@ -486,34 +555,65 @@ void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
     closeNowPlaying();
 }
 
+void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs_data()
+{
+    // The clicks that open the screen ("row/button" is a button inside a named row), an item that
+    // shows it is open, and the button that closes it ("dialog/button" as above).
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("opening");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("closing");
+    const QString webDAVMenu = u"webDAVServerRow:家里NAS/serverMenuButton"_s;
+    QTest::addRow("WebDAV 表单") << u"webdav"_s << QStringList{webDAVMenu, u"serverMenuEdit"_s}
+                               << u"webDAVConfigView"_s << u"cancelFormButton"_s;
+    QTest::addRow("Navidrome 表单") << u"webdav"_s
+                                  << QStringList{u"navidromeServerRow:Navi/serverMenuButton"_s, u"serverMenuEdit"_s}
+                                  << u"navidromeConfigView"_s << u"cancelFormButton"_s;
+    QTest::addRow("删除确认") << u"webdav"_s << QStringList{webDAVMenu, u"serverMenuDelete"_s}
+                            << u"deleteConfirmation"_s << u"deleteConfirmation/cancelConfirmationButton"_s;
+    const QList<std::pair<const char *, QString>> settingsPages{
+        {"外观与主题", u"themeSettingsRow"_s},      {"播放界面", u"nowPlayingSettingsRow"_s},
+        {"播放设置", u"playbackSettingsRow"_s},     {"资料库管理", u"librarySettingsRow"_s},
+        {"公告历史", u"announcementHistoryRow"_s},  {"版本历史", u"updateHistoryRow"_s}};
+    for (const auto &[name, row] : settingsPages)
+        QTest::addRow("%s", name) << u"settings"_s << QStringList{row} << u"navigationBackButton"_s
+                                  << u"navigationBackButton"_s;
+    QTest::addRow("关于") << u"settings"_s << QStringList{u"aboutRow"_s} << u"aboutVersionLine"_s
+                        << u"navigationBackButton"_s;
+}
+
 void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs()
 {
+    QFETCH(QString, tab);
+    QFETCH(QStringList, opening);
+    QFETCH(QString, opened);
+    QFETCH(QString, closing);
     useLook(ThemeType::Classic, false);
     const QList<Song> songs = LyraboxViewModel::shared().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
-    openTab(u"webdav"_s);
+    openTab(tab);
+    // A settings page kept open by an earlier test: a tap on the shown tab goes back to its root.
+    if (QQuickItem *stack = item(u"settingsStack"_s); tab == u"settings"_s && stack->property("depth").toInt() > 1) {
+        click(tab + u"TabButton"_s);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    }
     QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
-    const auto openRowMenu = [&](const QString &entry) {
-        QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
-        QVERIFY(m_driver->click(QuickItemSearch::find(item(u"webDAVServerRow:家里NAS"_s), u"serverMenuButton"_s)));
-        click(entry);
+    const auto press = [&](const QString &path) {
+        const QString outer = path.section(u'/', 0, 0);
+        const QString inner = path.section(u'/', 1);
+        QTRY_VERIFY2(shown(outer), qPrintable(outer));
+        QVERIFY2(m_driver->click(inner.isEmpty() ? item(outer) : QuickItemSearch::find(item(outer), inner)),
+                 qPrintable(path));
     };
-    // The form.
-    openRowMenu(u"serverMenuEdit"_s);
-    QTRY_VERIFY(shown(u"webDAVConfigView"_s));
+    for (const QString &step : std::as_const(opening))
+        press(step);
+    QTRY_VERIFY2(shown(opened), qPrintable(opened));
     QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
-    QVERIFY(m_driver->screenshot(u"looks-miniplayer-form"_s, 200));
-    click(u"cancelFormButton"_s);
-    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
-    // The dimmed delete question, answered with "取消".
-    openRowMenu(u"serverMenuDelete"_s);
-    QTRY_VERIFY(shown(u"deleteConfirmation"_s));
-    QTRY_VERIFY(!shown(u"miniPlayerDisc"_s));
-    QVERIFY(m_driver->screenshot(u"looks-miniplayer-dialog"_s, 200));
-    QVERIFY(m_driver->click(QuickItemSearch::find(item(u"deleteConfirmation"_s), u"cancelConfirmationButton"_s)));
-    QTRY_VERIFY(!shown(u"deleteConfirmation"_s));
+    QVERIFY(m_driver->screenshot(u"looks-miniplayer-"_s + QString::fromUtf8(QTest::currentDataTag()), 200));
+    press(closing);
     QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
     QCOMPARE(WebDAVService::shared().configs().size(), 1);
+    AudioPlayerService::shared().stop();
 }
 
 // Records the addresses the desktop was asked to open.
@@ -593,6 +693,194 @@ void TestScreenLooks::filePickersOpenWhereTheLastPickCameFrom()
     QCOMPARE(item(u"infoFormatsText"_s)->property("text").toString(), ImportMusicViewModel::formatsText());
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!shown(u"infoFormatsText"_s));
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"importButton"_s));
+}
+
+namespace {
+
+// The desktop's own pointer and keys (XTEST through xdotool), as a user drives a dialog.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(u"xdotool"_s, arguments) == 0;
+}
+
+bool clickOnScreen(QWidget *widget, QPoint at, const QString &modifier = {})
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QStringList arguments;
+    if (!modifier.isEmpty())
+        arguments << u"keydown"_s << modifier;
+    arguments << u"mousemove"_s << u"--sync"_s << QString::number(global.x()) << QString::number(global.y())
+              << u"click"_s << u"1"_s;
+    if (!modifier.isEmpty())
+        arguments << u"keyup"_s << modifier;
+    return xdotool(arguments);
+}
+
+QFileDialog *shownFileDialog(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget);
+            dialog && dialog->objectName() == objectName && dialog->isVisible() && dialog->windowHandle()
+            && dialog->windowHandle()->isExposed())
+            return dialog;
+    return nullptr;
+}
+
+// A text of the dialog without its keyboard mnemonic ("文件名(&N):" reads "文件名:").
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QRegularExpression(u"\\(&.\\)|&"_s));
+}
+
+} // namespace
+
+QFileDialog *TestScreenLooks::openImportFilesPicker()
+{
+    openTab(u"library"_s);
+    // The stack takes no clicks while a page slides.
+    QQuickItem *stack = item(u"libraryStack"_s);
+    if (!stack)
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return stack->property("depth").toInt() == 1 && !stack->property("busy").toBool(); })
+        || !m_driver->click(u"importButton"_s)
+        || !QTest::qWaitFor([&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); })
+        || !m_driver->click(u"addMenuButton"_s) || !m_driver->click(u"importFilesMenuItem"_s))
+        return nullptr;
+    QFileDialog *dialog = nullptr;
+    return QTest::qWaitFor([&] { return (dialog = shownFileDialog(u"audioFilePickerDialog"_s)) != nullptr; }, 10000)
+        ? dialog
+        : nullptr;
+}
+
+void TestScreenLooks::filePickerIsChineseAndReadable_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::filePickerIsChineseAndReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    QFileDialog *dialog = openImportFilesPicker();
+    QVERIFY(dialog);
+    const auto closeWhenFailed = qScopeGuard([] {
+        if (QFileDialog *left = shownFileDialog(u"audioFilePickerDialog"_s))
+            left->reject();
+    });
+    // Chinese throughout, on the theme's own background, every label at 4.5:1.
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(withoutMnemonic(buttons->button(QDialogButtonBox::Open)->text()), u"打开"_s);
+    QAbstractButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    QCOMPARE(withoutMnemonic(cancel->text()), u"取消"_s);
+    const QImage picture = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(picture.save(ScreenDriver::screensDirectory() + u"/looks-filedialog-"_s + lookName(theme, dark) + u".png"_s));
+    const double scale = picture.width() / double(dialog->width());
+    const QColor background = picture.pixelColor(QPoint(2, 2));
+    QVERIFY2(distance(background, ThemeManager::shared().currentTheme().backgroundColor) < 20, qPrintable(background.name()));
+    int labels = 0;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++labels;
+        const QString text = withoutMnemonic(label->text());
+        QVERIFY2(!text.contains(QRegularExpression(u"[A-Za-z]{2,}"_s)), qPrintable(text));
+        const QRect area = QRect(label->mapTo(dialog, QPoint()) * scale, label->size() * scale) & picture.rect();
+        double darkest = 1;
+        double lightest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double l = ScreenPixels::luminance(picture.pixelColor(x, y));
+                darkest = std::min(darkest, l);
+                lightest = std::max(lightest, l);
+            }
+        QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(text));
+    }
+    QVERIFY(labels >= 3);
+    // The detailed view names the kind of each entry in Chinese, folders too (the folder shown is
+    // one, listed in its parent).
+    const QModelIndex shown = dialog->findChild<QAbstractItemView *>(u"treeView"_s)->rootIndex();
+    QVERIFY(shown.isValid());
+    QCOMPARE(shown.sibling(shown.row(), 2).data().toString(), u"文件夹"_s);
+    // "取消" answers nothing.
+    const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
+    QVERIFY(clickOnScreen(cancel, cancel->rect().center()));
+    QTRY_VERIFY(!shownFileDialog(u"audioFilePickerDialog"_s));
+    QCOMPARE(LyraboxViewModel::shared().importService().importedSongs().size(), importedBefore);
+}
+
+void TestScreenLooks::filePickerTakesSeveralFilesAndTypedFolders()
+{
+    useLook(ThemeType::Classic, false);
+    const QString folder = m_app->home().filePath(u"picks"_s);
+    QVERIFY(QDir().mkpath(folder));
+    AudioFixtures fixtures;
+    for (const QString &name : {u"a.wav"_s, u"b.wav"_s, u"c.wav"_s})
+        QVERIFY(QFile::copy(fixtures.tone(u"pick-"_s + name, 330, 0.2, 44100), QDir(folder).filePath(name)));
+    const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
+    QFileDialog *dialog = openImportFilesPicker();
+    QVERIFY(dialog);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QAbstractButton *openButton = buttons->button(QDialogButtonBox::Open);
+    QVERIFY(openButton);
+
+    // A folder typed into the name field makes "打开" go there.
+    auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(nameField);
+    QVERIFY(clickOnScreen(nameField, nameField->rect().center()));
+    QTRY_VERIFY(nameField->hasFocus());
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"20"_s, folder}));
+    QTRY_COMPARE(nameField->text(), folder);
+    QTRY_VERIFY(openButton->isEnabled());
+    // The completion list under the field goes first, as a user would close it.
+    if (QWidget *completions = nameField->completer() ? nameField->completer()->popup() : nullptr;
+        completions && completions->isVisible()) {
+        QVERIFY(xdotool({u"key"_s, u"Escape"_s}));
+        QTRY_VERIFY(!completions->isVisible());
+    }
+    QVERIFY(dialog->isVisible());
+    QVERIFY(clickOnScreen(openButton, openButton->rect().center()));
+    QTRY_COMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder).canonicalPath());
+    QVERIFY(dialog->isVisible());
+
+    // Three files chosen with Ctrl+clicks are all imported (and nothing else: not the folder the
+    // dialog went into).
+    // The list or the detailed view, whichever the dialog shows.
+    QAbstractItemView *files = nullptr;
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        if (view->isVisible() && (view->objectName() == u"listView"_s || view->objectName() == u"treeView"_s))
+            files = view;
+    QVERIFY(files);
+    // The folder is read and sorted by name in the background: the rows are in place once they
+    // read a, b, c.
+    const auto rowNames = [&] {
+        QStringList names;
+        for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row)
+            names << files->model()->index(row, 0, files->rootIndex()).data().toString();
+        return names;
+    };
+    QTRY_COMPARE(rowNames(), (QStringList{u"a.wav"_s, u"b.wav"_s, u"c.wav"_s}));
+    QStringList chosen;
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = files->model()->index(row, 0, files->rootIndex());
+        QTRY_VERIFY(!files->visualRect(index).isEmpty());
+        QVERIFY(clickOnScreen(files->viewport(), files->visualRect(index).center(), u"ctrl"_s));
+        chosen << QDir(folder).filePath(index.data().toString());
+        const auto selected = [&] {
+            const QStringList paths = dialog->selectedFiles();
+            return QSet<QString>(paths.begin(), paths.end());
+        };
+        QTRY_COMPARE(selected(), QSet<QString>(chosen.begin(), chosen.end()));
+    }
+    QVERIFY(dialog->grab().save(ScreenDriver::screensDirectory() + u"/looks-filedialog-three.png"_s));
+    QVERIFY(openButton->isEnabled());
+    QVERIFY(clickOnScreen(openButton, openButton->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().importService().importedSongs().size(), importedBefore + 3, 20000);
+    QTRY_VERIFY(shown(u"navigationBackButton"_s));
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(shown(u"importButton"_s));
 }

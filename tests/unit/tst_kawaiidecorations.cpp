@@ -20,6 +20,8 @@ private slots:
     void floatingLayout_data();
     void floatingLayout();
     void floatingLayoutIsFixedAndWraps();
+    void stickersKeepClearOfOccupiedPlaces_data();
+    void stickersKeepClearOfOccupiedPlaces();
     void cornerPosition_data();
     void cornerPosition();
 };
@@ -150,6 +152,45 @@ void TestKawaiiDecorations::floatingLayoutIsFixedAndWraps()
     const QVariantList forQml = StickerLayout::floatingPlacements(3, 300, 500);
     QCOMPARE(forQml.size(), 3);
     QCOMPARE(forQml.at(1).value<StickerPlacement>().imageName, QStringLiteral("cartoon3"));
+}
+
+void TestKawaiiDecorations::stickersKeepClearOfOccupiedPlaces_data()
+{
+    // A sticker of side 40 centred at 100,100 (80..120 when straight), beside a second one far off.
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QRectF>("occupied");
+    QTest::addColumn<bool>("kept");
+
+    QTest::addRow("nothing near") << 0.0 << QRectF(0, 0, 50, 50) << true;
+    QTest::addRow("a text under its middle") << 0.0 << QRectF(95, 95, 10, 4) << false;
+    QTest::addRow("a wide row across it") << 0.0 << QRectF(0, 110, 400, 60) << false;
+    QTest::addRow("a button touching its edge") << 0.0 << QRectF(120, 90, 30, 20) << true;
+    QTest::addRow("a corner it reaches only when turned") << 45.0 << QRectF(121, 121, 10, 10) << false;
+    QTest::addRow("the same corner when straight") << 0.0 << QRectF(121, 121, 10, 10) << true;
+}
+
+void TestKawaiiDecorations::stickersKeepClearOfOccupiedPlaces()
+{
+    QFETCH(double, rotation);
+    QFETCH(QRectF, occupied);
+    QFETCH(bool, kept);
+
+    StickerPlacement sticker;
+    sticker.x = 100;
+    sticker.y = 100;
+    sticker.size = 40;
+    sticker.rotation = rotation;
+    sticker.imageName = QStringLiteral("cartoon1");
+    StickerPlacement faraway = sticker;
+    faraway.x = 380;
+    faraway.y = 700;
+    faraway.imageName = QStringLiteral("cartoon3");
+
+    const QList<StickerPlacement> clear = StickerLayout::clearOf({sticker, faraway}, {occupied, QRectF(0, 0, 10, 10)});
+    QCOMPARE(clear.size(), kept ? 2 : 1);
+    QCOMPARE(clear.constLast().imageName, QStringLiteral("cartoon3"));
+    if (kept)
+        QCOMPARE(clear.constFirst().imageName, QStringLiteral("cartoon1"));
 }
 
 void TestKawaiiDecorations::cornerPosition_data()

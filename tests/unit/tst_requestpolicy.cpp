@@ -49,7 +49,7 @@ void TestRequestPolicy::requestCarriesTheKindsRules_data()
     QTest::addRow("listing") << RequestPolicy::listing() << int(QNetworkRequest::ManualRedirectPolicy) << 60000
                              << false << false << true;
     QTest::addRow("download") << RequestPolicy::download() << int(QNetworkRequest::UserVerifiedRedirectPolicy)
-                              << 60000 << true << false << false;
+                              << 60000 << true << false << true;
     QTest::addRow("stream") << RequestPolicy::stream() << int(QNetworkRequest::NoLessSafeRedirectPolicy) << 0
                             << false << false << false;
     QTest::addRow("range") << RequestPolicy::range() << int(QNetworkRequest::ManualRedirectPolicy) << 0 << true

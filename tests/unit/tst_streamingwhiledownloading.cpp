@@ -3,6 +3,7 @@
 #include "support/TestHttpServer.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/ByteSource.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NetworkAudioStream.h"
@@ -19,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,10 +34,10 @@ const QString kUser = u"歌迷"_s;
 const QString kPassword = u"p@ss word"_s;
 
 enum class Road { WebDAV, Plain };
-enum class Ranges { Served, Ignored };
+enum class Ranges { Served, Ignored, Stalled };
 
 // Serves files under /music/ as a slow file server: Basic credentials checked (WebDAV's), Range
-// answered with 206 or ignored (the whole file with 200), every body trickled out.
+// answered with 206, ignored (the whole file with 200) or never answered, every body trickled out.
 class SlowFileServer
 {
 public:
@@ -52,6 +54,11 @@ public:
             if (!files.contains(name))
                 return TestHttpResponse::text(404, "not found");
             TestHttpRequest asked = request;
+            if (ranges == Ranges::Stalled && !request.header("range").isEmpty()) {
+                TestHttpResponse stalled;
+                stalled.ending = TestHttpResponse::Ending::Stall;
+                return stalled;
+            }
             if (ranges == Ranges::Ignored)
                 asked.headers.remove("range");
             TestHttpResponse response = TestHttpResponse::file(asked, files.value(name), "application/octet-stream");
@@ -205,8 +212,12 @@ private slots:
     void initTestCase();
     void soundStartsLongBeforeTheDownloadEnds_data();
     void soundStartsLongBeforeTheDownloadEnds();
+    void oggStartsBeforeItsEndArrivesAndLearnsItsLength_data();
+    void oggStartsBeforeItsEndArrivesAndLearnsItsLength();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
+    void rangesTakeTheDownloadOverAndCompleteTheFile_data();
+    void rangesTakeTheDownloadOverAndCompleteTheFile();
     void seekWaitingForTheDownloadShowsBuffering();
     void skippingThroughSongsNeverWaitsForTheirDownloads();
     void songLeftNearlyDownloadedGoesOnDownloading_data();
@@ -273,6 +284,48 @@ void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds()
     QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
 }
 
+void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Road>("road");
+    for (const QString &file : {u"song.ogg"_s, u"song.opus"_s}) {
+        QTest::addRow("%s over WebDAV", qPrintable(file)) << file << Road::WebDAV;
+        QTest::addRow("%s over a plain address", qPrintable(file)) << file << Road::Plain;
+    }
+}
+
+// Ogg files used to read their end before the first sound, only to learn their length: on a slow
+// link the end came over a second connection that shared the link. The end's range is never
+// answered here, so the sound must come from the start alone; the length follows once the end is
+// on disk, and it is the file's own.
+void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLength()
+{
+    QFETCH(QString, file);
+    QFETCH(Road, road);
+    SlowFileServer files;
+    files.files = m_files;
+    files.ranges = Ranges::Stalled;
+    files.requireCredentials = road == Road::WebDAV;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, road), road, folder.path());
+    Player player;
+    QSignalSpy lengths(&player.media, &MediaPlayer::itemDurationLoaded);
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+
+    QVERIFY2(QTest::qWaitFor([&] { return player.hasSound() || download.ended; }, 60000), "no sound at all");
+    QVERIFY2(!download.ended, "the sound waited for the end of the file");
+    QVERIFY(!player.media.itemDuration());
+
+    QVERIFY(lengths.wait(60000));
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(file), &error);
+    QVERIFY2(local, qPrintable(error));
+    QCOMPARE(lengths.constFirst().constFirst().toDouble(), *local->durationSeconds());
+    QCOMPARE(player.media.itemDuration(), local->durationSeconds());
+}
+
 void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace_data()
 {
     QTest::addColumn<Road>("road");
@@ -319,6 +372,65 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
         QVERIFY2(!download.ended, "the seek waited for the download");
     else // The first refusal is the last request: the stream then waits for the download.
         QCOMPARE(asked.size(), 1);
+}
+
+void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addRow("WebDAV") << Road::WebDAV;
+    QTest::addRow("plain address") << Road::Plain;
+}
+
+// A seek's ranges and the download shared the link (a server's bandwidth limit), so the seek took
+// twice as long: once a range is served the download's own request ends, and the rest of the file
+// comes one range at a time from the first byte missing. The file ends up whole and exact (the
+// WebDAV one as the cache entry), though the first request never ran to its end.
+void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile()
+{
+    QFETCH(Road, road);
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = road == Road::WebDAV;
+    files.bytesPerSecond = 1000 * 1000;
+    WholeDownloadWatch download(files.server);
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(u"song.flac"_s, road), road, folder.path());
+    QSignalSpy cached(&stream.streaming, &WebDAVStreamingService::downloadCompleted);
+    Player player;
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+    QVERIFY(QTest::qWaitFor([&] { return player.hasSound(); }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+    // The middle: far from the end, which is read for an index and shares the link.
+    const double target = *player.media.itemDuration() * 0.5;
+    player.media.seek(target, 0, 0, {});
+    QVERIFY(QTest::qWaitFor([&] { return player.media.currentTime() > target + 0.2; }, 60000));
+
+    const QByteArray original = m_files.value(u"song.flac"_s);
+    QByteArray whole;
+    if (road == Road::WebDAV) {
+        QVERIFY(cached.wait(60000));
+        whole = contents(cached.constFirst().at(1).toString());
+    } else {
+        // Read by a reader of its own, off this thread (which the download needs): it gets to the
+        // end only once every byte is on disk.
+        QFuture<QByteArray> reading = QtConcurrent::run([reader = stream.source->anotherReader()] {
+            QByteArray read;
+            QByteArray chunk(64 * 1024, Qt::Uninitialized);
+            for (qint64 got = 1; got > 0;) {
+                got = reader->read(chunk.data(), chunk.size());
+                read.append(chunk.constData(), std::max<qint64>(got, 0));
+            }
+            return read;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return reading.isFinished(); }, 60000));
+        whole = reading.result();
+    }
+    QCOMPARE(whole.size(), original.size());
+    QVERIFY(whole == original);
+    // Every answer has been sent or given up by now.
+    QTRY_COMPARE_WITH_TIMEOUT(files.server.openConnections(), 0, 20000);
+    QVERIFY2(!download.ended, "the download's own request ran on beside the ranges");
 }
 
 // A server without ranges: the seek past the download waits for it, and the player says so until

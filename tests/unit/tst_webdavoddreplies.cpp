@@ -87,6 +87,7 @@ private slots:
     void hrefsResolveAgainstTheListedAddress();
     void refusedSubFolderIsSkippedAndTold();
     void digestOnlyServer();
+    void songDownloadFromADigestOnlyServer();
     void propfindRedirectOnTheSameOrigin_data();
     void propfindRedirectOnTheSameOrigin();
     void drippingListingEndsAtItsDeadline();
@@ -395,6 +396,36 @@ void TestWebDAVOddReplies::digestOnlyServer()
     scan(*m_service);
     QCOMPARE(m_service->error(), std::nullopt);
     QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/a.mp3"_s, u"/dav/b.flac"_s}));
+}
+
+// Songs of a Digest-only server play and reach the cache: the download answers the challenge as
+// the listing does (and its ranges carry the same answer).
+void TestWebDAVOddReplies::songDownloadFromADigestOnlyServer()
+{
+    const DigestAuthentication digest(u"Default realm"_s, u"用户"_s, u"p@ss"_s);
+    QByteArray song(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < song.size(); ++i)
+        song[i] = char(i * 7);
+    m_server->route("GET", u"/dav/歌.flac"_s, [&digest, &song](const TestHttpRequest &request) {
+        return digest.accepts(request) ? TestHttpResponse::file(request, song, "audio/flac") : digest.challenge();
+    });
+    const WebDAVCache cache(m_home->filePath(u"cache"_s));
+    WebDAVStreamingService streaming(m_network, cache);
+    QSignalSpy completed(&streaming, &WebDAVStreamingService::downloadCompleted);
+    QSignalSpy failed(&streaming, &WebDAVStreamingService::downloadFailed);
+    QUrl address = m_server->url(u"/dav/歌.flac"_s);
+    address.setUserName(u"用户"_s);
+    address.setPassword(u"p@ss"_s);
+    QVERIFY(streaming.createStreamingAsset(address));
+    QVERIFY(QTest::qWaitFor([&] { return completed.size() + failed.size() == 1; }, 20000));
+    QCOMPARE(failed.size(), 0);
+    QFile cached(*cache.cachedFile(address));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QVERIFY(cached.readAll() == song);
+    const QList<TestHttpRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests.constFirst().header("authorization").startsWith("Basic "));
+    QVERIFY(requests.constLast().header("authorization").startsWith("Digest "));
 }
 
 void TestWebDAVOddReplies::propfindRedirectOnTheSameOrigin_data()

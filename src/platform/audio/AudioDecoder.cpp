@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,9 +20,17 @@ constexpr int kOutputChannels = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
 
+// What the I/O callbacks read from. While sizeHidden, the length of the bytes is not told: the
+// demuxer then does not read the end of the file to learn the length (see AudioDecoder::open).
+struct Input
+{
+    ByteSource *source = nullptr;
+    bool sizeHidden = false;
+};
+
 int readPacket(void *opaque, uint8_t *buffer, int size)
 {
-    auto *source = static_cast<ByteSource *>(opaque);
+    auto *source = static_cast<Input *>(opaque)->source;
     const qint64 count = source->read(reinterpret_cast<char *>(buffer), size);
     if (count == 0)
         return AVERROR_EOF;
@@ -30,19 +39,28 @@ int readPacket(void *opaque, uint8_t *buffer, int size)
 
 int64_t seekSource(void *opaque, int64_t offset, int whence)
 {
-    auto *source = static_cast<ByteSource *>(opaque);
+    const auto *input = static_cast<Input *>(opaque);
+    ByteSource *source = input->source;
+    const qint64 size = input->sizeHidden ? -1 : source->size();
     if (whence & AVSEEK_SIZE)
-        return source->size() >= 0 ? source->size() : AVERROR(ENOSYS);
+        return size >= 0 ? size : AVERROR(ENOSYS);
     whence &= ~AVSEEK_FORCE;
     qint64 target = offset;
     if (whence == SEEK_END) {
-        if (source->size() < 0)
+        if (size < 0)
             return AVERROR(ENOSYS);
-        target = source->size() + offset;
+        target = size + offset;
     } else if (whence != SEEK_SET) {
         return AVERROR(EINVAL);
     }
     return source->seek(target) ? target : AVERROR(EIO);
+}
+
+// Containers that read their end at open only to learn their length (Ogg: its last page's
+// position), and play from their start without it.
+bool readsEndOnlyForLength(const AVInputFormat *container)
+{
+    return container && std::strcmp(container->name, "ogg") == 0;
 }
 
 // The layout as the resampler takes it: a count of channels without names gets the standard
@@ -60,6 +78,7 @@ bool namedLayout(const AVChannelLayout &layout, AVChannelLayout *named)
 struct AudioDecoder::State
 {
     std::shared_ptr<ByteSource> source;
+    Input input;
     AVIOContext *io = nullptr;
     AVFormatContext *formatContext = nullptr;
     AVCodecContext *codecContext = nullptr;
@@ -79,6 +98,8 @@ struct AudioDecoder::State
     // After a seek: the frame the next block must start at; what decodes before it is dropped.
     std::optional<qint64> dropUntilFrame;
     bool draining = false;
+    // Opened without its end: the length is for measureDurationFrames() to find.
+    bool lengthComesLater = false;
     QString errorText;
 
     ~State()
@@ -100,26 +121,37 @@ struct AudioDecoder::State
         return av_rescale_q(timestamp, timeBase, AVRational{1, format.sampleRate});
     }
 
-    bool openInput()
+    bool openInput(Length length)
     {
+        input.source = source.get();
         auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
-        io = avio_alloc_context(buffer, kIoBufferSize, 0, source.get(), readPacket, nullptr, seekSource);
+        io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, readPacket, nullptr, seekSource);
         formatContext = avformat_alloc_context();
         if (!io || !formatContext)
             return false;
         formatContext->pb = io;
         formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        const AVInputFormat *container = nullptr;
+        if (av_probe_input_buffer2(io, &container, nullptr, nullptr, 0, 0) < 0)
+            return false;
+        // Network bytes arrive from the start: the end of the file may be seconds away, and a
+        // demuxer that reads it only for the length would hold up the first sound.
+        lengthComesLater = length == Length::Later && !source->isLocalFile() && readsEndOnlyForLength(container);
+        input.sizeHidden = lengthComesLater;
         AVDictionary *options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "none", 0);
         av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
-        const int result = avformat_open_input(&formatContext, nullptr, nullptr, &options);
+        const int result = avformat_open_input(&formatContext, nullptr, container, &options);
         av_dict_free(&options);
         return result == 0;
     }
 
     bool openStream()
     {
-        if (avformat_find_stream_info(formatContext, nullptr) < 0)
+        const int found = avformat_find_stream_info(formatContext, nullptr);
+        // Seeks need the length: from here on it is told.
+        input.sizeHidden = false;
+        if (found < 0)
             return false;
         const AVCodec *codec = nullptr;
         streamIndex = av_find_best_stream(formatContext, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -276,6 +308,17 @@ std::unique_ptr<AudioDecoder> AudioDecoder::openFile(const QString &path, QStrin
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> source, QString *errorText)
 {
+    return open(std::move(source), errorText, Length::Later);
+}
+
+std::optional<qint64> AudioDecoder::measureDurationFrames(std::shared_ptr<ByteSource> source)
+{
+    const std::unique_ptr<AudioDecoder> decoder = open(std::move(source), nullptr, Length::AtOpen);
+    return decoder ? decoder->durationFrames() : std::nullopt;
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> source, QString *errorText, Length length)
+{
     FfmpegInput::configure();
     auto state = std::make_unique<State>();
     state->source = std::move(source);
@@ -288,7 +331,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> sou
             *errorText = !reason.isEmpty() ? reason : !decoderText.isEmpty() ? decoderText : QStringLiteral("无法识别的音频格式");
         return nullptr;
     };
-    if (!state->packet || !state->frame || !state->openInput())
+    if (!state->packet || !state->frame || !state->openInput(length))
         return failure({});
     if (!state->openStream())
         return failure(state->errorText);
@@ -304,6 +347,11 @@ AudioFormat AudioDecoder::format() const
 std::optional<qint64> AudioDecoder::durationFrames() const
 {
     return m_state->durationFrames;
+}
+
+bool AudioDecoder::lengthComesLater() const
+{
+    return m_state->lengthComesLater && !m_state->durationFrames;
 }
 
 std::optional<double> AudioDecoder::durationSeconds() const

@@ -20,7 +20,13 @@ public:
     enum class ReadResult { Block, EndOfStream, Failed };
 
     // Probes the source and prepares its best audio stream; nullptr with a reason on failure.
+    // Network bytes in a container that reads its end only for the length (Ogg Vorbis, Opus) are
+    // opened from their start alone: the first sound need not wait for the end to arrive, and
+    // lengthComesLater() says that measureDurationFrames() on another reader finds the length.
     static std::unique_ptr<AudioDecoder> open(std::shared_ptr<ByteSource> source, QString *errorText);
+    // The length of the bytes in frames, reading their end if need be (which may wait for it to
+    // arrive); nothing when they do not open or tell no length.
+    static std::optional<qint64> measureDurationFrames(std::shared_ptr<ByteSource> source);
     static std::unique_ptr<AudioDecoder> openFile(const QString &path, QString *errorText);
     ~AudioDecoder();
 
@@ -29,6 +35,7 @@ public:
     // the container's own figure for network input; nothing when neither is known.
     std::optional<qint64> durationFrames() const;
     std::optional<double> durationSeconds() const;
+    bool lengthComesLater() const;
 
     // The next block; Failed after too many undecodable packets in a row or a read error.
     ReadResult read(AudioBlock &block);
@@ -37,6 +44,8 @@ public:
     QString errorText() const;
 
 private:
+    enum class Length { AtOpen, Later };
+    static std::unique_ptr<AudioDecoder> open(std::shared_ptr<ByteSource> source, QString *errorText, Length length);
     struct State;
     explicit AudioDecoder(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 // The bytes an AudioDecoder reads through its own I/O context. FFmpeg never opens a file or an
 // address itself: a local file is read through FileByteSource, network bytes through
 // a GrowingFileByteSource, which our own HTTP code fills.
 //
-// read(), seek() and size() are called on the decode thread only; abort() may come from any thread
+// read(), seek() and size() are called on the reading thread only; abort() may come from any thread
 // and makes a blocked read() return at once.
 class ByteSource
 {
@@ -23,4 +25,7 @@ public:
     virtual void abort() {}
     // Why the bytes stopped coming (a download's error, Chinese); empty while nothing failed.
     virtual QString failureReason() const { return {}; }
+    // A second reader of the same bytes, at their start, for another thread; nothing where the
+    // source has none. Aborting one reader leaves the other alone.
+    virtual std::shared_ptr<ByteSource> anotherReader() const { return nullptr; }
 };

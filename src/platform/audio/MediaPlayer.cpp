@@ -103,6 +103,10 @@ void MediaPlayer::installPipeline(std::shared_ptr<ByteSource> source, std::share
     sink();
     m_pipeline = std::make_unique<PlaybackPipeline>(std::move(source), m_sink, std::move(processor));
     connect(m_pipeline.get(), &PlaybackPipeline::opened, this, &MediaPlayer::onOpened);
+    connect(m_pipeline.get(), &PlaybackPipeline::lengthLearned, this, [this](double seconds) {
+        m_itemDuration = seconds;
+        emit itemDurationLoaded(seconds);
+    });
     connect(m_pipeline.get(), &PlaybackPipeline::failed, this, &MediaPlayer::failItem);
     connect(m_pipeline.get(), &PlaybackPipeline::seekFinished, this,
             [this](quint64 serial, qint64) { onSeekFinished(serial); });

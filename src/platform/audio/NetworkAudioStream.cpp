@@ -28,6 +28,9 @@ NetworkAudioStream::NetworkAudioStream(QNetworkAccessManager &network, const QUr
         return;
     }
     m_ranges = new RangeFetcher(network, m_file, this);
+    connect(m_ranges, &RangeFetcher::downloadTaken, this, &NetworkAudioStream::dropReply);
+    connect(m_ranges, &RangeFetcher::completed, this, [this] { m_file->finish(); });
+    connect(m_ranges, &RangeFetcher::failed, this, &NetworkAudioStream::fail);
     m_request = RequestPolicy::stream().request(address);
     m_reply = network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
@@ -41,12 +44,18 @@ NetworkAudioStream::~NetworkAudioStream()
 {
     if (m_ranges)
         m_ranges->stop();
+    dropReply();
+    m_source->abort();
+}
+
+void NetworkAudioStream::dropReply()
+{
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
+        m_reply.clear();
     }
-    m_source->abort();
 }
 
 QString NetworkAudioStream::defaultSpillFolder()
@@ -120,10 +129,6 @@ void NetworkAudioStream::onFinished()
 void NetworkAudioStream::fail(const QString &reason)
 {
     m_ranges->stop();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    dropReply();
     m_file->fail(reason);
 }

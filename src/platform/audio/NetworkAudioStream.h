@@ -17,7 +17,8 @@ class RangeFetcher;
 // Downloads an audio address with our own HTTP code and feeds the bytes to a decoder as they
 // arrive. The bytes spill into a temporary ".part" file in the spill folder, which the decoder
 // reads as it grows (GrowingFile): memory stays flat whatever the length of the reply, and a
-// reader far ahead of the download gets its bytes by a Range request (RangeFetcher). TLS is
+// reader far ahead of the download gets its bytes by a Range request (RangeFetcher, which then
+// takes the rest of the download over). TLS is
 // verified; a redirect may not go from https to http. A failed download fails the reader with its
 // reason in Chinese. Stopping the stream (or destroying it) aborts the download, wakes a decoder
 // waiting for bytes and removes the file.
@@ -41,6 +42,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void dropReply();
     void fail(const QString &reason);
 
     QTemporaryFile m_spill;

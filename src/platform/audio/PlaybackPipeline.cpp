@@ -42,9 +42,13 @@ PlaybackPipeline::~PlaybackPipeline()
 {
     m_stop.store(true);
     m_source->abort();
+    if (m_lengthReader)
+        m_lengthReader->abort();
     wake();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_lengthThread.joinable())
+        m_lengthThread.join();
 }
 
 void PlaybackPipeline::start()
@@ -105,6 +109,24 @@ void PlaybackPipeline::startSegment(std::optional<quint64> ringPosition, qint64 
     m_segmentFrame = frame;
 }
 
+void PlaybackPipeline::learnLength()
+{
+    m_lengthReader = m_source->anotherReader();
+    if (!m_lengthReader)
+        return;
+    m_lengthThread = std::thread([this, reader = m_lengthReader, sampleRate = m_format.sampleRate] {
+        pthread_setname_np(pthread_self(), "audio length");
+        const std::optional<qint64> frames = AudioDecoder::measureDurationFrames(reader);
+        if (!frames || *frames <= 0)
+            return;
+        post([this, frames = *frames, sampleRate] {
+            m_durationFrames = frames;
+            m_knownDurationFrames.store(frames, std::memory_order_relaxed);
+            emit lengthLearned(double(frames) / sampleRate);
+        });
+    });
+}
+
 void PlaybackPipeline::post(std::function<void()> step)
 {
     QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
@@ -122,11 +144,15 @@ void PlaybackPipeline::run()
     if (m_processor)
         m_processor->prepare(format);
     const qint64 durationFrames = decoder->durationFrames().value_or(-1);
-    post([this, format, durationFrames] {
+    m_knownDurationFrames.store(durationFrames, std::memory_order_relaxed);
+    const bool lengthComesLater = decoder->lengthComesLater();
+    post([this, format, durationFrames, lengthComesLater] {
         m_format = format;
         m_durationFrames = durationFrames;
         startSegment(std::nullopt, 0);
         emit opened(durationFrames >= 0 ? double(durationFrames) / format.sampleRate : -1.0);
+        if (lengthComesLater)
+            learnLength();
     });
 
     AudioBlock block;
@@ -147,8 +173,8 @@ void PlaybackPipeline::run()
         if (serial != seenSerial) {
             seenSerial = serial;
             qint64 target = m_seekTarget.load(std::memory_order_relaxed);
-            if (durationFrames >= 0)
-                target = std::min(target, durationFrames);
+            if (const qint64 known = m_knownDurationFrames.load(std::memory_order_relaxed); known >= 0)
+                target = std::min(target, known);
             decoder->seek(target);
             if (outputOpen)
                 m_sink->discardQueued();

@@ -26,7 +26,8 @@ class ByteSource;
 //
 // Made, driven and destroyed on the main thread; its signals arrive there. Seeks and the playing
 // state reach the decode thread through atomics; destroying the pipeline stops the thread and
-// aborts a blocked read.
+// aborts a blocked read. A network item opened without its length (see AudioDecoder::open) has
+// it measured meanwhile by another reader of its bytes on a thread of its own.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT
@@ -50,12 +51,15 @@ public:
 signals:
     // durationSeconds is negative when the length is not known.
     void opened(double durationSeconds);
+    // The length of an item that opened without one.
+    void lengthLearned(double durationSeconds);
     void failed(const QString &errorText);
     void seekFinished(quint64 serial, qint64 frame);
     void reachedEnd();
 
 private:
     void run();
+    void learnLength();
     void post(std::function<void()> step);
     // The item frame that the ring position starts; set when the output opens and at each seek.
     // Without a ring position (the output is not open yet) the item stands at the frame.
@@ -78,6 +82,8 @@ private:
     std::atomic<qint64> m_seekTarget{0};
     std::atomic<quint64> m_seekSerial{0};
     std::atomic<bool> m_playing{false};
+    // The length in frames once known (-1 before), for the decode thread's seeks.
+    std::atomic<qint64> m_knownDurationFrames{-1};
     // Wakes the sleeping decode thread; only the main and the decode thread take it.
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCondition;
@@ -89,4 +95,7 @@ private:
     qint64 m_segmentFrame = 0;
     qint64 m_durationFrames = -1;
     bool m_endReached = false;
+    // The second reader that measures the length, and its thread.
+    std::shared_ptr<ByteSource> m_lengthReader;
+    std::thread m_lengthThread;
 };

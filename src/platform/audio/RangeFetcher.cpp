@@ -1,5 +1,6 @@
 #include "platform/audio/RangeFetcher.h"
 
+#include "platform/NetworkErrorText.h"
 #include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 
@@ -7,6 +8,9 @@
 #include <QNetworkReply>
 
 namespace {
+
+// How much of the end of a file counts as its end: an M4A index there runs to about this much.
+constexpr qint64 kEndOfFile = 1024 * 1024;
 
 // The first byte a 206 answer carries, from "bytes FIRST-LAST/LENGTH"; nothing when unreadable.
 std::optional<qint64> contentRangeStart(const QByteArray &header)
@@ -74,6 +78,10 @@ void RangeFetcher::fetch(qint64 position)
     // Read-write: opened for writing alone, the file would be cut to nothing; and never made anew.
     if (!m_writer.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         m_file->rangeEnded(position, true);
+        if (m_tookOver) {
+            stop();
+            emit failed(QStringLiteral("无法写入缓存文件"));
+        }
         return;
     }
     m_start = position;
@@ -97,8 +105,17 @@ void RangeFetcher::onMetaData()
     if (!status.isValid() || m_accepted)
         return;
     m_accepted = status.toInt() == 206 && contentRangeStart(m_reply->rawHeader("Content-Range")) == m_start;
-    if (!m_accepted)
+    if (!m_accepted) {
         endFetch(true);
+        return;
+    }
+    // The end of a file (an index, the length, the last timestamp) is read once and the reader goes
+    // back to where the download is: that range shares the link. A range anywhere else is a seek.
+    const qint64 size = m_file->expectedSize();
+    if (!m_tookOver && size > 0 && m_start < size - kEndOfFile) {
+        m_tookOver = true;
+        emit downloadTaken();
+    }
 }
 
 void RangeFetcher::onReadyRead()
@@ -128,12 +145,42 @@ void RangeFetcher::onFinished()
 
 void RangeFetcher::endFetch(bool refused)
 {
+    QString reason;
     if (m_reply) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reason = m_reply->error() != QNetworkReply::NoError && m_reply->error() != QNetworkReply::OperationCanceledError
+                     ? NetworkErrorText::text(m_reply->error())
+                     : NetworkErrorText::httpStatusText(status);
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
         m_reply.clear();
     }
     m_writer.close();
-    m_file->rangeEnded(m_start, refused);
+    m_file->rangeEnded(m_start, refused && !m_tookOver);
+    if (m_stopped || !m_tookOver)
+        return;
+    // Nobody else brings the rest of the file now.
+    if (refused) {
+        m_stopped = true;
+        m_file->setRangeRequester({});
+        emit failed(reason);
+        return;
+    }
+    // After the readers' requests that are on their way.
+    QMetaObject::invokeMethod(this, &RangeFetcher::fillNext, Qt::QueuedConnection);
+}
+
+void RangeFetcher::fillNext()
+{
+    if (m_stopped || m_reply)
+        return;
+    const qint64 missing = m_file->firstMissing();
+    if (missing >= m_file->expectedSize()) {
+        stop();
+        emit completed();
+        return;
+    }
+    if (m_file->startFill(missing))
+        fetch(missing);
 }

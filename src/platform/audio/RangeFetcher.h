@@ -18,6 +18,13 @@ class QNetworkReply;
 // but 206 from that very position (a 200 with the whole file, an error, a redirect) ignores
 // ranges: the fetch stops and readers wait for the download from then on.
 //
+// A range shares the link with the download (a bandwidth limit of the server's, a slow line), so
+// once a server has answered a range away from the file's end (a seek: the end is read for an
+// index or the length, and the reader comes back) and the file's length is known, the fetcher
+// takes the download over (downloadTaken: its owner ends its own request): from then on one request runs
+// at a time, a reader's range first, and whenever none is wanted the fetcher goes on from the
+// first byte not on disk, until the file is whole (completed) or a request fails (failed).
+//
 // Main thread only; range requests come from decode threads and are posted here.
 class RangeFetcher : public QObject
 {
@@ -33,8 +40,14 @@ public:
     // Ends the running fetch and answers no more requests.
     void stop();
 
+signals:
+    void downloadTaken();
+    void completed();
+    void failed(const QString &reason);
+
 private:
     void fetch(qint64 position);
+    void fillNext();
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -50,4 +63,5 @@ private:
     qint64 m_written = 0;
     bool m_accepted = false;
     bool m_stopped = false;
+    bool m_tookOver = false;
 };

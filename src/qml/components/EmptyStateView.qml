@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -21,8 +22,10 @@ Item {
         width: Math.min(empty.width - 32, 360)
         spacing: 16
 
-        Loader {
+        BoundLoader {
             anchors.horizontalCenter: parent.horizontalCenter
+            followsItemWidth: true
+            followsItemHeight: true
             active: empty.theme.isKawaiiPink
             visible: active
             sourceComponent: KawaiiSticker {

@@ -2,18 +2,19 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
-// Cartoon stickers scattered over the area in a fixed pattern, faint, behind a screen's content;
-// only in the pink cartoon theme. Takes no touches.
-Item {
+// Cartoon stickers scattered over the area in a fixed pattern, faint, behind a screen's content,
+// only where they meet no text or control; only in the pink cartoon theme. Takes no touches.
+StickerField {
     id: layer
 
     property appTheme theme: ThemeScope.theme
-    property int count: 5
 
+    active: layer.theme.isKawaiiPink
+    count: 5
     enabled: false
 
     Repeater {
-        model: layer.theme.isKawaiiPink ? StickerLayout.floatingPlacements(layer.count, layer.width, layer.height) : []
+        model: layer.placements
 
         delegate: KawaiiSticker {
             required property var modelData

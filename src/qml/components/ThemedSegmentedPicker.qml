@@ -11,8 +11,8 @@ Item {
     property appTheme theme: ThemeScope.theme
     required property var options
     property var selection
-    // The text of an option's segment, shown as it is.
-    property var label: option => String(option)
+    // The text of each option's segment, in the order of `options`, shown as it is.
+    property var labels: picker.options.map(option => String(option))
 
     signal selectionRequested(var option)
 
@@ -32,8 +32,8 @@ Item {
             model: picker.options
 
             delegate: Text {
-                required property var modelData
-                text: picker.label(modelData)
+                required property int index
+                text: picker.labels[index]
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -65,6 +65,7 @@ Item {
                 id: segment
 
                 required property var modelData
+                required property int index
                 readonly property bool selected: picker.selection === modelData
 
                 width: segments.width / Math.max(1, picker.options.length)
@@ -84,7 +85,7 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 8)
                     elide: Text.ElideRight
-                    text: picker.label(segment.modelData)
+                    text: picker.labels[segment.index]
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: segment.selected ? Font.DemiBold : Font.Normal

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -53,6 +54,7 @@ class QNetworkAccessManager;
 class AudioPlayerService : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
     // A seek in flight or a network item waiting for its bytes: the seek bar shows it is loading.

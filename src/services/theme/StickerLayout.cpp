@@ -2,6 +2,9 @@
 
 #include "services/theme/KawaiiCartoon.h"
 
+#include <QtMath>
+
+#include <algorithm>
 #include <cmath>
 
 QList<StickerPlacement> StickerLayout::floating(int count, QSizeF area)
@@ -21,6 +24,24 @@ QList<StickerPlacement> StickerLayout::floating(int count, QSizeF area)
         stickers << sticker;
     }
     return stickers;
+}
+
+QRectF StickerLayout::footprint(const StickerPlacement &sticker)
+{
+    const double turn = qDegreesToRadians(sticker.rotation);
+    const double side = sticker.size * (std::abs(std::cos(turn)) + std::abs(std::sin(turn)));
+    return {sticker.x - side / 2, sticker.y - side / 2, side, side};
+}
+
+QList<StickerPlacement> StickerLayout::clearOf(const QList<StickerPlacement> &stickers, const QList<QRectF> &occupied)
+{
+    QList<StickerPlacement> clear;
+    for (const StickerPlacement &sticker : stickers) {
+        const QRectF taken = footprint(sticker);
+        if (std::none_of(occupied.begin(), occupied.end(), [&](const QRectF &rect) { return rect.intersects(taken); }))
+            clear << sticker;
+    }
+    return clear;
 }
 
 QPointF StickerLayout::cornerPosition(Corner corner, QSizeF area, double size)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariantList>
@@ -49,6 +50,10 @@ public:
     using QObject::QObject;
 
     static QList<StickerPlacement> floating(int count, QSizeF area);
+    // The square the sticker takes on screen once turned: the bounding box of its rotated square.
+    static QRectF footprint(const StickerPlacement &sticker);
+    // The stickers whose footprint meets none of the occupied rectangles, in their order.
+    static QList<StickerPlacement> clearOf(const QList<StickerPlacement> &stickers, const QList<QRectF> &occupied);
     // Centre of a corner sticker of side |size|, inset by a third of its side in both directions.
     static QPointF cornerPosition(Corner corner, QSizeF area, double size);
 

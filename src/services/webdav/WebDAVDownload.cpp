@@ -6,6 +6,7 @@
 #include "platform/RequestPolicy.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/RangeFetcher.h"
+#include "services/webdav/DigestAuthorization.h"
 
 #include <QDebug>
 #include <QDir>
@@ -38,6 +39,12 @@ WebDAVDownload::WebDAVDownload(QNetworkAccessManager &network, QUrl address, QSt
     , m_file(std::make_shared<GrowingFile>(m_partPath, -1))
     , m_ranges(new RangeFetcher(network, m_file, this))
 {
+    connect(m_ranges, &RangeFetcher::downloadTaken, this, &WebDAVDownload::dropReply);
+    connect(m_ranges, &RangeFetcher::completed, this, &WebDAVDownload::complete);
+    connect(m_ranges, &RangeFetcher::failed, this, [this](const QString &reason) {
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - "_s + reason;
+        fail(reason);
+    });
 }
 
 WebDAVDownload::~WebDAVDownload()
@@ -54,10 +61,16 @@ bool WebDAVDownload::start()
         m_file->fail(u"无法写入缓存文件"_s);
         return false;
     }
-    const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
-    m_request = RequestPolicy::download().request(clean);
+    m_request = RequestPolicy::download().request(m_address.adjusted(QUrl::RemoveUserInfo));
     m_request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());
+    send();
+    return true;
+}
+
+void WebDAVDownload::send()
+{
+    const QUrl clean = m_address.adjusted(QUrl::RemoveUserInfo);
     m_reply = m_network.get(m_request);
     // A reader that falls behind must not make the reply hold the whole file in memory.
     m_reply->setReadBufferSize(4 * 1024 * 1024);
@@ -73,6 +86,25 @@ bool WebDAVDownload::start()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &WebDAVDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebDAVDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &WebDAVDownload::onFinished);
+}
+
+bool WebDAVDownload::answerDigestChallenge()
+{
+    if (m_status != 401 || m_digestSent)
+        return false;
+    // The address is on the file's own origin: the first one, or a redirect we allowed.
+    const QUrl address = m_reply->url();
+    const std::optional<QByteArray> digest = DigestAuthorization::answer(
+        m_reply->rawHeader("WWW-Authenticate"), "GET", address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority),
+        m_address.userName(QUrl::FullyDecoded), m_address.password(QUrl::FullyDecoded));
+    if (!digest)
+        return false;
+    m_digestSent = true;
+    m_status = 0;
+    m_request.setUrl(address);
+    // Range requests go to the same address with the same method, so the answer serves them too.
+    m_request.setRawHeader("Authorization", *digest);
+    send();
     return true;
 }
 
@@ -82,14 +114,25 @@ void WebDAVDownload::abort()
         return;
     m_ended = true;
     m_ranges->stop();
+    dropReply();
+    QFile::remove(m_partPath);
+    m_file->fail(u"下载已取消"_s);
+}
+
+void WebDAVDownload::dropReply()
+{
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
+        m_reply.clear();
     }
     m_writer.close();
-    QFile::remove(m_partPath);
-    m_file->fail(u"下载已取消"_s);
+}
+
+qint64 WebDAVDownload::bytesWritten() const
+{
+    return std::max(m_written, m_file->firstMissing());
 }
 
 void WebDAVDownload::onMetaData()
@@ -143,6 +186,8 @@ void WebDAVDownload::onFinished()
         fail(u"服务器把请求转到了另一个地址，已拒绝"_s);
         return;
     }
+    if (answerDigestChallenge())
+        return;
     if (m_status != 0 && m_status != 200) {
         qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: HTTP %1"_s.arg(m_status);
         fail(NetworkErrorText::httpStatusText(m_status));
@@ -164,6 +209,11 @@ void WebDAVDownload::onFinished()
         fail(u"下载中断，文件不完整"_s);
         return;
     }
+    complete();
+}
+
+void WebDAVDownload::complete()
+{
     m_ended = true;
     m_ranges->stop();
     m_writer.close();
@@ -175,7 +225,8 @@ void WebDAVDownload::onFinished()
         emit failed(QString::fromStdString(error.message()));
         return;
     }
-    qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s + QLocale().formattedDataSize(m_written, 1, QLocale::DataSizeSIFormat);
+    qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s
+                                      + QLocale().formattedDataSize(m_file->expectedSize(), 1, QLocale::DataSizeSIFormat);
     emit completed(m_finalPath);
 }
 
@@ -183,7 +234,7 @@ void WebDAVDownload::fail(const QString &errorText)
 {
     m_ended = true;
     m_ranges->stop();
-    m_writer.close();
+    dropReply();
     QFile::remove(m_partPath);
     m_file->fail(errorText);
     emit failed(errorText);

@@ -7,8 +7,8 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The screens laid over a tab inside the page (a server form, a confirmation over a dimmed page)
-// that are showing now. The floating mini player sits above the tabs, so it steps aside while one
+// The screens laid over a tab inside the page (a server form, a confirmation over a dimmed page, a
+// settings page over the settings root) that are showing now. The floating mini player sits above the tabs, so it steps aside while one
 // of them is shown: such a screen says `CoveringSheet.shown: visible`, the mini player reads
 // `CoveringSheets.anyShown`. (Pop-ups live in the window's overlay, above the mini player anyway.)
 // Main thread only.

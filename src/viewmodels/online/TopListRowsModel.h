@@ -3,6 +3,8 @@
 #include "models/TopList.h"
 #include "viewmodels/RowListModel.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <optional>
 
 // The chart cards of one platform, in the order of its chart list. A chart is its id within its
@@ -10,6 +12,7 @@
 class TopListRowsModel : public RowListModel<TopList>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import QtCore
 import Lyrabox
 
@@ -15,19 +15,19 @@ Item {
     signal imageSelected(url file)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {
         id: dialogComponent
 
-        FileDialog {
+        ThemedFileDialog {
             id: dialog
             objectName: picker.dialogName
             parentWindow: picker.Window.window
             title: picker.title
             currentFolder: picker.folder
-            fileMode: FileDialog.OpenFile
+            fileMode: DesktopFileDialog.OpenFile
             nameFilters: ["图片 (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp *.JPG *.JPEG *.PNG)", "所有文件 (*)"]
             onAccepted: {
                 picker.imageSelected(dialog.selectedFile);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The crop window over the picture: everything around it dimmed, a white border, and the lines

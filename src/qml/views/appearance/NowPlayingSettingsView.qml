@@ -266,7 +266,7 @@ Item {
 
     // Each pick opens a new cropper for that file, even for the same file twice.
     function crop(file: url): void {
-        cropperComponent.createObject(page, { source: file, parent: page.Overlay.overlay }).open();
+        (cropperComponent.createObject(page, { source: file, parent: page.Overlay.overlay }) as ImageCropperView).open();
     }
 
     Component {

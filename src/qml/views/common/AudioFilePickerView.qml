@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import Lyrabox
 
 // The desktop's file picker for audio files: several at once, of the extensions the import store
@@ -11,19 +11,19 @@ Item {
     signal filesSelected(var files)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {
         id: dialogComponent
 
-        FileDialog {
+        ThemedFileDialog {
             id: dialog
             objectName: "audioFilePickerDialog"
             // The window the picker sits in, also when the screen was placed into it after creation.
             parentWindow: picker.Window.window
             title: "选择音频文件"
-            fileMode: FileDialog.OpenFiles
+            fileMode: DesktopFileDialog.OpenFiles
             currentFolder: PickerFolders.startFolder
             nameFilters: [ImportPickerFilters.audioNameFilter, "所有文件 (*)"]
             onAccepted: {

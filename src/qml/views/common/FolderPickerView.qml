@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import Lyrabox
 
 // The desktop's folder picker: one folder, opened where it lies (no copy). open() shows a new
@@ -12,18 +12,19 @@ Item {
     signal folderSelected(url folder)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {
         id: dialogComponent
 
-        FolderDialog {
+        ThemedFileDialog {
             id: dialog
             objectName: "folderPickerDialog"
             // The window the picker sits in, also when the screen was placed into it after creation.
             parentWindow: picker.Window.window
             title: "选择文件夹"
+            fileMode: DesktopFileDialog.OpenFolder
             currentFolder: PickerFolders.startFolder
             onAccepted: {
                 PickerFolders.rememberFolder(dialog.selectedFolder);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -36,7 +37,7 @@ Item {
         showsBack: true
         onBackRequested: page.backRequested()
     }
-    ListView {
+    BoundListView {
         id: list
         objectName: "albumTrackList"
         anchors.top: topBar.bottom
@@ -45,7 +46,7 @@ Item {
         model: pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        header: Column {
+        headerContent: Column {
             width: list.width
             spacing: 16
             bottomPadding: 16
@@ -122,7 +123,7 @@ Item {
                 onShuffleRequested: pageModel.shuffleAll()
             }
         }
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: 100
         }

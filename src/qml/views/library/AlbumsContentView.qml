@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -29,7 +30,7 @@ Item {
         systemImage: "square.stack"
         description: "您的音乐库中没有专辑"
     }
-    GridView {
+    BoundGridView {
         id: grid
         objectName: "albumGrid"
         clip: true
@@ -42,7 +43,7 @@ Item {
         cellHeight: 160 + 8 + 40 + 20
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        footer: Item {
+        footerContent: Item {
             width: grid.width
             height: 100
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -112,7 +113,7 @@ Item {
         }
     }
 
-    ListView {
+    BoundListView {
         id: songList
         objectName: "artistSongList"
         anchors.top: topBar.bottom
@@ -122,11 +123,12 @@ Item {
         model: pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        header: Loader {
+        headerContent: BoundLoader {
+            followsItemHeight: true
             width: songList.width
             sourceComponent: pageHeader
         }
-        footer: Item {
+        footerContent: Item {
             width: songList.width
             height: 100
         }
@@ -167,7 +169,7 @@ Item {
             }
         }
     }
-    GridView {
+    BoundGridView {
         id: albumGrid
         objectName: "artistAlbumGrid"
         anchors.top: topBar.bottom
@@ -179,7 +181,8 @@ Item {
         cellHeight: 160 + 8 + 40 + 20
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        header: Loader {
+        headerContent: BoundLoader {
+            followsItemHeight: true
             width: albumGrid.width
             sourceComponent: pageHeader
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -29,7 +30,7 @@ Item {
         systemImage: "person.2"
         description: "您的音乐库中没有艺术家"
     }
-    ListView {
+    BoundListView {
         id: list
         objectName: "artistList"
         clip: true
@@ -39,7 +40,7 @@ Item {
         spacing: 4
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: 100
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -167,7 +168,7 @@ Item {
                     }
                 }
             }
-            Loader {
+            BoundLoader {
                 id: categoryContent
                 anchors.top: pickers.bottom
                 anchors.topMargin: 8
@@ -180,8 +181,9 @@ Item {
                 target: libraryModel
 
                 function onScrollToRowRequested(row) {
-                    if (categoryContent.item && categoryContent.item.revealRow)
-                        categoryContent.item.revealRow(row);
+                    const songs = categoryContent.item as SongsContentView;
+                    if (songs)
+                        songs.revealRow(row);
                 }
             }
         }

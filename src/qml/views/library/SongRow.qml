@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -48,7 +49,7 @@ Item {
                 source: row.artworkUrl
                 opacity: row.showsLevels ? 0.7 : 1
             }
-            Loader {
+            BoundLoader {
                 anchors.fill: parent
                 active: row.showsLevels
                 sourceComponent: RhythmBarsOverlay {

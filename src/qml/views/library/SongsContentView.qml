@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -36,7 +37,7 @@ Item {
         description: content.library.source === LibraryViewModel.Local ? "从媒体库或导入本地音乐文件"
                                                                          : "在「网盘」页面添加服务器并扫描"
     }
-    ListView {
+    BoundListView {
         id: list
         objectName: "songList"
         anchors.fill: parent
@@ -50,11 +51,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        header: Loader {
+        headerContent: BoundLoader {
+            followsItemHeight: true
             width: list.width
             sourceComponent: content.library.isMultiSelectMode ? selectionHeader : countHeader
         }
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: 100
         }

@@ -60,7 +60,8 @@ Row {
                         height: 28
                         visible: row.theme.isKawaiiPink
                         source: visible ? KawaiiIcon.source(button.modelData.image) : ""
-                        sourceSize: Qt.size(56, 56)
+                        sourceSize.width: 56
+                        sourceSize.height: 56
                         fillMode: Image.PreserveAspectFit
                         opacity: button.current || button.modelData.page < 0 ? 1 : 0.5
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
@@ -15,8 +16,10 @@ Item {
         width: parent.width - 16
         spacing: 0
 
-        Loader {
+        BoundLoader {
             anchors.horizontalCenter: parent.horizontalCenter
+            followsItemWidth: true
+            followsItemHeight: true
             sourceComponent: page.theme.isKawaiiPink ? cassetteCover : normalCover
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -29,7 +30,7 @@ Popup {
             hasOpened = true;
     }
 
-    contentItem: Loader {
+    contentItem: BoundLoader {
         active: sheet.hasOpened
         sourceComponent: sheet.body
     }

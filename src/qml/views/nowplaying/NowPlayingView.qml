@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -114,7 +115,7 @@ Item {
             // are dozens of offscreen passes, paid when the screen opens on the cover and again
             // at every line change while nobody sees them.
             function inView(page: Item): bool {
-                const left = page.x - pages.contentItem.contentX;
+                const left = page.x - (pages.contentItem as ListView).contentX;
                 return left < pages.width && left + page.width > 0;
             }
 

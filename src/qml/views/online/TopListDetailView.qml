@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -19,11 +20,16 @@ Item {
         topList: page.topList
     }
     StackView.onActivated: detail.appear()
-    // Shown outside a stack (a test, the gallery), it has no activation to wait for.
-    Component.onCompleted: Qt.callLater(() => {
-        if (!page.StackView.view)
-            detail.appear();
-    })
+    // Shown outside a stack (a test, the gallery), it has no activation to wait for. A stack
+    // tells the page it holds it only after the page is complete, so the check waits a turn.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: {
+            if (!page.StackView.view)
+                detail.appear();
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -50,7 +56,7 @@ Item {
         ]
     }
 
-    ListView {
+    BoundListView {
         id: list
         objectName: "chartSongList"
         anchors.top: bar.bottom
@@ -61,7 +67,7 @@ Item {
         model: detail.songs
         bottomMargin: 100
         ScrollBar.vertical: ScrollBar {}
-        header: listHeader
+        headerContent: listHeader
         delegate: Item {
             id: entry
 

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import Lyrabox
 
 // The picker of a playlist cover: the desktop's file picker for one picture. open() shows a new
@@ -11,19 +11,19 @@ Item {
     signal imagePicked(url file)
 
     function open(): void {
-        dialogComponent.createObject(picker).open();
+        (dialogComponent.createObject(picker) as ThemedFileDialog).open();
     }
 
     Component {
         id: dialogComponent
 
-        FileDialog {
+        ThemedFileDialog {
             id: dialog
             objectName: "coverPickerDialog"
             // The window the picker sits in, also when the screen was placed into it after creation.
             parentWindow: picker.Window.window
             title: "选择封面图片"
-            fileMode: FileDialog.OpenFile
+            fileMode: DesktopFileDialog.OpenFile
             currentFolder: PickerFolders.startFolder
             nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.JPG *.JPEG *.PNG)", "所有文件 (*)"]
             onAccepted: {

@@ -24,14 +24,15 @@ ThemedSheet {
     heightShare: 0.7
     onLeadingClicked: sheet.close()
 
-    PlaylistListModel {
-        id: choices
+    // Held by a property, not as a child of the body: the model's base is a C++ template, which
+    // the type information cannot name, so qmllint cannot tell it is an object a body takes.
+    readonly property PlaylistListModel choices: PlaylistListModel {
         filter: sheet.online ? PlaylistListModel.Online : PlaylistListModel.Local
     }
 
     Column {
         anchors.centerIn: parent
-        visible: choices.count === 0
+        visible: sheet.choices.count === 0
         spacing: 16
 
         SymbolIcon {
@@ -59,10 +60,10 @@ ThemedSheet {
         objectName: "playlistPickerList"
         anchors.fill: parent
         anchors.margins: 16
-        visible: choices.count > 0
+        visible: sheet.choices.count > 0
         clip: true
         spacing: 8
-        model: choices
+        model: sheet.choices
         ScrollBar.vertical: ScrollBar {}
 
         delegate: ScaleButton {

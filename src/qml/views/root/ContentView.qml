@@ -189,11 +189,20 @@ Item {
         }
     }
 
-    // A tap on the shown tab takes its stack back to its first page; a tab page with a stack has
-    // popToRoot().
+    // A tap on the shown tab takes its stack back to its first page.
     function popToRoot(page: Item): void {
-        if (page && page.popToRoot)
-            page.popToRoot();
+        const library = page as LibraryView;
+        const playlists = page as PlaylistsView;
+        const settings = page as SettingsView;
+        const search = page as StackView;
+        if (library)
+            library.popToRoot();
+        else if (playlists)
+            playlists.popToRoot();
+        else if (settings)
+            settings.popToRoot();
+        else if (search)
+            search.pop(null);
     }
 
     function pageFor(tab: int): Component {
@@ -214,13 +223,8 @@ Item {
         id: searchView
 
         StackView {
-            id: searchStack
             objectName: "searchStack"
             initialItem: SearchView { objectName: "searchPage"; theme: content.theme }
-
-            function popToRoot(): void {
-                searchStack.pop(null);
-            }
         }
     }
     Component {

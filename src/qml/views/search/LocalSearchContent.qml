@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -53,7 +54,7 @@ Item {
             }
         }
     }
-    ListView {
+    BoundListView {
         id: list
         objectName: "localResults"
         anchors.fill: parent
@@ -65,7 +66,7 @@ Item {
         model: content.search.localFilter === SearchViewModel.Songs ? content.search.localSongs
              : content.search.localFilter === SearchViewModel.Albums ? content.search.localAlbums
              : content.search.localArtists
-        header: Item {
+        headerContent: Item {
             width: list.width
             height: 4 + 20
 
@@ -80,11 +81,12 @@ Item {
                 font.pixelSize: 12
             }
         }
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: 100
         }
-        delegate: Loader {
+        delegate: BoundLoader {
+            followsItemHeight: true
             id: hit
             required property int index
             required property var model

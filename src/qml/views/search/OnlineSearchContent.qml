@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -84,7 +85,7 @@ Item {
         systemImage: "magnifyingglass"
         description: content.search.noResultsText + "\n按回车键搜索"
     }
-    ListView {
+    BoundListView {
         id: list
         objectName: "onlineResults"
         anchors.fill: parent
@@ -93,11 +94,12 @@ Item {
         spacing: 4
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        header: Loader {
+        headerContent: BoundLoader {
+            followsItemHeight: true
             width: list.width
             sourceComponent: content.search.isMultiSelectMode ? selectionHeader : countHeader
         }
-        footer: Item {
+        footerContent: Item {
             width: list.width
             height: 100
         }

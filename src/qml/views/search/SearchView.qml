@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -73,7 +74,7 @@ Item {
             selection: searchModel.filterTitle
             onSelectionRequested: option => searchModel.selectFilterTitle(option)
         }
-        ListView {
+        BoundListView {
             id: history
             objectName: "searchHistory"
             x: 16
@@ -84,7 +85,7 @@ Item {
             spacing: 8
             clip: true
             model: searchModel.searchHistory
-            footer: Item {
+            footerContent: Item {
                 width: 8 + 30
                 height: 30
 
@@ -140,7 +141,7 @@ Item {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.top: top.bottom
         anchors.topMargin: 8
         anchors.bottom: parent.bottom

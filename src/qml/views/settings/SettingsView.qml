@@ -13,6 +13,9 @@ Item {
     // Keeps the open pages for a rebuilt settings tab (a theme switch); none in a test's overlay.
     property ContentViewModel navigation: null
 
+    // The floating mini player steps aside while a settings page is open over the root.
+    CoveringSheet.shown: page.visible && stack.depth > 1
+
     SettingsViewModel {
         id: settings
         onUpdateCheckFinished: {
@@ -29,7 +32,7 @@ Item {
     function push(file: string): void {
         stack.push(Qt.resolvedUrl(file), {theme: page.theme});
         if (page.navigation)
-            page.navigation.settingsPages = page.navigation.settingsPages.concat([file]);
+            page.navigation.settingsPages = [...page.navigation.settingsPages, file];
     }
 
     // A tap on the shown tab's button comes back to the first page.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -91,7 +92,7 @@ Rectangle {
                 onClicked: screen.showAddSheet = true
             }
         }
-        Loader {
+        BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: navidrome.hasAnyServer ? content : emptyState
@@ -113,10 +114,10 @@ Rectangle {
                 Layout.bottomMargin: 8
                 options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
                 selection: navidrome.selectedSection
-                label: option => navidrome.sectionTitle(option)
+                labels: options.map(option => navidrome.sectionTitle(option))
                 onSelectionRequested: option => navidrome.selectedSection = option
             }
-            Loader {
+            BoundLoader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
@@ -234,7 +235,7 @@ Rectangle {
                         font.pixelSize: 15
                     }
                 }
-                ListView {
+                BoundListView {
                     objectName: "navidromeSongList"
                     anchors.fill: parent
                     visible: navidrome.songs.count > 0
@@ -243,7 +244,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     model: navidrome.songs
                     ScrollBar.vertical: ScrollBar {}
-                    footer: Item {
+                    footerContent: Item {
                         height: 100
                     }
                     delegate: SongRow {
@@ -257,7 +258,7 @@ Rectangle {
                         width: ListView.view.width - 24
                         theme: screen.theme
                         actions: rowActions
-                        subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                        subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                         artworkUrl: song.artworkURL
                         onTapped: navidrome.playSong(index)
                         onMenuRequested: position => songMenu.openFor(song, position, screen)
@@ -312,7 +313,7 @@ Rectangle {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: screen.showAddSheet || screen.editingConfigId.length > 0
         sourceComponent: NavidromeConfigView {
@@ -324,7 +325,7 @@ Rectangle {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: navidrome.hasPendingDeletion
         sourceComponent: ConfirmationDialog {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -96,7 +97,7 @@ Rectangle {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: sheet.form.needsPlainHttpConfirmation
         sourceComponent: ConfirmationDialog {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Lyrabox
@@ -114,7 +115,7 @@ ServerFormSheet {
         }
     }
 
-    Loader {
+    BoundLoader {
         parent: view
         anchors.fill: parent
         z: 60

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -118,7 +119,7 @@ Item {
             }
         }
 
-        Loader {
+        BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: cloud.hasAnyServer ? sections : emptyState
@@ -140,10 +141,10 @@ Item {
                 Layout.bottomMargin: 8
                 options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
                 selection: cloud.selectedSection
-                label: option => cloud.sectionTitle(option)
+                labels: options.map(option => cloud.sectionTitle(option))
                 onSelectionRequested: option => cloud.selectedSection = option
             }
-            Loader {
+            BoundLoader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
@@ -276,7 +277,7 @@ Item {
                 height: visible ? implicitHeight : 0
                 options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
                 selection: cloud.songsSource
-                label: option => cloud.sourceTitle(option)
+                labels: options.map(option => cloud.sourceTitle(option))
                 onSelectionRequested: option => cloud.songsSource = option
             }
             Column {
@@ -318,7 +319,7 @@ Item {
                     }
                 }
             }
-            ListView {
+            BoundListView {
                 objectName: "cloudSongList"
                 visible: cloud.hasDisplayedSongs
                 anchors.top: listHeader.bottom
@@ -331,7 +332,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: cloud.songs
                 ScrollBar.vertical: ScrollBar {}
-                footer: Item {
+                footerContent: Item {
                     height: 100
                 }
                 delegate: SongRow {
@@ -345,7 +346,7 @@ Item {
                     width: ListView.view.width - 16
                     theme: page.theme
                     actions: rowActions
-                    subtitle: [artist, album].filter(part => part.length > 0).join(" · ")
+                    subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                     artworkUrl: song.artworkURL
                     onTapped: cloud.playSong(index)
                     onMenuRequested: position => songMenu.openFor(song, position, page)
@@ -492,7 +493,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showAddSheet || page.editingConfigId.length > 0
         sourceComponent: WebDAVConfigView {
@@ -505,7 +506,7 @@ Item {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showAddNavidromeSheet || page.editingNavidromeConfigId.length > 0
         sourceComponent: NavidromeConfigView {
@@ -518,7 +519,7 @@ Item {
             }
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: cloud.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
@@ -530,7 +531,7 @@ Item {
             onCancelled: cloud.cancelDeletion()
         }
     }
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: page.showNavidromeScreen
         sourceComponent: NavidromeView {
