@@ -1,5 +1,7 @@
 #include "platform/DesktopFileDialog.h"
 
+#include "platform/ChineseFileDetails.h"
+
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -108,6 +110,7 @@ void DesktopFileDialog::build()
         dialog.setDirectoryUrl(m_currentFolder);
 
     dialog.setPalette(themed(dialog.palette()));
+    dialog.setProxyModel(new ChineseFileDetails(&dialog));
 
     // Stays above the application's window, as a dialog of it.
     if (m_parentWindow) {

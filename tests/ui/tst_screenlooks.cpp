@@ -805,6 +805,9 @@ void TestScreenLooks::filePickerIsChineseAndReadable()
     const QModelIndex shown = dialog->findChild<QAbstractItemView *>(u"treeView"_s)->rootIndex();
     QVERIFY(shown.isValid());
     QCOMPARE(shown.sibling(shown.row(), 2).data().toString(), u"文件夹"_s);
+    // …and writes its modification time the Chinese way, not in the desktop's locale.
+    const QString modified = shown.sibling(shown.row(), 3).data().toString();
+    QVERIFY2(modified.contains(QRegularExpression(u"^\\d{4}年\\d{1,2}月\\d{1,2}日 \\d{2}:\\d{2}$"_s)), qPrintable(modified));
     // "取消" answers nothing.
     const qsizetype importedBefore = LyraboxViewModel::shared().importService().importedSongs().size();
     QVERIFY(clickOnScreen(cancel, cancel->rect().center()));
