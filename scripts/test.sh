@@ -40,8 +40,11 @@ fi
 timed "normal build" cmake --build build --parallel "$jobs"
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   # clang, so that the fuzz targets (libFuzzer) come with this build and no third one is needed.
+  # No precompiled headers here: clang's carries the checkout's path, so every object of a clone
+  # in another folder would miss the compiler cache; without it CI's build is mostly cache hits.
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLYRABOX_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLYRABOX_BUILD_APP=OFF -DLYRABOX_BUILD_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
   timed "sanitizer build" cmake --build build-sanitize --parallel "$jobs"
 fi
 
