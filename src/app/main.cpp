@@ -1,4 +1,5 @@
 #include "app/LyraboxApp.h"
+#include "platform/LogCategories.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
+    printAreaLinesPlain();
     // A widget application: where the desktop has no file picker of its own, Qt's widget file
     // dialog stands in (see DesktopFileDialog).
     QApplication application(argc, argv);

@@ -13,3 +13,25 @@ Q_LOGGING_CATEGORY(lcBackend, "lyrabox.backend")
 Q_LOGGING_CATEGORY(lcMpris, "lyrabox.mpris")
 Q_LOGGING_CATEGORY(lcPlatform, "lyrabox.platform")
 Q_LOGGING_CATEGORY(lcUi, "lyrabox.ui")
+
+namespace {
+
+QtMessageHandler handlerBehind = nullptr;
+
+void printPlain(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrncmp(context.category, "lyrabox.", 8) == 0) {
+        const QMessageLogContext bare(context.file, context.line, context.function, "default");
+        handlerBehind(type, bare, message);
+        return;
+    }
+    handlerBehind(type, context, message);
+}
+
+} // namespace
+
+QtMessageHandler printAreaLinesPlain()
+{
+    handlerBehind = qInstallMessageHandler(&printPlain);
+    return handlerBehind;
+}

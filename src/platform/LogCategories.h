@@ -4,7 +4,7 @@
 
 // One logging category per area of the program, so that a user (QT_LOGGING_RULES) or a test
 // (QLoggingCategory::setFilterRules) can quiet one area. The console lines themselves stay the
-// program's own texts: the default message pattern prints no category.
+// program's own texts (see printAreaLinesPlain).
 //
 //   lyrabox.player     the player, its roads and the sound path (platform/audio)
 //   lyrabox.webdav     WebDAV servers, listings, downloads and streaming
@@ -32,3 +32,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcBackend)
 Q_DECLARE_LOGGING_CATEGORY(lcMpris)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
+
+// Hands the lines of these areas on to the message handler before it as if they had no category,
+// so Qt's message pattern prints them as the bare texts they are, while Qt's own categories keep
+// their prefix. main() installs it once; returns the handler it stands in front of.
+QtMessageHandler printAreaLinesPlain();

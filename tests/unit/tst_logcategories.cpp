@@ -1,3 +1,4 @@
+#include "platform/LogCategories.h"
 #include "support/TestHome.h"
 
 #include "models/WebDAVConfig.h"
@@ -107,6 +108,7 @@ private slots:
 
     void eachAreaLogsInItsCategory_data();
     void eachAreaLogsInItsCategory();
+    void consoleShowsAreaLinesWithoutTheirCategory();
 };
 
 void TestLogCategories::eachAreaLogsInItsCategory_data()
@@ -243,6 +245,26 @@ void TestLogCategories::eachAreaLogsInItsCategory()
     const CategoryRecorder recorder;
     action(home);
     QVERIFY(recordsOf(recorder.records(), lineStart).isEmpty());
+}
+
+// The console reads as it did before the areas had categories; Qt's own lines keep their prefix.
+void TestLogCategories::consoleShowsAreaLinesWithoutTheirCategory()
+{
+    const CategoryRecorder console;
+    const QtMessageHandler behind = printAreaLinesPlain();
+    qCInfo(lcPlayer).noquote() << u"🔊 一行"_s;
+    qCWarning(lcWebDAV).noquote() << u"⚠️ 两行"_s;
+    const QLoggingCategory qtOwn("qt.lyraboxtest");
+    qCWarning(qtOwn).noquote() << u"three"_s;
+    qInstallMessageHandler(behind);
+
+    const QList<Record> lines = console.records();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].category, u"default"_s);
+    QCOMPARE(lines[0].text, u"🔊 一行"_s);
+    QCOMPARE(lines[1].category, u"default"_s);
+    QCOMPARE(lines[1].type, QtWarningMsg);
+    QCOMPARE(lines[2].category, u"qt.lyraboxtest"_s);
 }
 
 QTEST_MAIN(TestLogCategories)
