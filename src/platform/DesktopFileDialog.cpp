@@ -1,6 +1,7 @@
 #include "platform/DesktopFileDialog.h"
 
 #include "platform/ChineseFileDetails.h"
+#include "platform/ColorContrast.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -8,36 +9,18 @@
 #include <QPalette>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
-
-double luminance(const QColor &color)
-{
-    const auto channel = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
 
 // Black or white, whichever reads better on the colour.
 QColor readableOn(const QColor &color)
 {
-    return luminance(color) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
-double contrast(const QColor &first, const QColor &second)
-{
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return ColorContrast::luminance(color) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 // The theme's text colour where it reads at 4.5:1 on what lies behind it, else black or white.
 QColor readableText(const QColor &preferred, const QColor &behind)
 {
-    if (!preferred.isValid() || !behind.isValid() || contrast(preferred, behind) >= 4.5)
+    if (!preferred.isValid() || !behind.isValid() || ColorContrast::ratio(preferred, behind) >= 4.5)
         return preferred;
     return readableOn(behind);
 }

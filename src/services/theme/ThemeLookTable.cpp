@@ -1,10 +1,10 @@
 #include "services/theme/ThemeLookTable.h"
 
+#include "platform/ColorContrast.h"
 #include "services/theme/AppTheme.h"
 #include "services/theme/NamedColor.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ThemeLookTable {
 
@@ -52,21 +52,6 @@ QColor towardsWhite(const QColor &color, double share)
                             float(color.blueF() + (1 - color.blueF()) * share));
 }
 
-double luminance(const QColor &color)
-{
-    const auto channel = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &first, const QColor &second)
-{
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 QColor mixed(const QColor &from, const QColor &to, double share)
 {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
@@ -83,7 +68,7 @@ QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor
     for (int step = 0; step <= 20; ++step) {
         const QColor candidate = mixed(drawn, towards, step / 20.0);
         if (std::all_of(backdrops.begin(), backdrops.end(),
-                        [&](const QColor &backdrop) { return contrast(candidate, backdrop) >= 4.6; }))
+                        [&](const QColor &backdrop) { return ColorContrast::ratio(candidate, backdrop) >= 4.6; }))
             return candidate;
     }
     return towards;
@@ -109,13 +94,13 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.tileEndColor = faded(NamedColor::blue(), 0.6);
     look.warningColor = NamedColor::orange();
 
-    const bool darkBackground = luminance(theme.backgroundColor) < 0.2;
+    const bool darkBackground = ColorContrast::luminance(theme.backgroundColor) < 0.2;
     const QColor strongest = darkBackground ? NamedColor::white() : NamedColor::black();
     const QList<QColor> backdrops{theme.backgroundColor, mixed(theme.backgroundColor, theme.surfaceColor,
                                                                theme.surfaceColor.alphaF())};
     look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
-    look.readableOnAccentColor = contrast(NamedColor::white(), theme.primaryColor) >= 4.5
+    look.readableOnAccentColor = ColorContrast::ratio(NamedColor::white(), theme.primaryColor) >= 4.5
         ? NamedColor::white()
         : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});
 
