@@ -97,6 +97,8 @@ private slots:
 
 private:
     std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
+    // A first run: the server saved and scanned (every song of the tree), its songs stored in the home.
+    void storeScannedServer(const TestHome &home, MemoryKeychain &keychain, const WebDAVConfig &config);
 
     QTemporaryDir m_tree;
     AudioFixtures m_audio;
@@ -122,6 +124,17 @@ void TestWebDAVServers::initTestCase()
 std::unique_ptr<WebDAVService> TestWebDAVServers::makeService(DefaultsStore &defaults, MemoryKeychain &keychain)
 {
     return std::make_unique<WebDAVService>(WebDAVService::Dependencies{&defaults, &m_network, keychain.keychain()});
+}
+
+void TestWebDAVServers::storeScannedServer(const TestHome &home, MemoryKeychain &keychain, const WebDAVConfig &config)
+{
+    const auto defaults = home.openDefaults();
+    auto service = makeService(*defaults, keychain);
+    QVERIFY(!service->saveConfig(config, kPassword));
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
 }
 
 void TestWebDAVServers::connectionTestScanAndStream_data()
@@ -228,15 +241,9 @@ void TestWebDAVServers::songsSurviveALockedKeychain()
     TestHome home;
     MemoryKeychain keychain;
     const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/"_s);
-    {
-        const auto defaults = home.openDefaults();
-        auto service = makeService(*defaults, keychain);
-        QVERIFY(!service->saveConfig(config, kPassword));
-        bool scanned = false;
-        service->scanMusic(config, [&] { scanned = true; });
-        QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
-        QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
-    }
+    storeScannedServer(home, keychain, config);
+    if (QTest::currentTestFailed())
+        return;
     // A restart with the keychain locked keeps every song, without its address.
     keychain.locked = true;
     const auto defaults = home.openDefaults();
@@ -261,14 +268,9 @@ void TestWebDAVServers::tapOnASongWithoutItsPasswordAsksTheKeychainAgain()
     TestHome home;
     MemoryKeychain keychain;
     const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/"_s);
-    {
-        const auto defaults = home.openDefaults();
-        auto service = makeService(*defaults, keychain);
-        QVERIFY(!service->saveConfig(config, kPassword));
-        bool scanned = false;
-        service->scanMusic(config, [&] { scanned = true; });
-        QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
-    }
+    storeScannedServer(home, keychain, config);
+    if (QTest::currentTestFailed())
+        return;
     // Started with the keychain locked: the songs have no addresses.
     keychain.locked = true;
     const auto defaults = home.openDefaults();
