@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SharedInstance.h"
 #include "platform/SystemAppearance.h"
+#include "platform/images/PlaylistCoverStore.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/backend/AnnouncementService.h"
@@ -27,11 +28,10 @@
 #include "services/theme/ThemeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/PickerFolders.h"
-#include "viewmodels/PlaylistCoverStore.h"
-#include "viewmodels/ToastCenter.h"
+#include "viewmodels/common/PickerFolders.h"
+#include "viewmodels/common/ToastCenter.h"
 #include "viewmodels/miniplayer/CoveringSheets.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QNetworkAccessManager>
 

@@ -5,7 +5,7 @@
 #include "platform/SharedInstance.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
-#include "services/theme/AppearanceImageProvider.h"
+#include "platform/images/AppearanceImageProvider.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
 
