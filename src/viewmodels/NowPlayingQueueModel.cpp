@@ -2,16 +2,31 @@
 
 #include "services/player/AudioPlayerService.h"
 
+#include <utility>
+
+namespace {
+
+bool sameEntry(const NowPlayingQueueRow &a, const NowPlayingQueueRow &b)
+{
+    return a.songId == b.songId && a.platform == b.platform;
+}
+
+bool sameLook(const NowPlayingQueueRow &a, const NowPlayingQueueRow &b)
+{
+    return a.title == b.title && a.artist == b.artist && a.isPlaying == b.isPlaying;
+}
+
+} // namespace
+
 NowPlayingQueueModel::NowPlayingQueueModel(AudioPlayerService &player, QObject *parent)
-    : QAbstractListModel(parent)
+    : RowListModel<NowPlayingQueueRow>(parent)
     , m_player(player)
 {
-    connect(&player, &AudioPlayerService::queueChanged, this, &NowPlayingQueueModel::rebuild);
-    connect(&player, &AudioPlayerService::onlineQueueChanged, this, &NowPlayingQueueModel::rebuild);
-    connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &NowPlayingQueueModel::rebuild);
-    connect(&player, &AudioPlayerService::currentSongChanged, this, &NowPlayingQueueModel::moveMark);
-    connect(&player, &AudioPlayerService::currentIndexChanged, this, &NowPlayingQueueModel::moveMark);
-    rebuild();
+    for (auto changed : {&AudioPlayerService::queueChanged, &AudioPlayerService::onlineQueueChanged,
+                         &AudioPlayerService::currentSongChanged, &AudioPlayerService::currentOnlineSongChanged,
+                         &AudioPlayerService::currentIndexChanged})
+        connect(&player, changed, this, &NowPlayingQueueModel::update);
+    update();
 }
 
 bool NowPlayingQueueModel::showsOnlineQueue() const
@@ -24,23 +39,37 @@ bool NowPlayingQueueModel::hasEntries() const
     return !m_player.queue().isEmpty() || !m_player.onlineQueue().isEmpty();
 }
 
-void NowPlayingQueueModel::rebuild()
+QList<NowPlayingQueueRow> NowPlayingQueueModel::currentRows() const
 {
-    beginResetModel();
-    m_showsOnline = showsOnlineQueue();
-    endResetModel();
-    m_markedRow = m_player.currentIndex();
-    emit countChanged();
+    const int current = m_player.currentIndex();
+    QList<NowPlayingQueueRow> rows;
+    if (m_showsOnline) {
+        const bool playing = m_player.currentOnlineSong().has_value();
+        const QList<OnlineSong> &queue = m_player.onlineQueue();
+        rows.reserve(queue.size());
+        for (qsizetype at = 0; at < queue.size(); ++at) {
+            const OnlineSong &song = queue.at(at);
+            rows.append({song.id(), song.platform(), song.name(), song.artist(), playing && at == current});
+        }
+    } else {
+        const bool playing = m_player.currentSong().has_value();
+        const QList<Song> &queue = m_player.queue();
+        rows.reserve(queue.size());
+        for (qsizetype at = 0; at < queue.size(); ++at) {
+            const Song &song = queue.at(at);
+            rows.append({song.id(), std::nullopt, song.title(), song.artist(), playing && at == current});
+        }
+    }
+    return rows;
 }
 
-void NowPlayingQueueModel::moveMark()
+void NowPlayingQueueModel::update()
 {
-    const int previous = m_markedRow;
-    m_markedRow = m_player.currentIndex();
-    for (int row : {previous, m_markedRow}) {
-        if (row >= 0 && row < rowCount())
-            emit dataChanged(index(row), index(row), {IsPlayingRole});
-    }
+    m_showsOnline = showsOnlineQueue();
+    const bool resized = replaceRows(currentRows(), sameEntry, sameLook);
+    const bool hadEntries = std::exchange(m_hadEntries, hasEntries());
+    if (resized || hadEntries != m_hadEntries)
+        emit countChanged();
 }
 
 void NowPlayingQueueModel::playRow(int row)
@@ -62,33 +91,15 @@ void NowPlayingQueueModel::clearQueues()
     m_player.setOnlineQueue({});
 }
 
-int NowPlayingQueueModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return int(m_showsOnline ? m_player.onlineQueue().size() : m_player.queue().size());
-}
-
 QVariant NowPlayingQueueModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validRow(index))
         return {};
-    const int row = index.row();
-    const bool current = row == m_player.currentIndex();
-    if (m_showsOnline) {
-        const OnlineSong &song = m_player.onlineQueue().at(row);
-        switch (role) {
-        case TitleRole: return song.name();
-        case ArtistRole: return song.artist();
-        case IsPlayingRole: return current && m_player.currentOnlineSong().has_value();
-        default: return {};
-        }
-    }
-    const Song &song = m_player.queue().at(row);
+    const NowPlayingQueueRow &row = rows().at(index.row());
     switch (role) {
-    case TitleRole: return song.title();
-    case ArtistRole: return song.artist();
-    case IsPlayingRole: return current && m_player.currentSong().has_value();
+    case TitleRole: return row.title;
+    case ArtistRole: return row.artist;
+    case IsPlayingRole: return row.isPlaying;
     default: return {};
     }
 }

@@ -1,18 +1,31 @@
 #pragma once
 
-#include "models/OnlineSong.h"
-#include "models/Song.h"
+#include "models/MusicPlatform.h"
+#include "viewmodels/RowListModel.h"
 
-#include <QAbstractListModel>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class AudioPlayerService;
 
+// One entry of the queue as its row shows it.
+struct NowPlayingQueueRow
+{
+    QString songId;
+    std::optional<MusicPlatform> platform; // an online song's; none for a library song
+    QString title;
+    QString artist;
+    bool isPlaying = false;
+};
+
 // The play queue of the current item for the now-playing screen's queue page: the online queue
 // while an online song plays, the library queue otherwise. The whole queue in order, the entry at
-// the player's position marked as playing. A change of position notifies only the two rows
-// concerned. Main thread only.
-class NowPlayingQueueModel : public QAbstractListModel
+// the player's position marked as playing. Every change of either queue or of the playing entry
+// is applied with the fewest row changes: the next song redraws the two rows whose mark moves, a
+// removed song removes its row. Main thread only.
+class NowPlayingQueueModel : public RowListModel<NowPlayingQueueRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +50,6 @@ public:
     // Empties both queues; what plays goes on.
     Q_INVOKABLE void clearQueues();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -46,11 +58,11 @@ signals:
 
 private:
     bool showsOnlineQueue() const;
-    void rebuild();
-    void moveMark();
+    QList<NowPlayingQueueRow> currentRows() const;
+    void update();
 
     AudioPlayerService &m_player;
-    // Main thread only: the queue shown and the row marked, as last announced.
+    // Main thread only: the queue shown and whether either queue held anything, as last announced.
     bool m_showsOnline = false;
-    int m_markedRow = -1;
+    bool m_hadEntries = false;
 };

@@ -83,10 +83,11 @@ protected:
             }
             endInsertRows();
         }
-        for (qsizetype row : changed) {
-            m_rows[row] = next.at(row);
+        // Every row takes its new value, also one that looks the same: what no role shows (a
+        // song's file address, say) is still what the owner reads back through rows().
+        m_rows = next;
+        for (qsizetype row : changed)
             emit dataChanged(index(int(row)), index(int(row)));
-        }
         return oldMiddle != newMiddle;
     }
 
