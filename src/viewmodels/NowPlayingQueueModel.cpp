@@ -22,10 +22,16 @@ NowPlayingQueueModel::NowPlayingQueueModel(AudioPlayerService &player, QObject *
     : RowListModel<NowPlayingQueueRow>(parent)
     , m_player(player)
 {
-    for (auto changed : {&AudioPlayerService::queueChanged, &AudioPlayerService::onlineQueueChanged,
-                         &AudioPlayerService::currentSongChanged, &AudioPlayerService::currentOnlineSongChanged,
-                         &AudioPlayerService::currentIndexChanged})
-        connect(&player, changed, this, &NowPlayingQueueModel::update);
+    connect(&player, &AudioPlayerService::queueChanged, this, &NowPlayingQueueModel::update);
+    connect(&player, &AudioPlayerService::onlineQueueChanged, this, &NowPlayingQueueModel::update);
+    connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, [this] {
+        if (showsOnlineQueue() == m_showsOnline)
+            moveMark();
+        else
+            update();
+    });
+    connect(&player, &AudioPlayerService::currentSongChanged, this, &NowPlayingQueueModel::moveMark);
+    connect(&player, &AudioPlayerService::currentIndexChanged, this, &NowPlayingQueueModel::moveMark);
     update();
 }
 
@@ -39,25 +45,31 @@ bool NowPlayingQueueModel::hasEntries() const
     return !m_player.queue().isEmpty() || !m_player.onlineQueue().isEmpty();
 }
 
+int NowPlayingQueueModel::playingIndex() const
+{
+    const bool playing = m_showsOnline ? m_player.currentOnlineSong().has_value() : m_player.currentSong().has_value();
+    const qsizetype length = m_showsOnline ? m_player.onlineQueue().size() : m_player.queue().size();
+    const int current = m_player.currentIndex();
+    return playing && current >= 0 && current < length ? current : -1;
+}
+
 QList<NowPlayingQueueRow> NowPlayingQueueModel::currentRows() const
 {
-    const int current = m_player.currentIndex();
+    const int playing = playingIndex();
     QList<NowPlayingQueueRow> rows;
     if (m_showsOnline) {
-        const bool playing = m_player.currentOnlineSong().has_value();
         const QList<OnlineSong> &queue = m_player.onlineQueue();
         rows.reserve(queue.size());
         for (qsizetype at = 0; at < queue.size(); ++at) {
             const OnlineSong &song = queue.at(at);
-            rows.append({song.id(), song.platform(), song.name(), song.artist(), playing && at == current});
+            rows.append({song.id(), song.platform(), song.name(), song.artist(), at == playing});
         }
     } else {
-        const bool playing = m_player.currentSong().has_value();
         const QList<Song> &queue = m_player.queue();
         rows.reserve(queue.size());
         for (qsizetype at = 0; at < queue.size(); ++at) {
             const Song &song = queue.at(at);
-            rows.append({song.id(), std::nullopt, song.title(), song.artist(), playing && at == current});
+            rows.append({song.id(), std::nullopt, song.title(), song.artist(), at == playing});
         }
     }
     return rows;
@@ -67,9 +79,25 @@ void NowPlayingQueueModel::update()
 {
     m_showsOnline = showsOnlineQueue();
     const bool resized = replaceRows(currentRows(), sameEntry, sameLook);
+    m_playingRow = playingIndex();
     const bool hadEntries = std::exchange(m_hadEntries, hasEntries());
     if (resized || hadEntries != m_hadEntries)
         emit countChanged();
+}
+
+void NowPlayingQueueModel::moveMark()
+{
+    const int playing = playingIndex();
+    if (playing == m_playingRow)
+        return;
+    for (const auto &[row, marked] : {std::pair(m_playingRow, false), std::pair(playing, true)}) {
+        if (row < 0)
+            continue;
+        NowPlayingQueueRow value = rows().at(row);
+        value.isPlaying = marked;
+        replaceRow(row, value, {IsPlayingRole});
+    }
+    m_playingRow = playing;
 }
 
 void NowPlayingQueueModel::playRow(int row)

@@ -22,9 +22,9 @@ struct NowPlayingQueueRow
 
 // The play queue of the current item for the now-playing screen's queue page: the online queue
 // while an online song plays, the library queue otherwise. The whole queue in order, the entry at
-// the player's position marked as playing. Every change of either queue or of the playing entry
-// is applied with the fewest row changes: the next song redraws the two rows whose mark moves, a
-// removed song removes its row. Main thread only.
+// the player's position marked as playing. A change of a queue is applied with the fewest row
+// changes (a removed song removes its row); the next song only moves the mark, redrawing the two
+// rows concerned, at a cost that does not grow with the queue. Main thread only.
 class NowPlayingQueueModel : public RowListModel<NowPlayingQueueRow>
 {
     Q_OBJECT
@@ -58,11 +58,16 @@ signals:
 
 private:
     bool showsOnlineQueue() const;
+    // The entry of the queue shown that plays, -1 for none.
+    int playingIndex() const;
     QList<NowPlayingQueueRow> currentRows() const;
     void update();
+    void moveMark();
 
     AudioPlayerService &m_player;
-    // Main thread only: the queue shown and whether either queue held anything, as last announced.
+    // Main thread only, as last announced: the queue shown, the row marked as playing (-1: none)
+    // and whether either queue held anything.
     bool m_showsOnline = false;
+    int m_playingRow = -1;
     bool m_hadEntries = false;
 };

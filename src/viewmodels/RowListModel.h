@@ -91,6 +91,14 @@ protected:
         return oldMiddle != newMiddle;
     }
 
+    // Gives a row a new value of the same row, and redraws the roles that show what changed
+    // (every role when none are named).
+    void replaceRow(qsizetype row, const Row &value, const QList<int> &roles = {})
+    {
+        m_rows[row] = value;
+        emit dataChanged(index(int(row)), index(int(row)), roles);
+    }
+
     // Redraws one role of every row.
     void refreshRole(int role)
     {

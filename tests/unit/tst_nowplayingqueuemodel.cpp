@@ -61,6 +61,8 @@ private slots:
     void queueChangeTouchesOnlyItsRows();
     void nextSongRedrawsTwoRows_data();
     void nextSongRedrawsTwoRows();
+    void markStaysOnThePlayingSong_data();
+    void markStaysOnThePlayingSong();
     void playRowPlaysTheEntryWithItsQueue();
     void clearEmptiesBothQueues();
 
@@ -247,6 +249,35 @@ void TestNowPlayingQueueModel::nextSongRedrawsTwoRows()
     play(kind, queue, 3);
     QCOMPARE(announced.take(), (QStringList{u"changed 1"_s, u"changed 3"_s}));
     QCOMPARE(playingRow(), 3);
+}
+
+void TestNowPlayingQueueModel::markStaysOnThePlayingSong_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QStringList>("queue");
+    QTest::addColumn<int>("playingRow");
+
+    QTest::addRow("a new song after the playing one") << u"n"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"n"_s, u"d"_s}
+                                                      << 2;
+    QTest::addRow("a song from before the playing one moves after it")
+        << u"a"_s << QStringList{u"b"_s, u"c"_s, u"a"_s, u"d"_s} << 1;
+    QTest::addRow("the song after it stays") << u"d"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << 2;
+}
+
+void TestNowPlayingQueueModel::markStaysOnThePlayingSong()
+{
+    QFETCH(QString, next);
+    QFETCH(QStringList, queue);
+    QFETCH(int, playingRow);
+    play(Kind::Library, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, 2);
+
+    m_player->playNext(song(next));
+    QStringList expected;
+    for (const QString &entry : queue)
+        expected << song(entry).title() + u" / "_s + song(entry).artist();
+    QCOMPARE(titles(), expected);
+    QCOMPARE(this->playingRow(), playingRow);
+    QCOMPARE(m_model->index(playingRow).data(NowPlayingQueueModel::TitleRole).toString(), u"歌曲 c"_s);
 }
 
 void TestNowPlayingQueueModel::playRowPlaysTheEntryWithItsQueue()
