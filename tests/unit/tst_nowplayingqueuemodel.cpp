@@ -1,7 +1,7 @@
 #include "support/ModelChanges.h"
 #include "support/SilentPlayer.h"
 
-#include "viewmodels/NowPlayingQueueModel.h"
+#include "viewmodels/nowplaying/NowPlayingQueueModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

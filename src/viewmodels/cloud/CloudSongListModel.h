@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/Song.h"
-#include "viewmodels/RowListModel.h"
+#include "viewmodels/common/RowListModel.h"
 
 #include <QList>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodels/RowListModel.h"
+#include "viewmodels/common/RowListModel.h"
 
 #include <QList>
 #include <QString>
