@@ -8,6 +8,7 @@
 #include "support/DigestAuthentication.h"
 #include "support/ProcessMemory.h"
 #include "support/SanitizerBuild.h"
+#include "support/TestCertificateAuthority.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
@@ -97,6 +98,8 @@ private slots:
     void cancelKeepsWhatWasRead();
     void deepListingIsRefusedOffTheMainThread();
     void endlessChunkedListingStaysNearItsCap();
+    void listingOverTls_data();
+    void listingOverTls();
 
 private:
     std::optional<WebDAVError> test(const QString &password = u"pw"_s);
@@ -198,6 +201,15 @@ void TestWebDAVOddReplies::listingReplies_data()
         207, "<D:multistatus xmlns:D=\"DAV:\">" + QByteArray(1024 * 1024, ' '), "application/xml");
     endless.ending = TestHttpResponse::Ending::Endless;
     QTest::addRow("endless reply") << endless << int(WebDAVError::Kind::ParseError);
+    TestHttpResponse chunked = TestHttpResponse::text(207, kListing, "application/xml");
+    chunked.chunked = true;
+    chunked.bytesPerSecond = 4000; // a chunk per tick: the listing arrives in many pieces
+    QTest::addRow("chunked listing") << chunked << -1;
+    chunked.bytesPerSecond = 0;
+    chunked.ending = TestHttpResponse::Ending::CutShort;
+    QTest::addRow("chunked, cut before its last chunk") << chunked << int(WebDAVError::Kind::NetworkError);
+    endless.chunked = true;
+    QTest::addRow("endless chunked reply") << endless << int(WebDAVError::Kind::ParseError);
 }
 
 void TestWebDAVOddReplies::listingReplies()
@@ -607,6 +619,35 @@ void TestWebDAVOddReplies::endlessChunkedListingStaysNearItsCap()
     // freed memory aside for a while, so its figure says nothing about the listing.)
     if (!SanitizerBuild::active)
         QVERIFY2(growth < 32 + 48, qPrintable(u"resident memory grew by %1 MB"_s.arg(growth, 0, 'f', 0)));
+}
+
+void TestWebDAVOddReplies::listingOverTls_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("error"); // empty: none
+    QTest::addRow("certificate of a trusted authority") << true << QString();
+    QTest::addRow("certificate of an unknown authority") << false << u"网络错误: 安全连接失败：服务器证书无法验证"_s;
+}
+
+void TestWebDAVOddReplies::listingOverTls()
+{
+    QFETCH(bool, trusted);
+    QFETCH(QString, error);
+    TestCertificateAuthority trustedAuthority;
+    TestCertificateAuthority stranger(u"Someone Else"_s);
+    QVERIFY(trustedAuthority.isValid() && stranger.isValid());
+    trustedAuthority.trustInThisProcess();
+    TestHttpServer secure;
+    QVERIFY(secure.listenTls((trusted ? trustedAuthority : stranger).serverConfiguration()));
+    secure.route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
+        TestHttpResponse reply = TestHttpResponse::text(207, kListing, "application/xml");
+        reply.chunked = true;
+        return reply;
+    });
+    m_config = WebDAVConfig(QUuid::createUuid(), u"测试"_s, secure.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
+    const std::optional<WebDAVError> outcome = test();
+    QCOMPARE(outcome ? outcome->errorDescription() : QString(), error);
+    QCOMPARE(secure.requests().size(), trusted ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestWebDAVOddReplies)
