@@ -25,7 +25,7 @@ class QTcpSocket;
 // the policy's stallTimeout ends with a time-out. Redirects and challenges are the caller's.
 //
 // Transport failures are told in QNetworkReply's terms, so callers keep one set of texts for them.
-// No proxy, no content codings (it asks for none), no keep-alive.
+// No proxy settings of its own, no content codings (it asks for none), no keep-alive.
 //
 // Thread of its creation. done runs once, always later than start(), unless the exchange is deleted
 // first (which aborts it); the exchange may be deleted only later than done (deleteLater).

@@ -102,32 +102,52 @@ void HttpResponseReader::startBody()
         m_state = State::Complete;
 }
 
+QByteArray HttpResponseReader::takeBody()
+{
+    QByteArray body = m_body.size() == 1 ? m_body.constFirst() : m_body.join();
+    m_body.clear();
+    m_bodySize = 0;
+    return body;
+}
+
+void HttpResponseReader::keep(QByteArray piece)
+{
+    if (piece.isEmpty())
+        return;
+    m_bodySize += piece.size();
+    m_body.append(std::move(piece));
+}
+
 void HttpResponseReader::readBody(QByteArrayView bytes)
 {
     switch (m_framing) {
     case Framing::Length: {
         const qsizetype take = qsizetype(std::min<qint64>(m_lengthLeft, bytes.size()));
-        m_body.append(bytes.first(take));
+        keep(bytes.first(take).toByteArray());
         m_lengthLeft -= take;
         if (m_lengthLeft == 0)
             m_state = State::Complete;
         break;
     }
-    case Framing::Chunked:
-        m_chunks.feed(bytes, m_body);
+    case Framing::Chunked: {
+        QByteArray data;
+        m_chunks.feed(bytes, data);
+        keep(std::move(data));
         if (m_chunks.state() == HttpChunkedDecoder::State::Done)
             m_state = State::Complete;
         else if (m_chunks.state() == HttpChunkedDecoder::State::Failed)
             m_state = State::Malformed;
         break;
+    }
     case Framing::UntilClose:
-        m_body.append(bytes);
+        keep(bytes.toByteArray());
         break;
     case Framing::None:
         break;
     }
-    if (m_maxBodyBytes > 0 && m_body.size() > m_maxBodyBytes) {
+    if (m_maxBodyBytes > 0 && m_bodySize > m_maxBodyBytes) {
         m_state = State::TooLarge;
         m_body.clear();
+        m_bodySize = 0;
     }
 }

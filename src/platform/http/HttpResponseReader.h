@@ -4,9 +4,9 @@
 #include "platform/http/HttpResponseHead.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include <optional>
-#include <utility>
 
 // One HTTP/1.1 response as it arrives on a connection that closes after it: interim (1xx) heads
 // skipped, the head, then the body framed by chunked transfer coding, by Content-Length, or by the
@@ -32,7 +32,7 @@ public:
 
     State state() const { return m_state; }
     const HttpResponseHead &head() const { return m_head; }
-    QByteArray takeBody() { return std::exchange(m_body, {}); }
+    QByteArray takeBody();
 
 private:
     enum class Framing { None, Length, Chunked, UntilClose };
@@ -40,6 +40,7 @@ private:
     void readHead();
     void startBody();
     void readBody(QByteArrayView bytes);
+    void keep(QByteArray piece);
 
     qint64 m_maxBodyBytes;
     State m_state = State::Head;
@@ -48,5 +49,8 @@ private:
     Framing m_framing = Framing::None;
     qint64 m_lengthLeft = 0;
     HttpChunkedDecoder m_chunks;
-    QByteArray m_body;
+    // The body in the pieces it arrived in: a body that grows by reallocation holds up to twice
+    // its size for a moment, and a body that will pass the cap is never joined.
+    QByteArrayList m_body;
+    qint64 m_bodySize = 0;
 };
