@@ -11,7 +11,6 @@
 #include <chrono>
 #include <functional>
 
-
 // One PROPFIND of depth 1 for one folder, from the request to the parsed entries.
 //
 // Each request is one HttpExchange rather than a QNetworkAccessManager reply: Qt's HTTP thread
