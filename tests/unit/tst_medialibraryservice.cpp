@@ -48,6 +48,7 @@ private slots:
     void persistentIdsComeFromThePath();
     void songsComeByTitleThenPath();
     void albumsAndArtistsGroupTheSongs();
+    void songsOfOneAlbumShareItsId();
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
     void unreadableFolderIsDenied();
@@ -182,6 +183,21 @@ void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
     QVERIFY(unknown != service->artists().end());
     QCOMPARE(unknown->songCount(), qint64(2));
     QCOMPARE(unknown->albumCount(), qint64(1));
+}
+
+// A folder of 20,000 tracks lists each album's id once, not once per track.
+void TestMediaLibraryService::songsOfOneAlbumShareItsId()
+{
+    TaggedAudioFixtures::place("tagged.mp3", AppPaths::musicDirectory() + "/more", "second copy.mp3");
+    auto service = loadedService();
+    QList<Song> songs;
+    for (const Song &song : service->songs()) {
+        if (song.album() == QStringLiteral("测试专辑"))
+            songs.append(song);
+    }
+    QCOMPARE(songs.size(), 2);
+    QCOMPARE(songs[0].albumId(), songs[1].albumId());
+    QCOMPARE(songs[0].albumId().constData(), songs[1].albumId().constData());
 }
 
 void TestMediaLibraryService::artworkComesFromTheFileOrItsFolder()
