@@ -71,7 +71,7 @@ AppServices::AppServices()
           },
           .onlineCoverURL = [this](const OnlineSong &song) { return song.getCoverUrl(*m_apiConfig); },
       })
-    , m_webdav(WebDAVService::Dependencies{.defaults = &*m_defaults, .network = &m_webdavNetwork})
+    , m_webdav(WebDAVService::Dependencies{.defaults = &*m_defaults})
     , m_onlineMusic(*m_apiConfig, m_onlineNetwork)
     , m_viewModel(LyraboxViewModel::Services{
           .audioPlayer = *m_player,

@@ -76,7 +76,6 @@ private:
     SharedInstance<PlaylistService> m_playlists;
     QNetworkAccessManager m_playerNetwork;
     SharedInstance<AudioPlayerService> m_player;
-    QNetworkAccessManager m_webdavNetwork;
     SharedInstance<WebDAVService> m_webdav;
     QNetworkAccessManager m_onlineNetwork;
     // The catalogue's state exists before the screens that read it.

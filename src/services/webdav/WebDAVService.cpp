@@ -14,7 +14,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
@@ -514,7 +513,6 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         return;
     }
     auto *listing = new WebDAVListing(
-        *m_dependencies.network,
         WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
     listing->start([listing, done = std::move(done)](PropfindResult result) {
         listing->deleteLater();
