@@ -42,7 +42,7 @@ Item {
             width: parent.width
             text: card.name
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: card.theme.look.text.subheadline
             font.weight: Font.Medium
             color: palette.windowText
         }
@@ -50,7 +50,7 @@ Item {
             width: parent.width
             text: card.artist
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: card.theme.look.text.caption
             color: card.theme.look.neutralColor
         }
     }

@@ -34,12 +34,12 @@ Item {
             width: parent.width
             text: row.name
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
             color: palette.windowText
         }
         Text {
             text: row.songCount + " 首歌曲"
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: row.theme.look.neutralColor
         }
     }

@@ -48,21 +48,21 @@ Item {
             Text {
                 objectName: "eqStatusText"
                 text: status.isEnabled ? "均衡器已启用" : "均衡器已关闭"
-                font.pixelSize: 12
+                font.pixelSize: status.theme.look.text.caption
                 color: status.theme.secondaryTextColor
             }
             Text {
                 objectName: "eqStatusPreset"
                 visible: status.isEnabled
                 text: status.presetName
-                font.pixelSize: 11
+                font.pixelSize: status.theme.look.text.caption2
                 color: status.theme.secondaryTextColor
             }
             Button {
                 objectName: "eqStatusTurnOnButton"
                 visible: !status.isEnabled
                 text: "去开启"
-                font.pixelSize: 11
+                font.pixelSize: status.theme.look.text.caption2
                 flat: true
                 padding: 2
                 onClicked: status.adjustRequested()
@@ -79,7 +79,7 @@ Item {
         icon.source: status.needsReplay ? "image://symbol/arrow.triangle.2.circlepath" : ""
         icon.width: 11
         icon.height: 11
-        font.pixelSize: status.needsReplay ? 11 : 12
+        font.pixelSize: status.needsReplay ? status.theme.look.text.caption2 : status.theme.look.text.caption
         flat: status.needsReplay
         onClicked: status.adjustRequested()
     }

@@ -28,12 +28,11 @@ Item {
         ThemedText {
             objectName: "loadingStateText"
             width: parent.width
-            theme: loading.theme
             tone: ThemedText.Tone.Secondary
             text: loading.text
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: loading.theme.look.text.subheadline
         }
     }
 }

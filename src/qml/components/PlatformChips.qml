@@ -53,7 +53,7 @@ Flickable {
                         anchors.centerIn: parent
                         text: chip.modelData
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: chips.theme.look.text.subheadline
                         font.weight: chip.chosen ? Font.DemiBold : Font.Normal
                         color: chip.chosen ? "white" : chips.theme.primaryTextColor
                     }

@@ -42,7 +42,7 @@ Row {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.title
                     color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
-                    font.pixelSize: 17
+                    font.pixelSize: buttons.theme.look.text.body
                     font.weight: Font.DemiBold
                 }
             }

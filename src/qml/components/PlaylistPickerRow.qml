@@ -59,7 +59,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 font.bold: true
                 color: row.theme.primaryTextColor
             }
@@ -69,17 +69,17 @@ Item {
                 Text {
                     text: row.songCountText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: row.theme.secondaryTextColor
                 }
                 Text {
                     text: "•"
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.5)
                 }
                 Text {
                     text: row.isLocal ? "本地" : "在线"
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: row.isLocal ? row.theme.look.informationColor : row.theme.look.successColor
                 }
             }

@@ -55,7 +55,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             textFormat: Text.PlainText
-            font.pixelSize: button.filled ? 17 : 15
+            font.pixelSize: button.filled ? button.theme.look.text.body : button.theme.look.text.subheadline
             font.bold: button.filled
             color: button.filled ? button.theme.look.onAccentColor : button.theme.secondaryTextColor
         }

@@ -31,9 +31,8 @@ Item {
         }
         ThemedText {
             anchors.verticalCenter: parent.verticalCenter
-            theme: bar.theme
             text: bar.allSelected ? "取消全选" : "全选"
-            font.pixelSize: 15
+            font.pixelSize: bar.theme.look.text.subheadline
         }
     }
     MouseArea {
@@ -47,10 +46,9 @@ Item {
         anchors.right: addButton.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        theme: bar.theme
         tone: ThemedText.Tone.Secondary
         text: bar.countText
-        font.pixelSize: 12
+        font.pixelSize: bar.theme.look.text.caption
     }
     SymbolIcon {
         id: addButton

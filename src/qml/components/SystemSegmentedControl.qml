@@ -108,7 +108,7 @@ Item {
                     elide: Text.ElideRight
                     text: segment.modelData.displayName
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeScope.theme.look.text.footnote
                     font.weight: segment.selected ? Font.DemiBold : Font.Medium
                     color: control.labelColor
                 }

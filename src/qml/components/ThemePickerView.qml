@@ -14,7 +14,6 @@ Item {
 
     ThemedCard {
         anchors.fill: parent
-        theme: view.theme
     }
     Column {
         id: content
@@ -25,7 +24,7 @@ Item {
 
         Text {
             text: "界面主题"
-            font.pixelSize: 17
+            font.pixelSize: view.theme.look.text.body
             font.weight: Font.DemiBold
             color: view.theme.primaryTextColor
         }

@@ -71,7 +71,7 @@ Item {
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
         text: ThemeManager.themeChoices[card.previewTheme.themeType].displayName
-        font.pixelSize: 12
+        font.pixelSize: ThemeScope.theme.look.text.caption
         color: card.isSelected ? card.previewTheme.primaryColor : card.previewTheme.look.neutralColor
     }
     MouseArea {

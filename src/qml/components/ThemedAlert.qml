@@ -52,7 +52,7 @@ Popup {
             text: alert.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 17
+            font.pixelSize: alert.theme.look.text.body
             font.bold: true
             color: alert.theme.primaryTextColor
         }
@@ -64,7 +64,7 @@ Popup {
             text: alert.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: alert.theme.look.text.notice
             color: alert.theme.secondaryTextColor
         }
         Row {

@@ -46,7 +46,7 @@ Item {
         text: bar.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 17
+        font.pixelSize: bar.theme.look.text.body
         font.bold: true
         color: ThemedBarAppearance.navigationTitleColor(bar.theme)
     }

@@ -22,7 +22,6 @@ Item {
     implicitHeight: 56 + 2 * 10 + 2 * 3
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Row {
         id: content
@@ -38,7 +37,6 @@ Item {
             objectName: "playlistCover"
             width: 56
             height: 56
-            theme: row.theme
 
             RoundedPicture {
                 anchors.fill: parent
@@ -73,14 +71,14 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 color: row.theme.primaryTextColor
             }
             Text {
                 width: parent.width
                 text: row.songCountText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
         }
@@ -111,7 +109,7 @@ Item {
                 anchors.centerIn: parent
                 text: row.typeText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
             }
         }

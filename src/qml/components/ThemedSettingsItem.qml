@@ -64,7 +64,7 @@ Item {
             text: item.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: item.theme.look.text.body
             color: item.theme.primaryTextColor
         }
         Row {
@@ -77,7 +77,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: visible ? String(item.subtitle) : ""
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: item.theme.look.text.subheadline
                 color: item.theme.secondaryTextColor
             }
             SymbolIcon {

@@ -57,7 +57,7 @@ Popup {
                 text: sheet.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 17
+                font.pixelSize: sheet.theme.look.text.body
                 font.bold: true
                 color: sheet.theme.primaryTextColor
             }

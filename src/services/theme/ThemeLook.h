@@ -1,18 +1,25 @@
 #pragma once
 
+#include "services/theme/CornerScale.h"
+#include "services/theme/SpacingScale.h"
 #include "services/theme/SurfaceLook.h"
+#include "services/theme/TypeScale.h"
 
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// The look table of one theme: every surface the kit draws and the fixed signal colours it uses,
-// so that no component (and no screen) writes a radius, a shadow or a colour of its own. Built by
-// ThemeLookTable from the theme's colours; QML reads it as theme.look.<entry>.
+// The look table of one theme: every surface the kit draws, the fixed signal colours it uses and
+// the scales of text sizes, gaps and corners, so that no component (and no screen) writes a size,
+// a radius, a shadow or a colour of its own. Built by ThemeLookTable from the theme's colours; QML
+// reads it as theme.look.<entry> (theme.look.text.body, theme.look.space.medium, …).
 class ThemeLook
 {
     Q_GADGET
     QML_VALUE_TYPE(themeLook)
+    Q_PROPERTY(TypeScale text MEMBER text CONSTANT)
+    Q_PROPERTY(SpacingScale space MEMBER space CONSTANT)
+    Q_PROPERTY(CornerScale corner MEMBER corner CONSTANT)
     Q_PROPERTY(SurfaceLook card MEMBER card CONSTANT)
     Q_PROPERTY(SurfaceLook raisedCard MEMBER raisedCard CONSTANT)
     Q_PROPERTY(SurfaceLook pressedCard MEMBER pressedCard CONSTANT)
@@ -54,6 +61,10 @@ class ThemeLook
     Q_PROPERTY(QColor stageLinkColor MEMBER stageLinkColor CONSTANT)
 
 public:
+    TypeScale text;
+    SpacingScale space;
+    CornerScale corner;
+
     SurfaceLook card;               // ThemedCard: raised when neumorphic, else the kawaii card
     SurfaceLook raisedCard;         // a card lifted off the background by paired shadows
     SurfaceLook pressedCard;        // a card pressed into the background

@@ -33,7 +33,7 @@ ThemedSheet {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "预览效果"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.secondaryTextColor
                 }
@@ -61,7 +61,7 @@ ThemedSheet {
                             }
                             Text {
                                 text: "资料库"
-                                font.pixelSize: 12
+                                font.pixelSize: sheet.theme.look.text.caption
                                 color: ThemeService.accentColor
                             }
                         }
@@ -103,7 +103,7 @@ ThemedSheet {
             }
             Text {
                 text: "选择强调色"
-                font.pixelSize: 17
+                font.pixelSize: sheet.theme.look.text.body
                 font.weight: Font.DemiBold
                 color: sheet.theme.primaryTextColor
             }
@@ -149,7 +149,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             color: cell.isSelected ? cell.modelData.color : sheet.theme.secondaryTextColor
                         }
                         MouseArea {

@@ -29,7 +29,7 @@ ThemedSheet {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "选择你喜欢的应用图标"
-                font.pixelSize: 15
+                font.pixelSize: sheet.theme.look.text.subheadline
                 color: sheet.theme.secondaryTextColor
             }
             Grid {
@@ -87,7 +87,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: tile.modelData.displayName
-                            font.pixelSize: 15
+                            font.pixelSize: sheet.theme.look.text.subheadline
                             font.weight: tile.isSelected ? Font.DemiBold : Font.Normal
                             color: tile.isSelected ? ThemeService.accentColor : sheet.theme.primaryTextColor
                         }

@@ -27,7 +27,7 @@ Column {
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: section.theme.look.text.caption
         color: section.theme.secondaryTextColor
     }
 }

@@ -71,7 +71,7 @@ ThemedSheet {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "预览效果"
-                        font.pixelSize: 17
+                        font.pixelSize: sheet.theme.look.text.body
                         font.weight: Font.DemiBold
                         color: "white"
                     }
@@ -111,7 +111,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             color: cell.isSelected ? cell.modelData.color : sheet.theme.secondaryTextColor
                         }
                         MouseArea {

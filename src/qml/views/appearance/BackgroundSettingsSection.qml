@@ -46,7 +46,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "选择颜色"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.primaryTextColor
         }
         Rectangle {
@@ -112,7 +112,7 @@ AppearanceSection {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "预览效果"
-                    font.pixelSize: 11
+                    font.pixelSize: section.theme.look.text.caption2
                     color: Qt.rgba(1, 1, 1, 0.8)
                 }
             }
@@ -170,7 +170,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "清除图片"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.look.destructiveColor
         }
     }

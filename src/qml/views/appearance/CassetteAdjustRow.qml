@@ -31,7 +31,7 @@ AppearanceRow {
             Text {
                 id: label
                 text: row.title
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -39,7 +39,7 @@ AppearanceRow {
                 anchors.right: parent.right
                 text: row.displayValue
                 font.family: "monospace"
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.secondaryTextColor
             }
         }

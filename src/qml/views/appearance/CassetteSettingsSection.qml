@@ -81,7 +81,7 @@ AppearanceSection {
                     anchors.topMargin: 8
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: styleCard.modelData.displayName
-                    font.pixelSize: 12
+                    font.pixelSize: section.theme.look.text.caption
                     color: styleCard.isSelected ? section.theme.primaryColor : section.theme.primaryTextColor
                 }
                 MouseArea {
@@ -139,7 +139,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "重置为默认"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.look.destructiveColor
         }
     }

@@ -49,7 +49,7 @@ ThemedSheet {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "预览效果"
-                        font.pixelSize: 17
+                        font.pixelSize: sheet.theme.look.text.body
                         font.weight: Font.DemiBold
                         color: sheet.theme.secondaryTextColor
                     }
@@ -77,13 +77,13 @@ ThemedSheet {
                             anchors.centerIn: parent
                             visible: !sheet.settings.showsCustomFigure
                             text: ThemeService.dancingEmoji
-                            font.pixelSize: 48
+                            font.pixelSize: 48 // glyph: the dancing emoji as the preview shows it
                         }
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "当前表情会随节拍跳动"
-                        font.pixelSize: 12
+                        font.pixelSize: sheet.theme.look.text.caption
                         color: sheet.theme.secondaryTextColor
                     }
                 }
@@ -94,7 +94,7 @@ ThemedSheet {
                 spacing: 12
                 Text {
                     text: "自定义图片"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.primaryTextColor
                 }
@@ -126,7 +126,7 @@ ThemedSheet {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.caption
-                            font.pixelSize: 12
+                            font.pixelSize: ThemeScope.theme.look.text.caption
                             color: tile.captionColor
                         }
                     }
@@ -180,7 +180,7 @@ ThemedSheet {
                     visible: text.length > 0
                     width: parent.width
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: sheet.theme.look.text.footnote
                     color: sheet.theme.look.destructiveColor
                 }
             }
@@ -190,7 +190,7 @@ ThemedSheet {
                 spacing: 12
                 Text {
                     text: "选择表情"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.primaryTextColor
                 }
@@ -215,7 +215,7 @@ ThemedSheet {
                             Text {
                                 anchors.centerIn: parent
                                 text: emojiTile.modelData
-                                font.pixelSize: 28
+                                font.pixelSize: 28 // glyph: an emoji to pick, sized to its tile
                             }
                             MouseArea {
                                 anchors.fill: parent

@@ -28,7 +28,7 @@ AppearanceRow {
                 }
                 Text {
                     text: parent.modelData[0]
-                    font.pixelSize: 15
+                    font.pixelSize: row.theme.look.text.subheadline
                     color: row.tint
                 }
             }

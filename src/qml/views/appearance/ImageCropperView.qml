@@ -54,7 +54,7 @@ Popup {
             Text {
                 anchors.centerIn: parent
                 text: "调整图片"
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.weight: Font.DemiBold
                 color: "white"
             }
@@ -129,7 +129,7 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: model.errorText
-                font.pixelSize: 15
+                font.pixelSize: ThemeScope.theme.look.text.subheadline
                 color: "white"
             }
         }
@@ -139,7 +139,7 @@ Popup {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 30
             text: "双指缩放和拖动调整图片位置"
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
             color: "gray"
         }
     }

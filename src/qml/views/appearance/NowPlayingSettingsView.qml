@@ -69,7 +69,7 @@ Item {
                         Text {
                             objectName: "currentThemeText"
                             text: "当前主题: " + page.themeName
-                            font.pixelSize: 16
+                            font.pixelSize: page.theme.look.text.callout
                             color: page.theme.secondaryTextColor
                         }
                     }
@@ -105,7 +105,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "跳动表情"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Item {
@@ -123,7 +123,7 @@ Item {
                             anchors.centerIn: parent
                             visible: !settings.showsCustomFigure
                             text: ThemeService.dancingEmoji
-                            font.pixelSize: 22
+                            font.pixelSize: page.theme.look.text.title2
                         }
                     }
                 }

@@ -18,12 +18,10 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "外观与主题"
         showsBack: page.StackView.view !== null
         onBackRequested: page.StackView.view.pop()
@@ -47,12 +45,10 @@ Item {
 
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "UI 风格"
                 footer: "拟态风格采用经典的凸起阴影效果，可爱粉粉风格使用柔和的粉色渐变。"
 
                 AppearanceRow {
-                    theme: page.theme
                     implicitHeight: styleColumn.implicitHeight + 40
 
                     Column {
@@ -63,7 +59,7 @@ Item {
 
                         Text {
                             text: "界面风格"
-                            font.pixelSize: 15
+                            font.pixelSize: page.theme.look.text.subheadline
                             color: page.theme.secondaryTextColor
                         }
                         RowLayout {
@@ -88,16 +84,14 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "显示模式"
 
                 AppearanceRow {
-                    theme: page.theme
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "主题模式"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     ComboBox {
@@ -115,19 +109,17 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "颜色"
 
                 AppearanceRow {
                     objectName: "accentColorRow"
-                    theme: page.theme
                     tappable: true
                     onTapped: accentSheet.open()
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "强调色"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Row {
@@ -146,7 +138,7 @@ Item {
                             objectName: "accentNameText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: ThemeService.accentColorName
-                            font.pixelSize: 15
+                            font.pixelSize: page.theme.look.text.subheadline
                             color: page.theme.secondaryTextColor
                         }
                     }
@@ -154,19 +146,17 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "图标"
 
                 AppearanceRow {
                     objectName: "appIconRow"
-                    theme: page.theme
                     tappable: true
                     onTapped: iconSheet.open()
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "应用图标"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Row {

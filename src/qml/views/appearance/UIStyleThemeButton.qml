@@ -94,7 +94,7 @@ Item {
         Text {
             text: card.choice.displayName
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: card.theme.look.text.caption
             color: caption.tint
         }
     }

@@ -33,7 +33,7 @@ AppearanceRow {
                 id: titleText
                 text: row.title
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -41,7 +41,7 @@ AppearanceRow {
                 anchors.right: parent.right
                 text: row.valueText
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: row.theme.look.text.subheadline
                 color: row.theme.secondaryTextColor
             }
         }

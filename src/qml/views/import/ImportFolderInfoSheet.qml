@@ -40,7 +40,7 @@ ThemedSheet {
                 horizontalAlignment: Text.AlignHCenter
                 theme: sheet.theme
                 text: "添加音乐文件夹"
-                font.pixelSize: 22
+                font.pixelSize: sheet.theme.look.text.title2
                 font.bold: true
             }
             ThemedText {
@@ -50,7 +50,7 @@ ThemedSheet {
                 theme: sheet.theme
                 tone: ThemedText.Tone.Secondary
                 text: "选择包含音乐文件的文件夹，App 会自动扫描导入"
-                font.pixelSize: 15
+                font.pixelSize: sheet.theme.look.text.subheadline
             }
             Rectangle {
                 objectName: "importedCountCard"
@@ -77,7 +77,7 @@ ThemedSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         theme: sheet.theme
                         text: sheet.importedCountText
-                        font.pixelSize: 15
+                        font.pixelSize: sheet.theme.look.text.subheadline
                     }
                 }
             }
@@ -109,7 +109,7 @@ ThemedSheet {
                             theme: sheet.theme
                             tone: ThemedText.Tone.Secondary
                             text: step.modelData.text
-                            font.pixelSize: 15
+                            font.pixelSize: sheet.theme.look.text.subheadline
                         }
                     }
                 }
@@ -122,7 +122,7 @@ ThemedSheet {
                 theme: sheet.theme
                 tone: ThemedText.Tone.Secondary
                 text: sheet.formatsText
-                font.pixelSize: 12
+                font.pixelSize: sheet.theme.look.text.caption
             }
         }
     }

@@ -41,7 +41,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 textFormat: Text.PlainText
-                font.pixelSize: button.compact ? 15 : 17
+                font.pixelSize: button.compact ? button.theme.look.text.subheadline : button.theme.look.text.body
                 font.bold: !button.compact
                 color: button.prominent ? button.theme.look.onAccentColor : button.theme.primaryColor
             }

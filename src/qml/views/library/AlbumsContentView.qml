@@ -19,13 +19,11 @@ Item {
     LoadingStateView {
         anchors.fill: parent
         visible: content.albums.length === 0 && content.isLoading
-        theme: content.theme
         text: content.loadingText
     }
     EmptyStateView {
         anchors.fill: parent
         visible: content.albums.length === 0 && !content.isLoading
-        theme: content.theme
         title: "没有专辑"
         systemImage: "square.stack"
         description: "您的音乐库中没有专辑"

@@ -48,7 +48,6 @@ Item {
         id: disc
 
         objectName: "miniPlayerDisc"
-        theme: miniPlayer.theme
         x: model.gesture.position.x - width / 2
         y: model.gesture.position.y - height / 2
         source: model.coverSource
@@ -110,7 +109,6 @@ Item {
                 readonly property miniPlayerBadge modelData: miniPlayer.viewModel.badges[index]
 
                 objectName: "fanBadge_" + modelData.name
-                theme: miniPlayer.theme
                 x: fan.width / 2 + modelData.offset.x - width / 2
                 y: fan.height / 2 + modelData.offset.y - height / 2
                 symbol: modelData.symbol

@@ -68,7 +68,7 @@ Row {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.label
-                        font.pixelSize: 11
+                        font.pixelSize: row.theme.look.text.caption2
                         color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
                 }

@@ -35,7 +35,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: page.viewModel.currentTitle
                 color: ThemeScope.theme.look.stageTextColor
-                font.pixelSize: 22
+                font.pixelSize: page.theme.look.text.title2
                 font.bold: true
                 elide: Text.ElideRight
             }
@@ -46,7 +46,7 @@ Item {
                 Text {
                     text: page.viewModel.currentArtist
                     color: ThemeScope.theme.look.stageAccentColor
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, page.width - 140)
                 }
@@ -64,7 +64,7 @@ Item {
                         anchors.centerIn: parent
                         text: "在线"
                         color: ThemeScope.theme.look.stageAccentColor
-                        font.pixelSize: 11
+                        font.pixelSize: page.theme.look.text.caption2
                         font.weight: Font.Medium
                     }
                 }
@@ -73,7 +73,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.viewModel.qualityDisplay
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 11
+                    font.pixelSize: page.theme.look.text.caption2
                 }
             }
         }

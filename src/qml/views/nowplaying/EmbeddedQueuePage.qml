@@ -23,7 +23,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "播放队列"
             color: "white"
-            font.pixelSize: 20
+            font.pixelSize: ThemeScope.theme.look.text.title3
             font.bold: true
         }
         Button {
@@ -52,7 +52,7 @@ Item {
         Text {
             text: "播放队列为空"
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 15
+            font.pixelSize: ThemeScope.theme.look.text.subheadline
         }
     }
 
@@ -113,7 +113,7 @@ Item {
                         text: row.title
                         elide: Text.ElideRight
                         color: row.isPlaying ? ThemeScope.theme.look.stageAccentColor : "white"
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeScope.theme.look.text.subheadline
                         font.weight: row.isPlaying ? Font.DemiBold : Font.Normal
                     }
                     Text {
@@ -121,7 +121,7 @@ Item {
                         text: row.artist
                         elide: Text.ElideRight
                         color: ThemeScope.theme.look.stageSecondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeScope.theme.look.text.caption
                     }
                 }
             }

@@ -22,7 +22,7 @@ Item {
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
         color: band.gain !== 0 ? band.accentColor : ThemeScope.theme.secondaryTextColor
-        font.pixelSize: 10
+        font.pixelSize: ThemeScope.theme.look.text.tiny
         font.weight: Font.Medium
         font.family: "monospace"
     }
@@ -88,7 +88,7 @@ Item {
         anchors.bottom: parent.bottom
         text: band.frequency
         color: ThemeScope.theme.secondaryTextColor
-        font.pixelSize: 9
+        font.pixelSize: ThemeScope.theme.look.text.micro
         font.weight: Font.Medium
     }
 }

@@ -80,12 +80,12 @@ Item {
                             Layout.fillWidth: true
                             spacing: 4
 
-                            Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                            Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                             Text {
                                 objectName: "equalizerStatusLine"
                                 text: eqModel.statusLine
                                 color: view.theme.secondaryTextColor
-                                font.pixelSize: 12
+                                font.pixelSize: view.theme.look.text.caption
                             }
                         }
                         Switch {
@@ -121,7 +121,7 @@ Item {
                             objectName: "equalizerHintText"
                             text: eqModel.isTakingEffect ? "均衡器正在生效" : "请重新播放歌曲以应用均衡器效果"
                             color: eqModel.isTakingEffect ? ThemeScope.theme.look.successColor : ThemeScope.theme.look.warningColor
-                            font.pixelSize: 12
+                            font.pixelSize: view.theme.look.text.caption
                         }
                     }
                 }
@@ -132,7 +132,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
 
-                Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
 
                 GridLayout {
                     Layout.fillWidth: true
@@ -172,7 +172,7 @@ Item {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: card.modelData.name
                                         color: card.isSelected ? "white" : view.theme.primaryTextColor
-                                        font.pixelSize: 12
+                                        font.pixelSize: view.theme.look.text.caption
                                         font.weight: card.isSelected ? Font.DemiBold : Font.Normal
                                     }
                                 }
@@ -187,12 +187,12 @@ Item {
                     visible: eqModel.isCustom
 
                     SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accent }
-                    Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: 12 }
+                    Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption }
                     Button {
                         objectName: "equalizerResetButton"
                         flat: true
                         text: "重置"
-                        font.pixelSize: 12
+                        font.pixelSize: view.theme.look.text.caption
                         palette.buttonText: view.accent
                         onClicked: eqModel.reset()
                     }
@@ -208,9 +208,9 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Text { text: "频段调节"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Text { text: "频段调节"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
-                    Text { text: eqModel.presetDescription; color: view.theme.secondaryTextColor; font.pixelSize: 12; elide: Text.ElideRight }
+                    Text { text: eqModel.presetDescription; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption; elide: Text.ElideRight }
                 }
 
                 Card {
@@ -251,7 +251,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
                 }
                 Card {
@@ -263,7 +263,7 @@ Item {
                         anchors.margins: 16
                         spacing: 12
 
-                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                         Slider {
                             objectName: "preampSlider"
                             Layout.fillWidth: true
@@ -278,14 +278,14 @@ Item {
                                 value = Qt.binding(() => view.eq.preampGain);
                             }
                         }
-                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                     }
                 }
                 Text {
                     Layout.fillWidth: true
                     text: "调整整体音量增益，避免失真请保持在合适范围"
                     color: view.theme.secondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: view.theme.look.text.caption
                     wrapMode: Text.Wrap
                 }
             }

@@ -39,7 +39,7 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: sheet.songTitle
                     color: "white"
-                    font.pixelSize: 17
+                    font.pixelSize: ThemeScope.theme.look.text.body
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
@@ -47,7 +47,7 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "调整歌词与音乐的同步"
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeScope.theme.look.text.caption
                 }
             }
             Column {
@@ -59,7 +59,7 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.formatOffset(sheet.currentOffset)
                     color: ThemeScope.theme.look.stageLinkColor
-                    font.pixelSize: 48
+                    font.pixelSize: ThemeScope.theme.look.text.display
                     font.bold: true
                 }
                 Text {
@@ -67,7 +67,7 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.describe(sheet.currentOffset)
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeScope.theme.look.text.caption
                 }
             }
             Row {
@@ -83,7 +83,7 @@ NowPlayingSheet {
                         implicitWidth: 50
                         implicitHeight: 36
                         text: modelData[1]
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeScope.theme.look.text.caption
                         font.weight: Font.Medium
                         palette.buttonText: "white"
                         background: Rectangle { radius: 8; color: ThemeScope.theme.look.stageRowColor }
@@ -114,8 +114,8 @@ NowPlayingSheet {
                     width: parent.width
                     height: 14
 
-                    Text { anchors.left: parent.left; text: "-5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
-                    Text { anchors.right: parent.right; text: "+5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
+                    Text { anchors.left: parent.left; text: "-5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption2 }
+                    Text { anchors.right: parent.right; text: "+5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption2 }
                 }
             }
             Item { Layout.fillHeight: true }

@@ -36,7 +36,7 @@ Item {
                 width: parent.width
                 text: page.viewModel.currentTitle
                 color: "white"
-                font.pixelSize: 15
+                font.pixelSize: page.theme.look.text.subheadline
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
@@ -44,7 +44,7 @@ Item {
                 width: parent.width
                 text: page.viewModel.currentArtist
                 color: ThemeScope.theme.look.stageSecondaryTextColor
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
                 elide: Text.ElideRight
             }
         }

@@ -31,14 +31,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "暂无歌词"
             color: ThemeScope.theme.look.stageTextColor
-            font.pixelSize: 17
+            font.pixelSize: view.theme.look.text.body
             font.weight: Font.DemiBold
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "当前歌曲没有可用的歌词"
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 13
+            font.pixelSize: view.theme.look.text.footnote
         }
     }
 

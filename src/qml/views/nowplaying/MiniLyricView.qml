@@ -47,7 +47,7 @@ Item {
         y: (mini.height - height) / 2
         horizontalAlignment: Text.AlignHCenter
         color: text === "♪ ♪ ♪" ? Qt.rgba(0.56, 0.56, 0.58, 0.6) : "white"
-        font.pixelSize: 18
+        font.pixelSize: ThemeScope.theme.look.text.lyric
         font.weight: Font.DemiBold
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 13

@@ -49,8 +49,8 @@ NowPlayingSheet {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text { text: option.title; color: "white"; font.pixelSize: 16 }
-                Text { text: option.subtitle; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 12 }
+                Text { text: option.title; color: "white"; font.pixelSize: ThemeScope.theme.look.text.callout }
+                Text { text: option.subtitle; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption }
             }
             SymbolIcon {
                 symbol: "chevron.right"
@@ -73,7 +73,7 @@ NowPlayingSheet {
                 Layout.bottomMargin: 16
                 text: "更多选项"
                 color: "white"
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.weight: Font.DemiBold
             }
 

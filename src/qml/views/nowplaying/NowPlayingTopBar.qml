@@ -61,7 +61,7 @@ Item {
                     visible: SleepTimerService.isActive
                     text: SleepTimerService.remainingText
                     color: ThemeScope.theme.look.stageAccentColor
-                    font.pixelSize: 13
+                    font.pixelSize: bar.theme.look.text.footnote
                 }
                 Item {
                     width: 24

@@ -78,14 +78,14 @@ Column {
             anchors.left: parent.left
             text: progress.viewModel.displayTimeText
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
         }
         Text {
             objectName: "totalTime"
             anchors.right: parent.right
             text: progress.viewModel.durationText
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
         }
     }
 }

@@ -24,7 +24,7 @@ Item {
         anchors.centerIn: parent
         text: header.title
         color: header.titleColor
-        font.pixelSize: 17
+        font.pixelSize: ThemeScope.theme.look.text.body
         font.weight: Font.DemiBold
     }
 

@@ -61,7 +61,7 @@ NowPlayingSheet {
                                     Layout.fillWidth: true
                                     text: SleepTimerService.formatMinutes(option.modelData)
                                     color: "white"
-                                    font.pixelSize: 16
+                                    font.pixelSize: ThemeScope.theme.look.text.callout
                                 }
                                 SymbolIcon {
                                     visible: sheet.minutes === option.modelData && !sheet.isCustomTime
@@ -84,13 +84,13 @@ NowPlayingSheet {
                                 Layout.fillWidth: true
                                 text: "设置自定义时间"
                                 color: "white"
-                                font.pixelSize: 16
+                                font.pixelSize: ThemeScope.theme.look.text.callout
                             }
                             Text {
                                 visible: sheet.isCustomTime
                                 text: SleepTimerService.formatMinutes(sheet.minutes)
                                 color: ThemeScope.theme.look.stageSecondaryTextColor
-                                font.pixelSize: 15
+                                font.pixelSize: ThemeScope.theme.look.text.subheadline
                             }
                             SymbolIcon {
                                 symbol: sheet.isCustomTime ? "checkmark" : "chevron.right"
@@ -114,7 +114,7 @@ NowPlayingSheet {
                             text: "将在 " + SleepTimerService.formatMinutes(sheet.minutes) + " 后停止播放"
                                   + (SleepTimerService.remainingText.length > 0 ? "（剩余 " + SleepTimerService.remainingText + "）" : "")
                             color: ThemeScope.theme.look.stageSecondaryTextColor
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeScope.theme.look.text.notice
                         }
                     }
                 }
@@ -127,7 +127,7 @@ NowPlayingSheet {
         topPadding: 16
         bottomPadding: 6
         color: ThemeScope.theme.look.stageSecondaryTextColor
-        font.pixelSize: 13
+        font.pixelSize: ThemeScope.theme.look.text.footnote
     }
 
     NowPlayingSheet {
@@ -165,7 +165,7 @@ NowPlayingSheet {
                     Layout.alignment: Qt.AlignHCenter
                     text: "设置定时关闭时间"
                     color: "white"
-                    font.pixelSize: 17
+                    font.pixelSize: ThemeScope.theme.look.text.body
                     font.weight: Font.DemiBold
                 }
                 RowLayout {
@@ -198,7 +198,7 @@ NowPlayingSheet {
                     visible: customPicker.hours > 0 || customPicker.minutes > 0
                     text: "共 " + (customPicker.hours * 60 + customPicker.minutes) + " 分钟"
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeScope.theme.look.text.subheadline
                 }
                 Item { Layout.fillHeight: true }
                 Button {

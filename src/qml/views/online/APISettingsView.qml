@@ -38,9 +38,8 @@ Item {
                 anchors.left: actionIcon.right
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 text: action.text
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.underline: action.visualFocus
             }
         }
@@ -49,10 +48,9 @@ Item {
     component Footer: ThemedText {
         x: 4
         width: parent.width - 8
-        theme: page.theme
         tone: ThemedText.Tone.Secondary
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: ThemeScope.theme.look.text.caption
     }
 
     APISettingsViewModel {
@@ -68,12 +66,10 @@ Item {
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "API 服务器"
         trailing: [
             TextBarButton {
                 objectName: "apiSettingsDoneButton"
-                theme: page.theme
                 text: "完成"
                 emphasised: true
                 onClicked: page.doneRequested()
@@ -100,7 +96,6 @@ Item {
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "服务器配置"
 
                 Column {
@@ -109,16 +104,14 @@ Item {
                     spacing: 8
 
                     ThemedText {
-                        theme: page.theme
                         tone: ThemedText.Tone.Secondary
                         text: "API 服务器地址"
-                        font.pixelSize: 15
+                        font.pixelSize: page.theme.look.text.subheadline
                     }
                     ThemedTextField {
                         id: addressField
                         objectName: "apiURLField"
                         width: parent.width - 32
-                        theme: page.theme
                         placeholder: "输入 API 服务器地址"
                         onTextChanged: settings.tempURL = addressField.text
 
@@ -143,7 +136,6 @@ Item {
             }
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: ""
 
                 ActionRow {
@@ -172,7 +164,6 @@ Item {
             }
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: ""
 
                 ActionRow {
@@ -204,7 +195,7 @@ Item {
                     text: settings.testMessage
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: page.theme.look.text.notice
                     color: settings.testState === APISettingsViewModel.Reachable ? page.theme.look.successColor
                          : settings.testState === APISettingsViewModel.Failed ? page.theme.look.destructiveColor
                          : page.theme.secondaryTextColor

@@ -41,7 +41,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 17
+            font.pixelSize: card.theme.look.text.body
             font.weight: Font.Medium
             color: card.theme.primaryTextColor
         }
@@ -60,7 +60,7 @@ Item {
                     anchors.centerIn: parent
                     text: card.platformName
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: card.theme.look.text.caption2
                     color: card.theme.primaryTextColor
                 }
             }
@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.updateFrequency
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: card.theme.secondaryTextColor
             }
         }

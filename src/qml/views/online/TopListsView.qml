@@ -41,7 +41,6 @@ Item {
     PlatformChips {
         id: chips
         width: parent.width
-        theme: page.theme
         names: charts.platformNames
         selectedIndex: charts.selectedPlatformIndex
         onChipClicked: index => charts.selectPlatform(index)
@@ -65,10 +64,9 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "加载排行榜..."
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
         }
         Column {
@@ -85,17 +83,15 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "暂无排行榜"
-                font.pixelSize: 17
+                font.pixelSize: page.theme.look.text.body
                 font.weight: Font.DemiBold
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "请稍后再试"
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
             Item {
                 width: 1
@@ -104,7 +100,6 @@ Item {
             ThemedButton {
                 objectName: "topListsRetryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "重试"
                 onClicked: charts.retry()
             }
@@ -134,7 +129,6 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 onClicked: page.openChart(entry.index)
                 contentItem: TopListRow {
-                    theme: page.theme
                     name: entry.name
                     updateFrequency: entry.updateFrequency
                     platformName: entry.platformName

@@ -44,14 +44,14 @@ ThemedSheet {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: sheet.online ? "没有在线歌单" : "没有本地歌单"
-            font.pixelSize: 17
+            font.pixelSize: sheet.theme.look.text.body
             font.bold: true
             color: sheet.theme.secondaryTextColor
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "请先创建一个" + (sheet.online ? "在线" : "本地") + "歌单"
-            font.pixelSize: 15
+            font.pixelSize: sheet.theme.look.text.subheadline
             color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.7)
         }
     }

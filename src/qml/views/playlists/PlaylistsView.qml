@@ -44,18 +44,15 @@ Item {
         Item {
             KawaiiFloatingDecorations {
                 anchors.fill: parent
-                theme: page.theme
                 count: 4
             }
             ThemedNavigationBar {
                 id: bar
                 width: parent.width
-                theme: page.theme
                 title: "歌单"
                 trailing: [
                     BarIconButton {
                         objectName: "createPlaylistButton"
-                        theme: page.theme
                         symbol: "plus"
                         toolTip: "新建歌单"
                         onClicked: createSheet.open()
@@ -68,7 +65,6 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 visible: playlists.playlists.count === 0
-                theme: page.theme
                 title: "没有歌单"
                 systemImage: "music.note.list"
                 description: "点击右上角创建新歌单"
@@ -106,7 +102,6 @@ Item {
                     onClicked: stack.push(detailPage, {playlistId: entry.playlistId})
 
                     contentItem: ThemedPlaylistRow {
-                        theme: page.theme
                         name: entry.name
                         songCountText: entry.songCountText
                         typeText: entry.typeText
@@ -158,7 +153,6 @@ Item {
         id: detailPage
 
         PlaylistDetailView {
-            theme: page.theme
             onBackRequested: stack.pop()
         }
     }
@@ -197,7 +191,7 @@ Item {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单名称"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             ThemedTextField {
                 id: createField
@@ -210,7 +204,7 @@ Item {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单类型"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             SystemSegmentedControl {
                 objectName: "createPlaylistType"
@@ -254,7 +248,7 @@ Item {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单名称"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             ThemedTextField {
                 id: renameField

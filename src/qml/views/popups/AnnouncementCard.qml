@@ -16,7 +16,6 @@ Item {
 
     ThemedCard {
         anchors.fill: parent
-        theme: card.theme
         cornerRadius: 16
     }
     MouseArea {
@@ -38,7 +37,6 @@ Item {
                 id: badge
                 objectName: "historyBadge"
                 visible: card.entry.showsBadge
-                theme: card.theme
                 text: card.entry.badgeText
                 fill: card.entry.badgeColor
                 horizontalPadding: 8
@@ -49,7 +47,7 @@ Item {
                 anchors.right: parent.right
                 text: card.entry.shortDateText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: ColorOpacity.scaled(card.theme.secondaryTextColor, 0.6)
             }
         }
@@ -60,7 +58,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: card.theme.look.text.body
             font.bold: true
             color: card.theme.primaryTextColor
         }
@@ -71,7 +69,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: card.theme.look.text.subheadline
             color: card.theme.secondaryTextColor
         }
         Row {
@@ -83,7 +81,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "查看详情"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: card.theme.primaryColor
             }
             SymbolIcon {

@@ -60,7 +60,7 @@ ThemedSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     text: sheet.entry.fullDateText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: sheet.theme.look.text.caption
                     color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.6)
                 }
             }
@@ -70,7 +70,7 @@ ThemedSheet {
                 text: sheet.entry.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 22
+                font.pixelSize: sheet.theme.look.text.title2
                 font.bold: true
                 color: sheet.theme.primaryTextColor
             }
@@ -92,7 +92,7 @@ ThemedSheet {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.3
-                font.pixelSize: 16
+                font.pixelSize: sheet.theme.look.text.callout
                 color: sheet.theme.secondaryTextColor
             }
         }

@@ -19,13 +19,11 @@ Item {
 
     ThemedViewModifier {
         anchors.fill: parent
-        theme: page.theme
     }
 
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "公告历史"
         showsBack: page.StackView.view !== null && page.StackView.index > 0
         onBackRequested: page.StackView.view.pop()
@@ -48,7 +46,6 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             visible: !history.isLoading && history.count === 0
-            theme: page.theme
             title: "暂无公告"
             systemImage: "bell.slash"
         }

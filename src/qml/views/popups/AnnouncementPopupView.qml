@@ -66,7 +66,6 @@ Item {
                     objectName: "announcementBadge"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: view.entry.showsBadge
-                    theme: view.theme
                     text: view.entry.badgeText
                     symbol: view.entry.badgeSymbol
                     fill: view.entry.badgeColor
@@ -82,7 +81,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 22
+                    font.pixelSize: view.theme.look.text.title2
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -122,7 +121,7 @@ Item {
                         text: view.entry.content
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 16
+                        font.pixelSize: view.theme.look.text.callout
                         color: view.theme.secondaryTextColor
                     }
                     Text {
@@ -131,7 +130,7 @@ Item {
                         horizontalAlignment: Text.AlignRight
                         text: view.entry.fullDateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: view.theme.look.text.caption
                         color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.6)
                     }
                 }
@@ -149,7 +148,6 @@ Item {
                 PopupActionButton {
                     objectName: "announcementReadButton"
                     width: parent.width - 40
-                    theme: view.theme
                     filled: true
                     text: "知道了"
                     onClicked: view.readRequested()
@@ -162,7 +160,6 @@ Item {
                     PopupActionButton {
                         objectName: "announcementPostponeButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         symbol: "clock"
                         text: "稍后提醒"
                         onClicked: postponeSheet.open()
@@ -170,7 +167,6 @@ Item {
                     PopupActionButton {
                         objectName: "announcementIgnoreButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         symbol: "eye.slash"
                         text: "不再显示"
                         onClicked: view.ignoreRequested()

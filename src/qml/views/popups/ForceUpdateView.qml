@@ -101,7 +101,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "需要更新"
                     textFormat: Text.PlainText
-                    font.pixelSize: 34
+                    font.pixelSize: view.theme.look.text.largeTitle
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -119,7 +119,7 @@ Item {
                         anchors.centerIn: parent
                         text: view.latestVersionText
                         textFormat: Text.PlainText
-                        font.pixelSize: 22
+                        font.pixelSize: view.theme.look.text.title2
                         color: view.theme.primaryColor
                     }
                 }
@@ -135,7 +135,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: "发现新版本，需要更新后才能继续使用"
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: view.theme.look.text.body
                     color: view.theme.secondaryTextColor
                 }
                 Text {
@@ -144,7 +144,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: "更新后可体验最新功能和性能优化"
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: view.theme.look.text.subheadline
                     color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.7)
                 }
             }
@@ -166,7 +166,7 @@ Item {
                     Text {
                         text: "更新内容"
                         textFormat: Text.PlainText
-                        font.pixelSize: 17
+                        font.pixelSize: view.theme.look.text.body
                         font.bold: true
                         color: view.theme.primaryTextColor
                     }
@@ -184,7 +184,7 @@ Item {
                             text: view.releaseNotes
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 16
+                            font.pixelSize: view.theme.look.text.callout
                             color: view.theme.secondaryTextColor
                         }
                     }
@@ -204,7 +204,6 @@ Item {
         anchors.rightMargin: 32
         anchors.bottomMargin: 48
         implicitHeight: 56
-        theme: view.theme
         filled: true
         symbol: "arrow.down.circle.fill"
         text: "立即更新"

@@ -87,7 +87,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: "发现新版本"
                     textFormat: Text.PlainText
-                    font.pixelSize: 22
+                    font.pixelSize: view.theme.look.text.title2
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -98,7 +98,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: view.versionLine
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: view.theme.look.text.subheadline
                     color: view.theme.secondaryTextColor
                 }
             }
@@ -132,7 +132,7 @@ Item {
                             text: view.releaseNotes
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 16
+                            font.pixelSize: view.theme.look.text.callout
                             color: view.theme.secondaryTextColor
                         }
                     }
@@ -146,7 +146,6 @@ Item {
                 PopupActionButton {
                     objectName: "updateNowButton"
                     width: parent.width - 40
-                    theme: view.theme
                     filled: true
                     text: "立即更新"
                     onClicked: view.updateRequested()
@@ -158,14 +157,12 @@ Item {
                     PopupActionButton {
                         objectName: "skipVersionButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         text: "跳过此版本"
                         onClicked: view.skipRequested()
                     }
                     PopupActionButton {
                         objectName: "updateLaterButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         text: "稍后再说"
                         onClicked: view.laterRequested()
                     }

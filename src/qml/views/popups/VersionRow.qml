@@ -62,7 +62,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.versionText
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 font.bold: true
                 color: row.theme.primaryTextColor
             }
@@ -70,7 +70,6 @@ Item {
                 objectName: "latestBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isLatest
-                theme: row.theme
                 text: "最新"
                 fill: row.latestColor
             }
@@ -78,7 +77,6 @@ Item {
                 objectName: "currentBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isCurrent
-                theme: row.theme
                 text: "当前"
                 fill: row.theme.primaryColor
             }
@@ -86,7 +84,6 @@ Item {
                 objectName: "forcedBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isForceUpdate
-                theme: row.theme
                 text: "强制"
                 fill: row.forcedColor
             }
@@ -94,13 +91,12 @@ Item {
         Text {
             text: row.dateText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.6)
         }
         TextBarButton {
             objectName: "releaseNotesToggle"
             visible: row.hasReleaseNotes
-            theme: row.theme
             implicitHeight: 24
             leftPadding: 0
             text: (row.isExpanded ? "收起" : "查看更新内容")
@@ -131,7 +127,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.25
-                font.pixelSize: 15
+                font.pixelSize: row.theme.look.text.subheadline
                 color: row.theme.secondaryTextColor
             }
         }

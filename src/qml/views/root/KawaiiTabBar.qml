@@ -75,7 +75,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: bar.theme.look.text.tiny
                         color: button.index === bar.selectedIndex ? bar.theme.look.readableTextColor
                                                                   : bar.theme.look.readableSecondaryTextColor
                     }

@@ -64,7 +64,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.title
                         color: button.tone
-                        font.pixelSize: 11
+                        font.pixelSize: bar.theme.look.text.caption2
                     }
                 }
                 background: Rectangle {

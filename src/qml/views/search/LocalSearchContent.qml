@@ -17,7 +17,6 @@ Item {
         objectName: "searchPlaceholder"
         anchors.fill: parent
         visible: content.search.localState === SearchViewModel.Placeholder
-        theme: content.theme
         title: "搜索本地音乐"
         systemImage: "magnifyingglass"
         description: "输入关键词搜索您的音乐库"
@@ -32,7 +31,6 @@ Item {
             objectName: "searchNoResults"
             width: parent.width
             height: 300
-            theme: content.theme
             title: "没有结果"
             systemImage: "magnifyingglass"
             description: content.search.noResultsText
@@ -74,11 +72,10 @@ Item {
                 objectName: "resultSectionTitle"
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.search.localSectionTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
         }
         footerContent: Item {
@@ -99,7 +96,6 @@ Item {
                 SongRow {
                     x: 8
                     width: hit.width - 16
-                    theme: content.theme
                     actions: content.actions
                     songId: hit.model.songId
                     title: hit.model.title
@@ -124,7 +120,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: content.theme.primaryTextColor
-                        font.pixelSize: 17
+                        font.pixelSize: content.theme.look.text.body
                     }
                     Text {
                         id: trailing
@@ -135,7 +131,7 @@ Item {
                                                                                      : hit.model.modelData.songCount + " 首歌"
                         textFormat: Text.PlainText
                         color: content.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: content.theme.look.text.caption
                     }
                 }
             }

@@ -28,9 +28,8 @@ Item {
         }
         ThemedText {
             anchors.horizontalCenter: parent.horizontalCenter
-            theme: content.theme
             text: "搜索中..."
-            font.pixelSize: 15
+            font.pixelSize: content.theme.look.text.subheadline
         }
     }
     TopListsView {
@@ -49,7 +48,6 @@ Item {
         EmptyStateView {
             width: parent.width
             height: 260
-            theme: content.theme
             title: "无法搜索在线音乐"
             systemImage: "exclamationmark.triangle"
             description: content.search.onlineErrorText
@@ -80,7 +78,6 @@ Item {
         objectName: "onlineNoResults"
         anchors.fill: parent
         visible: content.search.onlineState === SearchViewModel.NoOnlineResults
-        theme: content.theme
         title: "没有结果"
         systemImage: "magnifyingglass"
         description: content.search.noResultsText + "\n按回车键搜索"
@@ -121,7 +118,6 @@ Item {
                 x: 8
                 visible: content.search.isMultiSelectMode
                 width: visible ? implicitWidth : 0
-                theme: content.theme
                 checked: result.selected
                 onToggled: content.search.toggleOnlineRow(result.index)
             }
@@ -131,7 +127,6 @@ Item {
                 anchors.leftMargin: check.visible ? 0 : 8
                 anchors.right: parent.right
                 anchors.rightMargin: 8
-                theme: content.theme
                 name: result.name
                 artist: result.artist
                 platformName: result.platformName
@@ -153,10 +148,9 @@ Item {
             ThemedText {
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.search.onlineCountText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
             Row {
                 objectName: "onlineMultiSelectButton"
@@ -172,10 +166,9 @@ Item {
                     size: 12
                 }
                 ThemedText {
-                    theme: content.theme
                     tone: ThemedText.Tone.Accent
                     text: "多选"
-                    font.pixelSize: 12
+                    font.pixelSize: content.theme.look.text.caption
                 }
                 TapHandler {
                     onTapped: content.search.enterMultiSelectMode()
@@ -187,7 +180,6 @@ Item {
         id: selectionHeader
 
         SelectionBar {
-            theme: content.theme
             allSelected: content.search.isAllOnlineSelected
             hasSelection: content.search.hasOnlineSelection
             countText: content.search.onlineSelectionCountText

@@ -24,7 +24,6 @@ Item {
 
     KawaiiFloatingDecorations {
         anchors.fill: parent
-        theme: page.theme
         count: 4
     }
     Column {
@@ -39,9 +38,8 @@ Item {
             ThemedText {
                 x: 20
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 text: "搜索"
-                font.pixelSize: 30
+                font.pixelSize: page.theme.look.text.pageTitle
                 font.bold: true
             }
         }
@@ -49,7 +47,6 @@ Item {
             objectName: "searchBar"
             x: 16
             width: parent.width - 32
-            theme: page.theme
             placeholder: "搜索歌曲、艺术家、专辑"
             text: searchModel.searchText
             onQueryEdited: text => searchModel.searchText = text
@@ -59,7 +56,6 @@ Item {
             objectName: "scopePicker"
             x: 16
             width: parent.width - 32
-            theme: page.theme
             options: searchModel.scopeTitles
             selection: searchModel.scopeTitle
             onSelectionRequested: option => searchModel.selectScopeTitle(option)
@@ -69,7 +65,6 @@ Item {
             x: 16
             width: parent.width - 32
             visible: searchModel.searchScope === SearchViewModel.Local
-            theme: page.theme
             options: searchModel.filterTitles
             selection: searchModel.filterTitle
             onSelectionRequested: option => searchModel.selectFilterTitle(option)
@@ -132,7 +127,7 @@ Item {
                     text: chip.modelData
                     textFormat: Text.PlainText
                     color: page.theme.primaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -151,7 +146,6 @@ Item {
     Component {
         id: localContent
         LocalSearchContent {
-            theme: page.theme
             search: searchModel
             actions: rowActions
         }
@@ -159,7 +153,6 @@ Item {
     Component {
         id: onlineContent
         OnlineSearchContent {
-            theme: page.theme
             search: searchModel
             actions: rowActions
         }

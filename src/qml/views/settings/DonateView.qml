@@ -18,17 +18,14 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: view.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: view.theme
         title: "打赏"
         trailing: [
             TextBarButton {
                 objectName: "donateCloseButton"
-                theme: view.theme
                 text: "关闭"
                 onClicked: view.doneRequested()
             }
@@ -51,23 +48,20 @@ Item {
 
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 color: NamedColors.pink
                 text: "💝 感谢支持"
-                font.pixelSize: 28
+                font.pixelSize: view.theme.look.text.title
                 font.bold: true
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 tone: ThemedText.Tone.Secondary
                 text: "您的支持是我最大的动力"
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 text: "微信扫码赞赏"
-                font.pixelSize: 17
+                font.pixelSize: view.theme.look.text.body
                 font.weight: Font.DemiBold
             }
             RoundedPicture {
@@ -85,7 +79,6 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 tone: ThemedText.Tone.Secondary
                 text: "感谢您的慷慨支持！🙏"
             }

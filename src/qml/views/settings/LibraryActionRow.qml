@@ -44,7 +44,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
             color: row.destructive ? row.theme.look.destructiveColor : row.theme.primaryTextColor
         }
         SymbolIcon {

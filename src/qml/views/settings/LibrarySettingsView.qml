@@ -18,12 +18,10 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "资料库管理"
         showsBack: true
         onBackRequested: page.StackView.view.pop()
@@ -48,7 +46,6 @@ Item {
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "统计"
 
                 Repeater {
@@ -66,19 +63,17 @@ Item {
                         ThemedText {
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             text: parent.modelData.name
-                            font.pixelSize: 17
+                            font.pixelSize: page.theme.look.text.body
                         }
                         ThemedText {
                             objectName: parent.modelData.id
                             anchors.right: parent.right
                             anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             tone: ThemedText.Tone.Secondary
                             text: parent.modelData.value
-                            font.pixelSize: 17
+                            font.pixelSize: page.theme.look.text.body
                         }
                     }
                 }
@@ -90,12 +85,10 @@ Item {
 
                 ThemedSettingsSection {
                     width: parent.width
-                    theme: page.theme
                     title: "导入音乐"
 
                     LibraryActionRow {
                         objectName: "importFilesRow"
-                        theme: page.theme
                         symbol: "doc.badge.plus"
                         symbolColor: NamedColors.green
                         title: "选择音频文件"
@@ -104,7 +97,6 @@ Item {
                     }
                     LibraryActionRow {
                         objectName: "importFolderRow"
-                        theme: page.theme
                         symbol: "folder.badge.plus"
                         symbolColor: NamedColors.blue
                         title: "选择文件夹"
@@ -124,39 +116,34 @@ Item {
                         ThemedProgressBar {
                             objectName: "libraryImportProgress"
                             width: parent.width
-                            theme: page.theme
                             progress: library.progress
                         }
                         ThemedText {
                             objectName: "libraryImportProgressText"
                             width: parent.width
                             elide: Text.ElideMiddle
-                            theme: page.theme
                             tone: ThemedText.Tone.Secondary
                             text: library.progressText
-                            font.pixelSize: 12
+                            font.pixelSize: page.theme.look.text.caption
                         }
                     }
                 }
                 ThemedText {
                     x: 4
                     width: parent.width - 8
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     wrapMode: Text.Wrap
                     text: "选择音频文件或文件夹，文件将被复制到 Lyrabox 的音乐存储中。"
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
             }
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "管理"
 
                 LibraryActionRow {
                     objectName: "rescanRow"
-                    theme: page.theme
                     symbol: "arrow.clockwise"
                     symbolColor: NamedColors.orange
                     title: "刷新资料库"
@@ -167,7 +154,6 @@ Item {
                 }
                 LibraryActionRow {
                     objectName: "clearAllMusicRow"
-                    theme: page.theme
                     symbol: "trash"
                     title: "清空所有音乐"
                     chevron: false

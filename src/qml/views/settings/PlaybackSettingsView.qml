@@ -16,12 +16,10 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "播放设置"
         showsBack: true
         onBackRequested: page.StackView.view.pop()
@@ -37,7 +35,6 @@ Item {
         ThemedSettingsSection {
             objectName: "audioQualitySection"
             width: parent.width
-            theme: page.theme
             title: "音质"
 
             Repeater {
@@ -48,7 +45,6 @@ Item {
                     required property string modelData
 
                     objectName: "audioQualityOption_" + index
-                    theme: page.theme
                     title: modelData
                     selected: playback.selectedIndex === index
                     onClicked: playback.choose(index)
@@ -58,11 +54,10 @@ Item {
         ThemedText {
             x: 4
             width: parent.width - 8
-            theme: page.theme
             tone: ThemedText.Tone.Secondary
             wrapMode: Text.Wrap
             text: "更高音质需要更多流量和存储空间"
-            font.pixelSize: 12
+            font.pixelSize: page.theme.look.text.caption
         }
     }
 }

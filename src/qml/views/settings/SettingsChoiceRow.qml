@@ -26,9 +26,8 @@ T.AbstractButton {
             id: label
             x: 14
             anchors.verticalCenter: parent.verticalCenter
-            theme: row.theme
             text: row.title
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
         }
         SymbolIcon {
             objectName: "choiceMark"

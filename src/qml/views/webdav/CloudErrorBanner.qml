@@ -41,7 +41,7 @@ Item {
             text: banner.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: banner.theme.look.text.caption
             color: banner.theme.secondaryTextColor
         }
     }

@@ -43,7 +43,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: dialog.title
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: dialog.theme.look.text.body
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
             }

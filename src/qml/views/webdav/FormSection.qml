@@ -23,7 +23,7 @@ Column {
         x: 16
         text: section.header
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: section.theme.look.text.footnote
         font.weight: Font.Medium
         color: section.theme.look.readableSecondaryTextColor
     }
@@ -51,7 +51,7 @@ Column {
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: section.theme.look.text.caption
         color: section.theme.look.readableSecondaryTextColor
     }
 }

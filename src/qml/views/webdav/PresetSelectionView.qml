@@ -89,7 +89,7 @@ Rectangle {
                         Label {
                             text: presetRow.presetDescription
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             opacity: 0.7
                         }
                     }

@@ -102,7 +102,6 @@ Rectangle {
         active: sheet.form.needsPlainHttpConfirmation
         sourceComponent: ConfirmationDialog {
             objectName: "plainHttpConfirmation"
-            theme: sheet.theme
             title: "不加密的连接"
             message: sheet.form.plainHttpQuestion
             confirmText: "仍然保存"

@@ -64,7 +64,7 @@ Item {
             Text {
                 text: row.name
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.bold: true
                 color: row.isEnabled ? palette.text : palette.mid
             }
@@ -88,7 +88,7 @@ Item {
 
                     anchors.centerIn: parent
                     text: "已禁用"
-                    font.pixelSize: 11
+                    font.pixelSize: ThemeScope.theme.look.text.caption2
                     color: palette.mid
                 }
             }
@@ -98,7 +98,7 @@ Item {
             text: ServerRowText.displayAddress(row.serverUrl)
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
             color: palette.mid
         }
         Row {
@@ -116,14 +116,14 @@ Item {
                 }
                 Text {
                     text: row.countText
-                    font.pixelSize: 11
+                    font.pixelSize: ThemeScope.theme.look.text.caption2
                     color: palette.mid
                 }
             }
             Text {
                 visible: row.syncText.length > 0
                 text: row.syncText
-                font.pixelSize: 11
+                font.pixelSize: ThemeScope.theme.look.text.caption2
                 color: palette.mid
                 opacity: 0.8
             }
