@@ -279,7 +279,10 @@ void TestComponentGallery::qmlWritesNoLiteralLooks_data()
     // emoji drawn as a picture keeps its size, marked "// glyph:" with the reason.
     QTest::addRow("text sizes in every QML file")
         << QStringLiteral("src/qml") << QStringLiteral("pixelSize:\\s*([0-9]|[^/\\n]*[?:]\\s*[0-9])(?![^\\n]*// glyph:)");
-    QTest::addRow("hex colours in screens") << QStringLiteral("src/qml/views") << QStringLiteral("\"#[0-9a-fA-F]{3,8}\"");
+    // A screen's colour is the theme's or a table entry, faded with ColorOpacity where it shows through.
+    QTest::addRow("literal colours in screens")
+        << QStringLiteral("src/qml/views")
+        << QStringLiteral("\"#[0-9a-fA-F]{3,8}\"|Qt\\.rgba\\(\\s*[0-9.]|\"(white|black|gr[ae]y|green|orange|red|blue|pink|purple|yellow)\"");
 }
 
 void TestComponentGallery::qmlWritesNoLiteralLooks()

@@ -36,7 +36,7 @@ Item {
         id: names
         y: card.coverSize + 8
         width: card.coverSize
-        spacing: 2
+        spacing: card.theme.look.space.hairline
 
         Text {
             width: parent.width

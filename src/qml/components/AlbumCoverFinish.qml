@@ -13,7 +13,7 @@ Item {
     InsetEdges {
         visible: finish.theme.useNeumorphism
         anchors.fill: parent
-        radius: 12
+        radius: finish.theme.look.corner.card
         lightColor: finish.theme.lightShadow
         lineWidth: 2
         blur: 2

@@ -27,7 +27,7 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: badge.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter

@@ -20,7 +20,7 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(empty.width - 32, 360)
-        spacing: 16
+        spacing: empty.theme.look.space.large
 
         BoundLoader {
             anchors.horizontalCenter: parent.horizontalCenter

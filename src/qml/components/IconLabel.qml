@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
+import Lyrabox
 // A title with a symbol before it.
 Row {
     id: label
@@ -10,7 +11,7 @@ Row {
     property color color: "black"
     property real fontSize: 15
 
-    spacing: 6
+    spacing: ThemeScope.theme.look.space.compact
 
     SymbolIcon {
         anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,7 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(loading.width - 32, 360)
-        spacing: 16
+        spacing: loading.theme.look.space.large
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter

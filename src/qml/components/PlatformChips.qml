@@ -25,7 +25,7 @@ Flickable {
         id: row
         x: 16
         y: 10
-        spacing: 12
+        spacing: chips.theme.look.space.medium
 
         Repeater {
             model: chips.names

@@ -19,7 +19,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: row.theme.look.corner.card
         color: row.theme.surfaceColor
     }
     Row {
@@ -28,13 +28,13 @@ Item {
         y: 12
         width: row.width - 24
         height: 50
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         RoundedPicture {
             id: cover
             width: 50
             height: 50
-            radius: 8
+            radius: row.theme.look.corner.medium
             source: row.coverSource
 
             Rectangle {
@@ -51,7 +51,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - cover.width - chevron.width - 2 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -64,7 +64,7 @@ Item {
                 color: row.theme.primaryTextColor
             }
             Row {
-                spacing: 4
+                spacing: row.theme.look.space.tight
 
                 Text {
                     text: row.songCountText

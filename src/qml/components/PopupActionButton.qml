@@ -41,7 +41,7 @@ T.AbstractButton {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: button.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter

@@ -21,7 +21,7 @@ Item {
     Row {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: bar.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -44,7 +44,7 @@ Item {
     }
     ThemedText {
         anchors.right: addButton.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: bar.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
         tone: ThemedText.Tone.Secondary
         text: bar.countText
@@ -54,7 +54,7 @@ Item {
         id: addButton
         objectName: "addSelectionButton"
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: bar.theme.look.space.large
         anchors.verticalCenter: parent.verticalCenter
         symbol: "plus.circle.fill"
         color: bar.hasSelection ? bar.theme.primaryColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)

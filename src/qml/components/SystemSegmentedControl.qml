@@ -93,7 +93,7 @@ Item {
             Row {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, segment.width - 12)
-                spacing: 6
+                spacing: ThemeScope.theme.look.space.compact
 
                 SymbolIcon {
                     id: symbol

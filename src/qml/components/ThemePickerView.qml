@@ -20,7 +20,7 @@ Item {
         x: 16
         y: 16
         width: view.width - 32
-        spacing: 12
+        spacing: view.theme.look.space.medium
 
         Text {
             text: "界面主题"

@@ -41,11 +41,11 @@ Item {
         }
         Column {
             anchors.left: avatar.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: row.theme.look.space.medium
             anchors.right: chevron.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: row.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             ThemedText {
                 width: parent.width

@@ -29,7 +29,7 @@ Item {
         y: 3 + 10
         width: row.width - 2 * x
         height: 56
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         ThemedArtworkModifier {
             id: coverBox
@@ -40,7 +40,7 @@ Item {
 
             RoundedPicture {
                 anchors.fill: parent
-                radius: 10
+                radius: row.theme.look.corner.control
                 source: String(row.coverSource).length > 0 ? row.coverSource : row.onlineCoverSource
 
                 LinearGradient {
@@ -63,7 +63,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - coverBox.width - badge.width - chevron.width - 3 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width

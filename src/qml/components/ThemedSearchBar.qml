@@ -27,7 +27,7 @@ Item {
         x: 12
         y: 12
         width: bar.width - 24
-        spacing: 8
+        spacing: bar.theme.look.space.small
 
         SymbolIcon {
             id: glass

@@ -42,7 +42,7 @@ Item {
         y: 3 + 10
         width: row.width - 2 * x
         height: row.height - 2 * y
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         ThemedArtworkModifier {
             id: badge
@@ -53,7 +53,7 @@ Item {
             Rectangle {
                 id: badgeShape
                 anchors.fill: parent
-                radius: 10
+                radius: row.theme.look.corner.control
                 visible: false
             }
             LinearGradient {
@@ -77,7 +77,7 @@ Item {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - badge.width - dot.width - menuButton.width - 3 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width

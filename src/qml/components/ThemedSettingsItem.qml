@@ -25,7 +25,7 @@ Item {
         x: 14
         y: 12
         width: item.width - 28
-        spacing: 12
+        spacing: item.theme.look.space.medium
 
         Item {
             id: badge
@@ -70,7 +70,7 @@ Item {
         Row {
             id: trailing
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: item.theme.look.space.small
 
             Text {
                 visible: item.subtitle !== undefined && item.subtitle !== null

@@ -46,6 +46,7 @@ class ThemeLook
     Q_PROPERTY(QColor veilColor MEMBER veilColor CONSTANT)
     Q_PROPERTY(QColor tileStartColor MEMBER tileStartColor CONSTANT)
     Q_PROPERTY(QColor tileEndColor MEMBER tileEndColor CONSTANT)
+    Q_PROPERTY(QColor tileGlowColor MEMBER tileGlowColor CONSTANT)
     Q_PROPERTY(QColor warningColor MEMBER warningColor CONSTANT)
     Q_PROPERTY(QColor readableTextColor MEMBER readableTextColor CONSTANT)
     Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
@@ -92,6 +93,7 @@ public:
     QColor veilColor;        // darkens a picture under a status symbol (used with an opacity)
     QColor tileStartColor;   // the purple-to-blue placeholder of a picture without one
     QColor tileEndColor;
+    QColor tileGlowColor; // the warm end of the now-playing screen's placeholder (purple, blue, then this)
     QColor warningColor; // waiting for something the user must do (an effect that needs a restart)
 
     // The theme's text colours brought just far enough towards black (white when dark) to keep

@@ -105,6 +105,7 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.veilColor = NamedColor::black();
     look.tileStartColor = faded(NamedColor::purple(), 0.6);
     look.tileEndColor = faded(NamedColor::blue(), 0.6);
+    look.tileGlowColor = QColor::fromRgbF(1, 0.22f, 0.37f, 0.6f);
     look.warningColor = NamedColor::orange();
 
     const bool darkBackground = ColorContrast::luminance(theme.backgroundColor) < 0.2;

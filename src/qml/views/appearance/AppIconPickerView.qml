@@ -24,7 +24,7 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -36,7 +36,7 @@ ThemedSheet {
                 id: grid
                 columns: 2
                 width: parent.width
-                rowSpacing: 20
+                rowSpacing: sheet.theme.look.space.wide
 
                 Repeater {
                     model: AppIconService.icons
@@ -55,7 +55,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 100
                             height: 100
-                            radius: 20
+                            radius: sheet.theme.look.corner.panel
                             color: sheet.theme.look.segmentedTrack.fillColor
                             border.width: tile.isSelected ? 3 : 0
                             border.color: ThemeService.accentColor
@@ -74,7 +74,7 @@ ThemedSheet {
                                 width: 24
                                 height: 24
                                 radius: 12
-                                color: "white"
+                                color: sheet.theme.look.onAccentColor
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     symbol: "checkmark.circle.fill"

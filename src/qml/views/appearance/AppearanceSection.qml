@@ -12,7 +12,7 @@ Column {
     property string footer: ""
     default property alias rows: card.rows
 
-    spacing: 6
+    spacing: section.theme.look.space.compact
 
     ThemedSettingsSection {
         id: card

@@ -23,7 +23,7 @@ AppearanceRow {
     Column {
         id: column
         width: parent.width
-        spacing: 10
+        spacing: row.theme.look.space.snug
 
         Item {
             width: parent.width
@@ -45,7 +45,7 @@ AppearanceRow {
         }
         Row {
             width: parent.width
-            spacing: 8
+            spacing: row.theme.look.space.small
             BarIconButton {
                 objectName: row.objectName + "Minus"
                 anchors.verticalCenter: parent.verticalCenter

@@ -34,18 +34,18 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Rectangle {
                 width: parent.width
                 height: previewColumn.implicitHeight + 32
-                radius: 12
+                radius: sheet.theme.look.corner.card
                 color: sheet.theme.look.segmentedTrack.fillColor
 
                 Column {
                     id: previewColumn
                     anchors.centerIn: parent
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "预览效果"
@@ -71,7 +71,7 @@ ThemedSheet {
                             height: 50
                             visible: sheet.settings.showsCustomFigure
                             source: ThemeService.customDancingImageSource
-                            radius: 8
+                            radius: sheet.theme.look.corner.medium
                         }
                         Text {
                             anchors.centerIn: parent
@@ -91,7 +91,7 @@ ThemedSheet {
 
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
                 Text {
                     text: "自定义图片"
                     font.pixelSize: sheet.theme.look.text.body
@@ -99,7 +99,7 @@ ThemedSheet {
                     color: sheet.theme.primaryTextColor
                 }
                 Row {
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     component Tile: Column {
                         id: tile
                         property string caption
@@ -108,12 +108,12 @@ ThemedSheet {
                         property color stroke: "transparent"
                         default property alias inner: square.data
                         signal tapped()
-                        spacing: 8
+                        spacing: ThemeScope.theme.look.space.small
                         Rectangle {
                             id: square
                             width: 50
                             height: 50
-                            radius: 12
+                            radius: ThemeScope.theme.look.corner.card
                             color: tile.fill
                             border.width: 2
                             border.color: tile.stroke
@@ -155,7 +155,7 @@ ThemedSheet {
                             anchors.centerIn: parent
                             width: 40
                             height: 40
-                            radius: 6
+                            radius: sheet.theme.look.corner.compact
                             source: ThemeService.customDancingImageSource
                         }
                     }
@@ -187,7 +187,7 @@ ThemedSheet {
 
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
                 Text {
                     text: "选择表情"
                     font.pixelSize: sheet.theme.look.text.body
@@ -198,7 +198,7 @@ ThemedSheet {
                     id: grid
                     width: parent.width
                     columns: Math.max(1, Math.floor((width + 12) / (50 + 12)))
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     Repeater {
                         model: ThemeService.emojiOptions
                         Rectangle {
@@ -208,7 +208,7 @@ ThemedSheet {
                             objectName: "emojiTile_" + emojiTile.modelData
                             width: 50
                             height: 50
-                            radius: 12
+                            radius: sheet.theme.look.corner.card
                             color: emojiTile.isSelected ? ColorOpacity.scaled(ThemeService.accentColor, 0.2) : sheet.theme.look.segmentedTrack.fillColor
                             border.width: 2
                             border.color: emojiTile.isSelected ? ThemeService.accentColor : "transparent"

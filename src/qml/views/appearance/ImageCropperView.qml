@@ -30,7 +30,7 @@ Popup {
     }
 
     background: Rectangle {
-        color: "black"
+        color: ThemeScope.theme.look.veilColor
     }
 
     contentItem: Item {
@@ -38,17 +38,17 @@ Popup {
             id: topBar
             width: parent.width
             height: 52
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: ColorOpacity.scaled(ThemeScope.theme.look.veilColor, 0.5)
             z: 2
 
             Button {
                 objectName: "cropCancelButton"
                 anchors.left: parent.left
-                anchors.leftMargin: 12
+                anchors.leftMargin: ThemeScope.theme.look.space.medium
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 text: "取消"
-                palette.buttonText: "white"
+                palette.buttonText: ThemeScope.theme.look.stageTextColor
                 onClicked: cropper.close()
             }
             Text {
@@ -56,18 +56,18 @@ Popup {
                 text: "调整图片"
                 font.pixelSize: ThemeScope.theme.look.text.body
                 font.weight: Font.DemiBold
-                color: "white"
+                color: ThemeScope.theme.look.stageTextColor
             }
             Button {
                 objectName: "cropDoneButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 12
+                anchors.rightMargin: ThemeScope.theme.look.space.medium
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 enabled: model.isReady
                 text: "完成"
                 font.weight: Font.DemiBold
-                palette.buttonText: "white"
+                palette.buttonText: ThemeScope.theme.look.stageTextColor
                 onClicked: model.finish()
             }
         }
@@ -130,7 +130,7 @@ Popup {
                 wrapMode: Text.Wrap
                 text: model.errorText
                 font.pixelSize: ThemeScope.theme.look.text.subheadline
-                color: "white"
+                color: ThemeScope.theme.look.stageTextColor
             }
         }
 
@@ -140,7 +140,7 @@ Popup {
             anchors.bottomMargin: 30
             text: "双指缩放和拖动调整图片位置"
             font.pixelSize: ThemeScope.theme.look.text.caption
-            color: "gray"
+            color: ThemeScope.theme.look.neutralColor
         }
     }
 }

@@ -48,7 +48,7 @@ Item {
             x: 16
             y: 16
             width: Math.min(parent.width - 32, 688)
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             AppearanceSection {
                 width: parent.width
@@ -59,7 +59,7 @@ Item {
 
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: page.themeChoice?.icon ?? ""
@@ -117,7 +117,7 @@ Item {
                             anchors.fill: parent
                             visible: settings.showsCustomFigure
                             source: ThemeService.customDancingImageSource
-                            radius: 4
+                            radius: page.theme.look.corner.small
                         }
                         Text {
                             anchors.centerIn: parent
@@ -146,7 +146,7 @@ Item {
                     onMoved: value => ThemeService.setAlbumCoverCornerRadius(value)
 
                     middle: Row {
-                        spacing: 12
+                        spacing: page.theme.look.space.medium
                         Button {
                             objectName: "squareCoverButton"
                             text: "方形"

@@ -41,7 +41,7 @@ Item {
             x: 16
             y: 16
             width: Math.min(parent.width - 32, 688)
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             AppearanceSection {
                 width: parent.width
@@ -55,7 +55,7 @@ Item {
                         id: styleColumn
                         y: 8
                         width: parent.width
-                        spacing: 12
+                        spacing: page.theme.look.space.medium
 
                         Text {
                             text: "界面风格"
@@ -64,7 +64,7 @@ Item {
                         }
                         RowLayout {
                             width: parent.width
-                            spacing: 12
+                            spacing: page.theme.look.space.medium
 
                             Repeater {
                                 model: ThemeManager.themeChoices
@@ -125,7 +125,7 @@ Item {
                     Row {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
 
                         Rectangle {
                             objectName: "accentSwatch"
@@ -162,7 +162,7 @@ Item {
                     Row {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
 
                         AppIconPreview {
                             objectName: "appIconRowPreview"

@@ -23,7 +23,7 @@ AppearanceRow {
     Column {
         id: column
         width: parent.width
-        spacing: 8
+        spacing: row.theme.look.space.small
 
         Item {
             width: parent.width

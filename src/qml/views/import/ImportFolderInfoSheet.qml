@@ -27,7 +27,7 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 20
+            spacing: sheet.theme.look.space.wide
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -58,13 +58,13 @@ ThemedSheet {
                 visible: sheet.hasSongs
                 width: countRow.implicitWidth + 32
                 height: countRow.implicitHeight + 24
-                radius: 8
+                radius: sheet.theme.look.corner.medium
                 color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.1)
 
                 Row {
                     id: countRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: sheet.theme.look.space.small
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -82,7 +82,7 @@ ThemedSheet {
                 }
             }
             Column {
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
 
                 Repeater {
                     model: [
@@ -96,7 +96,7 @@ ThemedSheet {
 
                         required property var modelData
 
-                        spacing: 8
+                        spacing: sheet.theme.look.space.small
 
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter

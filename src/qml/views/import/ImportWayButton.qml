@@ -29,7 +29,7 @@ T.AbstractButton {
         Row {
             id: label
             anchors.centerIn: parent
-            spacing: 8
+            spacing: button.theme.look.space.small
 
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter

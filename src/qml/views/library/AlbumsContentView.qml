@@ -33,8 +33,8 @@ Item {
         objectName: "albumGrid"
         clip: true
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: content.theme.look.space.large
+        anchors.rightMargin: content.theme.look.space.large
         visible: content.albums.length > 0
         model: content.albums
         cellWidth: Math.floor(width / 2)

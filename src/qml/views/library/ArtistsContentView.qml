@@ -35,7 +35,7 @@ Item {
         anchors.fill: parent
         visible: content.artists.length > 0
         model: content.artists
-        spacing: 4
+        spacing: content.theme.look.space.tight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         footerContent: Item {

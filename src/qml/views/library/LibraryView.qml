@@ -67,7 +67,7 @@ Item {
                 }
                 ThemedText {
                     anchors.left: importButton.right
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: page.theme.look.space.small
                     anchors.verticalCenter: parent.verticalCenter
                     text: "资料库"
                     font.pixelSize: page.theme.look.text.pageTitle
@@ -75,9 +75,9 @@ Item {
                 }
                 Row {
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: page.theme.look.space.large
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     BarIconButton {
                         objectName: "multiSelectButton"
@@ -121,8 +121,8 @@ Item {
                 id: pickers
                 anchors.top: toolbar.bottom
                 width: parent.width
-                topPadding: 8
-                spacing: 8
+                topPadding: page.theme.look.space.small
+                spacing: page.theme.look.space.small
 
                 ThemedSegmentedPicker {
                     objectName: "sourcePicker"
@@ -143,8 +143,8 @@ Item {
                 Row {
                     x: 16
                     visible: page.theme.isKawaiiPink
-                    spacing: 8
-                    bottomPadding: 8
+                    spacing: page.theme.look.space.small
+                    bottomPadding: page.theme.look.space.small
 
                     KawaiiSticker {
                         anchors.verticalCenter: parent.verticalCenter
@@ -164,7 +164,7 @@ Item {
             BoundLoader {
                 id: categoryContent
                 anchors.top: pickers.bottom
-                anchors.topMargin: 8
+                anchors.topMargin: page.theme.look.space.small
                 anchors.bottom: parent.bottom
                 width: parent.width
                 sourceComponent: libraryModel.category === LibraryViewModel.Albums ? albumsContent

@@ -73,7 +73,7 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: screen.theme.look.space.large
 
                 ThemedControlButton {
                     objectName: "themedCloseButton"
@@ -113,7 +113,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 30
-                spacing: 8
+                spacing: screen.theme.look.space.small
 
                 Text {
                     objectName: "themedTitle"
@@ -141,7 +141,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 30
-                spacing: 8
+                spacing: screen.theme.look.space.small
 
                 ThemedProgressBar {
                     objectName: "themedProgressBar"

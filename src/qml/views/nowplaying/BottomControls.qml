@@ -14,7 +14,7 @@ Row {
     signal pageRequested(int page)
     signal dismissRequested()
 
-    topPadding: 24
+    topPadding: row.theme.look.space.extraWide
 
     Repeater {
         model: [
@@ -45,7 +45,7 @@ Row {
 
                 Column {
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: row.theme.look.space.tight
 
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter

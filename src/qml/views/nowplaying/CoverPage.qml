@@ -27,7 +27,7 @@ Item {
 
         Column {
             width: parent.width
-            spacing: 6
+            spacing: page.theme.look.space.compact
 
             Text {
                 objectName: "coverTitle"
@@ -41,7 +41,7 @@ Item {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 Text {
                     text: page.viewModel.currentArtist
@@ -55,7 +55,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: badge.implicitWidth + 12
                     height: badge.implicitHeight + 4
-                    radius: 4
+                    radius: page.theme.look.corner.small
                     color: ColorOpacity.scaled(ThemeScope.theme.look.stageAccentColor, 0.2)
 
                     Text {
@@ -85,8 +85,8 @@ Item {
             MiniLyricView {
                 objectName: "miniLyric"
                 anchors.fill: parent
-                anchors.topMargin: 12
-                anchors.bottomMargin: 16
+                anchors.topMargin: page.theme.look.space.medium
+                anchors.bottomMargin: page.theme.look.space.large
                 visible: page.viewModel.hasLyrics
                 text: page.viewModel.lyrics.currentText
             }
@@ -130,7 +130,7 @@ Item {
                 size: page.coverSize * parent.placement.scale
                 cornerRadius: String(page.viewModel.cassetteSource).length > 0 ? 4 : 12
                 source: page.viewModel.coverSource
-                placeholderColor: Qt.rgba(1, 1, 1, 0.9)
+                placeholderColor: ColorOpacity.scaled(page.theme.look.stageTextColor, 0.9)
                 hasSong: page.viewModel.hasSong
             }
             // The cartoon theme's two stickers sit on the cassette's corners, where they cover

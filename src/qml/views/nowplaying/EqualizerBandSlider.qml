@@ -32,8 +32,8 @@ Item {
 
         anchors.top: label.bottom
         anchors.bottom: frequencyLabel.top
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.topMargin: ThemeScope.theme.look.space.small
+        anchors.bottomMargin: ThemeScope.theme.look.space.small
         anchors.left: parent.left
         anchors.right: parent.right
 

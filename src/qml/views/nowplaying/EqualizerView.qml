@@ -21,7 +21,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: view.theme.look.corner.large
         color: view.theme.backgroundColor
     }
 
@@ -31,7 +31,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: view.theme.look.space.small
         title: "均衡器"
         titleColor: view.theme.primaryTextColor
         trailingColor: view.accent
@@ -61,12 +61,12 @@ Item {
             x: 16
             y: 8
             width: scroller.width - 32
-            spacing: 24
+            spacing: view.theme.look.space.extraWide
 
             // Header: the switch and its status.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 Card {
                     Layout.fillWidth: true
@@ -74,11 +74,11 @@ Item {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.margins: 16
+                        anchors.margins: view.theme.look.space.large
 
                         Column {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: view.theme.look.space.tight
 
                             Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                             Text {
@@ -102,15 +102,15 @@ Item {
                     Layout.fillWidth: true
                     visible: view.eq.isEnabled
                     implicitHeight: hint.implicitHeight + 16
-                    radius: 8
-                    color: eqModel.isTakingEffect ? Qt.rgba(0.2, 0.78, 0.35, 0.1) : Qt.rgba(1, 0.58, 0, 0.1)
+                    radius: view.theme.look.corner.medium
+                    color: eqModel.isTakingEffect ? ColorOpacity.scaled(view.theme.look.successColor, 0.1) : ColorOpacity.scaled(view.theme.look.warningColor, 0.1)
 
                     Row {
                         id: hint
 
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: view.theme.look.space.small
 
                         SymbolIcon {
                             symbol: eqModel.isTakingEffect ? "checkmark.circle.fill" : "info.circle.fill"
@@ -130,15 +130,15 @@ Item {
             // Presets.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
 
                 GridLayout {
                     Layout.fillWidth: true
                     columns: 3
-                    rowSpacing: 12
-                    columnSpacing: 10
+                    rowSpacing: view.theme.look.space.medium
+                    columnSpacing: view.theme.look.space.snug
 
                     Repeater {
                         model: eqModel.presetCards
@@ -155,23 +155,23 @@ Item {
 
                             contentItem: Rectangle {
                                 implicitHeight: 72
-                                radius: 12
+                                radius: view.theme.look.corner.card
                                 color: card.isSelected ? view.accent : Qt.darker(view.theme.surfaceColor, 1.05)
 
                                 Column {
                                     anchors.centerIn: parent
-                                    spacing: 8
+                                    spacing: view.theme.look.space.small
 
                                     SymbolIcon {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         symbol: card.modelData.icon
                                         size: 22
-                                        color: card.isSelected ? "white" : view.accent
+                                        color: card.isSelected ? view.theme.look.onAccentColor : view.accent
                                     }
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: card.modelData.name
-                                        color: card.isSelected ? "white" : view.theme.primaryTextColor
+                                        color: card.isSelected ? view.theme.look.onAccentColor : view.theme.primaryTextColor
                                         font.pixelSize: view.theme.look.text.caption
                                         font.weight: card.isSelected ? Font.DemiBold : Font.Normal
                                     }
@@ -183,7 +183,7 @@ Item {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: view.theme.look.space.small
                     visible: eqModel.isCustom
 
                     SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accent }
@@ -203,7 +203,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: view.eq.isEnabled
-                spacing: 16
+                spacing: view.theme.look.space.large
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -221,7 +221,7 @@ Item {
                         id: bars
 
                         anchors.fill: parent
-                        anchors.margins: 16
+                        anchors.margins: view.theme.look.space.large
 
                         Repeater {
                             model: Math.min(view.eq.bands.length, 10)
@@ -246,7 +246,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: view.eq.isEnabled
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -260,8 +260,8 @@ Item {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 12
+                        anchors.margins: view.theme.look.space.large
+                        spacing: view.theme.look.space.medium
 
                         Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                         Slider {

@@ -24,7 +24,7 @@ NowPlayingSheet {
     body: Component {
         ColumnLayout {
             anchors.fill: parent
-            spacing: 16
+            spacing: ThemeScope.theme.look.space.large
 
             SheetHeader {
                 Layout.fillWidth: true
@@ -33,12 +33,12 @@ NowPlayingSheet {
             }
             Column {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 4
+                spacing: ThemeScope.theme.look.space.tight
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: sheet.songTitle
-                    color: "white"
+                    color: ThemeScope.theme.look.stageTextColor
                     font.pixelSize: ThemeScope.theme.look.text.body
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
@@ -52,7 +52,7 @@ NowPlayingSheet {
             }
             Column {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+                spacing: ThemeScope.theme.look.space.small
 
                 Text {
                     objectName: "offsetReadout"
@@ -72,7 +72,7 @@ NowPlayingSheet {
             }
             Row {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 10
+                spacing: ThemeScope.theme.look.space.snug
 
                 Repeater {
                     model: [[-1000, "-1s"], [-500, "-0.5s"], [-100, "-0.1s"], [100, "+0.1s"], [500, "+0.5s"], [1000, "+1s"]]
@@ -85,7 +85,7 @@ NowPlayingSheet {
                         text: modelData[1]
                         font.pixelSize: ThemeScope.theme.look.text.caption
                         font.weight: Font.Medium
-                        palette.buttonText: "white"
+                        palette.buttonText: ThemeScope.theme.look.stageTextColor
                         background: Rectangle { radius: 8; color: ThemeScope.theme.look.stageRowColor }
                         onClicked: sheet.setOffset(sheet.currentOffset + modelData[0])
                     }
@@ -93,9 +93,9 @@ NowPlayingSheet {
             }
             Column {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                spacing: 8
+                Layout.leftMargin: ThemeScope.theme.look.space.large
+                Layout.rightMargin: ThemeScope.theme.look.space.large
+                spacing: ThemeScope.theme.look.space.small
 
                 Slider {
                     objectName: "offsetSlider"
@@ -122,7 +122,7 @@ NowPlayingSheet {
             Button {
                 objectName: "offsetResetButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: ThemeScope.theme.look.space.medium
                 flat: true
                 text: "重置为 0"
                 palette.buttonText: ThemeScope.theme.look.destructiveColor

@@ -15,9 +15,9 @@ Item {
 
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        spacing: 12
+        anchors.leftMargin: page.theme.look.space.small
+        anchors.rightMargin: page.theme.look.space.small
+        spacing: page.theme.look.space.medium
 
         NowPlayingCover {
             size: 48
@@ -30,12 +30,12 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: header.width - 60
-            spacing: 2
+            spacing: page.theme.look.space.hairline
 
             Text {
                 width: parent.width
                 text: page.viewModel.currentTitle
-                color: "white"
+                color: page.theme.look.stageTextColor
                 font.pixelSize: page.theme.look.text.subheadline
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -52,7 +52,7 @@ Item {
 
     LyricsView {
         anchors.top: header.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: page.theme.look.space.medium
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -18,7 +18,7 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: view.lyrics.count === 0
-        spacing: 8
+        spacing: view.theme.look.space.small
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -49,7 +49,7 @@ Item {
         anchors.fill: parent
         visible: view.lyrics.count > 0
         model: view.lyrics
-        spacing: 20
+        spacing: view.theme.look.space.wide
         clip: true
         cacheBuffer: 400
         topMargin: 100

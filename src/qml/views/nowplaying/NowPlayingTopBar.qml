@@ -20,7 +20,7 @@ Item {
         objectName: "pageDots"
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 4
-        spacing: 6
+        spacing: bar.theme.look.space.compact
 
         Repeater {
             model: 3
@@ -44,7 +44,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: 4
-        spacing: 12
+        spacing: bar.theme.look.space.medium
 
         ScaleButton {
             objectName: "sleepTimerButton"
@@ -53,7 +53,7 @@ Item {
             onClicked: bar.sleepTimerRequested()
 
             contentItem: Row {
-                spacing: 4
+                spacing: bar.theme.look.space.tight
 
                 Text {
                     objectName: "sleepTimerRemaining"

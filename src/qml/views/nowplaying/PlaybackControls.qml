@@ -21,7 +21,7 @@ Item {
 
         property string symbol
         property string cartoonImage
-        property color symbolColor: "white"
+        property color symbolColor: ThemeScope.theme.look.stageTextColor
         property real symbolSize: 32
         property real imageSize: 40
 
@@ -86,7 +86,7 @@ Item {
                 running: controls.player.isLoading
                 visible: running
                 scale: 1.5
-                palette.dark: "white"
+                palette.dark: controls.theme.look.stageTextColor
             }
             TransportButton {
                 objectName: "playPauseButton"

@@ -36,7 +36,7 @@ Item {
             }
             ThemedText {
                 anchors.left: actionIcon.right
-                anchors.leftMargin: 10
+                anchors.leftMargin: ThemeScope.theme.look.space.snug
                 anchors.verticalCenter: parent.verticalCenter
                 text: action.text
                 font.pixelSize: ThemeScope.theme.look.text.body
@@ -92,7 +92,7 @@ Item {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 8
+            spacing: page.theme.look.space.small
 
             ThemedSettingsSection {
                 width: parent.width
@@ -100,8 +100,8 @@ Item {
 
                 Column {
                     width: parent.width
-                    padding: 16
-                    spacing: 8
+                    padding: page.theme.look.space.large
+                    spacing: page.theme.look.space.small
 
                     ThemedText {
                         tone: ThemedText.Tone.Secondary
@@ -180,7 +180,7 @@ Item {
             Row {
                 x: 4
                 width: parent.width - 8
-                spacing: 8
+                spacing: page.theme.look.space.small
                 visible: settings.testState !== APISettingsViewModel.Idle
 
                 BusyIndicator {

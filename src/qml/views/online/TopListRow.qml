@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: card.theme.look.corner.card
         color: ColorOpacity.scaled(card.theme.surfaceColor, 0.6)
     }
     PlatformTile {
@@ -29,11 +29,11 @@ Item {
     }
     Column {
         anchors.left: tile.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: card.theme.look.space.medium
         anchors.right: chevron.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: card.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: card.theme.look.space.tight
 
         Text {
             width: parent.width
@@ -46,7 +46,7 @@ Item {
             color: card.theme.primaryTextColor
         }
         Row {
-            spacing: 4
+            spacing: card.theme.look.space.tight
 
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -76,7 +76,7 @@ Item {
     SymbolIcon {
         id: chevron
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: card.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
         symbol: "chevron.right"
         color: card.theme.secondaryTextColor

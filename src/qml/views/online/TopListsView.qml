@@ -56,7 +56,7 @@ Item {
             objectName: "topListsLoading"
             anchors.centerIn: parent
             visible: charts.content === TopListsViewModel.Loading
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -73,7 +73,7 @@ Item {
             objectName: "topListsEmpty"
             anchors.centerIn: parent
             visible: charts.content === TopListsViewModel.Empty
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -110,7 +110,7 @@ Item {
             anchors.fill: parent
             visible: charts.content === TopListsViewModel.Charts
             clip: true
-            spacing: 8
+            spacing: page.theme.look.space.small
             bottomMargin: 100
             model: charts.topLists
             ScrollBar.vertical: ScrollBar {}

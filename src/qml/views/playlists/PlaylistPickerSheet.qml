@@ -33,7 +33,7 @@ ThemedSheet {
     Column {
         anchors.centerIn: parent
         visible: sheet.choices.count === 0
-        spacing: 16
+        spacing: sheet.theme.look.space.large
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -59,10 +59,10 @@ ThemedSheet {
         id: list
         objectName: "playlistPickerList"
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: sheet.theme.look.space.large
         visible: sheet.choices.count > 0
         clip: true
-        spacing: 8
+        spacing: sheet.theme.look.space.small
         model: sheet.choices
         ScrollBar.vertical: ScrollBar {}
 

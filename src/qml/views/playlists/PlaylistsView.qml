@@ -78,8 +78,8 @@ Item {
                 anchors.bottom: parent.bottom
                 visible: playlists.playlists.count > 0
                 clip: true
-                spacing: 4
-                topMargin: 8
+                spacing: page.theme.look.space.tight
+                topMargin: page.theme.look.space.small
                 bottomMargin: 100
                 model: playlists.playlists
                 ScrollBar.vertical: ScrollBar {}
@@ -184,8 +184,8 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: page.theme.look.space.large
+            spacing: page.theme.look.space.snug
 
             ThemedText {
                 theme: page.theme
@@ -241,8 +241,8 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: page.theme.look.space.large
+            spacing: page.theme.look.space.snug
 
             ThemedText {
                 theme: page.theme

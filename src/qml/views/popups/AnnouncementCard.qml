@@ -26,8 +26,8 @@ Item {
     Column {
         id: column
         width: parent.width
-        padding: 16
-        spacing: 12
+        padding: card.theme.look.space.large
+        spacing: card.theme.look.space.medium
 
         Item {
             width: parent.width - 32
@@ -39,7 +39,7 @@ Item {
                 visible: card.entry.showsBadge
                 text: card.entry.badgeText
                 fill: card.entry.badgeColor
-                horizontalPadding: 8
+                horizontalPadding: card.theme.look.space.small
                 verticalPadding: 3
             }
             Text {
@@ -74,8 +74,8 @@ Item {
         }
         Row {
             anchors.right: parent.right
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.rightMargin: card.theme.look.space.large
+            spacing: card.theme.look.space.tight
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -33,8 +33,8 @@ ThemedSheet {
         Column {
             id: column
             width: scroller.width
-            padding: 16
-            spacing: 16
+            padding: sheet.theme.look.space.large
+            spacing: sheet.theme.look.space.large
 
             Item {
                 width: parent.width - 32
@@ -50,8 +50,8 @@ ThemedSheet {
                     symbol: sheet.entry.badgeSymbol
                     fill: sheet.entry.badgeColor
                     fontSize: 12
-                    horizontalPadding: 10
-                    verticalPadding: 4
+                    horizontalPadding: sheet.theme.look.space.snug
+                    verticalPadding: sheet.theme.look.space.tight
                 }
                 Text {
                     id: date

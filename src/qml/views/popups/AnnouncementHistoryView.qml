@@ -56,9 +56,9 @@ Item {
             anchors.fill: parent
             visible: !history.isLoading && history.count > 0
             model: history
-            spacing: 12
-            topMargin: 16
-            bottomMargin: 16
+            spacing: page.theme.look.space.medium
+            topMargin: page.theme.look.space.large
+            bottomMargin: page.theme.look.space.large
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}

@@ -20,7 +20,7 @@ Item {
     Rectangle {
         objectName: "announcementBackdrop"
         anchors.fill: parent
-        color: "black"
+        color: view.theme.look.veilColor
         opacity: 0.5
 
         MouseArea {
@@ -31,9 +31,9 @@ Item {
 
     ShadowedPlate {
         anchors.fill: card
-        radius: 24
+        radius: view.theme.look.corner.dialog
         fillColor: view.theme.backgroundColor
-        shadowColor: Qt.rgba(0, 0, 0, 0.2)
+        shadowColor: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
         shadowRadius: 20
         shadowOffset: Qt.point(0, 10)
     }
@@ -58,9 +58,9 @@ Item {
 
             Column {
                 width: parent.width
-                topPadding: 24
-                bottomPadding: 16
-                spacing: 8
+                topPadding: view.theme.look.space.extraWide
+                bottomPadding: view.theme.look.space.large
+                spacing: view.theme.look.space.small
 
                 CapsuleBadge {
                     objectName: "announcementBadge"
@@ -70,8 +70,8 @@ Item {
                     symbol: view.entry.badgeSymbol
                     fill: view.entry.badgeColor
                     fontSize: 12
-                    horizontalPadding: 12
-                    verticalPadding: 4
+                    horizontalPadding: view.theme.look.space.medium
+                    verticalPadding: view.theme.look.space.tight
                 }
                 Text {
                     objectName: "announcementTitle"
@@ -105,8 +105,8 @@ Item {
                 Column {
                     id: bodyColumn
                     width: body.width
-                    padding: 16
-                    spacing: 16
+                    padding: view.theme.look.space.large
+                    spacing: view.theme.look.space.large
 
                     AnnouncementPicture {
                         objectName: "announcementPicture"
@@ -142,8 +142,8 @@ Item {
             }
             Column {
                 width: parent.width
-                padding: 20
-                spacing: 12
+                padding: view.theme.look.space.wide
+                spacing: view.theme.look.space.medium
 
                 PopupActionButton {
                     objectName: "announcementReadButton"
@@ -155,7 +155,7 @@ Item {
                 Row {
                     visible: !view.entry.isUrgent
                     width: parent.width - 40
-                    spacing: 12
+                    spacing: view.theme.look.space.medium
 
                     PopupActionButton {
                         objectName: "announcementPostponeButton"
@@ -189,8 +189,8 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: view.theme.look.space.large
+            spacing: view.theme.look.space.snug
 
             Repeater {
                 model: [{text: "1小时后", hours: 1, name: "postponeOneHour"},

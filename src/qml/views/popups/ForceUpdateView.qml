@@ -60,7 +60,7 @@ Item {
                     anchors.fill: icon
                     visible: icon.visible
                     source: icon
-                    color: Qt.rgba(0, 0, 0, 0.2)
+                    color: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
                     radius: 10
                     samples: 21
                     verticalOffset: 5
@@ -82,7 +82,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     visible: !icon.visible
-                    radius: 24
+                    radius: view.theme.look.corner.dialog
                     color: view.theme.primaryColor
 
                     SymbolIcon {
@@ -95,7 +95,7 @@ Item {
             }
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -127,7 +127,7 @@ Item {
             Column {
                 x: 32
                 width: parent.width - 64
-                spacing: 8
+                spacing: view.theme.look.space.small
 
                 Text {
                     width: parent.width
@@ -154,14 +154,14 @@ Item {
                 x: 24
                 width: parent.width - 48
                 height: notesColumn.implicitHeight
-                radius: 16
+                radius: view.theme.look.corner.large
                 color: view.theme.surfaceColor
 
                 Column {
                     id: notesColumn
                     width: parent.width
-                    padding: 16
-                    spacing: 12
+                    padding: view.theme.look.space.large
+                    spacing: view.theme.look.space.medium
 
                     Text {
                         text: "更新内容"

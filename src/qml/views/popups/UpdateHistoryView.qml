@@ -81,8 +81,8 @@ Item {
             anchors.fill: parent
             visible: !history.isLoading && history.count > 0
             model: history
-            topMargin: 16
-            bottomMargin: 16
+            topMargin: page.theme.look.space.large
+            bottomMargin: page.theme.look.space.large
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}

@@ -21,7 +21,7 @@ Item {
     Rectangle {
         objectName: "updateBackdrop"
         anchors.fill: parent
-        color: "black"
+        color: view.theme.look.veilColor
         opacity: 0.5
 
         MouseArea {
@@ -32,9 +32,9 @@ Item {
 
     ShadowedPlate {
         anchors.fill: card
-        radius: 24
+        radius: view.theme.look.corner.dialog
         fillColor: view.theme.backgroundColor
-        shadowColor: Qt.rgba(0, 0, 0, 0.2)
+        shadowColor: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
         shadowRadius: 20
         shadowOffset: Qt.point(0, 10)
     }
@@ -79,8 +79,8 @@ Item {
             }
             Column {
                 width: parent.width
-                topPadding: 16
-                spacing: 8
+                topPadding: view.theme.look.space.large
+                spacing: view.theme.look.space.small
 
                 Text {
                     width: parent.width
@@ -114,7 +114,7 @@ Item {
                     y: 16
                     width: parent.width - 40
                     height: Math.min(notes.implicitHeight, 200)
-                    radius: 12
+                    radius: view.theme.look.corner.card
                     color: ColorOpacity.scaled(view.theme.surfaceColor, 0.5)
 
                     Flickable {
@@ -128,7 +128,7 @@ Item {
                         Text {
                             id: notes
                             width: notesBox.width
-                            padding: 16
+                            padding: view.theme.look.space.large
                             text: view.releaseNotes
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -140,8 +140,8 @@ Item {
             }
             Column {
                 width: parent.width
-                padding: 20
-                spacing: 12
+                padding: view.theme.look.space.wide
+                spacing: view.theme.look.space.medium
 
                 PopupActionButton {
                     objectName: "updateNowButton"
@@ -152,7 +152,7 @@ Item {
                 }
                 Row {
                     width: parent.width - 40
-                    spacing: 12
+                    spacing: view.theme.look.space.medium
 
                     PopupActionButton {
                         objectName: "skipVersionButton"

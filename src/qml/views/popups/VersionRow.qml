@@ -42,7 +42,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             visible: row.isLatest
-            radius: 12
+            radius: row.theme.look.corner.card
             color: ColorOpacity.scaled(row.theme.primaryColor, 0.3)
         }
     }
@@ -53,10 +53,10 @@ Item {
         x: 24 + 16
         y: 8
         width: row.width - x
-        spacing: 8
+        spacing: row.theme.look.space.small
 
         Row {
-            spacing: 8
+            spacing: row.theme.look.space.small
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -116,13 +116,13 @@ Item {
             visible: row.hasReleaseNotes && row.isExpanded
             width: parent.width
             height: notes.implicitHeight
-            radius: 12
+            radius: row.theme.look.corner.card
             color: ColorOpacity.scaled(row.theme.surfaceColor, 0.5)
 
             Text {
                 id: notes
                 width: parent.width
-                padding: 16
+                padding: row.theme.look.space.large
                 text: row.releaseNotes
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -51,7 +51,7 @@ Rectangle {
                 onClicked: bar.tabSelected(modelData.tab)
 
                 contentItem: Column {
-                    spacing: 2
+                    spacing: bar.theme.look.space.hairline
                     topPadding: 7
 
                     SymbolIcon {
@@ -71,7 +71,7 @@ Rectangle {
                     color: "transparent"
                     border.width: button.visualFocus ? 2 : 0
                     border.color: bar.theme.primaryColor
-                    radius: 8
+                    radius: bar.theme.look.corner.medium
                 }
             }
         }

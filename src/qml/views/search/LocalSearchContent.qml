@@ -25,7 +25,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: content.search.localState === SearchViewModel.NoLocalResults
-        spacing: 12
+        spacing: content.theme.look.space.medium
 
         EmptyStateView {
             objectName: "searchNoResults"
@@ -37,7 +37,7 @@ Item {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
+            spacing: content.theme.look.space.medium
 
             Button {
                 objectName: "clearSearchButton"
@@ -57,7 +57,7 @@ Item {
         objectName: "localResults"
         anchors.fill: parent
         visible: content.search.localState === SearchViewModel.LocalResults
-        spacing: 4
+        spacing: content.theme.look.space.tight
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -125,7 +125,7 @@ Item {
                     Text {
                         id: trailing
                         anchors.right: parent.right
-                        anchors.rightMargin: 12
+                        anchors.rightMargin: content.theme.look.space.medium
                         anchors.verticalCenter: parent.verticalCenter
                         text: content.search.localFilter === SearchViewModel.Albums ? hit.model.modelData.artist
                                                                                      : hit.model.modelData.songCount + " 首歌"

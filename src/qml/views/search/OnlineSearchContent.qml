@@ -20,7 +20,7 @@ Item {
         objectName: "onlineSearching"
         anchors.centerIn: parent
         visible: content.search.onlineState === SearchViewModel.Searching
-        spacing: 8
+        spacing: content.theme.look.space.small
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -43,7 +43,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: content.search.onlineState === SearchViewModel.Failed
-        spacing: 12
+        spacing: content.theme.look.space.medium
 
         EmptyStateView {
             width: parent.width
@@ -54,7 +54,7 @@ Item {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
+            spacing: content.theme.look.space.medium
 
             Button {
                 objectName: "onlineRetryButton"
@@ -88,7 +88,7 @@ Item {
         anchors.fill: parent
         visible: content.search.onlineState === SearchViewModel.OnlineResults
         model: content.search.onlineResults
-        spacing: 4
+        spacing: content.theme.look.space.tight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         headerContent: BoundLoader {
@@ -126,7 +126,7 @@ Item {
                 anchors.left: check.right
                 anchors.leftMargin: check.visible ? 0 : 8
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: content.theme.look.space.small
                 name: result.name
                 artist: result.artist
                 platformName: result.platformName
@@ -155,9 +155,9 @@ Item {
             Row {
                 objectName: "onlineMultiSelectButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: content.theme.look.space.large
                 y: 4
-                spacing: 4
+                spacing: content.theme.look.space.tight
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter

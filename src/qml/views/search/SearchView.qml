@@ -29,7 +29,7 @@ Item {
     Column {
         id: top
         width: parent.width
-        spacing: 8
+        spacing: page.theme.look.space.small
 
         Item {
             width: parent.width
@@ -77,7 +77,7 @@ Item {
             height: 30
             visible: searchModel.searchScope === SearchViewModel.Local && searchModel.searchHistory.length > 0
             orientation: ListView.Horizontal
-            spacing: 8
+            spacing: page.theme.look.space.small
             clip: true
             model: searchModel.searchHistory
             footerContent: Item {
@@ -138,7 +138,7 @@ Item {
     }
     BoundLoader {
         anchors.top: top.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: page.theme.look.space.small
         anchors.bottom: parent.bottom
         width: parent.width
         sourceComponent: searchModel.searchScope === SearchViewModel.Local ? localContent : onlineContent

@@ -40,7 +40,7 @@ Item {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             ThemedCard {
                 width: parent.width
@@ -49,7 +49,7 @@ Item {
                 Column {
                     id: header
                     anchors.centerIn: parent
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -79,7 +79,7 @@ Item {
 
                 Row {
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: page.theme.look.space.compact
 
                     Text { text: "💝"; font.pixelSize: page.theme.look.text.body }
                     ThemedText {
@@ -122,7 +122,7 @@ Item {
                         }
                         ThemedText {
                             anchors.left: lineIcon.right
-                            anchors.leftMargin: 8
+                            anchors.leftMargin: page.theme.look.space.small
                             anchors.verticalCenter: parent.verticalCenter
                             text: line.modelData.label
                             font.pixelSize: page.theme.look.text.body
@@ -130,7 +130,7 @@ Item {
                         ThemedText {
                             objectName: line.modelData.id
                             anchors.right: parent.right
-                            anchors.rightMargin: 14
+                            anchors.rightMargin: page.theme.look.space.relaxed
                             anchors.verticalCenter: parent.verticalCenter
                             tone: ThemedText.Tone.Secondary
                             color: line.modelData.symbol === "envelope.fill" ? NamedColors.pink : page.theme.secondaryTextColor

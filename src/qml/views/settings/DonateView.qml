@@ -44,7 +44,7 @@ Item {
             id: thanks
             y: 16
             width: parent.width
-            spacing: 24
+            spacing: view.theme.look.space.extraWide
 
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -70,7 +70,7 @@ Item {
                 width: 280
                 height: 280
                 source: about.donateImageAddress
-                radius: 12
+                radius: view.theme.look.corner.card
 
                 BusyIndicator {
                     anchors.centerIn: parent

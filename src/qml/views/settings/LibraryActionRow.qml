@@ -40,7 +40,7 @@ T.AbstractButton {
         Text {
             id: label
             anchors.left: icon.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: row.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
             textFormat: Text.PlainText
@@ -49,7 +49,7 @@ T.AbstractButton {
         }
         SymbolIcon {
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: row.theme.look.space.relaxed
             anchors.verticalCenter: parent.verticalCenter
             visible: row.chevron && !row.busy
             symbol: "chevron.right"
@@ -59,7 +59,7 @@ T.AbstractButton {
         BusyIndicator {
             objectName: row.objectName + "Busy"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: row.theme.look.space.small
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28

@@ -42,7 +42,7 @@ Item {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             ThemedSettingsSection {
                 width: parent.width
@@ -69,7 +69,7 @@ Item {
                         ThemedText {
                             objectName: parent.modelData.id
                             anchors.right: parent.right
-                            anchors.rightMargin: 14
+                            anchors.rightMargin: page.theme.look.space.relaxed
                             anchors.verticalCenter: parent.verticalCenter
                             tone: ThemedText.Tone.Secondary
                             text: parent.modelData.value
@@ -81,7 +81,7 @@ Item {
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: page.theme.look.space.compact
 
                 ThemedSettingsSection {
                     width: parent.width
@@ -109,9 +109,9 @@ Item {
                         visible: library.isImporting
                         x: 14
                         width: parent.width - 28
-                        topPadding: 4
-                        bottomPadding: 12
-                        spacing: 8
+                        topPadding: page.theme.look.space.tight
+                        bottomPadding: page.theme.look.space.medium
+                        spacing: page.theme.look.space.small
 
                         ThemedProgressBar {
                             objectName: "libraryImportProgress"

@@ -27,10 +27,10 @@ Item {
 
     Column {
         anchors.top: bar.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: page.theme.look.space.small
         x: 16
         width: parent.width - 32
-        spacing: 8
+        spacing: page.theme.look.space.small
 
         ThemedSettingsSection {
             objectName: "audioQualitySection"

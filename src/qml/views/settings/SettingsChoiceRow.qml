@@ -32,7 +32,7 @@ T.AbstractButton {
         SymbolIcon {
             objectName: "choiceMark"
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: row.theme.look.space.relaxed
             anchors.verticalCenter: parent.verticalCenter
             visible: row.selected
             symbol: "checkmark"

@@ -102,7 +102,7 @@ Item {
                     x: 16
                     y: 8
                     width: parent.width - 32
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     Item {
                         objectName: "settingsStickerRow"
@@ -156,7 +156,7 @@ Item {
                                 id: webDAVSwitch
                                 objectName: "webDAVTabSwitch"
                                 anchors.right: parent.right
-                                anchors.rightMargin: 8
+                                anchors.rightMargin: page.theme.look.space.small
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: settings.showWebDAVTab
                                 palette.highlight: page.theme.primaryColor

@@ -16,7 +16,7 @@ Column {
 
     width: parent ? parent.width : implicitWidth
     // Clear of the card's shadows, which would darken the captions.
-    spacing: 12
+    spacing: section.theme.look.space.medium
 
     Text {
         visible: section.header.length > 0
@@ -41,7 +41,7 @@ Column {
             x: 12
             y: 12
             width: parent.width - 24
-            spacing: 10
+            spacing: section.theme.look.space.snug
         }
     }
     Text {

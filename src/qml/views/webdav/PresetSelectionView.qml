@@ -69,7 +69,7 @@ Rectangle {
                 onClicked: sheet.selected(index)
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
 
                     SymbolIcon {
                         Layout.preferredWidth: 32
@@ -79,7 +79,7 @@ Rectangle {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: sheet.theme.look.space.hairline
 
                         Label {
                             text: presetRow.name

@@ -83,7 +83,7 @@ Rectangle {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 20
+                spacing: sheet.theme.look.space.wide
 
                 Label {
                     objectName: "saveErrorText"

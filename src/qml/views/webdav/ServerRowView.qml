@@ -52,14 +52,14 @@ Item {
         id: texts
 
         anchors.left: tile.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeScope.theme.look.space.medium
         anchors.right: chevron.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: ThemeScope.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: ThemeScope.theme.look.space.tight
 
         Row {
-            spacing: 6
+            spacing: ThemeScope.theme.look.space.compact
 
             Text {
                 text: row.name
@@ -72,7 +72,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isConnected
                 symbol: "checkmark.circle.fill"
-                color: "green"
+                color: ThemeScope.theme.look.successColor
                 size: 12
             }
             Rectangle {
@@ -80,7 +80,7 @@ Item {
                 visible: !row.isEnabled
                 width: disabledText.implicitWidth + 12
                 height: disabledText.implicitHeight + 4
-                radius: 4
+                radius: ThemeScope.theme.look.corner.small
                 color: Qt.rgba(palette.mid.r, palette.mid.g, palette.mid.b, 0.2)
 
                 Text {
@@ -102,11 +102,11 @@ Item {
             color: palette.mid
         }
         Row {
-            spacing: 8
+            spacing: ThemeScope.theme.look.space.small
 
             Row {
                 visible: row.countText.length > 0
-                spacing: 2
+                spacing: ThemeScope.theme.look.space.hairline
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter

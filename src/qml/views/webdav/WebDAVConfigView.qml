@@ -94,7 +94,7 @@ ServerFormSheet {
 
             SymbolIcon {
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: view.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "chevron.right"
                 color: palette.mid
