@@ -286,7 +286,7 @@ void TestComponentGallery::qmlWritesNoLiteralLooks_data()
     // A text size is a role of the theme's type scale, also as one branch of a choice; only an
     // emoji drawn as a picture keeps its size, marked "// glyph:" with the reason.
     QTest::addRow("text sizes in every QML file")
-        << QStringLiteral("src/qml") << QStringLiteral("pixelSize:\\s*([0-9]|[^/\\n]*[?:]\\s*[0-9])(?![^\\n]*// glyph:)");
+        << QStringLiteral("src/qml") << QStringLiteral("(?:pixelSize|fontSize):\\s*([0-9]|[^/\\n]*[?:]\\s*[0-9])(?![^\\n]*// glyph:)");
     // A screen's colour is the theme's or a table entry, faded with ColorOpacity where it shows through.
     QTest::addRow("literal colours in screens")
         << QStringLiteral("src/qml/views")

@@ -9,7 +9,7 @@ Row {
     required property string title
     required property string icon
     property color color: "black"
-    property real fontSize: 15
+    property real fontSize: ThemeScope.theme.look.text.subheadline
 
     spacing: ThemeScope.theme.look.space.compact
 

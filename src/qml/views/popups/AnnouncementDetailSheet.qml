@@ -49,7 +49,7 @@ ThemedSheet {
                     text: sheet.entry.badgeText
                     symbol: sheet.entry.badgeSymbol
                     fill: sheet.entry.badgeColor
-                    fontSize: 12
+                    fontSize: sheet.theme.look.text.caption
                     horizontalPadding: sheet.theme.look.space.snug
                     verticalPadding: sheet.theme.look.space.tight
                 }

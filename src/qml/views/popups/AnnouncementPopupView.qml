@@ -69,7 +69,7 @@ Item {
                     text: view.entry.badgeText
                     symbol: view.entry.badgeSymbol
                     fill: view.entry.badgeColor
-                    fontSize: 12
+                    fontSize: view.theme.look.text.caption
                     horizontalPadding: view.theme.look.space.medium
                     verticalPadding: view.theme.look.space.tight
                 }

@@ -26,7 +26,7 @@ Item {
         radius: 13.5
         color: "transparent"
         border.width: 3
-        border.color: "white"
+        border.color: finish.theme.look.onAccentColor
         visible: false
     }
     LinearGradient {
