@@ -12,6 +12,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     // Position in the theme order: classic, neumorphism, kawaiiPink.
     readonly property int themeIndex: page.theme.isClassic ? 0 : (page.theme.isKawaiiPink ? 2 : 1)
     readonly property var themeChoice: ThemeManager.themeChoices[page.themeIndex]

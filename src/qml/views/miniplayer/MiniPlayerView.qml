@@ -12,6 +12,7 @@ Item {
     objectName: "miniPlayerView"
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: miniPlayer.theme
     readonly property MiniPlayerViewModel viewModel: model
 
     signal nowPlayingRequested()

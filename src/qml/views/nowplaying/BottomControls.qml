@@ -9,6 +9,7 @@ Row {
     id: row
 
     required property appTheme theme
+    ThemeScope.theme: row.theme
     required property int currentPage
 
     signal pageRequested(int page)

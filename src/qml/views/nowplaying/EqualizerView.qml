@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     readonly property color accent: ThemeService.accentColor
 
     signal doneRequested()

@@ -8,6 +8,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     required property NowPlayingViewModel viewModel
 
     Row {

@@ -11,6 +11,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property LyricsListModel lyrics
 
     signal seekRequested(int row)

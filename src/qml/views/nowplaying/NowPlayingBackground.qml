@@ -10,6 +10,7 @@ Item {
     id: background
 
     required property appTheme theme
+    ThemeScope.theme: background.theme
     property url coverSource
     property bool usesGradientTile: false
     property bool hasSong: false

@@ -9,6 +9,7 @@ Item {
     id: bar
 
     required property appTheme theme
+    ThemeScope.theme: bar.theme
     required property int currentPage
 
     signal sleepTimerRequested()

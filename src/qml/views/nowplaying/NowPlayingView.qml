@@ -11,6 +11,7 @@ Item {
     id: nowPlaying
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: nowPlaying.theme
     readonly property var player: LyraboxViewModel.audioPlayer
     readonly property alias viewModel: screenModel
 

@@ -9,6 +9,7 @@ Item {
     id: controls
 
     required property appTheme theme
+    ThemeScope.theme: controls.theme
     required property NowPlayingViewModel viewModel
     required property var player
 

@@ -12,6 +12,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     // The stack the chart list was placed in, directly or inside one of its pages.
     function enclosingStack(): StackView {
         for (let item = page; item; item = item.parent) {

@@ -11,6 +11,7 @@ Item {
 
     property appTheme theme: ThemeManager.currentTheme
 
+    ThemeScope.theme: page.theme
     // The sheets' and the alert's own state; everything lasting is the store's.
     property bool createOnline: false
     property string activePlaylistId: ""

@@ -8,6 +8,7 @@ Item {
     id: card
 
     required property appTheme theme
+    ThemeScope.theme: card.theme
     required property announcementEntry entry
 
     signal clicked()

@@ -11,6 +11,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     AnnouncementHistoryViewModel {
         id: history
     }

@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property announcementEntry entry
 
     signal readRequested()

@@ -11,6 +11,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property string latestVersionText
     required property string releaseNotes
     required property bool hasReleaseNotes

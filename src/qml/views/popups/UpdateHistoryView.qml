@@ -13,6 +13,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     UpdateHistoryViewModel {
         id: history
     }

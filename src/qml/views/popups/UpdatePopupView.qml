@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property string versionLine
     required property string releaseNotes
     required property bool hasReleaseNotes

@@ -9,6 +9,7 @@ Item {
     id: row
 
     required property appTheme theme
+    ThemeScope.theme: row.theme
     required property string versionText
     required property bool isLatest
     required property bool isCurrent

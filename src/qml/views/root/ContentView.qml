@@ -14,6 +14,7 @@ Item {
     id: content
 
     required property appTheme theme
+    ThemeScope.theme: content.theme
     // Kept by the themed root, so it outlives a rebuild of this view.
     required property ContentViewModel rootTabs
     readonly property real maximumContentWidth: 720

@@ -9,6 +9,7 @@ Rectangle {
     id: bar
 
     required property appTheme theme
+    ThemeScope.theme: bar.theme
     required property list<rootTab> tabs
     required property int selectedIndex
 

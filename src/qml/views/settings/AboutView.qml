@@ -9,6 +9,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     property bool showDonateSheet: false
 
     AboutViewModel {

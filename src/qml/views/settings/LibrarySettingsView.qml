@@ -12,6 +12,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     LibrarySettingsViewModel {
         id: library
     }

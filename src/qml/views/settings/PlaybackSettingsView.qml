@@ -10,6 +10,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     PlaybackSettingsViewModel {
         id: playback
     }

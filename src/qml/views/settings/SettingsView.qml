@@ -10,6 +10,7 @@ Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: page.theme
     // Keeps the open pages for a rebuilt settings tab (a theme switch); none in a test's overlay.
     property ContentViewModel navigation: null
 

@@ -15,6 +15,7 @@ Item {
     objectName: "themedNowPlayingView"
 
     required property appTheme theme
+    ThemeScope.theme: screen.theme
     readonly property ThemedNowPlayingViewModel viewModel: model
 
     signal dismissRequested()
