@@ -17,7 +17,6 @@ Item {
     SelectionMark {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
-        theme: mark.theme
         selected: mark.checked
         size: 24
     }

@@ -20,7 +20,6 @@ Item {
     implicitHeight: 50 + 20 + 6
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Row {
         id: content
@@ -28,13 +27,12 @@ Item {
         y: 3 + 10
         width: row.width - 2 * x
         height: 50
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         ThemedArtworkModifier {
             id: coverBox
             width: 50
             height: 50
-            theme: row.theme
 
             Item {
                 anchors.fill: parent
@@ -43,7 +41,7 @@ Item {
                     maskSource: Rectangle {
                         width: coverBox.width
                         height: coverBox.height
-                        radius: 8
+                        radius: row.theme.look.corner.medium
                     }
                 }
 
@@ -79,7 +77,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - coverBox.width - badge.width - 2 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -87,7 +85,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -96,7 +94,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
         }
@@ -113,7 +111,7 @@ Item {
                 anchors.centerIn: parent
                 text: row.platformName
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: row.theme.look.text.caption2
                 color: row.theme.useNeumorphism ? row.theme.secondaryTextColor : row.theme.primaryColor
             }
         }

@@ -52,7 +52,7 @@ Rectangle {
 
             Row {
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: screen.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
 
                 ToolButton {
@@ -77,13 +77,13 @@ Rectangle {
             ThemedText {
                 anchors.centerIn: parent
                 text: "Navidrome"
-                font.pixelSize: 20
+                font.pixelSize: screen.theme.look.text.title3
                 font.bold: true
             }
             ToolButton {
                 objectName: "navidromeAddButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: screen.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "image://symbol/plus?color=" + screen.theme.primaryColor.toString().substring(1)
                 icon.color: "transparent"
@@ -108,10 +108,10 @@ Rectangle {
             ThemedSegmentedPicker {
                 objectName: "navidromeSectionPicker"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
+                Layout.leftMargin: screen.theme.look.space.large
+                Layout.rightMargin: screen.theme.look.space.large
+                Layout.topMargin: screen.theme.look.space.small
+                Layout.bottomMargin: screen.theme.look.space.small
                 options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
                 selection: navidrome.selectedSection
                 labels: options.map(option => navidrome.sectionTitle(option))
@@ -138,7 +138,7 @@ Rectangle {
                 id: rows
 
                 width: parent.width
-                spacing: 8
+                spacing: screen.theme.look.space.small
 
                 Repeater {
                     model: navidrome.servers
@@ -176,9 +176,9 @@ Rectangle {
             ThemedSearchBar {
                 objectName: "navidromeSearchBar"
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 8
+                Layout.leftMargin: screen.theme.look.space.medium
+                Layout.rightMargin: screen.theme.look.space.medium
+                Layout.bottomMargin: screen.theme.look.space.small
                 placeholder: "搜索歌曲 / 艺术家 / 专辑"
                 text: navidrome.searchText
                 onQueryEdited: text => navidrome.searchText = text
@@ -187,9 +187,9 @@ Rectangle {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 8
+                Layout.leftMargin: screen.theme.look.space.medium
+                Layout.rightMargin: screen.theme.look.space.medium
+                Layout.bottomMargin: screen.theme.look.space.small
 
                 ThemedButton {
                     objectName: "navidromeSearchButton"
@@ -198,7 +198,7 @@ Rectangle {
                     onClicked: navidrome.search()
                 }
                 BusyIndicator {
-                    Layout.leftMargin: 8
+                    Layout.leftMargin: screen.theme.look.space.small
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
                     visible: navidrome.isSearching
@@ -216,7 +216,7 @@ Rectangle {
                     visible: navidrome.songs.count === 0
                     anchors.centerIn: parent
                     width: parent.width - 48
-                    spacing: 12
+                    spacing: screen.theme.look.space.medium
 
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -232,7 +232,7 @@ Rectangle {
                         text: navidrome.placeholderText
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: screen.theme.look.text.subheadline
                     }
                 }
                 BoundListView {
@@ -240,7 +240,7 @@ Rectangle {
                     anchors.fill: parent
                     visible: navidrome.songs.count > 0
                     clip: true
-                    spacing: 8
+                    spacing: screen.theme.look.space.small
                     boundsBehavior: Flickable.StopAtBounds
                     model: navidrome.songs
                     ScrollBar.vertical: ScrollBar {}
@@ -256,7 +256,6 @@ Rectangle {
                         objectName: "navidromeSongRow:" + title
                         x: 12
                         width: ListView.view.width - 24
-                        theme: screen.theme
                         actions: rowActions
                         subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                         artworkUrl: song.artworkURL
@@ -273,7 +272,7 @@ Rectangle {
 
         ColumnLayout {
             objectName: "navidromeEmptyState"
-            spacing: 24
+            spacing: screen.theme.look.space.extraWide
 
             Item {
                 Layout.fillHeight: true
@@ -288,7 +287,7 @@ Rectangle {
             ThemedText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "未配置 Navidrome"
-                font.pixelSize: 22
+                font.pixelSize: screen.theme.look.text.title2
                 font.weight: Font.DemiBold
             }
             ThemedText {
@@ -299,7 +298,7 @@ Rectangle {
                 text: "添加 Navidrome 服务器后，可直接搜索并流式播放"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: screen.theme.look.text.subheadline
             }
             ThemedButton {
                 objectName: "navidromeEmptyAddButton"
@@ -317,7 +316,6 @@ Rectangle {
         anchors.fill: parent
         active: screen.showAddSheet || screen.editingConfigId.length > 0
         sourceComponent: NavidromeConfigView {
-            theme: screen.theme
             editingConfigId: screen.editingConfigId
             onCloseRequested: {
                 screen.showAddSheet = false;
@@ -329,7 +327,6 @@ Rectangle {
         anchors.fill: parent
         active: navidrome.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
-            theme: screen.theme
             title: "删除服务器"
             message: navidrome.deletionMessage
             onConfirmed: navidrome.confirmDeletion()

@@ -55,7 +55,7 @@ Item {
             ToolButton {
                 objectName: "cloudRefreshButton"
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: page.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 visible: cloud.hasAnyServer
                 enabled: !cloud.isScanning
@@ -75,12 +75,12 @@ Item {
             ThemedText {
                 anchors.centerIn: parent
                 text: "网盘"
-                font.pixelSize: 20
+                font.pixelSize: page.theme.look.text.title3
                 font.bold: true
             }
             Row {
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: page.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
 
                 ToolButton {
@@ -135,10 +135,10 @@ Item {
             ThemedSegmentedPicker {
                 objectName: "cloudSectionPicker"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
+                Layout.leftMargin: page.theme.look.space.large
+                Layout.rightMargin: page.theme.look.space.large
+                Layout.topMargin: page.theme.look.space.small
+                Layout.bottomMargin: page.theme.look.space.small
                 options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
                 selection: cloud.selectedSection
                 labels: options.map(option => cloud.sectionTitle(option))
@@ -165,7 +165,7 @@ Item {
                 id: servers
 
                 width: parent.width
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedSectionHeader {
                     visible: cloud.navidromeServers.count > 0
@@ -240,7 +240,7 @@ Item {
             Column {
                 visible: !cloud.hasDisplayedSongs
                 anchors.centerIn: parent
-                spacing: 16
+                spacing: page.theme.look.space.large
 
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -253,7 +253,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     tone: ThemedText.Tone.Secondary
                     text: "暂无音乐"
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                     font.bold: true
                 }
                 ThemedText {
@@ -262,7 +262,7 @@ Item {
                     tone: ThemedText.Tone.Secondary
                     opacity: 0.8
                     text: cloud.emptySongsHint
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             // Above the list and above the hint alike: a source without songs (a server that cannot
@@ -287,7 +287,7 @@ Item {
                 anchors.top: sourcePicker.bottom
                 anchors.topMargin: sourcePicker.visible ? 8 : 0
                 width: parent.width
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedSearchBar {
                     objectName: "cloudSearchBar"
@@ -308,14 +308,14 @@ Item {
                         objectName: "cloudSongCount"
                         tone: ThemedText.Tone.Secondary
                         text: cloud.songCountText
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                     ThemedText {
                         anchors.right: parent.right
                         tone: ThemedText.Tone.Secondary
                         opacity: 0.8
                         text: cloud.lastScanText
-                        font.pixelSize: 11
+                        font.pixelSize: page.theme.look.text.caption2
                     }
                 }
             }
@@ -323,12 +323,12 @@ Item {
                 objectName: "cloudSongList"
                 visible: cloud.hasDisplayedSongs
                 anchors.top: listHeader.bottom
-                anchors.topMargin: 4
+                anchors.topMargin: page.theme.look.space.tight
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 clip: true
-                spacing: 4
+                spacing: page.theme.look.space.tight
                 boundsBehavior: Flickable.StopAtBounds
                 model: cloud.songs
                 ScrollBar.vertical: ScrollBar {}
@@ -344,7 +344,6 @@ Item {
                     objectName: "cloudSongRow:" + title
                     x: 8
                     width: ListView.view.width - 16
-                    theme: page.theme
                     actions: rowActions
                     subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
                     artworkUrl: song.artworkURL
@@ -360,7 +359,7 @@ Item {
 
         ColumnLayout {
             objectName: "cloudEmptyState"
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             Item {
                 Layout.fillHeight: true
@@ -374,12 +373,12 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "未配置连接"
-                    font.pixelSize: 22
+                    font.pixelSize: page.theme.look.text.title2
                     font.weight: Font.DemiBold
                 }
                 ThemedText {
@@ -390,7 +389,7 @@ Item {
                     text: "添加 WebDAV 或 Navidrome 服务器以访问云端音乐"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             ThemedButton {
@@ -410,8 +409,8 @@ Item {
             }
             ThemedCard {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: page.theme.look.space.large
+                Layout.rightMargin: page.theme.look.space.large
                 Layout.bottomMargin: 100
                 implicitHeight: features.implicitHeight + 32
 
@@ -420,7 +419,7 @@ Item {
 
                     x: 16
                     y: 16
-                    spacing: 12
+                    spacing: page.theme.look.space.medium
 
                     Repeater {
                         model: [["checkmark.circle", "支持坚果云、NextCloud、群晖等"],
@@ -432,7 +431,7 @@ Item {
 
                             required property var modelData
 
-                            spacing: 12
+                            spacing: page.theme.look.space.medium
 
                             Item {
                                 width: 24
@@ -448,7 +447,7 @@ Item {
                             ThemedText {
                                 tone: ThemedText.Tone.Secondary
                                 text: feature.modelData[1]
-                                font.pixelSize: 15
+                                font.pixelSize: page.theme.look.text.subheadline
                             }
                         }
                     }
@@ -466,7 +465,7 @@ Item {
         opacity: 0.95
 
         Column {
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -498,7 +497,6 @@ Item {
         active: page.showAddSheet || page.editingConfigId.length > 0
         sourceComponent: WebDAVConfigView {
             objectName: "webDAVConfigView"
-            theme: page.theme
             editingConfigId: page.editingConfigId
             onCloseRequested: {
                 page.showAddSheet = false;
@@ -511,7 +509,6 @@ Item {
         active: page.showAddNavidromeSheet || page.editingNavidromeConfigId.length > 0
         sourceComponent: NavidromeConfigView {
             objectName: "navidromeConfigView"
-            theme: page.theme
             editingConfigId: page.editingNavidromeConfigId
             onCloseRequested: {
                 page.showAddNavidromeSheet = false;
@@ -524,7 +521,6 @@ Item {
         active: cloud.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
             objectName: "deleteConfirmation"
-            theme: page.theme
             title: "删除服务器"
             message: cloud.deletionMessage
             onConfirmed: cloud.confirmDeletion()
@@ -536,7 +532,6 @@ Item {
         active: page.showNavidromeScreen
         sourceComponent: NavidromeView {
             objectName: "navidromeScreen"
-            theme: page.theme
             onCloseRequested: page.showNavidromeScreen = false
         }
     }

@@ -22,13 +22,13 @@ Item {
         y: 4
         width: row.width
         height: 50
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         RoundedPicture {
             id: artwork
             width: 50
             height: 50
-            radius: 6
+            radius: row.theme.look.corner.compact
             source: ImageSourcePolicy.allowed(row.artworkSource)
 
             LinearGradient {
@@ -43,14 +43,14 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: "music.note"
-                color: "white"
+                color: row.theme.look.onAccentColor
                 size: 20
             }
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - artwork.width - duration.width - 2 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -58,7 +58,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -67,7 +67,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
         }
@@ -76,7 +76,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.durationText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: row.theme.secondaryTextColor
         }
     }

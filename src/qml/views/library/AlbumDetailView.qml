@@ -22,17 +22,14 @@ Item {
     }
     ThemedViewModifier {
         anchors.fill: parent
-        theme: page.theme
     }
     KawaiiFloatingDecorations {
         anchors.fill: parent
-        theme: page.theme
         count: 4
     }
     ThemedNavigationBar {
         id: topBar
         width: parent.width
-        theme: page.theme
         title: pageModel.title
         showsBack: true
         onBackRequested: page.backRequested()
@@ -48,8 +45,8 @@ Item {
         ScrollBar.vertical: ScrollBar {}
         headerContent: Column {
             width: list.width
-            spacing: 16
-            bottomPadding: 16
+            spacing: page.theme.look.space.large
+            bottomPadding: page.theme.look.space.large
 
             Item {
                 visible: page.theme.isKawaiiPink
@@ -77,42 +74,38 @@ Item {
             Column {
                 width: parent.width - 32
                 x: 16
-                spacing: 4
+                spacing: page.theme.look.space.tight
 
                 ThemedText {
                     objectName: "albumTitle"
                     width: parent.width
-                    theme: page.theme
                     text: pageModel.title
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 22
+                    font.pixelSize: page.theme.look.text.title2
                     font.bold: true
                 }
                 ThemedText {
                     width: parent.width
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: pageModel.subtitle
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 20
+                    font.pixelSize: page.theme.look.text.title3
                 }
                 ThemedText {
                     width: parent.width
                     visible: pageModel.yearText.length > 0
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: pageModel.yearText
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
                 ThemedText {
                     width: parent.width
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: pageModel.countText
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             PlayShuffleButtons {
@@ -154,36 +147,36 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: track.trackNumber
                     color: page.theme.secondaryTextColor
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                 }
                 Column {
                     anchors.left: number.right
-                    anchors.leftMargin: 16
+                    anchors.leftMargin: page.theme.look.space.large
                     anchors.right: trailing.left
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: page.theme.look.space.large
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
+                    spacing: page.theme.look.space.hairline
 
                     Text {
                         width: parent.width
                         text: track.title
                         elide: Text.ElideRight
                         color: track.isCurrent ? ThemeService.accentColor : page.theme.primaryTextColor
-                        font.pixelSize: 17
+                        font.pixelSize: page.theme.look.text.body
                     }
                     Text {
                         width: parent.width
                         text: track.artist
                         elide: Text.ElideRight
                         color: page.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
                 Row {
                     id: trailing
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -196,7 +189,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: track.durationText
                         color: page.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
             }

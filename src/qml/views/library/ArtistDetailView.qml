@@ -24,17 +24,14 @@ Item {
     }
     ThemedViewModifier {
         anchors.fill: parent
-        theme: page.theme
     }
     KawaiiFloatingDecorations {
         anchors.fill: parent
-        theme: page.theme
         count: 4
     }
     ThemedNavigationBar {
         id: topBar
         width: parent.width
-        theme: page.theme
         title: pageModel.title
         showsBack: true
         onBackRequested: page.backRequested()
@@ -45,8 +42,8 @@ Item {
 
         Column {
             width: parent ? parent.width : 0
-            spacing: 16
-            bottomPadding: 8
+            spacing: page.theme.look.space.large
+            bottomPadding: page.theme.look.space.small
 
             Item {
                 visible: page.theme.isKawaiiPink
@@ -73,25 +70,23 @@ Item {
             Column {
                 width: parent.width - 32
                 x: 16
-                spacing: 4
+                spacing: page.theme.look.space.tight
 
                 ThemedText {
                     objectName: "artistTitle"
                     width: parent.width
-                    theme: page.theme
                     text: pageModel.title
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 22
+                    font.pixelSize: page.theme.look.text.title2
                     font.bold: true
                 }
                 ThemedText {
                     width: parent.width
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: pageModel.countText
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             PlayShuffleButtons {
@@ -105,7 +100,6 @@ Item {
                 objectName: "artistSectionPicker"
                 x: 16
                 width: parent.width - 32
-                theme: page.theme
                 options: ["歌曲", "专辑"]
                 selection: page.section
                 onSelectionRequested: option => page.section = option
@@ -150,7 +144,6 @@ Item {
                 id: row
                 x: 16
                 width: parent.width - 32
-                theme: page.theme
                 actions: page.actions
                 songId: songItem.songId
                 title: songItem.title

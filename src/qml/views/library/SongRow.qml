@@ -28,7 +28,6 @@ Item {
     implicitHeight: 50 + 20 + 6
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Item {
         x: 4 + 12
@@ -40,7 +39,6 @@ Item {
             id: artworkFrame
             width: 50
             height: 50
-            theme: row.theme
 
             ArtworkImageView {
                 anchors.fill: parent
@@ -61,41 +59,38 @@ Item {
         }
         Column {
             anchors.left: artworkFrame.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: row.theme.look.space.medium
             anchors.right: duration.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: row.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             ThemedText {
                 objectName: "songRowTitle"
                 width: parent.width
-                theme: row.theme
                 text: row.title
                 color: row.isCurrent ? ThemeService.accentColor : row.theme.primaryTextColor
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
             }
             ThemedText {
                 width: parent.width
-                theme: row.theme
                 tone: ThemedText.Tone.Secondary
                 text: row.subtitle
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
             }
         }
         ThemedText {
             id: duration
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            theme: row.theme
             tone: ThemedText.Tone.Secondary
             color: row.isCurrent ? ThemeService.accentColor : row.theme.secondaryTextColor
             text: row.durationText
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
         }
     }
     MouseArea {

@@ -24,14 +24,12 @@ Item {
         objectName: "songsLoadingState"
         anchors.fill: parent
         visible: content.library.songs.count === 0 && content.library.isLoading
-        theme: content.theme
         text: content.library.loadingText
     }
     EmptyStateView {
         objectName: "songsEmptyState"
         anchors.fill: parent
         visible: content.library.songs.count === 0 && !content.library.isLoading
-        theme: content.theme
         title: content.library.source === LibraryViewModel.Local ? "没有本地歌曲" : "没有网盘歌曲"
         systemImage: content.library.source === LibraryViewModel.Local ? "music.note" : "cloud"
         description: content.library.source === LibraryViewModel.Local ? "从媒体库或导入本地音乐文件"
@@ -45,7 +43,7 @@ Item {
         // Rows scrolled past the top stay under the filters above the list.
         clip: true
         model: content.library.songs
-        spacing: 4
+        spacing: content.theme.look.space.tight
         reuseItems: true
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
@@ -82,7 +80,6 @@ Item {
                 x: 8
                 visible: content.library.isMultiSelectMode
                 width: visible ? implicitWidth : 0
-                theme: content.theme
                 checked: delegateRoot.selected
                 onToggled: content.library.toggleRow(delegateRoot.index)
             }
@@ -91,8 +88,7 @@ Item {
                 anchors.left: check.right
                 anchors.leftMargin: check.visible ? 0 : 8
                 anchors.right: parent.right
-                anchors.rightMargin: 8
-                theme: content.theme
+                anchors.rightMargin: content.theme.look.space.small
                 actions: content.actions
                 songId: delegateRoot.songId
                 title: delegateRoot.title
@@ -116,10 +112,9 @@ Item {
                 visible: !content.theme.isKawaiiPink
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.library.songCountText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
         }
     }
@@ -127,7 +122,6 @@ Item {
         id: selectionHeader
 
         SelectionBar {
-            theme: content.theme
             allSelected: content.library.isAllSelected
             hasSelection: content.library.hasSelection
             countText: content.library.selectionCountText

@@ -19,7 +19,6 @@ Item {
     implicitHeight: 50 + 2 * 8 + 2 * 3
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Row {
         id: content
@@ -27,18 +26,17 @@ Item {
         y: 3 + 8
         width: row.width - 2 * x
         height: 50
-        spacing: 12
+        spacing: row.theme.look.space.medium
         opacity: row.missing ? 0.6 : 1
 
         ThemedArtworkModifier {
             id: artwork
             width: 50
             height: 50
-            theme: row.theme
 
             RoundedPicture {
                 anchors.fill: parent
-                radius: 8
+                radius: row.theme.look.corner.medium
                 source: row.missing ? "" : ImageSourcePolicy.allowed(row.artworkSource)
 
                 LinearGradient {
@@ -61,7 +59,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - artwork.width - duration.width - 2 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -69,7 +67,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -78,7 +76,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
         }
@@ -87,7 +85,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.durationText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: row.theme.secondaryTextColor
         }
     }

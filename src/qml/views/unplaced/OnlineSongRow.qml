@@ -32,7 +32,7 @@ Item {
         y: 4
         width: 50
         height: 50
-        radius: 6
+        radius: row.theme.look.corner.compact
         source: rowModel.coverSource
 
         Rectangle {
@@ -49,11 +49,11 @@ Item {
     }
     Column {
         anchors.left: cover.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: row.theme.look.space.medium
         anchors.right: marks.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: row.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: row.theme.look.space.tight
 
         Text {
             width: parent.width
@@ -61,7 +61,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
             color: row.theme.primaryTextColor
         }
         Text {
@@ -70,7 +70,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: row.theme.secondaryTextColor
         }
     }
@@ -78,7 +78,7 @@ Item {
         id: marks
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         SymbolIcon {
             objectName: "onlineSongRowHeart"
