@@ -6,14 +6,16 @@ import Lyrabox
 // A row's thumbnail in its frame: put the artwork inside (it fills the frame). In the neumorphic
 // look a small shadow lies under the artwork and a thin dark outline around it; otherwise a
 // 2-point outline in a primary-colour gradient. Nothing is drawn over the picture itself, and the
-// thumbnail is neither clipped nor rounded here.
+// thumbnail is neither clipped nor rounded here. Undecorated, it only holds the artwork.
 Item {
     id: frame
 
     property appTheme theme: ThemeScope.theme
+    property bool decorated: true
     default property alias artwork: face.data
 
     ShadowedPlate {
+        visible: frame.decorated
         anchors.fill: parent
         look: frame.theme.look.artworkShadow
     }
@@ -24,7 +26,7 @@ Item {
 
     // Neumorphic: the outline, centred on the edge.
     Rectangle {
-        visible: frame.theme.useNeumorphism
+        visible: frame.decorated && frame.theme.useNeumorphism
         anchors.fill: parent
         anchors.margins: -0.5
         radius: frame.theme.look.artworkShadow.radius
@@ -45,7 +47,7 @@ Item {
         visible: false
     }
     LinearGradient {
-        visible: !frame.theme.useNeumorphism
+        visible: frame.decorated && !frame.theme.useNeumorphism
         anchors.fill: ring
         source: ring
         start: Qt.point(0, 0)

@@ -363,21 +363,20 @@ Item {
                 deleteAlert.open();
             }
 
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                spacing: 12
+            SelectableRow {
+                anchors.fill: parent
+                theme: page.theme
+                markLead: 0
+                markGap: 12
+                selectedColor: page.theme.look.informationColor
+                selecting: importer.isEditMode
+                checked: entry.selected
+                onToggled: importer.activate(entry.index)
 
-                SelectionMark {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: importer.isEditMode
-                    theme: page.theme
-                    selected: entry.selected
-                    selectedColor: page.theme.look.informationColor
-                }
                 ImportedSongRow {
                     id: song
-                    width: parent.width - (importer.isEditMode ? 34 : 0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
                     theme: page.theme
                     title: entry.title
                     detail: entry.detail

@@ -60,7 +60,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: delegateRoot
             required property int index
             required property var song
@@ -74,24 +74,19 @@ Item {
             objectName: "songRow" + index
             width: list.width
             height: songRow.implicitHeight
+            theme: content.theme
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            markObjectName: "songCheck"
+            selecting: content.library.isMultiSelectMode
+            checked: delegateRoot.selected
+            onToggled: content.library.toggleRow(delegateRoot.index)
 
-            CheckMark {
-                id: check
-                objectName: "songCheck"
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.library.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                theme: content.theme
-                checked: delegateRoot.selected
-                onToggled: content.library.toggleRow(delegateRoot.index)
-            }
             SongRow {
                 id: songRow
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: 8
+                width: parent.width
                 theme: content.theme
                 actions: content.actions
                 songId: delegateRoot.songId

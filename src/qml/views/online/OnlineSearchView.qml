@@ -217,24 +217,18 @@ Item {
                         }
                     }
                 }
-                Row {
+                SelectableRow {
                     width: parent.width
+                    height: song.implicitHeight
+                    theme: page.theme
+                    markObjectName: "searchResultMark_" + entry.name
+                    selecting: search.selection.isMultiSelectMode
+                    checked: entry.selected
+                    onToggled: search.selection.toggle(entry.index)
 
-                    ScaleButton {
-                        objectName: "searchResultMark_" + entry.name
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: search.selection.isMultiSelectMode
-                        leftPadding: 12
-                        rightPadding: 4
-                        onClicked: search.selection.toggle(entry.index)
-                        contentItem: SelectionMark {
-                            theme: page.theme
-                            selected: entry.selected
-                        }
-                    }
                     ThemedOnlineSongRow {
                         id: song
-                        width: parent.width - (search.selection.isMultiSelectMode ? 44 : 0)
+                        width: parent.width
                         theme: page.theme
                         name: entry.name
                         artist: entry.artist

@@ -218,30 +218,23 @@ Item {
             onTapped: viewModel.activate(songEntry.index)
             onActionTriggered: viewModel.removeRow(songEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
-                        selected: songEntry.selected
-                    }
-                }
-                onClicked: viewModel.toggleSelection(songEntry.index)
-            }
-            PlaylistSongRow {
-                id: song
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: songEntry.width - x
+            SelectableRow {
+                anchors.fill: parent
                 theme: page.theme
-                title: songEntry.title
-                detail: songEntry.detail
-                durationText: songEntry.durationText
-                missing: songEntry.missing
-                artworkSource: songEntry.artworkSource
+                selecting: viewModel.isMultiSelectMode
+                checked: songEntry.selected
+                onToggled: viewModel.toggleSelection(songEntry.index)
+
+                PlaylistSongRow {
+                    id: song
+                    width: parent.width
+                    theme: page.theme
+                    title: songEntry.title
+                    detail: songEntry.detail
+                    durationText: songEntry.durationText
+                    missing: songEntry.missing
+                    artworkSource: songEntry.artworkSource
+                }
             }
         }
     }
@@ -267,29 +260,22 @@ Item {
             onTapped: viewModel.activate(onlineEntry.index)
             onActionTriggered: viewModel.removeRow(onlineEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
-                        selected: onlineEntry.selected
-                    }
-                }
-                onClicked: viewModel.toggleSelection(onlineEntry.index)
-            }
-            ThemedOnlineSongRow {
-                id: onlineSong
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: onlineEntry.width - x
+            SelectableRow {
+                anchors.fill: parent
                 theme: page.theme
-                name: onlineEntry.name
-                artist: onlineEntry.artist
-                platformName: onlineEntry.platformName
-                coverUrl: onlineEntry.coverSource
+                selecting: viewModel.isMultiSelectMode
+                checked: onlineEntry.selected
+                onToggled: viewModel.toggleSelection(onlineEntry.index)
+
+                ThemedOnlineSongRow {
+                    id: onlineSong
+                    width: parent.width
+                    theme: page.theme
+                    name: onlineEntry.name
+                    artist: onlineEntry.artist
+                    platformName: onlineEntry.platformName
+                    coverUrl: onlineEntry.coverSource
+                }
             }
         }
     }

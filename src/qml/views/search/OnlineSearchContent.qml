@@ -103,7 +103,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: result
             required property int index
             required property string name
@@ -114,23 +114,18 @@ Item {
             objectName: "onlineResult" + index
             width: list.width
             height: row.implicitHeight
+            theme: content.theme
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            selecting: content.search.isMultiSelectMode
+            checked: result.selected
+            onToggled: content.search.toggleOnlineRow(result.index)
 
-            CheckMark {
-                id: check
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.search.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                theme: content.theme
-                checked: result.selected
-                onToggled: content.search.toggleOnlineRow(result.index)
-            }
             ThemedOnlineSongRow {
                 id: row
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: 8
+                width: parent.width
                 theme: content.theme
                 name: result.name
                 artist: result.artist
