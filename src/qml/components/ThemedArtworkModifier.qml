@@ -14,10 +14,15 @@ Item {
     property bool decorated: true
     default property alias artwork: face.data
 
-    ShadowedPlate {
-        visible: frame.decorated
-        anchors.fill: parent
-        look: frame.theme.look.artworkShadow
+    // The theme's artwork entry is a bare shadow: no fill, outline or second shadow to draw.
+    SoftShadow {
+        visible: frame.decorated && tint.a > 0
+        plateWidth: frame.width
+        plateHeight: frame.height
+        plateRadius: frame.theme.look.artworkShadow.radius
+        tint: frame.theme.look.artworkShadow.shadowColor
+        blur: frame.theme.look.artworkShadow.shadowRadius
+        offset: frame.theme.look.artworkShadow.shadowOffset
     }
     Item {
         id: face
