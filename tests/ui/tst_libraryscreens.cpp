@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -51,6 +52,7 @@ private slots:
     void rowMenuActs_data();
     void rowMenuActs();
     void tappingTheShownTabGoesBackToItsRoot();
+    void songRowsStayLean();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -330,6 +332,22 @@ void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
     QVERIFY(m_driver->click(u"libraryTabButton"_s));
     QTRY_COMPARE(item(u"libraryStack"_s)->property("depth").toInt(), 1);
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+// The song list makes a row for every song that scrolls into view, so a row carries only what it
+// draws: its card with one glow, the framed artwork, two lines and the duration, the selection
+// mark: 33 items, the artwork frame casting a bare glow (37 when it drew a whole plate).
+void TestLibraryScreens::songRowsStayLean()
+{
+    QTRY_VERIFY(item(u"songRow0"_s));
+    qsizetype items = 0;
+    const std::function<void(QQuickItem *)> count = [&](QQuickItem *within) {
+        ++items;
+        for (QQuickItem *child : within->childItems())
+            count(child);
+    };
+    count(item(u"songRow0"_s));
+    QVERIFY2(items <= 33, qPrintable(QString::number(items)));
 }
 
 void TestLibraryScreens::screensInEveryTheme_data()

@@ -341,20 +341,19 @@ Item {
                 deleteAlert.open();
             }
 
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                spacing: page.theme.look.space.medium
+            SelectableRow {
+                anchors.fill: parent
+                markLead: 0
+                markGap: 12
+                selectedColor: page.theme.look.informationColor
+                selecting: importer.isEditMode
+                checked: entry.selected
+                onToggled: importer.activate(entry.index)
 
-                SelectionMark {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: importer.isEditMode
-                    selected: entry.selected
-                    selectedColor: page.theme.look.informationColor
-                }
                 ImportedSongRow {
                     id: song
-                    width: parent.width - (importer.isEditMode ? 34 : 0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
                     title: entry.title
                     detail: entry.detail
                     durationText: entry.durationText

@@ -58,7 +58,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: delegateRoot
             required property int index
             required property var song
@@ -72,23 +72,18 @@ Item {
             objectName: "songRow" + index
             width: list.width
             height: songRow.implicitHeight
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            markObjectName: "songCheck"
+            selecting: content.library.isMultiSelectMode
+            checked: delegateRoot.selected
+            onToggled: content.library.toggleRow(delegateRoot.index)
 
-            CheckMark {
-                id: check
-                objectName: "songCheck"
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.library.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                checked: delegateRoot.selected
-                onToggled: content.library.toggleRow(delegateRoot.index)
-            }
             SongRow {
                 id: songRow
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: content.theme.look.space.small
+                width: parent.width
                 actions: content.actions
                 songId: delegateRoot.songId
                 title: delegateRoot.title

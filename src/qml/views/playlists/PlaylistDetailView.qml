@@ -207,28 +207,21 @@ Item {
             onTapped: viewModel.activate(songEntry.index)
             onActionTriggered: viewModel.removeRow(songEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        selected: songEntry.selected
-                    }
+            SelectableRow {
+                anchors.fill: parent
+                selecting: viewModel.isMultiSelectMode
+                checked: songEntry.selected
+                onToggled: viewModel.toggleSelection(songEntry.index)
+
+                PlaylistSongRow {
+                    id: song
+                    width: parent.width
+                    title: songEntry.title
+                    detail: songEntry.detail
+                    durationText: songEntry.durationText
+                    missing: songEntry.missing
+                    artworkSource: songEntry.artworkSource
                 }
-                onClicked: viewModel.toggleSelection(songEntry.index)
-            }
-            PlaylistSongRow {
-                id: song
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: songEntry.width - x
-                title: songEntry.title
-                detail: songEntry.detail
-                durationText: songEntry.durationText
-                missing: songEntry.missing
-                artworkSource: songEntry.artworkSource
             }
         }
     }
@@ -253,27 +246,20 @@ Item {
             onTapped: viewModel.activate(onlineEntry.index)
             onActionTriggered: viewModel.removeRow(onlineEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        selected: onlineEntry.selected
-                    }
+            SelectableRow {
+                anchors.fill: parent
+                selecting: viewModel.isMultiSelectMode
+                checked: onlineEntry.selected
+                onToggled: viewModel.toggleSelection(onlineEntry.index)
+
+                ThemedOnlineSongRow {
+                    id: onlineSong
+                    width: parent.width
+                    name: onlineEntry.name
+                    artist: onlineEntry.artist
+                    platformName: onlineEntry.platformName
+                    coverUrl: onlineEntry.coverSource
                 }
-                onClicked: viewModel.toggleSelection(onlineEntry.index)
-            }
-            ThemedOnlineSongRow {
-                id: onlineSong
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: onlineEntry.width - x
-                name: onlineEntry.name
-                artist: onlineEntry.artist
-                platformName: onlineEntry.platformName
-                coverUrl: onlineEntry.coverSource
             }
         }
     }

@@ -100,7 +100,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: result
             required property int index
             required property string name
@@ -111,22 +111,17 @@ Item {
             objectName: "onlineResult" + index
             width: list.width
             height: row.implicitHeight
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            selecting: content.search.isMultiSelectMode
+            checked: result.selected
+            onToggled: content.search.toggleOnlineRow(result.index)
 
-            CheckMark {
-                id: check
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.search.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                checked: result.selected
-                onToggled: content.search.toggleOnlineRow(result.index)
-            }
             ThemedOnlineSongRow {
                 id: row
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: content.theme.look.space.small
+                width: parent.width
                 name: result.name
                 artist: result.artist
                 platformName: result.platformName

@@ -206,23 +206,17 @@ Item {
                         }
                     }
                 }
-                Row {
+                SelectableRow {
                     width: parent.width
+                    height: song.implicitHeight
+                    markObjectName: "searchResultMark_" + entry.name
+                    selecting: search.selection.isMultiSelectMode
+                    checked: entry.selected
+                    onToggled: search.selection.toggle(entry.index)
 
-                    ScaleButton {
-                        objectName: "searchResultMark_" + entry.name
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: search.selection.isMultiSelectMode
-                        leftPadding: page.theme.look.space.medium
-                        rightPadding: page.theme.look.space.tight
-                        onClicked: search.selection.toggle(entry.index)
-                        contentItem: SelectionMark {
-                            selected: entry.selected
-                        }
-                    }
                     ThemedOnlineSongRow {
                         id: song
-                        width: parent.width - (search.selection.isMultiSelectMode ? 44 : 0)
+                        width: parent.width
                         name: entry.name
                         artist: entry.artist
                         platformName: entry.platformName
