@@ -61,7 +61,12 @@ private:
     void waitForStillStack();
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
-    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(name, 100)); }
+    // Of a page at rest, not half slid in.
+    void screenshot(const QString &name)
+    {
+        waitForStillStack();
+        QVERIFY(m_driver->screenshot(name, 100));
+    }
     // Types the text into the focused field, one key event per character (Chinese included).
     void typeText(const QString &text) { m_driver->typeKeys(text); }
 
