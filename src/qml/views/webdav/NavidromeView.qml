@@ -23,13 +23,6 @@ Rectangle {
     Keys.onEscapePressed: screen.closeRequested()
     Component.onCompleted: forceActiveFocus()
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     NavidromeViewModel {
         id: navidrome
     }
@@ -208,12 +201,16 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            Item {
+            CloudSongList {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                source: navidrome
+                rowName: "navidromeSongRow:"
+                listName: "navidromeSongList"
+                rowInset: 12
+                spacing: 8
 
-                Column {
-                    visible: navidrome.songs.count === 0
+                placeholder: Column {
                     anchors.centerIn: parent
                     width: parent.width - 48
                     spacing: 12
@@ -229,39 +226,10 @@ Rectangle {
                         objectName: "navidromePlaceholder"
                         width: parent.width
                         tone: ThemedText.Tone.Secondary
-                        text: navidrome.placeholderText
+                        text: navidrome.emptySongsHint
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         font.pixelSize: 15
-                    }
-                }
-                BoundListView {
-                    objectName: "navidromeSongList"
-                    anchors.fill: parent
-                    visible: navidrome.songs.count > 0
-                    clip: true
-                    spacing: 8
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: navidrome.songs
-                    ScrollBar.vertical: ScrollBar {}
-                    footerContent: Item {
-                        height: 100
-                    }
-                    delegate: SongRow {
-                        required property int index
-                        required property var song
-                        required property string artist
-                        required property string album
-
-                        objectName: "navidromeSongRow:" + title
-                        x: 12
-                        width: ListView.view.width - 24
-                        theme: screen.theme
-                        actions: rowActions
-                        subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                        artworkUrl: song.artworkURL
-                        onTapped: navidrome.playSong(index)
-                        onMenuRequested: position => songMenu.openFor(song, position, screen)
                     }
                 }
             }

@@ -25,13 +25,6 @@ Item {
             cloud.appear();
     }
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     WebDAVViewModel {
         id: cloud
     }
@@ -235,10 +228,14 @@ Item {
     Component {
         id: songList
 
-        Item {
+        CloudSongList {
+            source: cloud
+            rowName: "cloudSongRow:"
+            listName: "cloudSongList"
+            spacing: 4
+
             // No songs in the source: a hint instead of the list.
-            Column {
-                visible: !cloud.hasDisplayedSongs
+            placeholder: Column {
                 anchors.centerIn: parent
                 spacing: 16
 
@@ -267,91 +264,57 @@ Item {
             }
             // Above the list and above the hint alike: a source without songs (a server that cannot
             // be reached) must not take away the way to the other one.
-            ThemedSegmentedPicker {
-                id: sourcePicker
+            header: [
+                ThemedSegmentedPicker {
+                    id: sourcePicker
 
-                objectName: "cloudSourcePicker"
-                visible: cloud.showSourceSwitch
-                x: 12
-                width: parent.width - 24
-                height: visible ? implicitHeight : 0
-                options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
-                selection: cloud.songsSource
-                labels: options.map(option => cloud.sourceTitle(option))
-                onSelectionRequested: option => cloud.songsSource = option
-            }
-            Column {
-                id: listHeader
-
-                visible: cloud.hasDisplayedSongs
-                anchors.top: sourcePicker.bottom
-                anchors.topMargin: sourcePicker.visible ? 8 : 0
-                width: parent.width
-                spacing: 8
-
-                ThemedSearchBar {
-                    objectName: "cloudSearchBar"
+                    objectName: "cloudSourcePicker"
+                    visible: cloud.showSourceSwitch
                     x: 12
                     width: parent.width - 24
-                    placeholder: "搜索音乐"
-                    text: cloud.searchText
-                    onQueryEdited: text => cloud.searchText = text
-                }
-                Item {
-                    x: 16
-                    width: parent.width - 32
-                    height: countLine.implicitHeight + 4
+                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                    selection: cloud.songsSource
+                    labels: options.map(option => cloud.sourceTitle(option))
+                    onSelectionRequested: option => cloud.songsSource = option
+                },
+                Column {
+                    visible: cloud.hasDisplayedSongs
+                    width: parent.width
+                    topPadding: sourcePicker.visible ? 8 : 0
+                    bottomPadding: 4
+                    spacing: 8
 
-                    ThemedText {
-                        id: countLine
-
-                        objectName: "cloudSongCount"
-                        tone: ThemedText.Tone.Secondary
-                        text: cloud.songCountText
-                        font.pixelSize: 12
+                    ThemedSearchBar {
+                        objectName: "cloudSearchBar"
+                        x: 12
+                        width: parent.width - 24
+                        placeholder: "搜索音乐"
+                        text: cloud.searchText
+                        onQueryEdited: text => cloud.searchText = text
                     }
-                    ThemedText {
-                        anchors.right: parent.right
-                        tone: ThemedText.Tone.Secondary
-                        opacity: 0.8
-                        text: cloud.lastScanText
-                        font.pixelSize: 11
+                    Item {
+                        x: 16
+                        width: parent.width - 32
+                        height: countLine.implicitHeight + 4
+
+                        ThemedText {
+                            id: countLine
+
+                            objectName: "cloudSongCount"
+                            tone: ThemedText.Tone.Secondary
+                            text: cloud.songCountText
+                            font.pixelSize: 12
+                        }
+                        ThemedText {
+                            anchors.right: parent.right
+                            tone: ThemedText.Tone.Secondary
+                            opacity: 0.8
+                            text: cloud.lastScanText
+                            font.pixelSize: 11
+                        }
                     }
                 }
-            }
-            BoundListView {
-                objectName: "cloudSongList"
-                visible: cloud.hasDisplayedSongs
-                anchors.top: listHeader.bottom
-                anchors.topMargin: 4
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                clip: true
-                spacing: 4
-                boundsBehavior: Flickable.StopAtBounds
-                model: cloud.songs
-                ScrollBar.vertical: ScrollBar {}
-                footerContent: Item {
-                    height: 100
-                }
-                delegate: SongRow {
-                    required property int index
-                    required property var song
-                    required property string artist
-                    required property string album
-
-                    objectName: "cloudSongRow:" + title
-                    x: 8
-                    width: ListView.view.width - 16
-                    theme: page.theme
-                    actions: rowActions
-                    subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                    artworkUrl: song.artworkURL
-                    onTapped: cloud.playSong(index)
-                    onMenuRequested: position => songMenu.openFor(song, position, page)
-                }
-            }
+            ]
         }
     }
 
