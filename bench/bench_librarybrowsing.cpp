@@ -12,8 +12,8 @@
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/SearchViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/search/SearchViewModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>

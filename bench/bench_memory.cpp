@@ -16,7 +16,7 @@
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QDir>
 #include <QFile>

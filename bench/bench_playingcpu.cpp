@@ -12,8 +12,8 @@
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/ContentViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/ContentViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -22,7 +22,7 @@
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "models/EncodedImage.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
-#include "viewmodels/PlaylistCoverStore.h"
+#include "platform/images/PlaylistCoverStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include "app/WindowSizeMemory.h"
 #include "platform/AnimationClock.h"
 #include "platform/AppIconService.h"
-#include "services/theme/AppearanceImageProvider.h"
+#include "platform/images/AppearanceImageProvider.h"
 #include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/HeapTrimmer.h"
@@ -43,9 +43,9 @@
 #include "services/theme/ThemeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/PlaylistCoverImageProvider.h"
-#include "viewmodels/PlaylistCoverStore.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "platform/images/PlaylistCoverImageProvider.h"
+#include "platform/images/PlaylistCoverStore.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>

@@ -10,8 +10,8 @@
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
-#include "viewmodels/ContentViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/ContentViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

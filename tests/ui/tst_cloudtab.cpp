@@ -515,7 +515,7 @@ void TestCloudTab::plainServerRowShowsHostAndState()
     component.setData("import QtQuick\nimport Lyrabox\nServerRowView { name: \"群晖\"; "
                       "serverUrl: \"https://me:pw@nas.lan\"; port: 5006; isEnabled: false; isConnected: true; "
                       "songCount: 3; width: 360 }",
-                      QUrl(u"qrc:/Lyrabox/qml/views/webdav/ServerRowViewCheck.qml"_s));
+                      QUrl(u"qrc:/Lyrabox/qml/views/unplaced/ServerRowViewCheck.qml"_s));
     std::unique_ptr<QObject> made(component.create());
     QVERIFY2(made, qPrintable(component.errorString()));
     auto *row = qobject_cast<QQuickItem *>(made.get());

@@ -48,7 +48,21 @@ private:
 namespace {
 
 const QString galleryPath = TestPaths::source(QStringLiteral("tests/ui/gallery/ComponentGallery.qml"));
-const QString componentsPath = TestPaths::source(QStringLiteral("src/qml/components"));
+// The kit: the components the screens use, and those only the gallery shows (kept apart from the
+// live ones, with the screens no screen places).
+const QStringList kitFolders = {QStringLiteral("qml/components"), QStringLiteral("qml/views/unplaced/components")};
+
+// Every QML file of the kit, as its path below src/.
+QStringList kitFiles()
+{
+    QStringList files;
+    for (const QString &folder : kitFolders) {
+        QDirIterator found(TestPaths::source(QStringLiteral("src/") + folder), {QStringLiteral("*.qml")}, QDir::Files);
+        while (found.hasNext())
+            files << folder + QLatin1Char('/') + QFileInfo(found.next()).fileName();
+    }
+    return files;
+}
 
 QString readText(const QString &path)
 {
@@ -139,11 +153,9 @@ void TestComponentGallery::galleryShowsEveryComponent()
     QVERIFY(!gallery.isEmpty());
     QStringList componentTexts;
     QStringList names;
-    QDirIterator files(componentsPath, {QStringLiteral("*.qml")}, QDir::Files);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        names << QFileInfo(path).completeBaseName();
-        componentTexts << readText(path);
+    for (const QString &file : kitFiles()) {
+        names << QFileInfo(file).completeBaseName();
+        componentTexts << readText(TestPaths::source(QStringLiteral("src/") + file));
     }
     QVERIFY(names.size() > 30);
     // A component appears in the gallery itself or is a part that another component draws.
@@ -161,18 +173,15 @@ void TestComponentGallery::galleryShowsEveryComponent()
 
 void TestComponentGallery::everyComponentCompiles_data()
 {
-    QTest::addColumn<QString>("name");
-    QDirIterator files(componentsPath, {QStringLiteral("*.qml")}, QDir::Files);
-    while (files.hasNext()) {
-        const QString name = QFileInfo(files.next()).completeBaseName();
-        QTest::addRow("%s", qPrintable(name)) << name;
-    }
+    QTest::addColumn<QString>("file");
+    for (const QString &file : kitFiles())
+        QTest::addRow("%s", qPrintable(QFileInfo(file).completeBaseName())) << file;
 }
 
 void TestComponentGallery::everyComponentCompiles()
 {
-    QFETCH(QString, name);
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Lyrabox/qml/components/%1.qml").arg(name)));
+    QFETCH(QString, file);
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Lyrabox/") + file));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
 }
 
@@ -259,12 +268,11 @@ void TestComponentGallery::kitWritesNoColoursOfItsOwn()
     // Named colours and looks come from the theme's table; only the platform's own segmented
     // control, which draws the desktop's look in any theme, keeps its system greys.
     static const QRegularExpression literal(QStringLiteral("\"#[0-9a-fA-F]{3,8}\"|Qt\\.rgba"));
-    QDirIterator files(componentsPath, {QStringLiteral("*.qml")}, QDir::Files);
     QStringList offenders;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (!path.endsWith(QLatin1String("SystemSegmentedControl.qml")) && readText(path).contains(literal))
-            offenders << QFileInfo(path).fileName();
+    for (const QString &file : kitFiles()) {
+        if (!file.endsWith(QLatin1String("SystemSegmentedControl.qml"))
+            && readText(TestPaths::source(QStringLiteral("src/") + file)).contains(literal))
+            offenders << QFileInfo(file).fileName();
     }
     QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
 }

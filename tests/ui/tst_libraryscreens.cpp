@@ -13,8 +13,8 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/SongRowsModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/common/SongRowsModel.h"
 
 #include <QDir>
 #include <QFile>

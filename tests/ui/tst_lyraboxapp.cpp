@@ -14,7 +14,7 @@
 #include "services/player/PlaybackSnapshot.h"
 #include "services/player/PlaybackSnapshotStore.h"
 #include "services/theme/ThemeManager.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,11 +12,11 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
-#include "viewmodels/ContentViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/ProgressSlider.h"
+#include "viewmodels/root/ContentViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/common/ProgressSlider.h"
 #include "viewmodels/miniplayer/MiniPlayerViewModel.h"
-#include "viewmodels/miniplayer/ThemedNowPlayingViewModel.h"
+#include "viewmodels/unplaced/ThemedNowPlayingViewModel.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -133,7 +133,7 @@ std::unique_ptr<QQuickItem> TestMiniPlayer::showThemedPlayer()
     QQmlEngine *engine = qmlEngine(m_window->contentItem()->childItems().first());
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(u"qrc:/Lyrabox/qml/views/miniplayer/ThemedNowPlayingView.qml"_s));
+    QQmlComponent component(engine, QUrl(u"qrc:/Lyrabox/qml/views/unplaced/ThemedNowPlayingView.qml"_s));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{u"theme"_s, QVariant::fromValue(ThemeManager::shared().currentTheme())}}));
     auto *view = qobject_cast<QQuickItem *>(object.get());

@@ -6,10 +6,10 @@
 
 #include "services/library/MediaLibraryService.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/LyricsListModel.h"
-#include "viewmodels/NowPlayingViewModel.h"
-#include "viewmodels/SongRowsModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/nowplaying/LyricsListModel.h"
+#include "viewmodels/nowplaying/NowPlayingViewModel.h"
+#include "viewmodels/common/SongRowsModel.h"
 
 #include <QDir>
 #include <QFile>

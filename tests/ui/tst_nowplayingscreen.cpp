@@ -11,10 +11,10 @@
 #include "services/theme/ThemeService.h"
 #include "services/player/SleepTimerService.h"
 #include "services/theme/ThemeManager.h"
-#include "viewmodels/ContentViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/LyricsListModel.h"
-#include "viewmodels/NowPlayingViewModel.h"
+#include "viewmodels/root/ContentViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/nowplaying/LyricsListModel.h"
+#include "viewmodels/nowplaying/NowPlayingViewModel.h"
 
 #include <QDir>
 #include <QAudioDevice>

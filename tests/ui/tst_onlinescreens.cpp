@@ -11,7 +11,7 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QHostAddress>
 #include <QQuickItem>

@@ -14,10 +14,10 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/webdav/WebDAVService.h"
-#include "viewmodels/ContentViewModel.h"
+#include "viewmodels/root/ContentViewModel.h"
 #include "services/import/LocalMusicImportService.h"
-#include "viewmodels/ImportMusicViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/import/ImportMusicViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "platform/AnimationClock.h"
-#include "viewmodels/AnimationStepper.h"
-#include "viewmodels/TickAlignedNotice.h"
+#include "viewmodels/components/AnimationStepper.h"
+#include "viewmodels/common/TickAlignedNotice.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "support/SilentPlayer.h"
 
-#include "viewmodels/AudioOutputListModel.h"
+#include "viewmodels/nowplaying/AudioOutputListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

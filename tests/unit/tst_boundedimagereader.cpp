@@ -3,8 +3,8 @@
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
 #include "support/TestPictures.h"
-#include "viewmodels/PlaylistCoverImageProvider.h"
-#include "viewmodels/PlaylistCoverStore.h"
+#include "platform/images/PlaylistCoverImageProvider.h"
+#include "platform/images/PlaylistCoverStore.h"
 
 #include <QBuffer>
 #include <QMap>

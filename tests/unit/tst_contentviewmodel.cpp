@@ -7,8 +7,8 @@
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/ContentViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/ContentViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>

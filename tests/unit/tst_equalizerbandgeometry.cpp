@@ -1,5 +1,5 @@
-#include "viewmodels/EqualizerBandGeometry.h"
-#include "viewmodels/EqualizerViewModel.h"
+#include "viewmodels/nowplaying/EqualizerBandGeometry.h"
+#include "viewmodels/nowplaying/EqualizerViewModel.h"
 
 #include <QTest>
 

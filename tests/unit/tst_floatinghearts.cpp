@@ -1,4 +1,4 @@
-#include "services/theme/FloatingHeartsModel.h"
+#include "viewmodels/unplaced/components/FloatingHeartsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

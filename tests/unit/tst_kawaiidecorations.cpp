@@ -1,6 +1,6 @@
 #include "services/theme/KawaiiCartoon.h"
 #include "services/theme/KawaiiIcon.h"
-#include "services/theme/StickerLayout.h"
+#include "viewmodels/components/StickerLayout.h"
 #include "services/theme/ThemeService.h"
 
 #include <QFile>

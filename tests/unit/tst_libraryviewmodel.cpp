@@ -9,10 +9,10 @@
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "support/EventBarrier.h"
-#include "viewmodels/LibraryPageViewModel.h"
-#include "viewmodels/LibraryViewModel.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/SearchViewModel.h"
+#include "viewmodels/library/LibraryPageViewModel.h"
+#include "viewmodels/library/LibraryViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/search/SearchViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -16,7 +16,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/tags/StreamTags.h"
-#include "viewmodels/ImportPickerFilters.h"
+#include "viewmodels/common/ImportPickerFilters.h"
 
 #include <QDBusConnection>
 #include <QJsonArray>

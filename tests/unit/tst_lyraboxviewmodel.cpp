@@ -11,7 +11,7 @@
 #include "services/library/ScannedSongSource.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QPromise>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "models/LyricLine.h"
-#include "viewmodels/LyricsListModel.h"
+#include "viewmodels/nowplaying/LyricsListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "models/LyricLine.h"
 #include "models/OnlineSong.h"
 #include "models/Song.h"
-#include "viewmodels/LyricsLoader.h"
+#include "viewmodels/nowplaying/LyricsLoader.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "viewmodels/LyricsOffsetEditor.h"
-#include "viewmodels/NowPlayingViewModel.h"
+#include "viewmodels/nowplaying/LyricsOffsetEditor.h"
+#include "viewmodels/nowplaying/NowPlayingViewModel.h"
 
 #include <QTest>
 

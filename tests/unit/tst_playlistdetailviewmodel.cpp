@@ -6,9 +6,9 @@
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/library/SongSource.h"
-#include "viewmodels/OnlineSongRowsModel.h"
-#include "viewmodels/PlaylistDetailViewModel.h"
-#include "viewmodels/SongRowsModel.h"
+#include "viewmodels/common/OnlineSongRowsModel.h"
+#include "viewmodels/playlists/PlaylistDetailViewModel.h"
+#include "viewmodels/common/SongRowsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

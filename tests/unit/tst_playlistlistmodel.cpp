@@ -5,8 +5,8 @@
 #include "platform/DefaultsStore.h"
 #include "services/library/PlaylistService.h"
 #include "services/library/SongSource.h"
-#include "viewmodels/PlaylistCoverStore.h"
-#include "viewmodels/PlaylistListModel.h"
+#include "platform/images/PlaylistCoverStore.h"
+#include "viewmodels/playlists/PlaylistListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "services/theme/ProgressBarGeometry.h"
+#include "viewmodels/components/ProgressBarGeometry.h"
 
 #include <QSignalSpy>
 #include <QTest>

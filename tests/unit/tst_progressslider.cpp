@@ -1,4 +1,4 @@
-#include "viewmodels/ProgressSlider.h"
+#include "viewmodels/common/ProgressSlider.h"
 
 #include <QTest>
 

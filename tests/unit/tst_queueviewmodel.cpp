@@ -1,6 +1,6 @@
 #include "support/SilentPlayer.h"
 
-#include "viewmodels/QueueViewModel.h"
+#include "viewmodels/unplaced/QueueViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

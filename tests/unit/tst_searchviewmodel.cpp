@@ -9,8 +9,8 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "support/EventBarrier.h"
-#include "viewmodels/LyraboxViewModel.h"
-#include "viewmodels/SearchViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/search/SearchViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "services/theme/ServerRowText.h"
+#include "viewmodels/cloud/ServerRowText.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "models/Song.h"
 #include "platform/AppPaths.h"
 #include "platform/images/ArtworkImageProvider.h"
-#include "viewmodels/SongArtworkSource.h"
+#include "viewmodels/common/SongArtworkSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "viewmodels/ToastCenter.h"
+#include "viewmodels/common/ToastCenter.h"
 
 #include <QSignalSpy>
 #include <QTest>

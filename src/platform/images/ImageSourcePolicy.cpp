@@ -4,7 +4,7 @@
 #include "platform/images/ArtworkImageProvider.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SymbolImageProvider.h"
-#include "services/theme/AppearanceImageProvider.h"
+#include "platform/images/AppearanceImageProvider.h"
 
 #include <QDir>
 #include <QFileInfo>

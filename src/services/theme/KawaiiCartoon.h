@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/theme/RandomSource.h"
+#include "platform/RandomSource.h"
 
 #include <QObject>
 #include <QStringList>

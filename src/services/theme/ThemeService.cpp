@@ -4,7 +4,7 @@
 #include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
-#include "services/theme/AppearanceImageProvider.h"
+#include "platform/images/AppearanceImageProvider.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/ThemeManager.h"
 

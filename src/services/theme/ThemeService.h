@@ -7,7 +7,7 @@
 #include "services/theme/LyricAnimationStyle.h"
 #include "services/theme/LyricsAlignment.h"
 #include "services/theme/NowPlayingBackgroundStyle.h"
-#include "services/theme/SharedPictures.h"
+#include "platform/images/SharedPictures.h"
 #include "services/theme/ThemeType.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "platform/PoolTask.h"
 #include "platform/images/BoundedImageReader.h"
-#include "services/theme/SharedPictures.h"
+#include "platform/images/SharedPictures.h"
 #include "services/theme/ThemeService.h"
 
 #include <QThreadPool>

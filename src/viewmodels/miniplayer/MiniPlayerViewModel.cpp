@@ -6,8 +6,8 @@
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeService.h"
-#include "viewmodels/CurrentItem.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/common/CurrentItem.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodels/TickAlignedNotice.h"
+#include "viewmodels/common/TickAlignedNotice.h"
 #include "viewmodels/miniplayer/MiniPlayerBadge.h"
 #include "viewmodels/miniplayer/MiniPlayerGesture.h"
 

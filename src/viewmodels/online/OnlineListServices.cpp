@@ -4,7 +4,7 @@
 #include "services/library/PlaylistService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/LyraboxViewModel.h"
+#include "viewmodels/root/LyraboxViewModel.h"
 
 OnlineListServices OnlineListServices::shared()
 {

@@ -2,7 +2,7 @@
 
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
-#include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/common/OnlineSongRowsModel.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/online/OnlineMusicService.h"
-#include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/common/OnlineSongRowsModel.h"
 #include "viewmodels/online/OnlineCatalogueLook.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 

@@ -2,7 +2,7 @@
 
 #include "models/OnlineSong.h"
 #include "models/TopList.h"
-#include "viewmodels/OnlineSongRowsModel.h"
+#include "viewmodels/common/OnlineSongRowsModel.h"
 #include "viewmodels/online/OnlineListServices.h"
 #include "viewmodels/online/OnlineSongSelection.h"
 

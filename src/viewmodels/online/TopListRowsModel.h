@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/TopList.h"
-#include "viewmodels/RowListModel.h"
+#include "viewmodels/common/RowListModel.h"
 
 #include <QtQml/qqmlregistration.h>
 

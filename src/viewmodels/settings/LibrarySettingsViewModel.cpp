@@ -2,7 +2,7 @@
 
 #include "platform/LogCategories.h"
 #include "services/import/LocalMusicImportService.h"
-#include "viewmodels/BackgroundText.h"
+#include "viewmodels/common/BackgroundText.h"
 
 #include <QDebug>
 #include <QFutureWatcher>

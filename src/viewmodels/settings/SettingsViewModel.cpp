@@ -6,7 +6,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/online/APIConfigService.h"
-#include "viewmodels/BackgroundText.h"
+#include "viewmodels/common/BackgroundText.h"
 #include "viewmodels/settings/AppVersionText.h"
 
 #include <QDebug>

@@ -1,7 +1,0 @@
-pragma ComponentBehavior: Bound
-import QtQuick
-
-// The background of a screen built as a list. QML lists draw no grouped background of their own to
-// hide, so it is the same plain theme colour as any other screen's.
-ThemedViewModifier {
-}

@@ -1,0 +1,110 @@
+#include "viewmodels/nowplaying/EqualizerViewModel.h"
+
+#include "services/equalizer/EqualizerService.h"
+#include "services/player/AudioPlayerService.h"
+#include "viewmodels/nowplaying/EqualizerBandGeometry.h"
+
+#include <cmath>
+
+EqualizerViewModel::EqualizerViewModel(QObject *parent)
+    : EqualizerViewModel(EqualizerService::shared(), AudioPlayerService::shared(), parent)
+{
+}
+
+EqualizerViewModel::EqualizerViewModel(EqualizerService &equalizer, AudioPlayerService &player, QObject *parent)
+    : QObject(parent)
+    , m_equalizer(equalizer)
+    , m_player(player)
+{
+    connect(&equalizer, &EqualizerService::isEnabledChanged, this, &EqualizerViewModel::stateChanged);
+    connect(&equalizer, &EqualizerService::isEngineRunningChanged, this, &EqualizerViewModel::stateChanged);
+    connect(&equalizer, &EqualizerService::currentPresetChanged, this, &EqualizerViewModel::stateChanged);
+    connect(&equalizer, &EqualizerService::preampGainChanged, this, &EqualizerViewModel::stateChanged);
+    connect(&player, &AudioPlayerService::isPlayingChanged, this, &EqualizerViewModel::stateChanged);
+    connect(&player, &AudioPlayerService::currentSongChanged, this, &EqualizerViewModel::stateChanged);
+}
+
+bool EqualizerViewModel::isTakingEffect() const
+{
+    return m_equalizer.isEnabled() && m_equalizer.isEngineRunning() && m_player.isPlaying()
+        && m_player.currentSong().has_value();
+}
+
+QString EqualizerViewModel::statusLine() const
+{
+    if (!m_equalizer.isEnabled())
+        return QStringLiteral("已关闭");
+    return QStringLiteral("已启用 - ") + m_equalizer.presetDisplayName(m_equalizer.currentPreset());
+}
+
+QString EqualizerViewModel::preampText() const
+{
+    return QString::asprintf("%+.1f dB", double(m_equalizer.preampGain()));
+}
+
+QObject *EqualizerViewModel::equalizerObject() const
+{
+    return &m_equalizer;
+}
+
+QVariantList EqualizerViewModel::presetCards() const
+{
+    QVariantList cards;
+    for (const QVariant &value : m_equalizer.allPresets()) {
+        const auto preset = value.value<EqualizerService::EqualizerPreset>();
+        if (preset == EqualizerService::EqualizerPreset::custom)
+            continue;
+        cards.append(QVariantMap{{QStringLiteral("preset"), int(preset)},
+                                 {QStringLiteral("name"), m_equalizer.presetDisplayName(preset)},
+                                 {QStringLiteral("icon"), m_equalizer.presetIcon(preset)}});
+    }
+    return cards;
+}
+
+int EqualizerViewModel::currentPreset() const
+{
+    return int(m_equalizer.currentPreset());
+}
+
+bool EqualizerViewModel::isCustom() const
+{
+    return m_equalizer.currentPreset() == EqualizerService::EqualizerPreset::custom;
+}
+
+QString EqualizerViewModel::presetDescription() const
+{
+    return m_equalizer.presetDescription(m_equalizer.currentPreset());
+}
+
+void EqualizerViewModel::selectPreset(int preset)
+{
+    if (preset < 0 || preset > int(EqualizerService::EqualizerPreset::custom))
+        return;
+    m_equalizer.setCurrentPreset(EqualizerService::EqualizerPreset(preset));
+}
+
+void EqualizerViewModel::reset()
+{
+    m_equalizer.reset();
+}
+
+void EqualizerViewModel::setBandAt(int band, double y, double height)
+{
+    if (const std::optional<float> gain = EqualizerBandGeometry::gainAt(y, height))
+        m_equalizer.setBand(band, *gain);
+}
+
+double EqualizerViewModel::knobY(double gainDb, double height)
+{
+    return EqualizerBandGeometry::knobY(gainDb, height);
+}
+
+double EqualizerViewModel::fillLength(double gainDb, double height)
+{
+    return EqualizerBandGeometry::fillLength(gainDb, height);
+}
+
+QString EqualizerViewModel::gainText(double gainDb)
+{
+    return QString::asprintf("%+.0f", std::isfinite(gainDb) ? gainDb : 0.0);
+}
