@@ -39,49 +39,28 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            Row {
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            title: "Navidrome"
+            leading: [
+                CloudToolButton {
                     objectName: "navidromeBackButton"
-                    icon.source: "image://symbol/chevron.left?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "返回"
+                    symbol: "chevron.left"
+                    toolTip: "返回"
                     onClicked: screen.closeRequested()
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "navidromeConnectionButton"
                     visible: navidrome.hasAnyServer
-                    icon.source: "image://symbol/" + (navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle")
-                                 + "?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "断开连接"
+                    symbol: navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle"
+                    toolTip: "断开连接"
                     onClicked: navidrome.disconnect()
                 }
-            }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "Navidrome"
-                font.pixelSize: 20
-                font.bold: true
-            }
-            ToolButton {
+            ]
+            trailing: CloudToolButton {
                 objectName: "navidromeAddButton"
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                icon.source: "image://symbol/plus?color=" + screen.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "添加服务器"
+                symbol: "plus"
+                toolTip: "添加服务器"
                 onClicked: screen.showAddSheet = true
             }
         }

@@ -39,23 +39,15 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // The title bar: refresh at the leading edge, the Navidrome screen and the add menu at the
-        // trailing one.
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            ToolButton {
+            title: "网盘"
+            leading: CloudToolButton {
                 objectName: "cloudRefreshButton"
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
                 visible: cloud.hasAnyServer
                 enabled: !cloud.isScanning
-                icon.source: "image://symbol/arrow.clockwise?color=" + page.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "刷新"
+                symbol: "arrow.clockwise"
+                toolTip: "刷新"
                 onClicked: cloud.refreshAll()
 
                 BusyIndicator {
@@ -65,31 +57,17 @@ Item {
                     scale: 0.8
                 }
             }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "网盘"
-                font.pixelSize: 20
-                font.bold: true
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            trailing: [
+                CloudToolButton {
                     objectName: "openNavidromeScreenButton"
-                    icon.source: "image://symbol/server.rack?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Navidrome"
+                    symbol: "server.rack"
+                    toolTip: "Navidrome"
                     onClicked: page.showNavidromeScreen = true
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "cloudAddMenuButton"
-                    icon.source: "image://symbol/plus?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "添加服务器"
+                    symbol: "plus"
+                    toolTip: "添加服务器"
                     onClicked: addMenu.popup()
 
                     Menu {
@@ -109,9 +87,8 @@ Item {
                         }
                     }
                 }
-            }
+            ]
         }
-
         BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
