@@ -74,44 +74,23 @@ Rectangle {
     Component {
         id: content
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "navidromeSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
-                selection: navidrome.selectedSection
-                labels: options.map(option => navidrome.sectionTitle(option))
-                onSelectionRequested: option => navidrome.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
-            }
+        CloudSections {
+            pickerName: "navidromeSectionPicker"
+            options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
+            selection: navidrome.selectedSection
+            labels: options.map(option => navidrome.sectionTitle(option))
+            content: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
+            onSelectionRequested: option => navidrome.selectedSection = option
         }
     }
 
     Component {
         id: serversSection
 
-        Flickable {
-            contentHeight: rows.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: rows
-
-                width: parent.width
-                spacing: 8
-
+            rows: [
                 Repeater {
                     model: navidrome.servers
 
@@ -121,20 +100,20 @@ Rectangle {
 
                         objectName: "navidromeScreenRow:" + name
                         x: 12
-                        width: rows.width - 24
+                        width: servers.width - 24
                         symbol: "server.rack"
                         refreshText: ""
                         onTapped: navidrome.tapServer(serverId)
                         onEditRequested: screen.editingConfigId = serverId
                         onDeleteRequested: navidrome.requestDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeScreenBanner"
                     width: parent.width
                     message: navidrome.banner
                 }
-            }
+            ]
         }
     }
 

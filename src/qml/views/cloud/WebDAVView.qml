@@ -99,50 +99,29 @@ Item {
     Component {
         id: sections
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "cloudSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
-                selection: cloud.selectedSection
-                labels: options.map(option => cloud.sectionTitle(option))
-                onSelectionRequested: option => cloud.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
-            }
+        CloudSections {
+            pickerName: "cloudSectionPicker"
+            options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
+            selection: cloud.selectedSection
+            labels: options.map(option => cloud.sectionTitle(option))
+            content: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
+            onSelectionRequested: option => cloud.selectedSection = option
         }
     }
 
     Component {
         id: serverList
 
-        Flickable {
-            contentHeight: servers.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: servers
-
-                width: parent.width
-                spacing: 8
-
+            rows: [
                 ThemedSectionHeader {
                     visible: cloud.navidromeServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "Navidrome"
-                }
+                },
                 Repeater {
                     model: cloud.navidromeServers
 
@@ -161,18 +140,18 @@ Item {
                         onEditRequested: page.editingNavidromeConfigId = serverId
                         onDeleteRequested: cloud.requestNavidromeDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeBanner"
                     width: parent.width
                     message: cloud.navidromeBanner
-                }
+                },
                 ThemedSectionHeader {
                     visible: cloud.webDAVServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "WebDAV"
-                }
+                },
                 Repeater {
                     model: cloud.webDAVServers
 
@@ -192,13 +171,13 @@ Item {
                         onEditRequested: page.editingConfigId = serverId
                         onDeleteRequested: cloud.requestWebDAVDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "webDAVBanner"
                     width: parent.width
                     message: cloud.webDAVBanner
                 }
-            }
+            ]
         }
     }
 
