@@ -46,6 +46,8 @@ private slots:
     void init();
     void songTapPlaysWithTheListAsQueue();
     void albumPageListsTracksInOrder();
+    void detailPageOpensAtTheTopOfItsHeader_data();
+    void detailPageOpensAtTheTopOfItsHeader();
     void selectedSongsGoToAPlaylist();
     void searchFindsAndRemembers();
     void importScreenOpensFromTheToolbar();
@@ -63,7 +65,12 @@ private:
     void waitForStillStack();
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
-    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(name, 100)); }
+    // Of a page at rest, not half slid in.
+    void screenshot(const QString &name)
+    {
+        waitForStillStack();
+        QVERIFY(m_driver->screenshot(name, 100));
+    }
     // Types the text into the focused field, one key event per character (Chinese included).
     void typeText(const QString &text) { m_driver->typeKeys(text); }
 
@@ -189,6 +196,32 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::detailPageOpensAtTheTopOfItsHeader_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("list");
+    QTest::addRow("album") << 1 << u"albumCard0"_s << u"albumPage"_s << u"albumTrackList"_s;
+    QTest::addRow("artist") << 2 << u"artistRow0"_s << u"artistPage"_s << u"artistSongList"_s;
+}
+
+// A header whose picture came after the list had laid it out would grow upwards, under the bar.
+void TestLibraryScreens::detailPageOpensAtTheTopOfItsHeader()
+{
+    QFETCH(int, category);
+    QFETCH(QString, opener);
+    QFETCH(QString, page);
+    QFETCH(QString, list);
+    pick(u"categoryPicker"_s, category, 3);
+    click(opener);
+    QTRY_VERIFY(shown(page));
+    waitForStillStack();
+    QVERIFY(item(list)->property("atYBeginning").toBool());
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(page));
 }
 
 void TestLibraryScreens::selectedSongsGoToAPlaylist()

@@ -23,13 +23,6 @@ Rectangle {
     Keys.onEscapePressed: screen.closeRequested()
     Component.onCompleted: forceActiveFocus()
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     NavidromeViewModel {
         id: navidrome
     }
@@ -46,49 +39,28 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            Row {
-                anchors.left: parent.left
-                anchors.leftMargin: screen.theme.look.space.small
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            title: "Navidrome"
+            leading: [
+                CloudToolButton {
                     objectName: "navidromeBackButton"
-                    icon.source: "image://symbol/chevron.left?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "返回"
+                    symbol: "chevron.left"
+                    toolTip: "返回"
                     onClicked: screen.closeRequested()
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "navidromeConnectionButton"
                     visible: navidrome.hasAnyServer
-                    icon.source: "image://symbol/" + (navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle")
-                                 + "?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "断开连接"
+                    symbol: navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle"
+                    toolTip: "断开连接"
                     onClicked: navidrome.disconnect()
                 }
-            }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "Navidrome"
-                font.pixelSize: screen.theme.look.text.title3
-                font.bold: true
-            }
-            ToolButton {
+            ]
+            trailing: CloudToolButton {
                 objectName: "navidromeAddButton"
-                anchors.right: parent.right
-                anchors.rightMargin: screen.theme.look.space.small
-                anchors.verticalCenter: parent.verticalCenter
-                icon.source: "image://symbol/plus?color=" + screen.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "添加服务器"
+                symbol: "plus"
+                toolTip: "添加服务器"
                 onClicked: screen.showAddSheet = true
             }
         }
@@ -102,44 +74,23 @@ Rectangle {
     Component {
         id: content
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "navidromeSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.theme.look.space.large
-                Layout.rightMargin: screen.theme.look.space.large
-                Layout.topMargin: screen.theme.look.space.small
-                Layout.bottomMargin: screen.theme.look.space.small
-                options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
-                selection: navidrome.selectedSection
-                labels: options.map(option => navidrome.sectionTitle(option))
-                onSelectionRequested: option => navidrome.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
-            }
+        CloudSections {
+            pickerName: "navidromeSectionPicker"
+            options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
+            selection: navidrome.selectedSection
+            labels: options.map(option => navidrome.sectionTitle(option))
+            content: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
+            onSelectionRequested: option => navidrome.selectedSection = option
         }
     }
 
     Component {
         id: serversSection
 
-        Flickable {
-            contentHeight: rows.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: rows
-
-                width: parent.width
-                spacing: screen.theme.look.space.small
-
+            rows: [
                 Repeater {
                     model: navidrome.servers
 
@@ -149,20 +100,20 @@ Rectangle {
 
                         objectName: "navidromeScreenRow:" + name
                         x: 12
-                        width: rows.width - 24
+                        width: servers.width - 24
                         symbol: "server.rack"
                         refreshText: ""
                         onTapped: navidrome.tapServer(serverId)
                         onEditRequested: screen.editingConfigId = serverId
                         onDeleteRequested: navidrome.requestDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeScreenBanner"
                     width: parent.width
                     message: navidrome.banner
                 }
-            }
+            ]
         }
     }
 
@@ -208,12 +159,16 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            Item {
+            CloudSongList {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                source: navidrome
+                rowName: "navidromeSongRow:"
+                listName: "navidromeSongList"
+                rowInset: 12
+                spacing: screen.theme.look.space.small
 
-                Column {
-                    visible: navidrome.songs.count === 0
+                placeholder: Column {
                     anchors.centerIn: parent
                     width: parent.width - 48
                     spacing: screen.theme.look.space.medium
@@ -229,38 +184,10 @@ Rectangle {
                         objectName: "navidromePlaceholder"
                         width: parent.width
                         tone: ThemedText.Tone.Secondary
-                        text: navidrome.placeholderText
+                        text: navidrome.emptySongsHint
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         font.pixelSize: screen.theme.look.text.subheadline
-                    }
-                }
-                BoundListView {
-                    objectName: "navidromeSongList"
-                    anchors.fill: parent
-                    visible: navidrome.songs.count > 0
-                    clip: true
-                    spacing: screen.theme.look.space.small
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: navidrome.songs
-                    ScrollBar.vertical: ScrollBar {}
-                    footerContent: Item {
-                        height: 100
-                    }
-                    delegate: SongRow {
-                        required property int index
-                        required property var song
-                        required property string artist
-                        required property string album
-
-                        objectName: "navidromeSongRow:" + title
-                        x: 12
-                        width: ListView.view.width - 24
-                        actions: rowActions
-                        subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                        artworkUrl: song.artworkURL
-                        onTapped: navidrome.playSong(index)
-                        onMenuRequested: position => songMenu.openFor(song, position, screen)
                     }
                 }
             }

@@ -25,13 +25,6 @@ Item {
             cloud.appear();
     }
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     WebDAVViewModel {
         id: cloud
     }
@@ -46,23 +39,15 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // The title bar: refresh at the leading edge, the Navidrome screen and the add menu at the
-        // trailing one.
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            ToolButton {
+            title: "网盘"
+            leading: CloudToolButton {
                 objectName: "cloudRefreshButton"
-                anchors.left: parent.left
-                anchors.leftMargin: page.theme.look.space.small
-                anchors.verticalCenter: parent.verticalCenter
                 visible: cloud.hasAnyServer
                 enabled: !cloud.isScanning
-                icon.source: "image://symbol/arrow.clockwise?color=" + page.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "刷新"
+                symbol: "arrow.clockwise"
+                toolTip: "刷新"
                 onClicked: cloud.refreshAll()
 
                 BusyIndicator {
@@ -72,31 +57,17 @@ Item {
                     scale: 0.8
                 }
             }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "网盘"
-                font.pixelSize: page.theme.look.text.title3
-                font.bold: true
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: page.theme.look.space.small
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            trailing: [
+                CloudToolButton {
                     objectName: "openNavidromeScreenButton"
-                    icon.source: "image://symbol/server.rack?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Navidrome"
+                    symbol: "server.rack"
+                    toolTip: "Navidrome"
                     onClicked: page.showNavidromeScreen = true
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "cloudAddMenuButton"
-                    icon.source: "image://symbol/plus?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "添加服务器"
+                    symbol: "plus"
+                    toolTip: "添加服务器"
                     onClicked: addMenu.popup()
 
                     Menu {
@@ -116,9 +87,8 @@ Item {
                         }
                     }
                 }
-            }
+            ]
         }
-
         BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -129,50 +99,29 @@ Item {
     Component {
         id: sections
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "cloudSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: page.theme.look.space.large
-                Layout.rightMargin: page.theme.look.space.large
-                Layout.topMargin: page.theme.look.space.small
-                Layout.bottomMargin: page.theme.look.space.small
-                options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
-                selection: cloud.selectedSection
-                labels: options.map(option => cloud.sectionTitle(option))
-                onSelectionRequested: option => cloud.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
-            }
+        CloudSections {
+            pickerName: "cloudSectionPicker"
+            options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
+            selection: cloud.selectedSection
+            labels: options.map(option => cloud.sectionTitle(option))
+            content: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
+            onSelectionRequested: option => cloud.selectedSection = option
         }
     }
 
     Component {
         id: serverList
 
-        Flickable {
-            contentHeight: servers.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: servers
-
-                width: parent.width
-                spacing: page.theme.look.space.small
-
+            rows: [
                 ThemedSectionHeader {
                     visible: cloud.navidromeServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "Navidrome"
-                }
+                },
                 Repeater {
                     model: cloud.navidromeServers
 
@@ -191,18 +140,18 @@ Item {
                         onEditRequested: page.editingNavidromeConfigId = serverId
                         onDeleteRequested: cloud.requestNavidromeDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeBanner"
                     width: parent.width
                     message: cloud.navidromeBanner
-                }
+                },
                 ThemedSectionHeader {
                     visible: cloud.webDAVServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "WebDAV"
-                }
+                },
                 Repeater {
                     model: cloud.webDAVServers
 
@@ -222,23 +171,27 @@ Item {
                         onEditRequested: page.editingConfigId = serverId
                         onDeleteRequested: cloud.requestWebDAVDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "webDAVBanner"
                     width: parent.width
                     message: cloud.webDAVBanner
                 }
-            }
+            ]
         }
     }
 
     Component {
         id: songList
 
-        Item {
+        CloudSongList {
+            source: cloud
+            rowName: "cloudSongRow:"
+            listName: "cloudSongList"
+            spacing: page.theme.look.space.tight
+
             // No songs in the source: a hint instead of the list.
-            Column {
-                visible: !cloud.hasDisplayedSongs
+            placeholder: Column {
                 anchors.centerIn: parent
                 spacing: page.theme.look.space.large
 
@@ -267,90 +220,57 @@ Item {
             }
             // Above the list and above the hint alike: a source without songs (a server that cannot
             // be reached) must not take away the way to the other one.
-            ThemedSegmentedPicker {
-                id: sourcePicker
+            header: [
+                ThemedSegmentedPicker {
+                    id: sourcePicker
 
-                objectName: "cloudSourcePicker"
-                visible: cloud.showSourceSwitch
-                x: 12
-                width: parent.width - 24
-                height: visible ? implicitHeight : 0
-                options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
-                selection: cloud.songsSource
-                labels: options.map(option => cloud.sourceTitle(option))
-                onSelectionRequested: option => cloud.songsSource = option
-            }
-            Column {
-                id: listHeader
-
-                visible: cloud.hasDisplayedSongs
-                anchors.top: sourcePicker.bottom
-                anchors.topMargin: sourcePicker.visible ? 8 : 0
-                width: parent.width
-                spacing: page.theme.look.space.small
-
-                ThemedSearchBar {
-                    objectName: "cloudSearchBar"
+                    objectName: "cloudSourcePicker"
+                    visible: cloud.showSourceSwitch
                     x: 12
                     width: parent.width - 24
-                    placeholder: "搜索音乐"
-                    text: cloud.searchText
-                    onQueryEdited: text => cloud.searchText = text
-                }
-                Item {
-                    x: 16
-                    width: parent.width - 32
-                    height: countLine.implicitHeight + 4
+                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                    selection: cloud.songsSource
+                    labels: options.map(option => cloud.sourceTitle(option))
+                    onSelectionRequested: option => cloud.songsSource = option
+                },
+                Column {
+                    visible: cloud.hasDisplayedSongs
+                    width: parent.width
+                    topPadding: sourcePicker.visible ? 8 : 0
+                    bottomPadding: page.theme.look.space.tight
+                    spacing: page.theme.look.space.small
 
-                    ThemedText {
-                        id: countLine
-
-                        objectName: "cloudSongCount"
-                        tone: ThemedText.Tone.Secondary
-                        text: cloud.songCountText
-                        font.pixelSize: page.theme.look.text.caption
+                    ThemedSearchBar {
+                        objectName: "cloudSearchBar"
+                        x: 12
+                        width: parent.width - 24
+                        placeholder: "搜索音乐"
+                        text: cloud.searchText
+                        onQueryEdited: text => cloud.searchText = text
                     }
-                    ThemedText {
-                        anchors.right: parent.right
-                        tone: ThemedText.Tone.Secondary
-                        opacity: 0.8
-                        text: cloud.lastScanText
-                        font.pixelSize: page.theme.look.text.caption2
+                    Item {
+                        x: 16
+                        width: parent.width - 32
+                        height: countLine.implicitHeight + 4
+
+                        ThemedText {
+                            id: countLine
+
+                            objectName: "cloudSongCount"
+                            tone: ThemedText.Tone.Secondary
+                            text: cloud.songCountText
+                            font.pixelSize: page.theme.look.text.caption
+                        }
+                        ThemedText {
+                            anchors.right: parent.right
+                            tone: ThemedText.Tone.Secondary
+                            opacity: 0.8
+                            text: cloud.lastScanText
+                            font.pixelSize: page.theme.look.text.caption2
+                        }
                     }
                 }
-            }
-            BoundListView {
-                objectName: "cloudSongList"
-                visible: cloud.hasDisplayedSongs
-                anchors.top: listHeader.bottom
-                anchors.topMargin: page.theme.look.space.tight
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                clip: true
-                spacing: page.theme.look.space.tight
-                boundsBehavior: Flickable.StopAtBounds
-                model: cloud.songs
-                ScrollBar.vertical: ScrollBar {}
-                footerContent: Item {
-                    height: 100
-                }
-                delegate: SongRow {
-                    required property int index
-                    required property var song
-                    required property string artist
-                    required property string album
-
-                    objectName: "cloudSongRow:" + title
-                    x: 8
-                    width: ListView.view.width - 16
-                    actions: rowActions
-                    subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                    artworkUrl: song.artworkURL
-                    onTapped: cloud.playSong(index)
-                    onMenuRequested: position => songMenu.openFor(song, position, page)
-                }
-            }
+            ]
         }
     }
 

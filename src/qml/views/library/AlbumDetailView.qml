@@ -7,113 +7,43 @@ import Lyrabox
 // tracks by track number; a click on a track plays it with the album's tracks as queue, a right
 // click or a long press opens the song's menu. The row of the current song shows its title in the
 // accent colour and a speaker.
-Item {
+LibraryDetailPage {
     id: page
 
-    property appTheme theme: ThemeScope.theme
     required property var album // Album value
-    required property SongRowActions actions
 
-    signal backRequested
-
-    LibraryPageViewModel {
-        id: pageModel
+    pageModel: LibraryPageViewModel {
         album: page.album
     }
-    ThemedViewModifier {
-        anchors.fill: parent
-    }
-    KawaiiFloatingDecorations {
-        anchors.fill: parent
-        count: 4
-    }
-    ThemedNavigationBar {
-        id: topBar
-        width: parent.width
-        title: pageModel.title
-        showsBack: true
-        onBackRequested: page.backRequested()
-    }
+
     BoundListView {
         id: list
         objectName: "albumTrackList"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
-        model: pageModel.songs
+        model: page.pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        headerContent: Column {
+        headerContent: LibraryDetailHeader {
             width: list.width
-            spacing: page.theme.look.space.large
-            bottomPadding: page.theme.look.space.large
-
-            Item {
-                visible: page.theme.isKawaiiPink
-                width: parent.width - 40
-                x: 20
-                height: 44
-
-                KawaiiSticker {
-                    imageName: KawaiiCartoon.at(9)
-                    size: 40
-                    turn: -8
-                }
-                KawaiiSticker {
-                    anchors.right: parent.right
-                    imageName: KawaiiCartoon.at(11)
-                    size: 35
-                    turn: 10
-                }
+            pageModel: page.pageModel
+            titleName: "albumTitle"
+            stickerInset: 20
+            leadingSticker {
+                imageName: KawaiiCartoon.at(9)
+                size: 40
+                turn: -8
             }
-            ArtworkImageView {
-                anchors.horizontalCenter: parent.horizontalCenter
+            trailingSticker {
+                imageName: KawaiiCartoon.at(11)
+                size: 35
+                turn: 10
+            }
+            picture: ArtworkImageView {
                 size: 200
                 cornerRadius: 12
-            }
-            Column {
-                width: parent.width - 32
-                x: 16
-                spacing: page.theme.look.space.tight
-
-                ThemedText {
-                    objectName: "albumTitle"
-                    width: parent.width
-                    text: pageModel.title
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: page.theme.look.text.title2
-                    font.bold: true
-                }
-                ThemedText {
-                    width: parent.width
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.subtitle
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: page.theme.look.text.title3
-                }
-                ThemedText {
-                    width: parent.width
-                    visible: pageModel.yearText.length > 0
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.yearText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: page.theme.look.text.subheadline
-                }
-                ThemedText {
-                    width: parent.width
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.countText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: page.theme.look.text.subheadline
-                }
-            }
-            PlayShuffleButtons {
-                x: 16
-                width: parent.width - 32
-                textColor: page.theme.primaryTextColor
-                onPlayRequested: pageModel.playAll()
-                onShuffleRequested: pageModel.shuffleAll()
             }
         }
         footerContent: Item {
@@ -202,18 +132,14 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: pageModel.playRow(track.index)
-                onPressAndHold: mouse => songMenu.openFor(track.song, mapToItem(null, mouse.x, mouse.y), page)
+                onClicked: page.pageModel.playRow(track.index)
+                onPressAndHold: mouse => page.openSongMenu(track.song, mapToItem(null, mouse.x, mouse.y))
             }
             TapHandler {
                 id: rightClick
                 acceptedButtons: Qt.RightButton
-                onTapped: songMenu.openFor(track.song, track.mapToItem(null, rightClick.point.position), page)
+                onTapped: page.openSongMenu(track.song, track.mapToItem(null, rightClick.point.position))
             }
         }
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: page.actions
     }
 }

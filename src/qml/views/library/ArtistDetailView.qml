@@ -7,95 +7,40 @@ import Lyrabox
 // (over the artist's songs in either section), and a switch between the artist's songs (song
 // rows; a click plays with all the artist's songs as queue) and albums (cards opening the album
 // page).
-Item {
+LibraryDetailPage {
     id: page
 
-    property appTheme theme: ThemeScope.theme
     required property var artist // Artist value
-    required property SongRowActions actions
     property string section: "歌曲"
 
-    signal backRequested
     signal albumOpened(var album)
 
-    LibraryPageViewModel {
-        id: pageModel
+    pageModel: LibraryPageViewModel {
         artist: page.artist
-    }
-    ThemedViewModifier {
-        anchors.fill: parent
-    }
-    KawaiiFloatingDecorations {
-        anchors.fill: parent
-        count: 4
-    }
-    ThemedNavigationBar {
-        id: topBar
-        width: parent.width
-        title: pageModel.title
-        showsBack: true
-        onBackRequested: page.backRequested()
     }
 
     Component {
         id: pageHeader
 
-        Column {
+        LibraryDetailHeader {
             width: parent ? parent.width : 0
-            spacing: page.theme.look.space.large
             bottomPadding: page.theme.look.space.small
-
-            Item {
-                visible: page.theme.isKawaiiPink
-                width: parent.width - 32
-                x: 16
-                height: 44
-
-                KawaiiSticker {
-                    imageName: KawaiiCartoon.at(13)
-                    size: 38
-                    turn: -12
-                }
-                KawaiiSticker {
-                    anchors.right: parent.right
-                    imageName: KawaiiCartoon.at(6)
-                    size: 42
-                    turn: 8
-                }
+            pageModel: page.pageModel
+            titleName: "artistTitle"
+            leadingSticker {
+                imageName: KawaiiCartoon.at(13)
+                size: 38
+                turn: -12
             }
-            ArtistAvatar {
-                anchors.horizontalCenter: parent.horizontalCenter
+            trailingSticker {
+                imageName: KawaiiCartoon.at(6)
+                size: 42
+                turn: 8
+            }
+            picture: ArtistAvatar {
                 size: 150
             }
-            Column {
-                width: parent.width - 32
-                x: 16
-                spacing: page.theme.look.space.tight
 
-                ThemedText {
-                    objectName: "artistTitle"
-                    width: parent.width
-                    text: pageModel.title
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: page.theme.look.text.title2
-                    font.bold: true
-                }
-                ThemedText {
-                    width: parent.width
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.countText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: page.theme.look.text.subheadline
-                }
-            }
-            PlayShuffleButtons {
-                x: 16
-                width: parent.width - 32
-                textColor: page.theme.primaryTextColor
-                onPlayRequested: pageModel.playAll()
-                onShuffleRequested: pageModel.shuffleAll()
-            }
             ThemedSegmentedPicker {
                 objectName: "artistSectionPicker"
                 x: 16
@@ -110,11 +55,12 @@ Item {
     BoundListView {
         id: songList
         objectName: "artistSongList"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
         visible: page.section === "歌曲"
-        model: pageModel.songs
+        model: page.pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         headerContent: BoundLoader {
@@ -150,8 +96,8 @@ Item {
                 subtitle: songItem.detail
                 durationText: songItem.durationText
                 artworkUrl: songItem.artworkSource
-                onTapped: pageModel.playRow(songItem.index)
-                onMenuRequested: position => songMenu.openFor(songItem.song, position, page)
+                onTapped: page.pageModel.playRow(songItem.index)
+                onMenuRequested: position => page.openSongMenu(songItem.song, position)
             }
             Rectangle {
                 x: 16 + 70
@@ -165,11 +111,12 @@ Item {
     BoundGridView {
         id: albumGrid
         objectName: "artistAlbumGrid"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
         visible: page.section === "专辑"
-        model: pageModel.albums
+        model: page.pageModel.albums
         cellWidth: Math.floor((width - 32) / 2)
         cellHeight: 160 + 8 + 40 + 20
         boundsBehavior: Flickable.StopAtBounds
@@ -198,9 +145,5 @@ Item {
                 onClicked: page.albumOpened(cell.modelData)
             }
         }
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: page.actions
     }
 }
