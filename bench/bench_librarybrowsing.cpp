@@ -9,6 +9,7 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
 
+#include "app/AppServices.h"
 #include "app/LyraboxApp.h"
 #include "platform/AppPaths.h"
 #include "services/player/AudioPlayerService.h"
@@ -201,6 +202,7 @@ int main(int argc, char **argv)
     if (!ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                        ImportedLibraryFixture::generated(songCount)))
         return 1;
+    const AppServices services;
     if (!QTest::qWaitFor([] { return LyraboxViewModel::shared().allSongs().size() == songCount; }, 60000))
         return 1;
     benchmark::Initialize(&argc, argv);

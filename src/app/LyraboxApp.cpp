@@ -1,51 +1,40 @@
 #include "app/LyraboxApp.h"
 
+#include "app/AppServices.h"
 #include "app/QuitOnSignals.h"
 #include "app/SceneDump.h"
 #include "app/ScenePhaseWatcher.h"
 #include "app/WindowSizeMemory.h"
 #include "platform/AnimationClock.h"
-#include "platform/AppIconService.h"
-#include "platform/images/AppearanceImageProvider.h"
-#include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/HeapTrimmer.h"
 #include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
-#include "platform/SystemAppearance.h"
 #include "platform/UserNotices.h"
 #include "platform/audio/NetworkAudioStream.h"
+#include "platform/images/AppearanceImageProvider.h"
 #include "platform/images/ArtworkImageProvider.h"
+#include "platform/images/PlaylistCoverImageProvider.h"
+#include "platform/images/PlaylistCoverStore.h"
 #include "platform/images/RemoteImageProvider.h"
 #include "platform/images/SoftShadowImageProvider.h"
 #include "platform/images/SymbolCatalogue.h"
 #include "platform/images/SymbolImageProvider.h"
-#include "platform/medialibrary/SystemMusicLibrary.h"
 #include "platform/mpris/MprisService.h"
 #include "services/backend/AnnouncementService.h"
 #include "services/backend/BackendStartup.h"
 #include "services/backend/LoggingService.h"
 #include "services/backend/UpdateService.h"
-#include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
-#include "services/library/MediaLibraryService.h"
-#include "services/library/MultiSelectManager.h"
-#include "services/library/PlaylistService.h"
-#include "services/lyrics/LyricsOffsetService.h"
-#include "services/navidrome/NavidromeService.h"
 #include "services/online/APIConfigService.h"
-#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/player/OnlineSongRoad.h"
-#include "services/player/SleepTimerService.h"
 #include "services/player/WebDAVPlaybackRoad.h"
-#include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "viewmodels/appearance/ImageCropperViewModel.h"
 #include "viewmodels/root/LyraboxViewModel.h"
-#include "platform/images/PlaylistCoverImageProvider.h"
-#include "platform/images/PlaylistCoverStore.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -66,7 +55,14 @@ LyraboxApp::LyraboxApp(QObject *parent)
     createServices();
 }
 
-LyraboxApp::~LyraboxApp() = default;
+LyraboxApp::~LyraboxApp()
+{
+    // The window's engine, the playback roads and every connection made here use the services: they
+    // go first, the last made first; then the services, in the reverse of their making.
+    while (!children().isEmpty())
+        delete children().constLast();
+    m_services.reset();
+}
 
 bool LyraboxApp::start()
 {
@@ -91,47 +87,16 @@ int LyraboxApp::run()
     return QGuiApplication::exec();
 }
 
-// Every shared service is made here, on the main thread, before any window, QML binding or worker
-// thread can ask for one first: a QObject belongs to the thread that made it, QML cannot bind to
-// an object of another thread, and a value read on a worker (an online song's addresses read the
-// API setting) would otherwise make its service there. The order follows their dependencies.
+// The services are made here, on the main thread, before any window, QML binding or worker thread
+// can ask for one (see AppServices).
 void LyraboxApp::createServices()
 {
     // Before any store: reading one may already have something to tell.
     UserNotices::shared();
-    DefaultsStore::shared();
-    SystemAppearance::shared();
-    // The theme first: the appearance settings and the theme switcher exist before any window.
-    ThemeService::shared();
-    ThemeManager::shared();
-    // The chosen application icon is the window's from the first frame on.
-    AppIconService::shared();
-    APIConfigService::shared();
-    LyricsOffsetService::shared();
-    SystemMusicLibrary::shared();
-    MultiSelectManager::shared();
-    EqualizerService::shared();
-    SymbolCatalogue::shared();
-    // The view model takes the player, the music library, the playlists, the import store and the
-    // WebDAV client (its servers and cached songs), and starts loading the music library.
-    LyraboxViewModel::shared();
-    // The sleep timer outlives the now-playing screen that sets it; it pauses the player.
-    SleepTimerService::shared();
-
-    // The backend clients (announcements, updates, usage events) come after the view model; they
-    // talk to nobody until a backend address is configured.
-    LoggingService::shared();
-    UpdateService::shared();
-    AnnouncementService::shared();
-
     // Subsonic and online streams spill into this folder; what a previous run left there goes
     // before any of them starts (the WebDAV cache's streaming service does the same for its own).
     PartialDownloads::removeLeftovers(NetworkAudioStream::defaultSpillFolder());
-    // The catalogue's state exists before the screens that read it.
-    OnlineMusicService::shared();
-    // The Navidrome servers are read at start, as the cloud screens and the lyrics expect them.
-    NavidromeService::shared();
-    WebDAVService::shared();
+    m_services = std::make_unique<AppServices>();
     connectServices();
 }
 

@@ -2,13 +2,17 @@
 
 #include <QObject>
 
+#include <memory>
+
+class AppServices;
+
 class QQmlApplicationEngine;
 class QQmlEngine;
 class QQuickWindow;
 
-// The composition root: creates the shared services on the main thread in the start-up order,
-// makes every connection between them in one place, shows the window and runs the start-up work
-// once it is on screen. Lives for the whole process.
+// The composition root: makes the services' owner (AppServices) on the main thread, makes every
+// connection between them in one place, shows the window and runs the start-up work
+// once it is on screen. Destroyed before the application object: the window first, then the services.
 //
 // Start-up order: the theme (so the first frame has its colours); the application view model,
 // which takes the player, the music library, the playlists and the import store (whose index is
@@ -47,6 +51,7 @@ private:
     void trimHeapAfterBursts(QQuickWindow &window);
     void runStartupWork();
 
+    std::unique_ptr<AppServices> m_services;
     QQmlApplicationEngine *m_engine = nullptr;
     QQuickWindow *m_window = nullptr;
 };

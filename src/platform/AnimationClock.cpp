@@ -1,5 +1,7 @@
 #include "platform/AnimationClock.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QJSEngine>
 
 AnimationClock::AnimationClock(std::chrono::milliseconds interval, QObject *parent)
@@ -11,8 +13,7 @@ AnimationClock::AnimationClock(std::chrono::milliseconds interval, QObject *pare
 
 AnimationClock &AnimationClock::shared()
 {
-    static AnimationClock *clock = new AnimationClock;
-    return *clock;
+    return SharedInstance<AnimationClock>::current();
 }
 
 AnimationClock *AnimationClock::create(QQmlEngine *, QJSEngine *)

@@ -2,6 +2,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -56,8 +57,7 @@ AppIconService::AppIconService(DefaultsStore &defaults, QObject *parent)
 
 AppIconService &AppIconService::shared()
 {
-    static AppIconService service(DefaultsStore::shared());
-    return service;
+    return SharedInstance<AppIconService>::current();
 }
 
 AppIconService *AppIconService::create(QQmlEngine *, QJSEngine *)

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsFileReader.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
 
@@ -70,8 +71,7 @@ DefaultsStore::DefaultsStore(QString filePath, QObject *parent)
 
 DefaultsStore &DefaultsStore::shared()
 {
-    static DefaultsStore store(defaultFilePath());
-    return store;
+    return SharedInstance<DefaultsStore>::current();
 }
 
 QString DefaultsStore::defaultFilePath()

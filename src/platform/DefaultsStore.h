@@ -28,7 +28,7 @@ class DefaultsStore : public QObject
 public:
     explicit DefaultsStore(QString filePath, QObject *parent = nullptr);
 
-    // The process-wide store in the config folder of AppPaths.
+    // The application's store, on defaultFilePath() (app/AppServices makes it).
     static DefaultsStore &shared();
     static QString defaultFilePath();
 

@@ -1,11 +1,12 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QQmlEngine>
 
 NotificationCenter &NotificationCenter::shared()
 {
-    static auto *instance = new NotificationCenter();
-    return *instance;
+    return SharedInstance<NotificationCenter>::current();
 }
 
 NotificationCenter *NotificationCenter::create(QQmlEngine *, QJSEngine *)

@@ -1,5 +1,7 @@
 #include "platform/SystemAppearance.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -63,8 +65,7 @@ SystemAppearance::SystemAppearance(ColorScheme fixed, QObject *parent)
 
 SystemAppearance &SystemAppearance::shared()
 {
-    static SystemAppearance appearance;
-    return appearance;
+    return SharedInstance<SystemAppearance>::current();
 }
 
 void SystemAppearance::overrideColorScheme(ColorScheme scheme)

@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/LyraboxApp.h"
 #include "support/TestHome.h"
 
@@ -38,12 +39,15 @@ private:
     std::unique_ptr<QQuickItem> create(const QByteArray &body);
 
     std::unique_ptr<TestHome> m_home;
+    // The application's services, on the home; the engine that shows them goes first.
+    std::unique_ptr<AppServices> m_services;
     QQmlEngine m_engine;
 };
 
 void TestBoundLoader::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
+    m_services = std::make_unique<AppServices>();
     LyraboxApp::prepareEngine(m_engine);
 }
 

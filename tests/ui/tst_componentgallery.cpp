@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/LyraboxApp.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeFactory.h"
@@ -44,6 +45,8 @@ private slots:
 
 private:
     std::unique_ptr<TestHome> m_home;
+    // The application's services, on the home; the engine that shows them goes first.
+    std::unique_ptr<AppServices> m_services;
     QQmlEngine m_engine;
 };
 
@@ -135,6 +138,7 @@ void TestComponentGallery::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
+    m_services = std::make_unique<AppServices>();
     LyraboxApp::prepareEngine(m_engine);
     // The stand-alone queue shows the shared player's queue: one song playing, two up next.
     QList<Song> queue;

@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/LyraboxApp.h"
 #include "platform/DefaultsStore.h"
 #include "services/theme/ThemeManager.h"
@@ -43,6 +44,8 @@ private:
     QQuickItem *show(const QByteArray &qml);
 
     std::unique_ptr<TestHome> m_home;
+    // The application's services, on the home; the engine that shows them goes first.
+    std::unique_ptr<AppServices> m_services;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QObject> m_root;
@@ -52,6 +55,7 @@ void TestComponentInteraction::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
+    m_services = std::make_unique<AppServices>();
     LyraboxApp::prepareEngine(m_engine);
 }
 

@@ -213,13 +213,17 @@ void TestScreenLooks::initTestCase()
     // A server of each kind, so both forms open for editing (with their switch).
     WebDAVConfig webDAV(QUuid::createUuid(), u"家里NAS"_s, u"https://127.0.0.1:9/"_s, std::nullopt, u"用户"_s,
                         u"/dav/Music"_s);
-    QVERIFY(!WebDAVService::shared().saveConfig(webDAV, u"口令"_s).has_value());
-    QVERIFY(!NavidromeService::shared().saveConfig(NavidromeConfig(u"Navi"_s, u"https://127.0.0.1:9"_s, u"用户"_s),
-                                                   u"口令"_s)
-                 .has_value());
+    bool serversSaved = false;
+    const auto saveServers = [&] {
+        serversSaved = !WebDAVService::shared().saveConfig(webDAV, u"口令"_s).has_value()
+            && !NavidromeService::shared()
+                    .saveConfig(NavidromeConfig(u"Navi"_s, u"https://127.0.0.1:9"_s, u"用户"_s), u"口令"_s)
+                    .has_value();
+    };
 
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
-    QVERIFY(m_app->start());
+    QVERIFY(m_app->start(saveServers));
+    QVERIFY(serversSaved);
     m_window = m_app->window();
     m_driver = std::make_unique<ScreenDriver>(m_window);
     QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 2 + coverColours.size(), 20000);

@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/LyraboxApp.h"
 #include "platform/DefaultsStore.h"
 #include "services/theme/NamedColor.h"
@@ -35,14 +36,16 @@ private:
     std::unique_ptr<QObject> create(const QByteArray &qml);
 
     std::unique_ptr<TestHome> m_home;
+    // The application's services, on the home; the engine that shows them goes first.
+    std::unique_ptr<AppServices> m_services;
     QQmlEngine m_engine;
 };
 
 void TestThemeQml::initTestCase()
 {
-    // The shared instances read their store from this home on first use.
     m_home = std::make_unique<TestHome>();
     qputenv("LYRABOX_COLOR_SCHEME", "light");
+    m_services = std::make_unique<AppServices>();
     LyraboxApp::prepareEngine(m_engine);
 }
 

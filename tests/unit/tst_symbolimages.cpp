@@ -64,10 +64,11 @@ QColor pixelAtCentre(const QImage &image)
 
 void TestSymbolImages::everyCatalogueEntryIsADrawableSvg()
 {
-    const QStringList names = SymbolCatalogue::shared().symbolNames();
+    const SymbolCatalogue catalogue = SymbolCatalogue::bundled();
+    const QStringList names = catalogue.symbolNames();
     QVERIFY(names.size() > 100);
     for (const QString &name : names) {
-        const std::optional<QString> path = SymbolCatalogue::shared().svgPath(name);
+        const std::optional<QString> path = catalogue.svgPath(name);
         QVERIFY2(path, qPrintable(name));
         QVERIFY2(QSvgRenderer(*path).isValid(), qPrintable(name + QStringLiteral(" → ") + *path));
     }
@@ -88,9 +89,10 @@ void TestSymbolImages::everySymbolTheInterfaceNamesResolves()
     }
     for (const EqualizerPresetTable::Preset preset : EqualizerPresetTable::allCases())
         used << EqualizerPresetTable::icon(preset);
+    const SymbolCatalogue catalogue = SymbolCatalogue::bundled();
     QStringList missing;
     for (const QString &name : std::as_const(used)) {
-        if (!SymbolCatalogue::shared().svgPath(name))
+        if (!catalogue.svgPath(name))
             missing << name;
     }
     missing.removeDuplicates();
@@ -143,7 +145,8 @@ void TestSymbolImages::drawsInTheRequestedColourAndSize()
     QFETCH(QSize, delivered);
     QFETCH(QColor, centre);
 
-    SymbolImageProvider provider(SymbolCatalogue::shared());
+    const SymbolCatalogue catalogue = SymbolCatalogue::bundled();
+    SymbolImageProvider provider(catalogue);
     QSize size;
     const QImage image = provider.requestImage(id, &size, requested);
     QCOMPARE(size, delivered);
@@ -159,7 +162,8 @@ void TestSymbolImages::drawsInTheRequestedColourAndSize()
 
 void TestSymbolImages::unknownSymbolGivesAnEmptyImage()
 {
-    SymbolImageProvider provider(SymbolCatalogue::shared());
+    const SymbolCatalogue catalogue = SymbolCatalogue::bundled();
+    SymbolImageProvider provider(catalogue);
     QTest::ignoreMessage(QtWarningMsg, "SymbolImageProvider: no symbol named \"no.such.symbol\"");
     QSize size;
     const QImage image = provider.requestImage(QStringLiteral("no.such.symbol?color=ff0000"), &size, QSize(24, 24));

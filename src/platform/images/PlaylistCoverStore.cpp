@@ -1,6 +1,7 @@
 #include "platform/images/PlaylistCoverStore.h"
 
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 #include "platform/images/BoundedImageReader.h"
 
 #include <QMutexLocker>
@@ -24,8 +25,7 @@ PlaylistCoverStore::~PlaylistCoverStore() = default;
 
 PlaylistCoverStore &PlaylistCoverStore::shared()
 {
-    static PlaylistCoverStore *store = new PlaylistCoverStore();
-    return *store;
+    return SharedInstance<PlaylistCoverStore>::current();
 }
 
 QImage PlaylistCoverStore::decode(const Recipe &recipe, int side)

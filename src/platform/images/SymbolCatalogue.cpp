@@ -1,15 +1,19 @@
 #include "platform/images/SymbolCatalogue.h"
 
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 
 #include <QFile>
 #include <QTextStream>
 
 const SymbolCatalogue &SymbolCatalogue::shared()
 {
-    static const SymbolCatalogue catalogue(QStringLiteral(":/Lyrabox/resources/symbols.tsv"),
-                                           QStringLiteral(":/Lyrabox/symbols"));
-    return catalogue;
+    return SharedInstance<SymbolCatalogue>::current();
+}
+
+SymbolCatalogue SymbolCatalogue::bundled()
+{
+    return SymbolCatalogue(QStringLiteral(":/Lyrabox/resources/symbols.tsv"), QStringLiteral(":/Lyrabox/symbols"));
 }
 
 SymbolCatalogue::SymbolCatalogue(const QString &tablePath, const QString &svgFolder)

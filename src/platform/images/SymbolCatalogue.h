@@ -13,7 +13,10 @@
 class SymbolCatalogue
 {
 public:
+    // The application's catalogue (app/AppServices makes it from bundled()).
     static const SymbolCatalogue &shared();
+    // The catalogue of the symbols the build embeds.
+    static SymbolCatalogue bundled();
 
     // Reads a table of "name<TAB>file" lines ('#' starts a comment); files are looked up in
     // svgFolder. A missing table gives an empty catalogue.

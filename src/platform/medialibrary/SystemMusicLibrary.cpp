@@ -1,9 +1,9 @@
 #include "platform/medialibrary/SystemMusicLibrary.h"
 
-#include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 
@@ -128,10 +128,7 @@ SystemMusicLibrary::~SystemMusicLibrary() = default;
 
 SystemMusicLibrary &SystemMusicLibrary::shared()
 {
-    static auto *library = new SystemMusicLibrary(
-        AppPaths::musicDirectory(),
-        Setup{.indexFile = QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("music-folder.index"))});
-    return *library;
+    return SharedInstance<SystemMusicLibrary>::current();
 }
 
 SystemMusicLibrary::AuthorizationStatus SystemMusicLibrary::authorizationStatus() const

@@ -66,8 +66,7 @@ public:
     SystemMusicLibrary(QString musicFolder, Setup setup, QObject *parent = nullptr);
     ~SystemMusicLibrary() override;
 
-    // The index of AppPaths::musicDirectory() (LYRABOX_MUSIC_DIR overrides it), kept in the
-    // application support folder.
+    // The application's library (app/AppServices makes it).
     static SystemMusicLibrary &shared();
 
     const QString &musicFolder() const { return m_musicFolder; }

@@ -2,6 +2,7 @@
 
 #include "models/AnnouncementsResponse.h"
 #include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 #include "services/backend/BackendAddress.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/DeviceIdentifierStore.h"
@@ -29,8 +30,7 @@ AnnouncementService::~AnnouncementService() = default;
 
 AnnouncementService &AnnouncementService::shared()
 {
-    static AnnouncementService service({.defaults = &DefaultsStore::shared(), .client = &BackendClient::shared()});
-    return service;
+    return SharedInstance<AnnouncementService>::current();
 }
 
 QVariant AnnouncementService::currentAnnouncementValue() const

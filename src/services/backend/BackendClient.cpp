@@ -1,6 +1,7 @@
 #include "services/backend/BackendClient.h"
 
 #include "platform/NetworkErrorText.h"
+#include "platform/SharedInstance.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -31,9 +32,7 @@ BackendClient::BackendClient(QNetworkAccessManager &network, std::chrono::millis
 
 BackendClient &BackendClient::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static BackendClient client(*network);
-    return client;
+    return SharedInstance<BackendClient>::current();
 }
 
 void BackendClient::get(const QUrl &address, Done done)

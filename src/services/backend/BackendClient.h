@@ -45,7 +45,7 @@ public:
                            std::chrono::milliseconds timeout = std::chrono::seconds(30),
                            QObject *parent = nullptr);
 
-    // One client on a network manager of its own, for the shared backend services.
+    // The backend services' client (app/AppServices makes it on a network manager of its own).
     static BackendClient &shared();
 
     void get(const QUrl &address, Done done);

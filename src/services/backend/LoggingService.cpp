@@ -4,6 +4,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/DeviceInfo.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "platform/VersionInfo.h"
 #include "services/backend/BackendAddress.h"
 #include "services/backend/BackendClient.h"
@@ -33,12 +34,7 @@ LoggingService::~LoggingService() = default;
 
 LoggingService &LoggingService::shared()
 {
-    static LoggingService service({
-        .defaults = &DefaultsStore::shared(),
-        .client = &BackendClient::shared(),
-        .uploadInterval = std::chrono::seconds(300),
-    });
-    return service;
+    return SharedInstance<LoggingService>::current();
 }
 
 void LoggingService::log(const QString &action, const QJsonObject &details)

@@ -3,6 +3,7 @@
 #include "models/UpdateCheckResponse.h"
 #include "models/UpdateHistoryResponse.h"
 #include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 #include "platform/UrlOpener.h"
 #include "platform/VersionInfo.h"
 #include "services/backend/BackendAddress.h"
@@ -28,8 +29,7 @@ UpdateService::~UpdateService() = default;
 
 UpdateService &UpdateService::shared()
 {
-    static UpdateService service({.defaults = &DefaultsStore::shared(), .client = &BackendClient::shared()});
-    return service;
+    return SharedInstance<UpdateService>::current();
 }
 
 QVariant UpdateService::latestVersionValue() const

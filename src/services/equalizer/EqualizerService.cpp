@@ -3,6 +3,7 @@
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "platform/audio/AudioSink.h"
 #include "services/equalizer/EqualizerPresetTable.h"
 
@@ -81,10 +82,7 @@ EqualizerService::~EqualizerService()
 
 EqualizerService &EqualizerService::shared()
 {
-    // Kept for the whole process and never destroyed: its engine's threads and output must not be
-    // torn down after the application object is gone.
-    static EqualizerService *service = new EqualizerService(DefaultsStore::shared());
-    return *service;
+    return SharedInstance<EqualizerService>::current();
 }
 
 void EqualizerService::setIsEnabled(bool enabled)

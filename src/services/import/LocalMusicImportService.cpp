@@ -1,10 +1,10 @@
 #include "services/import/LocalMusicImportService.h"
 
 #include "models/EncodedImage.h"
-#include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/SupportedAudioFormats.h"
 #include "platform/UserNotices.h"
@@ -113,10 +113,7 @@ LocalMusicImportService::~LocalMusicImportService()
 
 LocalMusicImportService &LocalMusicImportService::shared()
 {
-    static auto *instance = new LocalMusicImportService(AppPaths::documentsDirectory(),
-                                                        AppPaths::applicationSupportDirectory(), nullptr, nullptr,
-                                                        IndexLoading::InBackground);
-    return *instance;
+    return SharedInstance<LocalMusicImportService>::current();
 }
 
 const QStringList &LocalMusicImportService::supportedExtensions()

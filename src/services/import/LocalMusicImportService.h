@@ -76,8 +76,8 @@ public:
                             IndexLoading indexLoading = IndexLoading::Now);
     ~LocalMusicImportService() override;
 
-    // The process-wide store in the folders of AppPaths; made on first use, on the main thread. It
-    // reads its index in the background.
+    // The application's store in the folders of AppPaths (app/AppServices makes it); it reads its
+    // index in the background.
     static LocalMusicImportService &shared();
 
     // Lower-case extensions of audio files, in their fixed order.

@@ -1,6 +1,7 @@
 #include "services/library/MediaLibraryService.h"
 
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -67,8 +68,7 @@ MediaLibraryService::MediaLibraryService(SystemMusicLibrary &library, QObject *p
 
 MediaLibraryService &MediaLibraryService::shared()
 {
-    static auto *service = new MediaLibraryService(SystemMusicLibrary::shared());
-    return *service;
+    return SharedInstance<MediaLibraryService>::current();
 }
 
 void MediaLibraryService::setSongs(const QList<Song> &songs)

@@ -1,5 +1,7 @@
 #include "services/library/MultiSelectManager.h"
 
+#include "platform/SharedInstance.h"
+
 namespace {
 
 template <typename T>
@@ -18,8 +20,7 @@ MultiSelectManager::MultiSelectManager(QObject *parent)
 
 MultiSelectManager &MultiSelectManager::shared()
 {
-    static MultiSelectManager manager;
-    return manager;
+    return SharedInstance<MultiSelectManager>::current();
 }
 
 void MultiSelectManager::setMultiSelectMode(bool on)

@@ -3,6 +3,7 @@
 #include "models/JsonArrayCoding.h"
 #include "platform/DefaultsStore.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/PlaylistCover.h"
 
@@ -74,8 +75,7 @@ PlaylistService::PlaylistService(DefaultsStore &defaults, const SongSource &impo
 
 PlaylistService &PlaylistService::shared()
 {
-    static PlaylistService service(DefaultsStore::shared(), LocalMusicImportService::shared());
-    return service;
+    return SharedInstance<PlaylistService>::current();
 }
 
 std::optional<Playlist> PlaylistService::favoritesPlaylist() const

@@ -1,6 +1,7 @@
 #include "services/lyrics/LyricsOffsetService.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 
 #include <QtNumeric>
 
@@ -39,8 +40,7 @@ LyricsOffsetService::LyricsOffsetService(DefaultsStore &defaults, QObject *paren
 
 LyricsOffsetService &LyricsOffsetService::shared()
 {
-    static LyricsOffsetService service(DefaultsStore::shared());
-    return service;
+    return SharedInstance<LyricsOffsetService>::current();
 }
 
 qint64 LyricsOffsetService::getOffset(const QString &songId) const

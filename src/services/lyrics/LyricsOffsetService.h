@@ -24,7 +24,7 @@ class LyricsOffsetService : public QObject
 public:
     explicit LyricsOffsetService(DefaultsStore &defaults, QObject *parent = nullptr);
 
-    // The process-wide instance on DefaultsStore::shared().
+    // The application's instance (app/AppServices makes it).
     static LyricsOffsetService &shared();
 
     QUuid offsetChanged() const { return m_offsetChanged; }

@@ -5,6 +5,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "services/navidrome/NavidromeSongId.h"
 
 #include <QJsonArray>
@@ -69,9 +70,7 @@ NavidromeService::NavidromeService(Dependencies dependencies, QObject *parent)
 
 NavidromeService &NavidromeService::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static NavidromeService *instance = new NavidromeService(Dependencies{.defaults = &DefaultsStore::shared(), .network = network});
-    return *instance;
+    return SharedInstance<NavidromeService>::current();
 }
 
 // --- published state ------------------------------------------------------------------------

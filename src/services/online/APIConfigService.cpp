@@ -2,6 +2,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/RequestQuery.h"
+#include "platform/SharedInstance.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ APIConfigService::APIConfigService(DefaultsStore &defaults, QObject *parent)
 
 APIConfigService &APIConfigService::shared()
 {
-    static APIConfigService service(DefaultsStore::shared());
-    return service;
+    return SharedInstance<APIConfigService>::current();
 }
 
 QString APIConfigService::defaultBaseURL()

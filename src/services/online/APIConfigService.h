@@ -33,7 +33,7 @@ public:
     // the start value is neither written back nor announced.
     explicit APIConfigService(DefaultsStore &defaults, QObject *parent = nullptr);
 
-    // The process-wide instance on DefaultsStore::shared().
+    // The application's instance (app/AppServices makes it).
     static APIConfigService &shared();
     // "https://" and the host chosen when the program was built (LYRABOX_ONLINE_API_HOST).
     static QString defaultBaseURL();

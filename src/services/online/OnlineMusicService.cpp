@@ -5,6 +5,7 @@
 #include "platform/AddressRedaction.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 #include "platform/Utf8Text.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/AggregateSearchResponse.h"
@@ -82,9 +83,7 @@ OnlineMusicService::OnlineMusicService(APIConfigService &api, QNetworkAccessMana
 
 OnlineMusicService &OnlineMusicService::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static OnlineMusicService *instance = new OnlineMusicService(APIConfigService::shared(), *network);
-    return *instance;
+    return SharedInstance<OnlineMusicService>::current();
 }
 
 // --- published state ---------------------------------------------------------------------------

@@ -50,7 +50,7 @@ public:
     OnlineMusicService(APIConfigService &api, QNetworkAccessManager &network, OnlineApiFetch::Limits limits = {},
                        QObject *parent = nullptr);
 
-    // The process-wide instance on APIConfigService::shared().
+    // The application's instance (app/AppServices makes it).
     static OnlineMusicService &shared();
 
     // Published state.

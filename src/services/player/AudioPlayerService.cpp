@@ -2,22 +2,18 @@
 
 #include "models/FallbackNames.h"
 #include "platform/AnimationClock.h"
-#include "platform/AppPaths.h"
 #include "platform/DecimalText.h"
 #include "platform/DefaultsStore.h"
 #include "platform/LogCategories.h"
+#include "platform/SharedInstance.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/NetworkAudioStream.h"
-#include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/equalizer/EqualizerService.h"
-#include "services/import/LocalMusicImportService.h"
-#include "services/library/MediaLibraryService.h"
 #include "services/player/EqualizerRoad.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -57,7 +53,8 @@ AudioPlayerService::AudioPlayerService(Dependencies dependencies, QObject *paren
     , m_dependencies(std::move(dependencies))
     , m_navigator(m_dependencies.randomIndex)
     , m_snapshots(*m_dependencies.defaults, m_dependencies.clock)
-    , m_animationClock(m_dependencies.animationClock ? *m_dependencies.animationClock : AnimationClock::shared())
+    , m_ownAnimationClock(m_dependencies.animationClock ? nullptr : std::make_unique<AnimationClock>())
+    , m_animationClock(m_dependencies.animationClock ? *m_dependencies.animationClock : *m_ownAnimationClock)
     , m_levels(m_dependencies.levelNoise)
     , m_nowPlayingCenter(new NowPlayingCenter(this))
     , m_artwork(new NowPlayingArtworkLoader(
@@ -95,43 +92,7 @@ AudioPlayerService::~AudioPlayerService() = default;
 
 AudioPlayerService &AudioPlayerService::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    // The import store reads its index in the background: the composition root restores the last
-    // song once it is in.
-    static LocalMusicImportService &importStore = LocalMusicImportService::shared();
-    static AudioPlayerService *instance = new AudioPlayerService(Dependencies{
-        .defaults = &DefaultsStore::shared(),
-        .network = network,
-        .importedSongs =
-            ImportedSongLookup{
-                .importedSongs = [] { return importStore.importedSongs(); },
-                .findImportedSong = [](const QUrl &url, const QString &songId) {
-                    return importStore.findImportedSong(url, songId);
-                },
-                .artworkFileURL = [](const QString &songId) { return importStore.artworkFileURL(songId); },
-            },
-        .sinkFactory = &AudioSink::create,
-        .artworkCacheDirectory = QDir(AppPaths::cachesDirectory()).filePath(QStringLiteral("NowPlaying")),
-        // A music-folder song's cover: the picture in its file, else the cover image beside it.
-        .libraryArtwork = [](const Song &song) -> std::optional<QImage> {
-            if (!song.assetURL() || !song.assetURL()->isLocalFile())
-                return std::nullopt;
-            return MusicFileArtwork(song.assetURL()->toLocalFile()).image(QSizeF());
-        },
-        .clock = [] { return QDateTime::currentDateTimeUtc(); },
-        .timeObserverInterval = std::chrono::milliseconds(250),
-        .animationClock = &AnimationClock::shared(),
-        .equalizer = &EqualizerService::shared(),
-        .equalizerPositionInterval = std::chrono::milliseconds(250),
-        .restoresAtCreation = false,
-        .albumArtwork = [](const Song &song) -> std::shared_ptr<const MediaItemArtwork> {
-            const QList<Album> &albums = MediaLibraryService::shared().albums();
-            const auto album = std::find_if(albums.begin(), albums.end(),
-                                            [&song](const Album &entry) { return entry.id() == song.albumId(); });
-            return album != albums.end() ? album->artwork() : nullptr;
-        },
-    });
-    return *instance;
+    return SharedInstance<AudioPlayerService>::current();
 }
 
 void AudioPlayerService::setRoads(Roads roads)
@@ -816,7 +777,8 @@ void AudioPlayerService::updateNowPlayingInfo()
         info.artist = shownName(song.artist(), FallbackNames::artist());
         info.album = shownName(song.album(), FallbackNames::album());
         info.playbackDuration = m_duration;
-        info.artworkFile = m_artwork->artworkFor(song, song.getCoverUrl());
+        info.artworkFile = m_artwork->artworkFor(
+            song, m_dependencies.onlineCoverURL ? m_dependencies.onlineCoverURL(song) : std::nullopt);
     }
     info.elapsedPlaybackTime = m_currentTime;
     info.playbackRate = m_isPlaying ? 1.0 : 0.0;

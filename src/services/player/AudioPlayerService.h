@@ -87,7 +87,7 @@ public:
         QueueNavigator::RandomIndex randomIndex;
         AudioLevelSimulator::Noise levelNoise;
         std::chrono::milliseconds timeObserverInterval{250};
-        // The beat the level bars step on while playing; none: the shared animation clock.
+        // The beat the level bars step on while playing; none: a clock of the player's own.
         AnimationClock *animationClock = nullptr;
         // The equalizer whose engine plays local files while it is switched on; none: never.
         EqualizerService *equalizer = nullptr;
@@ -98,6 +98,9 @@ public:
         // The artwork of a music-library song's album, shown when its own file has none; called
         // on the main thread.
         NowPlayingArtworkLoader::AlbumArtworkLookup albumArtwork;
+        // The address of an online song's cover, asked of the catalogue's settings; none: online
+        // songs show no cover in the media controls.
+        std::function<std::optional<QUrl>(const OnlineSong &song)> onlineCoverURL;
     };
 
     // The hooks the other roads plug into. Until one is set, its songs are not played.
@@ -350,6 +353,8 @@ private:
     // The equalizer road; none without an equalizer.
     EqualizerRoad *m_equalizerRoad = nullptr;
 
+    // The clock of a player made without one.
+    std::unique_ptr<AnimationClock> m_ownAnimationClock;
     // Steps the level bars while playing; it stands still, and the bars keep their last levels,
     // while the window is away.
     AnimationClock &m_animationClock;

@@ -1,6 +1,6 @@
 #include "services/player/SleepTimerService.h"
 
-#include "services/player/AudioPlayerService.h"
+#include "platform/SharedInstance.h"
 
 #include <QQmlEngine>
 
@@ -25,11 +25,7 @@ SleepTimerService::SleepTimerService(Dependencies dependencies, QObject *parent)
 
 SleepTimerService &SleepTimerService::shared()
 {
-    static auto *instance = new SleepTimerService(Dependencies{
-        .pausePlayback = [] { AudioPlayerService::shared().pause(); },
-        .clock = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()); },
-    });
-    return *instance;
+    return SharedInstance<SleepTimerService>::current();
 }
 
 SleepTimerService *SleepTimerService::create(QQmlEngine *, QJSEngine *)

@@ -44,7 +44,7 @@ public:
 
     explicit SleepTimerService(Dependencies dependencies, QObject *parent = nullptr);
 
-    // The process-wide timer; it pauses AudioPlayerService::shared().
+    // The application's timer (app/AppServices makes it); it pauses the application's player.
     static SleepTimerService &shared();
     static SleepTimerService *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 

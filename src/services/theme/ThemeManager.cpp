@@ -1,6 +1,7 @@
 #include "services/theme/ThemeManager.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 #include "platform/SystemAppearance.h"
 #include "services/theme/ThemeFactory.h"
 
@@ -28,8 +29,7 @@ ThemeManager::ThemeManager(DefaultsStore &defaults, SystemAppearance &appearance
 
 ThemeManager &ThemeManager::shared()
 {
-    static ThemeManager manager(DefaultsStore::shared(), SystemAppearance::shared());
-    return manager;
+    return SharedInstance<ThemeManager>::current();
 }
 
 ThemeManager *ThemeManager::create(QQmlEngine *, QJSEngine *)

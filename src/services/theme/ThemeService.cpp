@@ -2,6 +2,7 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/PoolTask.h"
+#include "platform/SharedInstance.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
 #include "platform/images/AppearanceImageProvider.h"
@@ -117,8 +118,7 @@ ThemeService::ThemeService(DefaultsStore &defaults, ThemeManager &themeManager, 
 
 ThemeService &ThemeService::shared()
 {
-    static ThemeService service(DefaultsStore::shared(), ThemeManager::shared());
-    return service;
+    return SharedInstance<ThemeService>::current();
 }
 
 ThemeService *ThemeService::create(QQmlEngine *, QJSEngine *)

@@ -6,6 +6,7 @@
 #include "platform/KeychainHelper.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/SharedInstance.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -72,8 +73,7 @@ WebDAVService::WebDAVService(Dependencies dependencies, QObject *parent)
 
 WebDAVService &WebDAVService::shared()
 {
-    static WebDAVService *instance = new WebDAVService(Dependencies{.defaults = &DefaultsStore::shared()});
-    return *instance;
+    return SharedInstance<WebDAVService>::current();
 }
 
 // --- published state ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/LogCategories.h"
 #include "platform/PartialDownloads.h"
 #include "platform/PercentEncoding.h"
+#include "platform/SharedInstance.h"
 #include "platform/audio/FileByteSource.h"
 #include "platform/audio/GrowingFileByteSource.h"
 #include "services/webdav/WebDAVDownload.h"
@@ -49,9 +50,7 @@ WebDAVStreamingService::~WebDAVStreamingService()
 
 WebDAVStreamingService &WebDAVStreamingService::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static WebDAVStreamingService *instance = new WebDAVStreamingService(*network, WebDAVCache());
-    return *instance;
+    return SharedInstance<WebDAVStreamingService>::current();
 }
 
 QString WebDAVStreamingService::keyOf(const QUrl &address)

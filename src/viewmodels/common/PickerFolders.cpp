@@ -1,7 +1,7 @@
 #include "viewmodels/common/PickerFolders.h"
 
-#include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +22,7 @@ PickerFolders::PickerFolders(DefaultsStore &defaults, QString musicDirectory, QO
 
 PickerFolders &PickerFolders::shared()
 {
-    static PickerFolders *folders = new PickerFolders(DefaultsStore::shared(), AppPaths::musicDirectory());
-    return *folders;
+    return SharedInstance<PickerFolders>::current();
 }
 
 PickerFolders *PickerFolders::create(QQmlEngine *, QJSEngine *)

@@ -1,5 +1,7 @@
 #include "viewmodels/common/ToastCenter.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QQmlEngine>
 
 ToastCenter::ToastCenter(std::chrono::milliseconds showingTime, QObject *parent)
@@ -12,8 +14,7 @@ ToastCenter::ToastCenter(std::chrono::milliseconds showingTime, QObject *parent)
 
 ToastCenter &ToastCenter::shared()
 {
-    static auto *instance = new ToastCenter(std::chrono::milliseconds(1800));
-    return *instance;
+    return SharedInstance<ToastCenter>::current();
 }
 
 ToastCenter *ToastCenter::create(QQmlEngine *, QJSEngine *)

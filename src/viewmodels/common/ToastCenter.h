@@ -27,7 +27,7 @@ public:
     // asking create() for the shared one.
     explicit ToastCenter(std::chrono::milliseconds showingTime, QObject *parent = nullptr);
 
-    // Shows each message for 1.8 seconds.
+    // The application's instance (app/AppServices makes it), showing each message for 1.8 seconds.
     static ToastCenter &shared();
     // The QML singleton: the shared instance, kept by C++.
     static ToastCenter *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);

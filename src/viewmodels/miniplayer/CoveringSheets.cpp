@@ -1,11 +1,12 @@
 #include "viewmodels/miniplayer/CoveringSheets.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QJSEngine>
 
 CoveringSheets &CoveringSheets::shared()
 {
-    static CoveringSheets *sheets = new CoveringSheets;
-    return *sheets;
+    return SharedInstance<CoveringSheets>::current();
 }
 
 CoveringSheets *CoveringSheets::create(QQmlEngine *, QJSEngine *)

@@ -6,6 +6,8 @@
 
 class QJSEngine;
 class QQmlEngine;
+template <typename T>
+class SharedInstance;
 
 // The screens laid over a tab inside the page (a server form, a confirmation over a dimmed page, a
 // settings page over the settings root) that are showing now. The floating mini player sits above the tabs, so it steps aside while one
@@ -20,6 +22,7 @@ class CoveringSheets : public QObject
     Q_PROPERTY(bool anyShown READ anyShown NOTIFY anyShownChanged)
 
 public:
+    // The application's list (app/AppServices makes it).
     static CoveringSheets &shared();
     static CoveringSheets *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
@@ -31,7 +34,9 @@ signals:
     void anyShownChanged();
 
 private:
-    // One list for the process: QML takes shared() through create(), never a fresh one.
+    // Not default-constructible from outside: QML would make a list of its own instead of asking
+    // create() for the application's.
+    friend class SharedInstance<CoveringSheets>;
     CoveringSheets() = default;
 
     QSet<const QObject *> m_shown;

@@ -1,5 +1,6 @@
 #include "viewmodels/root/LyraboxViewModel.h"
 
+#include "platform/SharedInstance.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
@@ -55,15 +56,7 @@ LyraboxViewModel::LyraboxViewModel(Services services, QObject *parent)
 
 LyraboxViewModel &LyraboxViewModel::shared()
 {
-    static auto *instance = new LyraboxViewModel(Services{
-        .audioPlayer = AudioPlayerService::shared(),
-        .mediaLibrary = MediaLibraryService::shared(),
-        .playlistService = PlaylistService::shared(),
-        .importService = LocalMusicImportService::shared(),
-        .webDAVService = &WebDAVService::shared(),
-        .onlineMusicService = &OnlineMusicService::shared(),
-    });
-    return *instance;
+    return SharedInstance<LyraboxViewModel>::current();
 }
 
 LyraboxViewModel *LyraboxViewModel::create(QQmlEngine *, QJSEngine *)

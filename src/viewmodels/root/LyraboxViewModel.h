@@ -105,7 +105,7 @@ public:
     // Starts the relays and the first load of the music library.
     explicit LyraboxViewModel(Services services, QObject *parent = nullptr);
 
-    // The instance on the shared services, made by the composition root.
+    // The instance on the shared services (app/AppServices makes it).
     static LyraboxViewModel &shared();
     // The QML singleton: the shared instance, kept by C++.
     static LyraboxViewModel *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
