@@ -12,6 +12,7 @@
 #include "services/equalizer/EqualizerService.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
+#include "services/online/APIConfigService.h"
 #include "services/player/EqualizerRoad.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/SeekRule.h"
@@ -816,7 +817,7 @@ void AudioPlayerService::updateNowPlayingInfo()
         info.artist = shownName(song.artist(), FallbackNames::artist());
         info.album = shownName(song.album(), FallbackNames::album());
         info.playbackDuration = m_duration;
-        info.artworkFile = m_artwork->artworkFor(song, song.getCoverUrl());
+        info.artworkFile = m_artwork->artworkFor(song, APIConfigService::shared().coverURL(song));
     }
     info.elapsedPlaybackTime = m_currentTime;
     info.playbackRate = m_isPlaying ? 1.0 : 0.0;
@@ -859,7 +860,7 @@ void AudioPlayerService::restoreLastPlaybackState()
         setQueue(songs);
         setCurrentIndex(std::max<int>(0, int(songs.indexOf(*found))));
     } else {
-        Song song(snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
+        Song song(Song::Source::Imported, snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
                   QStringLiteral("album_") + QString::number(qint64(qHash(snapshot->album, albumHashSeed()))),
                   snapshot->duration, 0, m_snapshots.now(), std::nullopt, fileUrl);
         if (const std::optional<QUrl> artwork = store.artworkFileURL ? store.artworkFileURL(snapshot->songId)
