@@ -76,7 +76,7 @@ void makeTree(const QString &root)
     }
 }
 
-void benchScan(QNetworkAccessManager &network, const WebDAVTestServer &server)
+void benchScan(const WebDAVTestServer &server)
 {
     QTemporaryDir home;
     DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
@@ -85,7 +85,7 @@ void benchScan(QNetworkAccessManager &network, const WebDAVTestServer &server)
         [](const QString &) { return std::optional<QString>(kPassword); },
         [](const QString &) { return true; },
     };
-    WebDAVService service(WebDAVService::Dependencies{&defaults, &network, keychain});
+    WebDAVService service(WebDAVService::Dependencies{&defaults, keychain});
     const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser);
     service.saveConfig(config, kPassword);
 
@@ -383,7 +383,7 @@ int main(int argc, char **argv)
         WebDAVTestServer listing(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
         if (!listing.start())
             return 1;
-        benchScan(network, listing);
+        benchScan(listing);
     }
 
     QTemporaryDir media;

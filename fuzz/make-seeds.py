@@ -106,6 +106,15 @@ seed("webdavlisting", "config", json.dumps(
 
 
 # Subsonic replies as Navidrome sends them, and a stored server record.
+# HTTP responses: the byte before each picks the size of the pieces they are read in.
+listing_body = '<?xml version="1.0"?><D:multistatus xmlns:D="DAV:"><D:response><D:href>/dav/</D:href></D:response></D:multistatus>'
+seed("httpresponse", "length", "\x05HTTP/1.1 207 Multi-Status\r\nContent-Length: %d\r\n\r\n%s" % (len(listing_body), listing_body))
+seed("httpresponse", "chunked", "\x03HTTP/1.1 207 Multi-Status\r\nTransfer-Encoding: chunked\r\n\r\n"
+     "%x;ext=1\r\n%s\r\n0\r\nExpires: never\r\n\r\n" % (len(listing_body), listing_body))
+seed("httpresponse", "interim", "\x01HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 401 Unauthorized\n"
+     "WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\n\nclosed")
+
+
 def subsonic(payload):
     return json.dumps({"subsonic-response": dict({"status": "ok", "version": "1.16.1"}, **payload)},
                       ensure_ascii=False)

@@ -123,7 +123,7 @@ void TestWebDAVServers::initTestCase()
 
 std::unique_ptr<WebDAVService> TestWebDAVServers::makeService(DefaultsStore &defaults, MemoryKeychain &keychain)
 {
-    return std::make_unique<WebDAVService>(WebDAVService::Dependencies{&defaults, &m_network, keychain.keychain()});
+    return std::make_unique<WebDAVService>(WebDAVService::Dependencies{&defaults, keychain.keychain()});
 }
 
 void TestWebDAVServers::storeScannedServer(const TestHome &home, MemoryKeychain &keychain, const WebDAVConfig &config)

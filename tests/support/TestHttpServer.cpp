@@ -189,7 +189,9 @@ private:
             head += name + ": " + value + "\r\n";
             hasLength = hasLength || name.compare("content-length", Qt::CaseInsensitive) == 0;
         }
-        if (!hasLength && m_response.ending != TestHttpResponse::Ending::Endless)
+        if (m_response.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (!hasLength && m_response.ending != TestHttpResponse::Ending::Endless)
             head += "Content-Length: " + QByteArray::number(m_response.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         m_socket->write(head);
@@ -225,11 +227,18 @@ private:
             return;
         if (m_pending.isEmpty()) {
             m_closing = true;
+            if (m_response.chunked && m_response.ending == TestHttpResponse::Ending::Complete)
+                m_socket->write("0\r\n\r\n");
             m_socket->disconnectFromHost();
             return;
         }
         const qint64 chunk = std::min<qint64>(budget, m_pending.size());
-        m_socket->write(m_pending.left(chunk));
+        if (chunk == 0)
+            return; // an empty chunk would end the body
+        if (m_response.chunked)
+            m_socket->write(QByteArray::number(chunk, 16) + "\r\n" + m_pending.left(chunk) + "\r\n");
+        else
+            m_socket->write(m_pending.left(chunk));
         m_pending.remove(0, chunk);
         // Told as the last byte is handed over, before the client can have read it.
         if (m_pending.isEmpty() && m_response.ending != TestHttpResponse::Ending::Endless

@@ -60,6 +60,9 @@ struct TestHttpResponse
     std::chrono::milliseconds delay{0};
     // 0 = as fast as the socket takes it; otherwise the body trickles out at about this rate.
     qint64 bytesPerSecond = 0;
+    // The body goes out with "Transfer-Encoding: chunked", one chunk per write, instead of a
+    // Content-Length (a complete body ends with the last, empty chunk; a cut one without it).
+    bool chunked = false;
 
     static TestHttpResponse text(int status, const QByteArray &body,
                                  const QByteArray &contentType = "text/plain; charset=utf-8");

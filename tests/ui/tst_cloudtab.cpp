@@ -273,6 +273,12 @@ void TestCloudTab::tapScansWithProgressAndTheListPlays()
     click(u"cloudSearchBar"_s);
     typeText(u"第二"_s);
     QTRY_COMPARE(find(u"cloudSongCount"_s)->property("text").toString(), u"1 首歌曲"_s);
+    // The list lays the narrowed rows out when it is next polished; until then the rows that
+    // went are still where they were.
+    QTRY_VERIFY([&] {
+        const QQuickItem *row = find(u"cloudSongRow:第二首"_s);
+        return row && row->property("index").toInt() == 0;
+    }());
     click(u"cloudSongRow:第二首"_s);
     AudioPlayerService &player = AudioPlayerService::shared();
     QTRY_VERIFY(player.currentSong() && player.currentSong()->title() == u"第二首"_s);

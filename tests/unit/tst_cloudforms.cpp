@@ -93,7 +93,7 @@ void TestCloudForms::init()
     m_keychain = MemoryKeychain();
     MemoryKeychain *keychain = &m_keychain;
     m_webDAV = std::make_unique<WebDAVService>(WebDAVService::Dependencies{
-        m_defaults.get(), &m_network,
+        m_defaults.get(),
         WebDAVService::Keychain{[keychain](const QString &p, const QString &k) { return keychain->save(p, k); },
                                 [keychain](const QString &k) { return keychain->get(k); },
                                 [keychain](const QString &k) { return keychain->remove(k); }}});

@@ -97,7 +97,7 @@ void TestCloudViewModels::init()
     };
     const auto remove = [items](const QString &k) { return items->remove(k) > 0; };
     m_webDAV = std::make_unique<WebDAVService>(
-        WebDAVService::Dependencies{m_defaults.get(), &m_network, WebDAVService::Keychain{save, get, remove}});
+        WebDAVService::Dependencies{m_defaults.get(), WebDAVService::Keychain{save, get, remove}});
     NavidromeService::Dependencies navidrome;
     navidrome.defaults = m_defaults.get();
     navidrome.network = &m_network;

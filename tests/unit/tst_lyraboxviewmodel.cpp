@@ -457,7 +457,7 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     });
     QHash<QString, QString> passwords;
     WebDAVService webDAV(WebDAVService::Dependencies{
-        library.defaults.get(), &library.network,
+        library.defaults.get(),
         WebDAVService::Keychain{
             [&](const QString &password, const QString &key) {
                 passwords.insert(key, password);

@@ -149,7 +149,7 @@ struct PlayerWithRoads
 {
     PlayerWithRoads()
         : defaults(home.openDefaults())
-        , webdav(WebDAVService::Dependencies{defaults.get(), &network,
+        , webdav(WebDAVService::Dependencies{defaults.get(),
                                              WebDAVService::Keychain{
                                                  [](const QString &, const QString &) { return true; },
                                                  [](const QString &) { return std::optional<QString>(kPassword); },

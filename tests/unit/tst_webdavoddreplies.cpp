@@ -6,6 +6,9 @@
 #include "services/webdav/WebDAVStreamingService.h"
 #include "support/ConsoleCapture.h"
 #include "support/DigestAuthentication.h"
+#include "support/ProcessMemory.h"
+#include "support/SanitizerBuild.h"
+#include "support/TestCertificateAuthority.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
@@ -14,6 +17,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,6 +97,9 @@ private slots:
     void drippingListingEndsAtItsDeadline();
     void cancelKeepsWhatWasRead();
     void deepListingIsRefusedOffTheMainThread();
+    void endlessChunkedListingStaysNearItsCap();
+    void listingOverTls_data();
+    void listingOverTls();
 
 private:
     std::optional<WebDAVError> test(const QString &password = u"pw"_s);
@@ -117,7 +124,7 @@ void TestWebDAVOddReplies::init()
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->listen());
     m_service = std::make_unique<WebDAVService>(
-        WebDAVService::Dependencies{m_defaults.get(), &m_network, memoryKeychain(m_keychain)});
+        WebDAVService::Dependencies{m_defaults.get(), memoryKeychain(m_keychain)});
     m_config = WebDAVConfig(QUuid::createUuid(), u"测试"_s, m_server->baseUrl().toString(), std::nullopt, u"用户"_s,
                             u"/dav"_s);
 }
@@ -194,6 +201,15 @@ void TestWebDAVOddReplies::listingReplies_data()
         207, "<D:multistatus xmlns:D=\"DAV:\">" + QByteArray(1024 * 1024, ' '), "application/xml");
     endless.ending = TestHttpResponse::Ending::Endless;
     QTest::addRow("endless reply") << endless << int(WebDAVError::Kind::ParseError);
+    TestHttpResponse chunked = TestHttpResponse::text(207, kListing, "application/xml");
+    chunked.chunked = true;
+    chunked.bytesPerSecond = 4000; // a chunk per tick: the listing arrives in many pieces
+    QTest::addRow("chunked listing") << chunked << -1;
+    chunked.bytesPerSecond = 0;
+    chunked.ending = TestHttpResponse::Ending::CutShort;
+    QTest::addRow("chunked, cut before its last chunk") << chunked << int(WebDAVError::Kind::NetworkError);
+    endless.chunked = true;
+    QTest::addRow("endless chunked reply") << endless << int(WebDAVError::Kind::ParseError);
 }
 
 void TestWebDAVOddReplies::listingReplies()
@@ -465,7 +481,7 @@ void TestWebDAVOddReplies::propfindRedirectOnTheSameOrigin()
 
 void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()
 {
-    WebDAVService service(WebDAVService::Dependencies{m_defaults.get(), &m_network, memoryKeychain(m_keychain),
+    WebDAVService service(WebDAVService::Dependencies{m_defaults.get(), memoryKeychain(m_keychain),
                                                       [] { return QDateTime::currentDateTimeUtc(); },
                                                       std::chrono::milliseconds(2000)});
     m_server->route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
@@ -563,6 +579,75 @@ void TestWebDAVOddReplies::deepListingIsRefusedOffTheMainThread()
     }
     QCOMPARE(m_service->error(), u"响应解析失败"_s);
     QVERIFY(m_service->webDAVSongs().isEmpty());
+}
+
+void TestWebDAVOddReplies::endlessChunkedListingStaysNearItsCap()
+{
+    // The server writes from a thread of its own: the listing gets the bytes as fast as loopback
+    // carries them, not at the pace of this thread's event loop.
+    QThread serverThread;
+    serverThread.start();
+    auto *flatOut = new TestHttpServer;
+    flatOut->moveToThread(&serverThread);
+    QUrl base;
+    QMetaObject::invokeMethod(
+        flatOut,
+        [flatOut, &base] {
+            TestHttpResponse endless = TestHttpResponse::text(
+                207, "<D:multistatus xmlns:D=\"DAV:\">" + QByteArray(256 * 1024, ' '), "application/xml");
+            endless.ending = TestHttpResponse::Ending::Endless;
+            endless.chunked = true;
+            flatOut->route("PROPFIND", u"/dav/"_s, [endless](const TestHttpRequest &) { return endless; });
+            if (flatOut->listen())
+                base = flatOut->baseUrl();
+        },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(base.isValid());
+    m_config = WebDAVConfig(QUuid::createUuid(), u"测试"_s, base.toString(), std::nullopt, u"用户"_s, u"/dav"_s);
+
+    QVERIFY(resetPeakResident());
+    const double before = residentMegabytes();
+    scan(*m_service);
+    const double growth = peakResidentMegabytes() - before;
+    QMetaObject::invokeMethod(flatOut, [flatOut] { delete flatOut; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+
+    QCOMPARE(m_service->error(), u"响应解析失败"_s);
+    qInfo("resident memory grew by %.0f MB", growth);
+    // The 32 MB the listing may take, and room for the program around it. (AddressSanitizer keeps
+    // freed memory aside for a while, so its figure says nothing about the listing.)
+    if (!SanitizerBuild::active)
+        QVERIFY2(growth < 32 + 48, qPrintable(u"resident memory grew by %1 MB"_s.arg(growth, 0, 'f', 0)));
+}
+
+void TestWebDAVOddReplies::listingOverTls_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("error"); // empty: none
+    QTest::addRow("certificate of a trusted authority") << true << QString();
+    QTest::addRow("certificate of an unknown authority") << false << u"网络错误: 安全连接失败：服务器证书无法验证"_s;
+}
+
+void TestWebDAVOddReplies::listingOverTls()
+{
+    QFETCH(bool, trusted);
+    QFETCH(QString, error);
+    TestCertificateAuthority trustedAuthority;
+    TestCertificateAuthority stranger(u"Someone Else"_s);
+    QVERIFY(trustedAuthority.isValid() && stranger.isValid());
+    trustedAuthority.trustInThisProcess();
+    TestHttpServer secure;
+    QVERIFY(secure.listenTls((trusted ? trustedAuthority : stranger).serverConfiguration()));
+    secure.route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
+        TestHttpResponse reply = TestHttpResponse::text(207, kListing, "application/xml");
+        reply.chunked = true;
+        return reply;
+    });
+    m_config = WebDAVConfig(QUuid::createUuid(), u"测试"_s, secure.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
+    const std::optional<WebDAVError> outcome = test();
+    QCOMPARE(outcome ? outcome->errorDescription() : QString(), error);
+    QCOMPARE(secure.requests().size(), trusted ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestWebDAVOddReplies)

@@ -9,9 +9,6 @@
 #include "services/webdav/WebDAVXMLParser.h"
 
 #include <QDebug>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,23 +55,22 @@ std::optional<QString> preview(const QByteArray &body)
 
 } // namespace
 
-WebDAVListing::WebDAVListing(QNetworkAccessManager &network, Request request, QObject *parent)
+WebDAVListing::WebDAVListing(Request request, QObject *parent)
     : QObject(parent)
-    , m_network(network)
     , m_request(std::move(request))
     , m_authorization(basicAuthorization())
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 目录列表在时限内未读完 - "_s + AddressRedaction::forDisplay(m_request.address);
-        dropReply();
+        dropExchange();
         finish(PropfindResult{WebDAVError::networkError(u"读取目录超时"_s), {}, {}});
     });
 }
 
 WebDAVListing::~WebDAVListing()
 {
-    dropReply();
+    dropExchange();
 }
 
 void WebDAVListing::start(std::function<void(PropfindResult)> done)
@@ -92,43 +88,34 @@ QByteArray WebDAVListing::basicAuthorization() const
 void WebDAVListing::send(const QUrl &address)
 {
     // Redirects are followed here, where the method and the origin are kept in hand; challenges
-    // are answered here too: credentials Qt cached for another listing (another password in a
-    // connection test) must never answer one.
-    QNetworkRequest request = RequestPolicy::listing().request(address);
-    request.setRawHeader("Depth", "1");
-    request.setRawHeader("Content-Type", "application/xml");
-    request.setRawHeader("Authorization", m_authorization);
-    m_reply = m_network.sendCustomRequest(request, "PROPFIND", propfindBody());
-    // Counted, not read: reading the body as it comes slows this thread, and Qt then holds more of
-    // the reply between two notices (it has no flow control for HTTP).
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (RequestPolicy::listing().isTooLarge(received) && m_reply) {
-            m_tooLarge = true;
-            m_reply->abort();
-        }
-    });
-    connect(m_reply, &QNetworkReply::finished, this, &WebDAVListing::replyFinished);
+    // are answered here too, with this listing's own credentials only.
+    m_exchange = new HttpExchange(RequestPolicy::listing(),
+                                  HttpExchange::Request{"PROPFIND",
+                                                        address,
+                                                        {{"User-Agent", "Mozilla/5.0"},
+                                                         {"Depth", "1"},
+                                                         {"Content-Type", "application/xml"},
+                                                         {"Authorization", m_authorization}},
+                                                        propfindBody()},
+                                  this);
+    m_exchange->start([this, address](HttpExchange::Outcome outcome) { exchangeFinished(address, std::move(outcome)); });
 }
 
-void WebDAVListing::replyFinished()
+void WebDAVListing::exchangeFinished(const QUrl &address, HttpExchange::Outcome outcome)
 {
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
-    reply->deleteLater();
-    if (m_tooLarge) {
+    // Later: the exchange is still on the stack.
+    std::exchange(m_exchange, nullptr)->deleteLater();
+    if (outcome.tooLarge) {
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
     }
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        if (reply->error() != QNetworkReply::NoError)
-            finish(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(reply->error())), {}, {}});
-        else
-            finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ConnectionFailed), {}, {}});
+    if (outcome.error != QNetworkReply::NoError) {
+        finish(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(outcome.error)), {}, {}});
         return;
     }
-    const int status = statusAttribute.toInt();
+    const int status = outcome.head.status;
     if (isRedirect(status)) {
-        const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+        const QUrl target = address.resolved(QUrl::fromEncoded(outcome.head.value("Location")));
         if (!target.isValid() || !sameOrigin(target, m_request.address) || ++m_redirects > kMaxRedirects) {
             finish(PropfindResult{WebDAVError::networkError(u"服务器把请求转到了另一个地址，已拒绝"_s), {}, {}});
             return;
@@ -141,9 +128,8 @@ void WebDAVListing::replyFinished()
     }
     if (status == 401 && !m_digestSent) {
         // The address is on our origin: the first one, or a redirect we allowed.
-        const QUrl address = reply->url();
         if (const std::optional<QByteArray> digest = DigestAuthorization::answer(
-                reply->rawHeader("WWW-Authenticate"), "PROPFIND",
+                outcome.head.value("WWW-Authenticate"), "PROPFIND",
                 address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority), m_request.username,
                 m_request.password)) {
             m_digestSent = true;
@@ -152,21 +138,19 @@ void WebDAVListing::replyFinished()
             return;
         }
     }
-    QByteArray body = reply->readAll();
-    const QUrl address = reply->url();
     qCInfo(lcWebDAV).noquote() << u"📡 WebDAV PROPFIND: "_s + AddressRedaction::forDisplay(address);
     qCInfo(lcWebDAV).noquote() << u"📡 HTTP Status: %1"_s.arg(status);
-    qCInfo(lcWebDAV).noquote() << u"📡 Response size: %1 bytes"_s.arg(body.size());
+    qCInfo(lcWebDAV).noquote() << u"📡 Response size: %1 bytes"_s.arg(outcome.body.size());
     if (status < 200 || status > 299) {
         finish(PropfindResult{WebDAVError::forStatus(status), {}, {}});
         return;
     }
-    if (body.isEmpty()) {
+    if (outcome.body.isEmpty()) {
         qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 响应为空"_s;
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
     }
-    parse(address, std::move(body));
+    parse(address, std::move(outcome.body));
 }
 
 void WebDAVListing::parse(const QUrl &address, QByteArray body)
@@ -198,11 +182,7 @@ void WebDAVListing::finish(PropfindResult result)
         done(std::move(result));
 }
 
-void WebDAVListing::dropReply()
+void WebDAVListing::dropExchange()
 {
-    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    delete std::exchange(m_exchange, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/HttpExchange.h"
 #include "services/webdav/PropfindResult.h"
 
 #include <QByteArray>
@@ -10,10 +11,11 @@
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // One PROPFIND of depth 1 for one folder, from the request to the parsed entries.
+//
+// Each request is one HttpExchange rather than a QNetworkAccessManager reply: Qt's HTTP thread
+// reads a reply with no flow control, so an endless listing sent flat out piled up far more
+// than the cap before it could be stopped; the exchange reads no faster than the listing takes.
 //
 // The credentials go pre-emptively as Basic and answer one Digest challenge, always and only to
 // the origin of the first address. A redirect on that origin is followed with the same PROPFIND (body,
@@ -38,7 +40,7 @@ public:
         std::chrono::milliseconds deadline;
     };
 
-    WebDAVListing(QNetworkAccessManager &network, Request request, QObject *parent = nullptr);
+    explicit WebDAVListing(Request request, QObject *parent = nullptr);
     ~WebDAVListing() override;
 
     void start(std::function<void(PropfindResult)> done);
@@ -52,16 +54,14 @@ private:
 
     QByteArray basicAuthorization() const;
     void send(const QUrl &address);
-    void replyFinished();
+    void exchangeFinished(const QUrl &address, HttpExchange::Outcome outcome);
     void parse(const QUrl &address, QByteArray body);
     void finish(PropfindResult result);
-    void dropReply();
+    void dropExchange();
 
-    QNetworkAccessManager &m_network;
     Request m_request;
     std::function<void(PropfindResult)> m_done;
-    QNetworkReply *m_reply = nullptr;
-    bool m_tooLarge = false;
+    HttpExchange *m_exchange = nullptr;
     // Basic at first; the answer to a Digest challenge once one came.
     QByteArray m_authorization;
     bool m_digestSent = false;

@@ -13,7 +13,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
@@ -73,8 +72,7 @@ WebDAVService::WebDAVService(Dependencies dependencies, QObject *parent)
 
 WebDAVService &WebDAVService::shared()
 {
-    static QNetworkAccessManager *network = new QNetworkAccessManager();
-    static WebDAVService *instance = new WebDAVService(Dependencies{.defaults = &DefaultsStore::shared(), .network = network});
+    static WebDAVService *instance = new WebDAVService(Dependencies{.defaults = &DefaultsStore::shared()});
     return *instance;
 }
 
@@ -515,7 +513,6 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         return;
     }
     auto *listing = new WebDAVListing(
-        *m_dependencies.network,
         WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
     listing->start([listing, done = std::move(done)](PropfindResult result) {
         listing->deleteLater();

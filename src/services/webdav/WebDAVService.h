@@ -19,7 +19,6 @@
 #include <optional>
 
 class DefaultsStore;
-class QNetworkAccessManager;
 
 // The WebDAV client: the saved servers ("webdav_configs"), the songs found by scanning them
 // ("webdav_songs", without addresses), and the connection, test and scan state the cloud screens
@@ -60,7 +59,6 @@ public:
     struct Dependencies
     {
         DefaultsStore *defaults = nullptr;
-        QNetworkAccessManager *network = nullptr;
         Keychain keychain = Keychain::system();
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
         // The longest one folder listing may take, however slowly the server sends it.

@@ -1,23 +1,33 @@
 #include "viewmodels/cloud/CloudSongListModel.h"
 
-void CloudSongListModel::setSongs(const QList<Song> &songs)
+namespace {
+
+bool sameSong(const Song &a, const Song &b)
 {
-    beginResetModel();
-    m_songs = songs;
-    endResetModel();
-    emit countChanged();
+    return a.id() == b.id();
 }
 
-int CloudSongListModel::rowCount(const QModelIndex &parent) const
+// What the row draws, and the address its menu hands on with the record.
+bool sameLook(const Song &a, const Song &b)
 {
-    return parent.isValid() ? 0 : int(m_songs.size());
+    return a.title() == b.title() && a.artist() == b.artist() && a.album() == b.album()
+        && a.duration() == b.duration() && a.artworkURL() == b.artworkURL() && a.assetURL() == b.assetURL()
+        && a.uiIdentity() == b.uiIdentity();
+}
+
+} // namespace
+
+void CloudSongListModel::setSongs(const QList<Song> &songs)
+{
+    if (replaceRows(songs, sameSong, sameLook))
+        emit countChanged();
 }
 
 QVariant CloudSongListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!validRow(index))
         return {};
-    const Song &song = m_songs.at(index.row());
+    const Song &song = rows().at(index.row());
     switch (role) {
     case SongIdRole:
         return song.id();

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "models/Song.h"
+#include "viewmodels/common/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
 // The songs a cloud screen lists (a source's songs, filtered by its search), with what a song row
-// draws. The owner hands the list over whole.
-class CloudSongListModel : public QAbstractListModel
+// draws. The owner hands the list over whole; it is applied with the fewest row changes, so a
+// rescan, a search or a retagged song touches only the rows it changes.
+class CloudSongListModel : public RowListModel<Song>
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -25,18 +26,14 @@ public:
         DurationTextRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel<Song>::RowListModel;
 
     void setSongs(const QList<Song> &songs);
-    const QList<Song> &songs() const { return m_songs; }
+    const QList<Song> &songs() const { return rows(); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
-
-private:
-    QList<Song> m_songs;
 };

@@ -84,8 +84,7 @@ QString NavidromeViewModel::deletionMessage() const
 void NavidromeViewModel::update()
 {
     m_servers.setRows(m_connection->rows(true));
-    if (m_songs.songs() != m_service.songs())
-        m_songs.setSongs(m_service.songs());
+    m_songs.setSongs(m_service.songs());
     emit stateChanged();
 }
 

@@ -1,14 +1,30 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "viewmodels/common/RowListModel.h"
+
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+// One saved server as its row shows it.
+struct ServerListRow
+{
+    QString id; // the record's id as upper-case text
+    QString name;
+    QString serverURL; // as stored; the row shows it without user information
+    bool isEnabled = true;
+    bool isConnected = false;
+    int songCount = 0;
+    int port = 0; // 0: none (Navidrome rows have none)
+
+    friend bool operator==(const ServerListRow &, const ServerListRow &) = default;
+};
+
 // The rows of one list of saved servers (WebDAV or Navidrome) as the cloud screens show them. The
-// owner computes the rows from its service and hands them over whole; a list of the same servers
-// in the same order only signals the rows whose values changed, so an open row menu stays open.
-class ServerListModel : public QAbstractListModel
+// owner computes the rows from its service and hands them over whole; they are applied with the
+// fewest row changes, so a server that connects, is saved or is deleted touches only its row and
+// an open row menu elsewhere stays open.
+class ServerListModel : public RowListModel<ServerListRow>
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -16,18 +32,7 @@ class ServerListModel : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    struct Row
-    {
-        QString id; // the record's id as upper-case text
-        QString name;
-        QString serverURL; // as stored; the row shows it without user information
-        bool isEnabled = true;
-        bool isConnected = false;
-        int songCount = 0;
-        int port = 0; // 0: none (Navidrome rows have none)
-
-        friend bool operator==(const Row &, const Row &) = default;
-    };
+    using Row = ServerListRow;
 
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -39,18 +44,13 @@ public:
         PortRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel<ServerListRow>::RowListModel;
 
     void setRows(const QList<Row> &rows);
-    const QList<Row> &rows() const { return m_rows; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
-
-private:
-    QList<Row> m_rows;
 };

@@ -83,11 +83,20 @@ protected:
             }
             endInsertRows();
         }
-        for (qsizetype row : changed) {
-            m_rows[row] = next.at(row);
+        // Every row takes its new value, also one that looks the same: what no role shows (a
+        // song's file address, say) is still what the owner reads back through rows().
+        m_rows = next;
+        for (qsizetype row : changed)
             emit dataChanged(index(int(row)), index(int(row)));
-        }
         return oldMiddle != newMiddle;
+    }
+
+    // Gives a row a new value of the same row, and redraws the roles that show what changed
+    // (every role when none are named).
+    void replaceRow(qsizetype row, const Row &value, const QList<int> &roles = {})
+    {
+        m_rows[row] = value;
+        emit dataChanged(index(int(row)), index(int(row)), roles);
     }
 
     // Redraws one role of every row.
