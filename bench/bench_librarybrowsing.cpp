@@ -1,8 +1,8 @@
 // The library tab and the local search on a library of 20,000 imported songs, in this process on
 // the display it finds (e.g. Xvfb):
 //  - the library screen made and drawn: from creating it to its first frame with the song list;
-//  - frame times while the song list scrolls 40 points per frame (mean and 95th percentile; under
-//    60 fps a frame takes more than 16.7 ms);
+//  - frame times while the song list scrolls 40 points per frame, from each step to the frame
+//    that shows it (mean and 95th percentile; under 60 fps a frame takes more than 16.7 ms);
 //  - a local search as the search screen runs it at each keystroke;
 //  - the main-thread work a play/pause or a volume step causes with the library screen and a
 //    search of the whole library open (none of it should depend on the library's size).
@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -38,14 +40,20 @@ namespace {
 
 constexpr qsizetype songCount = 20000;
 
-// Waits for the next frame the window shows.
+// Waits for the next frame the window shows, returning as soon as it is shown: a polling wait
+// (QTest::qWaitFor sleeps 10 ms between looks) would round every frame up to its own steps.
 bool waitForFrame(QQuickWindow &window)
 {
+    QEventLoop loop;
     bool swapped = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; },
-                     Qt::SingleShotConnection);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&swapped, &loop] {
+        swapped = true;
+        loop.quit();
+    }, Qt::SingleShotConnection);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     window.update();
-    return QTest::qWaitFor([&swapped] { return swapped; }, 5000);
+    loop.exec();
+    return swapped;
 }
 
 struct Screen
@@ -113,8 +121,10 @@ void songListScrolls(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         for (int frame = 0; frame < 300; ++frame) {
-            list->setProperty("contentY", list->property("contentY").toDouble() + 40);
+            // A frame's cost starts with the step itself: the list makes the rows coming into
+            // view as it moves.
             const qint64 before = timer.nsecsElapsed();
+            list->setProperty("contentY", list->property("contentY").toDouble() + 40);
             if (!waitForFrame(screen.window)) {
                 state.SkipWithError("no frame");
                 return;

@@ -43,8 +43,10 @@ Song::Song(Source source, QString id, QString title, QString artist, QString alb
     d->m_dateAdded = std::move(dateAdded);
     d->m_artworkURL = std::move(artworkURL);
     d->m_assetURL = std::move(assetURL);
-    d->m_embeddedLyrics = std::move(embeddedLyrics);
-    d->m_artworkData = std::move(artworkData);
+    if (embeddedLyrics)
+        setEmbeddedLyrics(std::move(embeddedLyrics));
+    if (artworkData)
+        setArtworkData(std::move(artworkData));
 }
 
 // Empty songs fill containers by the thousand; they share one record.
@@ -59,11 +61,25 @@ const QSharedDataPointer<Song::Data> &Song::emptyData()
     return empty;
 }
 
-Song Song::fromMediaItem(const MediaItem &item)
+const Song::Extras &Song::extras() const
+{
+    static const Extras none;
+    const Extras *extras = d->m_extras.constData();
+    return extras ? *extras : none;
+}
+
+Song::Extras &Song::editableExtras()
+{
+    if (!d->m_extras)
+        d->m_extras = new Extras;
+    return *d->m_extras;
+}
+
+Song Song::fromMediaItem(const MediaItem &item, SharedTexts &texts)
 {
     return Song(Source::MusicFolder, QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
                 item.artist.value_or(FallbackNames::artist()), item.albumTitle.value_or(FallbackNames::album()),
-                QString::number(item.albumPersistentID), item.playbackDuration, item.albumTrackNumber,
+                texts.shared(QString::number(item.albumPersistentID)), item.playbackDuration, item.albumTrackNumber,
                 item.dateAdded, std::nullopt, item.assetURL);
 }
 
@@ -106,8 +122,8 @@ JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
     writer.writeNumber(u"duration"_s, d->m_duration);
     writer.writeInteger(u"trackNumber"_s, d->m_trackNumber);
     writer.writeDate(u"dateAdded"_s, d->m_dateAdded);
-    writer.writeOptionalString(u"embeddedLyrics"_s, d->m_embeddedLyrics);
-    writer.writeOptionalBytes(u"artworkData"_s, d->m_artworkData);
+    writer.writeOptionalString(u"embeddedLyrics"_s, embeddedLyrics());
+    writer.writeOptionalBytes(u"artworkData"_s, artworkData());
     if (writer.failed())
         return JsonResult<QJsonObject>::failure(writer.error());
     return JsonResult<QJsonObject>::success(writer.object());
@@ -139,11 +155,11 @@ QString Song::formattedDuration() const
 
 QString Song::uiIdentity() const
 {
-    const qsizetype coverBytes = d->m_artworkData ? d->m_artworkData->size() : 0;
-    const qsizetype lyricsCharacters = d->m_embeddedLyrics ? graphemeCount(*d->m_embeddedLyrics) : 0;
+    const qsizetype coverBytes = artworkData() ? artworkData()->size() : 0;
+    const qsizetype lyricsCharacters = embeddedLyrics() ? graphemeCount(*embeddedLyrics()) : 0;
     const QString identity =
         d->m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
-    return d->m_artworkRevision.isEmpty() ? identity : identity + u"|cv:"_s + d->m_artworkRevision;
+    return artworkRevision().isEmpty() ? identity : identity + u"|cv:"_s + artworkRevision();
 }
 
 QUrl Song::artworkSource() const

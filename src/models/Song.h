@@ -3,6 +3,7 @@
 #include "models/JsonDateForm.h"
 #include "models/JsonResult.h"
 #include "models/MediaItem.h"
+#include "models/SharedTexts.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -63,7 +64,8 @@ public:
          std::optional<QByteArray> artworkData = std::nullopt);
 
     // A song of the system music library: ids in decimal, the fallback texts for missing names.
-    static Song fromMediaItem(const MediaItem &item);
+    // The songs of one album made with the same texts hold one copy of its id.
+    static Song fromMediaItem(const MediaItem &item, SharedTexts &texts);
 
     static JsonResult<Song> fromJson(const QJsonValue &json,
                                      JsonDateForm dateForm = JsonDateForm::SecondsSinceReferenceDate);
@@ -86,14 +88,14 @@ public:
     void setArtworkURL(std::optional<QUrl> url) { d->m_artworkURL = std::move(url); }
     const std::optional<QUrl> &assetURL() const { return d->m_assetURL; }
     void setAssetURL(std::optional<QUrl> url) { d->m_assetURL = std::move(url); }
-    const std::optional<QString> &embeddedLyrics() const { return d->m_embeddedLyrics; }
-    void setEmbeddedLyrics(std::optional<QString> lyrics) { d->m_embeddedLyrics = std::move(lyrics); }
-    const std::optional<QByteArray> &artworkData() const { return d->m_artworkData; }
-    void setArtworkData(std::optional<QByteArray> data) { d->m_artworkData = std::move(data); }
+    const std::optional<QString> &embeddedLyrics() const { return extras().m_embeddedLyrics; }
+    void setEmbeddedLyrics(std::optional<QString> lyrics) { editableExtras().m_embeddedLyrics = std::move(lyrics); }
+    const std::optional<QByteArray> &artworkData() const { return extras().m_artworkData; }
+    void setArtworkData(std::optional<QByteArray> data) { editableExtras().m_artworkData = std::move(data); }
     // Names the content of a cover kept only in its file (a digest of its bytes); empty when
     // unknown. A new cover in the same file gives a new revision.
-    const QString &artworkRevision() const { return d->m_artworkRevision; }
-    void setArtworkRevision(QString revision) { d->m_artworkRevision = std::move(revision); }
+    const QString &artworkRevision() const { return extras().m_artworkRevision; }
+    void setArtworkRevision(QString revision) { editableExtras().m_artworkRevision = std::move(revision); }
 
     Source source() const { return d->m_source; }
     bool isImported() const { return d->m_source == Source::Imported; }
@@ -112,6 +114,15 @@ public:
 private:
     QUrl artworkSource() const;
 
+    // What few songs have: lyrics or cover bytes from their tags, a cover kept in a file. Apart
+    // from the record, so that the thousands of songs without them do not carry the space.
+    struct Extras : QSharedData
+    {
+        std::optional<QString> m_embeddedLyrics;
+        std::optional<QByteArray> m_artworkData;
+        QString m_artworkRevision;
+    };
+
     // A song is listed by every screen and source that shows it: the copies share one record
     // until one of them is changed.
     struct Data : QSharedData
@@ -127,11 +138,12 @@ private:
         QDateTime m_dateAdded;
         std::optional<QUrl> m_artworkURL;
         std::optional<QUrl> m_assetURL;
-        std::optional<QString> m_embeddedLyrics;
-        std::optional<QByteArray> m_artworkData;
-        QString m_artworkRevision;
+        // Null while the song has none of them.
+        QSharedDataPointer<Extras> m_extras;
     };
     static const QSharedDataPointer<Data> &emptyData();
+    const Extras &extras() const;
+    Extras &editableExtras();
 
     QSharedDataPointer<Data> d;
 };

@@ -39,6 +39,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -427,28 +428,57 @@ QList<MetadataItem> commonSubset(const QList<MetadataItem> &items)
     return common;
 }
 
+QString missingFileError(const QString &filePath)
+{
+    return QStringLiteral("文件不存在: %1").arg(filePath);
+}
+
+// TagLib's items; FFmpeg's, of the file as ffmpegMedia opens it, for a file TagLib has no reader
+// for. ffmpegMedia gives nothing, and the reason, when FFmpeg cannot open the file either.
+void readTagsInto(AssetMetadata &result, const QString &filePath,
+                  const std::function<AVFormatContext *(QString *error)> &ffmpegMedia)
+{
+    TagLib::FileRef tagFile(QFile::encodeName(filePath).constData(), false);
+    if (!tagFile.isNull()) {
+        result.metadata = collectTagLibItems(tagFile.file());
+    } else if (AVFormatContext *media = ffmpegMedia(&result.metadataError)) {
+        result.metadata = collectFfmpegItems(media);
+    } else {
+        return;
+    }
+    result.commonMetadata = commonSubset(*result.metadata);
+}
+
 } // namespace
 
 AssetMetadata MetadataReader::read(const QString &filePath)
 {
     AssetMetadata result;
     const bool exists = QFileInfo(filePath).isFile();
-    QString openError = exists ? QString() : QStringLiteral("文件不存在: %1").arg(filePath);
+    QString openError = exists ? QString() : missingFileError(filePath);
     FormatContext media = exists ? openMedia(filePath, &openError) : nullptr;
     if (media)
         result.duration = durationOf(media.get());
     else
         result.durationError = openError;
+    readTagsInto(result, filePath, [&media, &openError](QString *error) {
+        *error = openError;
+        return media.get();
+    });
+    return result;
+}
 
-    TagLib::FileRef tagFile(QFile::encodeName(filePath).constData(), false);
-    if (!tagFile.isNull()) {
-        result.metadata = collectTagLibItems(tagFile.file());
-    } else if (media) {
-        result.metadata = collectFfmpegItems(media.get());
-    } else {
-        result.metadataError = openError;
+AssetMetadata MetadataReader::readTags(const QString &filePath)
+{
+    AssetMetadata result;
+    if (!QFileInfo(filePath).isFile()) {
+        result.metadataError = missingFileError(filePath);
         return result;
     }
-    result.commonMetadata = commonSubset(*result.metadata);
+    FormatContext media;
+    readTagsInto(result, filePath, [&media, &filePath](QString *error) {
+        media = openMedia(filePath, error);
+        return media.get();
+    });
     return result;
 }

@@ -101,4 +101,8 @@ class MetadataReader
 {
 public:
     static AssetMetadata read(const QString &filePath);
+    // The tags alone, as read() gives them, without the duration: FFmpeg opens the file only when
+    // TagLib has no reader for it. What showing a cover needs; the container is not probed and
+    // the audio not measured.
+    static AssetMetadata readTags(const QString &filePath);
 };

@@ -558,6 +558,23 @@ void TestCloudTab::screensInEveryTheme()
     QTRY_VERIFY(shown(u"webdavPage"_s));
     QTRY_VERIFY(shown(u"navidromeServerRow:Navi"_s));
     screenshot(name + u"-servers"_s);
+    // The two song lists: the tab's songs section and the Navidrome screen's search.
+    clickItem(find(u"cloudSectionPicker"_s), 0.75);
+    // The rebuilt tab starts on the WebDAV source, which has no server left by now.
+    QTRY_VERIFY(shown(u"cloudSongList"_s) || shown(u"cloudSourcePicker"_s));
+    if (shown(u"cloudSourcePicker"_s))
+        clickItem(find(u"cloudSourcePicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"cloudSongRow:云端 n3"_s));
+    screenshot(name + u"-songs"_s);
+    clickItem(find(u"cloudSectionPicker"_s), 0.25);
+    QTRY_VERIFY(shown(u"navidromeServerRow:Navi"_s));
+    click(u"openNavidromeScreenButton"_s);
+    QTRY_VERIFY(shown(u"navidromeScreen"_s));
+    clickItem(find(u"navidromeSectionPicker"_s), 0.75);
+    QTRY_VERIFY(shown(u"navidromeSongRow:云端 n3"_s));
+    screenshot(name + u"-navidrome-songs"_s);
+    click(u"navidromeBackButton"_s);
+    QTRY_VERIFY(!shown(u"navidromeScreen"_s));
     click(u"cloudAddMenuButton"_s);
     click(u"addWebDAVMenuItem"_s);
     QTRY_VERIFY(shown(u"webDAVConfigView"_s));

@@ -39,6 +39,8 @@ private slots:
     void rendersInEveryTheme_data();
     void rendersInEveryTheme();
     void kitWritesNoColoursOfItsOwn();
+    void qmlWritesNoLiteralLooks_data();
+    void qmlWritesNoLiteralLooks();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -275,6 +277,39 @@ void TestComponentGallery::kitWritesNoColoursOfItsOwn()
             offenders << QFileInfo(file).fileName();
     }
     QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+}
+
+void TestComponentGallery::qmlWritesNoLiteralLooks_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("literal");
+    // A text size is a role of the theme's type scale, also as one branch of a choice; only an
+    // emoji drawn as a picture keeps its size, marked "// glyph:" with the reason.
+    QTest::addRow("text sizes in every QML file")
+        << QStringLiteral("src/qml") << QStringLiteral("(?:pixelSize|fontSize):\\s*([0-9]|[^/\\n]*[?:]\\s*[0-9])(?![^\\n]*// glyph:)");
+    // A screen's colour is the theme's or a table entry, faded with ColorOpacity where it shows through.
+    QTest::addRow("literal colours in screens")
+        << QStringLiteral("src/qml/views")
+        << QStringLiteral("\"#[0-9a-fA-F]{3,8}\"|Qt\\.rgba\\(\\s*[0-9.]|\"(white|black|gr[ae]y|green|orange|red|blue|pink|purple|yellow)\"");
+}
+
+void TestComponentGallery::qmlWritesNoLiteralLooks()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, literal);
+    const QRegularExpression pattern(literal);
+    QVERIFY(pattern.isValid());
+    QDirIterator files(TestPaths::source(folder), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList offenders;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QStringList lines = readText(path).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (pattern.match(lines[i]).hasMatch())
+                offenders << QStringLiteral("%1:%2: %3").arg(QFileInfo(path).fileName()).arg(i + 1).arg(lines[i].trimmed());
+        }
+    }
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral("\n"))));
 }
 
 QTEST_MAIN(TestComponentGallery)

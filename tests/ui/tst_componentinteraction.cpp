@@ -35,6 +35,8 @@ private slots:
     void themePickerSwitchesTheApplication();
     void equalizerStatusRowAsksForTheEqualizer_data();
     void equalizerStatusRowAsksForTheEqualizer();
+    void songRowsShowTitlesAsWritten_data();
+    void songRowsShowTitlesAsWritten();
 
 private:
     // Shows |qml| (one root item of 400 × 200 points, importing QtQuick and Lyrabox) in a window.
@@ -283,6 +285,41 @@ void TestComponentInteraction::equalizerStatusRowAsksForTheEqualizer()
     }
     QCOMPARE(asked.count(), buttons.size());
     QCOMPARE(row->property("isEnabled").toBool(), enabled);
+}
+
+void TestComponentInteraction::songRowsShowTitlesAsWritten_data()
+{
+    QTest::addColumn<QString>("row"); // shows probe.title as its title
+
+    QTest::addRow("library") << QStringLiteral("SongRow { actions: SongRowActions {} songId: \"1\"; title: probe.title; "
+                                               "subtitle: \"周杰伦 · 叶惠美\"; durationText: \"3:45\" }");
+    QTest::addRow("imported") << QStringLiteral("ImportedSongRow { title: probe.title; detail: \"周杰伦\"; "
+                                                "durationText: \"3:45\" }");
+    QTest::addRow("playlist") << QStringLiteral("PlaylistSongRow { title: probe.title; detail: \"周杰伦\"; "
+                                                "durationText: \"3:45\"; missing: false }");
+    QTest::addRow("online") << QStringLiteral("ThemedOnlineSongRow { name: probe.title; artist: \"周杰伦\"; "
+                                              "platformName: \"网易云\" }");
+}
+
+// A title is shown as it is written: one that looks like markup (a live recording tagged
+// "<i>Live</i>") keeps its brackets instead of turning italic and losing them.
+void TestComponentInteraction::songRowsShowTitlesAsWritten()
+{
+    QFETCH(QString, row);
+
+    QQuickItem *probe = show(QStringLiteral("Item { id: probe; width: 400; height: 200; "
+                                            "readonly property string title: \"晴天 <i>Live</i>\"; "
+                                            "Text { objectName: \"asWritten\"; text: probe.title; "
+                                            "textFormat: Text.PlainText; font.pixelSize: 17 } "
+                                            "%1 }")
+                                 .arg(row.chopped(1) + QStringLiteral("; width: 400 }"))
+                                 .toUtf8());
+    QVERIFY(probe);
+    const auto *asWritten = probe->findChild<QQuickItem *>(QStringLiteral("asWritten"));
+    const auto *title = probe->findChild<QQuickItem *>(QStringLiteral("songRowTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), asWritten->property("text").toString());
+    QCOMPARE(title->property("contentWidth").toReal(), asWritten->property("contentWidth").toReal());
 }
 
 QTEST_MAIN(TestComponentInteraction)

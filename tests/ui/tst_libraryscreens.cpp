@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -45,12 +46,15 @@ private slots:
     void init();
     void songTapPlaysWithTheListAsQueue();
     void albumPageListsTracksInOrder();
+    void detailPageOpensAtTheTopOfItsHeader_data();
+    void detailPageOpensAtTheTopOfItsHeader();
     void selectedSongsGoToAPlaylist();
     void searchFindsAndRemembers();
     void importScreenOpensFromTheToolbar();
     void rowMenuActs_data();
     void rowMenuActs();
     void tappingTheShownTabGoesBackToItsRoot();
+    void songRowsStayLean();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -61,7 +65,12 @@ private:
     void waitForStillStack();
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
-    void screenshot(const QString &name) { QVERIFY(m_driver->screenshot(name, 100)); }
+    // Of a page at rest, not half slid in.
+    void screenshot(const QString &name)
+    {
+        waitForStillStack();
+        QVERIFY(m_driver->screenshot(name, 100));
+    }
     // Types the text into the focused field, one key event per character (Chinese included).
     void typeText(const QString &text) { m_driver->typeKeys(text); }
 
@@ -187,6 +196,32 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::detailPageOpensAtTheTopOfItsHeader_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("list");
+    QTest::addRow("album") << 1 << u"albumCard0"_s << u"albumPage"_s << u"albumTrackList"_s;
+    QTest::addRow("artist") << 2 << u"artistRow0"_s << u"artistPage"_s << u"artistSongList"_s;
+}
+
+// A header whose picture came after the list had laid it out would grow upwards, under the bar.
+void TestLibraryScreens::detailPageOpensAtTheTopOfItsHeader()
+{
+    QFETCH(int, category);
+    QFETCH(QString, opener);
+    QFETCH(QString, page);
+    QFETCH(QString, list);
+    pick(u"categoryPicker"_s, category, 3);
+    click(opener);
+    QTRY_VERIFY(shown(page));
+    waitForStillStack();
+    QVERIFY(item(list)->property("atYBeginning").toBool());
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(page));
 }
 
 void TestLibraryScreens::selectedSongsGoToAPlaylist()
@@ -330,6 +365,22 @@ void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
     QVERIFY(m_driver->click(u"libraryTabButton"_s));
     QTRY_COMPARE(item(u"libraryStack"_s)->property("depth").toInt(), 1);
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+// The song list makes a row for every song that scrolls into view, so a row carries only what it
+// draws: its card with one glow, the framed artwork, two lines and the duration, the selection
+// mark: 33 items, the artwork frame casting a bare glow (37 when it drew a whole plate).
+void TestLibraryScreens::songRowsStayLean()
+{
+    QTRY_VERIFY(item(u"songRow0"_s));
+    qsizetype items = 0;
+    const std::function<void(QQuickItem *)> count = [&](QQuickItem *within) {
+        ++items;
+        for (QQuickItem *child : within->childItems())
+            count(child);
+    };
+    count(item(u"songRow0"_s));
+    QVERIFY2(items <= 33, qPrintable(QString::number(items)));
 }
 
 void TestLibraryScreens::screensInEveryTheme_data()

@@ -335,13 +335,19 @@ void TestCloudViewModels::navidromeScreenSearchAndPlay()
 
     NavidromeViewModel screen(*m_navidrome, *m_player);
     QCOMPARE(screen.servers()->rowCount(), 1);
-    QCOMPARE(screen.placeholderText(), u"请先在「服务器」里连接一个 Navidrome"_s);
+    QCOMPARE(screen.emptySongsHint(), u"请先在「服务器」里连接一个 Navidrome"_s);
+    QVERIFY(!screen.hasDisplayedSongs());
     screen.searchSectionShown();
     QVERIFY(!m_navidrome->isSearching());
 
+    // The song list reads the same things of this screen as of the cloud tab, told by the same signal.
+    QSignalSpy listChanged(&screen, &CloudSongsViewModel::songListChanged);
     screen.tapServer(config.idText());
     QTRY_COMPARE(screen.selectedSection(), NavidromeViewModel::Section::Search);
     QCOMPARE(screen.songs()->rowCount(), 3);
+    QVERIFY(screen.hasDisplayedSongs());
+    QVERIFY(!listChanged.isEmpty());
+    QCOMPARE(screen.emptySongsHint(), u"暂无结果（已自动加载歌曲的话，这里会显示列表）"_s);
     QVERIFY(screen.servers()->rows().first().isConnected);
 
     screen.setSearchText(u"  "_s);

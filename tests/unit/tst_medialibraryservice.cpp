@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtConcurrent>
@@ -24,6 +25,19 @@
 #include <QThreadPool>
 
 namespace {
+
+// Bytes this process has read through read() and its kind so far, by /proc/self/io.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 QStringList songTitles(const QList<Song> &songs)
 {
@@ -48,8 +62,10 @@ private slots:
     void persistentIdsComeFromThePath();
     void songsComeByTitleThenPath();
     void albumsAndArtistsGroupTheSongs();
+    void songsOfOneAlbumShareItsId();
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
+    void coverReadLeavesTheAudioUnread();
     void unreadableFolderIsDenied();
     void scanTakesEverySpellingThatPlays();
     void scanSkipsWhatCannotBeReadAndCountsIt();
@@ -184,6 +200,21 @@ void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
     QCOMPARE(unknown->albumCount(), qint64(1));
 }
 
+// A folder of 20,000 tracks lists each album's id once, not once per track.
+void TestMediaLibraryService::songsOfOneAlbumShareItsId()
+{
+    TaggedAudioFixtures::place("tagged.mp3", AppPaths::musicDirectory() + "/more", "second copy.mp3");
+    auto service = loadedService();
+    QList<Song> songs;
+    for (const Song &song : service->songs()) {
+        if (song.album() == QStringLiteral("测试专辑"))
+            songs.append(song);
+    }
+    QCOMPARE(songs.size(), 2);
+    QCOMPARE(songs[0].albumId(), songs[1].albumId());
+    QCOMPARE(songs[0].albumId().constData(), songs[1].albumId().constData());
+}
+
 void TestMediaLibraryService::artworkComesFromTheFileOrItsFolder()
 {
     auto service = loadedService();
@@ -240,6 +271,32 @@ void TestMediaLibraryService::coversAreReadOffTheMainThreadAndKeptScaled()
     QCOMPARE(readOn, thread());
     QVERIFY(delivered);
     QCOMPARE(delivered->size(), QSize(64, 64));
+}
+
+// A row shows the cover in its file's tags: that takes the tags, not a pass over the audio, which
+// is what measuring a VBR MP3 without a length header costs.
+void TestMediaLibraryService::coverReadLeavesTheAudioUnread()
+{
+    const QString picture = m_home->path() + "/cover-source.png";
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    QVERIFY(cover.save(picture, "PNG"));
+    const QString song = AppPaths::musicDirectory() + "/long.mp3";
+    QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                               {"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=duration=60:amplitude=0.3", "-i", picture,
+                                "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-q:a", "4", "-c:v", "copy",
+                                "-disposition:v", "attached_pic", "-write_xing", "0", "-id3v2_version", "3", song}),
+             0);
+    const qint64 size = QFileInfo(song).size();
+    QVERIFY(size > 200'000);
+
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+    const std::optional<QImage> image = MusicFileArtwork(song).image(QSizeF(4, 4));
+    const qint64 read = bytesReadSoFar() - before;
+    QVERIFY(image);
+    QCOMPARE(image->pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY2(read < size / 4, qPrintable(QStringLiteral("%1 of %2 bytes read").arg(read).arg(size)));
 }
 
 void TestMediaLibraryService::unreadableFolderIsDenied()

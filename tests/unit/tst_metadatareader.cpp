@@ -17,6 +17,17 @@ QString fixture(const char *name)
     return TestPaths::build(QStringLiteral("fixtures/audio/") + QLatin1String(name));
 }
 
+// Each item as one comparable line: identifier, common key and value.
+QStringList itemLines(const std::optional<QList<MetadataItem>> &items)
+{
+    QStringList lines;
+    for (const MetadataItem &item : items.value_or(QList<MetadataItem>())) {
+        lines.append(item.identifier + u'|' + item.commonKey + u'|' + item.stringValue.value_or(QStringLiteral("-")) + u'|'
+                     + QString::fromLatin1(item.dataValue.value_or(QByteArray()).toHex()));
+    }
+    return lines;
+}
+
 const MetadataItem *findItem(const QList<MetadataItem> &items, const QString &identifier)
 {
     for (const MetadataItem &item : items) {
@@ -58,6 +69,8 @@ private slots:
     void damagedTagsStillGiveTheAudio_data();
     void damagedTagsStillGiveTheAudio();
     void fileCutInItsTagHasNoDuration();
+    void tagsAloneReadAsWithTheDuration_data();
+    void tagsAloneReadAsWithTheDuration();
     void chunkSizesThatLieCostNoMemory();
 };
 
@@ -287,6 +300,33 @@ void TestMetadataReader::damagedTagsStillGiveTheAudio()
 
 // A 94-byte WAV whose tag chunk claims 1.5 GB: neither the tag reader nor the decoder allocates
 // what it claims (several such files read at once during an import would exhaust the machine).
+// Covers are read without the duration: the same items and the same failures, on both roads (TagLib,
+// and FFmpeg for a format TagLib has no reader for).
+void TestMetadataReader::tagsAloneReadAsWithTheDuration_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addRow("id3 with a picture") << fixture("tagged.mp3");
+    QTest::addRow("mp4") << fixture("tagged.m4a");
+    QTest::addRow("flac") << fixture("tagged.flac");
+    QTest::addRow("ogg") << fixture("two-artists.ogg");
+    QTest::addRow("ac3, through FFmpeg") << fixture("joined-stereo-mono.ac3");
+    QTest::addRow("damaged tags") << fixture("broken-tags.mp3");
+    QTest::addRow("missing file") << fixture("does-not-exist.mp3");
+    QTest::addRow("random bytes") << fixture("noise.flac");
+}
+
+void TestMetadataReader::tagsAloneReadAsWithTheDuration()
+{
+    QFETCH(QString, file);
+    const AssetMetadata full = MetadataReader::read(file);
+    const AssetMetadata tags = MetadataReader::readTags(file);
+    QCOMPARE(itemLines(tags.metadata), itemLines(full.metadata));
+    QCOMPARE(itemLines(tags.commonMetadata), itemLines(full.commonMetadata));
+    QCOMPARE(tags.metadata.has_value(), full.metadata.has_value());
+    QCOMPARE(tags.metadataError, full.metadataError);
+    QVERIFY(!tags.duration);
+}
+
 void TestMetadataReader::chunkSizesThatLieCostNoMemory()
 {
     const QString file = fixture("lying-info.wav");

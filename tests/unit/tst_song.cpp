@@ -56,6 +56,8 @@ private slots:
     void uiIdentityCountsCoverBytesAndUserPerceivedCharacters();
     void shortConstructorTakesDefaults();
     void copiesShareOneRecordUntilOneIsChanged();
+    void lyricsAndCoverChangeOnlyTheChangedCopy_data();
+    void lyricsAndCoverChangeOnlyTheChangedCopy();
     void embeddedArtworkDecodesOnlyImages();
     void musicLibraryTrackBecomesSong();
     void jsonLeavesOutAddressesAndAbsentValues_data();
@@ -201,6 +203,38 @@ void TestSong::copiesShareOneRecordUntilOneIsChanged()
     QVERIFY(&copy.album() != &original.album());
 }
 
+// Lyrics, cover bytes and a cover file's revision live apart from the rest of the record, made
+// when the first of them is set: a copy changed there must leave the song it came from alone,
+// whether that song had one of them or none.
+void TestSong::lyricsAndCoverChangeOnlyTheChangedCopy_data()
+{
+    QTest::addColumn<bool>("originalHasLyrics");
+    QTest::addRow("original with none of them") << false;
+    QTest::addRow("original with lyrics") << true;
+}
+
+void TestSong::lyricsAndCoverChangeOnlyTheChangedCopy()
+{
+    QFETCH(bool, originalHasLyrics);
+    Song original = songWithId(u"1"_s);
+    if (originalHasLyrics)
+        original.setEmbeddedLyrics(u"[00:01.00]故事的小黄花"_s);
+    const QString identity = original.uiIdentity();
+
+    Song copy = original;
+    copy.setEmbeddedLyrics(u"[00:02.00]从出生那年就飘着"_s);
+    copy.setArtworkData(pngBytes());
+    copy.setArtworkRevision(u"abc"_s);
+    QCOMPARE(copy.embeddedLyrics(), u"[00:02.00]从出生那年就飘着"_s);
+    QCOMPARE(copy.artworkData(), pngBytes());
+    QCOMPARE(copy.artworkRevision(), u"abc"_s);
+
+    QCOMPARE(original.embeddedLyrics().has_value(), originalHasLyrics);
+    QVERIFY(!original.artworkData());
+    QVERIFY(original.artworkRevision().isEmpty());
+    QCOMPARE(original.uiIdentity(), identity);
+}
+
 void TestSong::embeddedArtworkDecodesOnlyImages()
 {
     Song song = songWithId(u"1"_s);
@@ -222,7 +256,8 @@ void TestSong::musicLibraryTrackBecomesSong()
     item.dateAdded = kOneAndAHalfSecondsAfterReference;
     item.assetURL = QUrl::fromLocalFile(u"/music/a.flac"_s);
 
-    const Song song = Song::fromMediaItem(item);
+    SharedTexts texts;
+    const Song song = Song::fromMediaItem(item, texts);
     QCOMPARE(song.id(), u"18446744073709551615"_s);
     QCOMPARE(song.albumId(), u"9223372036854775808"_s);
     QCOMPARE(song.title(), QString());
@@ -235,7 +270,7 @@ void TestSong::musicLibraryTrackBecomesSong()
     QVERIFY(!song.artworkURL() && !song.embeddedLyrics() && !song.artworkData());
 
     item.title.reset();
-    QCOMPARE(Song::fromMediaItem(item).title(), u"未知歌曲"_s);
+    QCOMPARE(Song::fromMediaItem(item, texts).title(), u"未知歌曲"_s);
 }
 
 void TestSong::jsonLeavesOutAddressesAndAbsentValues_data()

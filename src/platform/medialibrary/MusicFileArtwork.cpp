@@ -55,7 +55,7 @@ ScaledCoverCache &cache()
 
 QByteArray encodedCover(const QString &audioFilePath)
 {
-    const AssetMetadata metadata = MetadataReader::read(audioFilePath);
+    const AssetMetadata metadata = MetadataReader::readTags(audioFilePath);
     for (const MetadataItem &item : metadata.commonMetadata.value_or(QList<MetadataItem>())) {
         if (item.commonKey == QLatin1String("artwork") && item.dataValue && !item.dataValue->isEmpty())
             return *item.dataValue;

@@ -73,10 +73,14 @@ CheckPlan planCheck(const QString &folder, const QList<IndexedMusicFile> &known)
         const qsizetype at = knownAt.value(path, -1);
         if (at >= 0)
             ++stillThere;
-        if (at >= 0 && known.at(at).size == file.size && known.at(at).modifiedMs == file.modifiedMs)
+        // An unchanged file keeps its known record, and its known path, which that record's
+        // address already holds: the listing's copy of the path goes with the listing.
+        if (at >= 0 && known.at(at).size == file.size && known.at(at).modifiedMs == file.modifiedMs) {
+            file.path = known.at(at).path;
             file.item = known.at(at).item;
-        else
+        } else {
             plan.toRead.append(plan.files.size());
+        }
         plan.files.append(std::move(file));
     }
     plan.dropped = stillThere < known.size();

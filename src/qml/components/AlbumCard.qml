@@ -36,13 +36,13 @@ Item {
         id: names
         y: card.coverSize + 8
         width: card.coverSize
-        spacing: 2
+        spacing: card.theme.look.space.hairline
 
         Text {
             width: parent.width
             text: card.name
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: card.theme.look.text.subheadline
             font.weight: Font.Medium
             color: palette.windowText
         }
@@ -50,7 +50,7 @@ Item {
             width: parent.width
             text: card.artist
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: card.theme.look.text.caption
             color: card.theme.look.neutralColor
         }
     }

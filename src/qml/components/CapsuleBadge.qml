@@ -12,9 +12,9 @@ Item {
     required property string text
     required property color fill
     property string symbol: ""
-    property real fontSize: 11
-    property real horizontalPadding: 6
-    property real verticalPadding: 2
+    property real fontSize: badge.theme.look.text.caption2
+    property real horizontalPadding: badge.theme.look.space.compact
+    property real verticalPadding: badge.theme.look.space.hairline
 
     implicitWidth: row.implicitWidth + 2 * horizontalPadding
     implicitHeight: row.implicitHeight + 2 * verticalPadding
@@ -27,7 +27,7 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: badge.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter

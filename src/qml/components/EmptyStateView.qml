@@ -20,7 +20,7 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(empty.width - 32, 360)
-        spacing: 16
+        spacing: empty.theme.look.space.large
 
         BoundLoader {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -44,23 +44,21 @@ Item {
         ThemedText {
             objectName: "emptyStateTitle"
             width: parent.width
-            theme: empty.theme
             text: empty.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 22
+            font.pixelSize: empty.theme.look.text.title2
             font.weight: Font.DemiBold
         }
         ThemedText {
             objectName: "emptyStateDescription"
             width: parent.width
-            theme: empty.theme
             visible: text.length > 0
             tone: ThemedText.Tone.Secondary
             text: empty.description
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: empty.theme.look.text.subheadline
         }
     }
 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
+import Lyrabox
 // A title with a symbol before it.
 Row {
     id: label
@@ -8,9 +9,9 @@ Row {
     required property string title
     required property string icon
     property color color: "black"
-    property real fontSize: 15
+    property real fontSize: ThemeScope.theme.look.text.subheadline
 
-    spacing: 6
+    spacing: ThemeScope.theme.look.space.compact
 
     SymbolIcon {
         anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,7 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(loading.width - 32, 360)
-        spacing: 16
+        spacing: loading.theme.look.space.large
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -28,12 +28,11 @@ Item {
         ThemedText {
             objectName: "loadingStateText"
             width: parent.width
-            theme: loading.theme
             tone: ThemedText.Tone.Secondary
             text: loading.text
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: loading.theme.look.text.subheadline
         }
     }
 }

@@ -155,7 +155,6 @@ Item {
 
             ThemedIcon {
                 anchors.fill: parent
-                theme: disc.theme
                 systemName: "play.fill"
                 kawaiiName: "play"
                 size: 20

@@ -25,7 +25,7 @@ Flickable {
         id: row
         x: 16
         y: 10
-        spacing: 12
+        spacing: chips.theme.look.space.medium
 
         Repeater {
             model: chips.names
@@ -53,7 +53,7 @@ Flickable {
                         anchors.centerIn: parent
                         text: chip.modelData
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: chips.theme.look.text.subheadline
                         font.weight: chip.chosen ? Font.DemiBold : Font.Normal
                         color: chip.chosen ? "white" : chips.theme.primaryTextColor
                     }

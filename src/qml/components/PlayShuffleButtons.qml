@@ -13,7 +13,7 @@ Row {
     signal playRequested
     signal shuffleRequested
 
-    spacing: 16
+    spacing: buttons.theme.look.space.large
 
     Repeater {
         model: [{ "title": "播放", "symbol": "play.fill", "play": true },
@@ -25,12 +25,12 @@ Row {
             objectName: modelData.play ? "playAllButton" : "shuffleButton"
             width: (buttons.width - buttons.spacing) / 2
             height: 24 + 20
-            radius: 10
+            radius: buttons.theme.look.corner.control
             color: modelData.play ? buttons.accentColor : ColorOpacity.scaled(buttons.theme.look.neutralColor, 0.2)
 
             Row {
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: buttons.theme.look.space.compact
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -42,7 +42,7 @@ Row {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.title
                     color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
-                    font.pixelSize: 17
+                    font.pixelSize: buttons.theme.look.text.body
                     font.weight: Font.DemiBold
                 }
             }

@@ -19,7 +19,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: row.theme.look.corner.card
         color: row.theme.surfaceColor
     }
     Row {
@@ -28,13 +28,13 @@ Item {
         y: 12
         width: row.width - 24
         height: 50
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         RoundedPicture {
             id: cover
             width: 50
             height: 50
-            radius: 8
+            radius: row.theme.look.corner.medium
             source: row.coverSource
 
             Rectangle {
@@ -51,7 +51,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - cover.width - chevron.width - 2 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -59,27 +59,27 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 font.bold: true
                 color: row.theme.primaryTextColor
             }
             Row {
-                spacing: 4
+                spacing: row.theme.look.space.tight
 
                 Text {
                     text: row.songCountText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: row.theme.secondaryTextColor
                 }
                 Text {
                     text: "•"
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.5)
                 }
                 Text {
                     text: row.isLocal ? "本地" : "在线"
-                    font.pixelSize: 12
+                    font.pixelSize: row.theme.look.text.caption
                     color: row.isLocal ? row.theme.look.informationColor : row.theme.look.successColor
                 }
             }

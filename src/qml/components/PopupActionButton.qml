@@ -41,7 +41,7 @@ T.AbstractButton {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: button.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -55,7 +55,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             textFormat: Text.PlainText
-            font.pixelSize: button.filled ? 17 : 15
+            font.pixelSize: button.filled ? button.theme.look.text.body : button.theme.look.text.subheadline
             font.bold: button.filled
             color: button.filled ? button.theme.look.onAccentColor : button.theme.secondaryTextColor
         }

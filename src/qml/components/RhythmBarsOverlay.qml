@@ -69,7 +69,7 @@ Item {
                 }
                 Rectangle {
                     anchors.fill: parent
-                    radius: 2
+                    radius: ThemeScope.theme.look.corner.tiny
                     color: overlay.color
                 }
             }

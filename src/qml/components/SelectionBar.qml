@@ -21,7 +21,7 @@ Item {
     Row {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: bar.theme.look.space.tight
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -31,9 +31,8 @@ Item {
         }
         ThemedText {
             anchors.verticalCenter: parent.verticalCenter
-            theme: bar.theme
             text: bar.allSelected ? "取消全选" : "全选"
-            font.pixelSize: 15
+            font.pixelSize: bar.theme.look.text.subheadline
         }
     }
     MouseArea {
@@ -45,18 +44,17 @@ Item {
     }
     ThemedText {
         anchors.right: addButton.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: bar.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
-        theme: bar.theme
         tone: ThemedText.Tone.Secondary
         text: bar.countText
-        font.pixelSize: 12
+        font.pixelSize: bar.theme.look.text.caption
     }
     SymbolIcon {
         id: addButton
         objectName: "addSelectionButton"
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: bar.theme.look.space.large
         anchors.verticalCenter: parent.verticalCenter
         symbol: "plus.circle.fill"
         color: bar.hasSelection ? bar.theme.primaryColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)

@@ -22,33 +22,18 @@ Item {
     property real secondShadowRadius: look.secondShadowRadius
     property point secondShadowOffset: look.secondShadowOffset
 
-    // A soft glow as a picture drawn once (see SoftShadows): the same pixels a glow effect
-    // computed at every frame, stretched along the plate like a nine-patch, so rows of plates
-    // scroll without per-pixel shading and share one texture.
-    component Shadow: BorderImage {
-        required property color tint
-        required property real blur
-        required property point offset
-        readonly property real glowRadius: Math.max(blur, 0.5)
-        readonly property real cornerRadius: Math.min(plate.radius, Math.min(plate.width, plate.height) / 2) + glowRadius
-        readonly property real extent: glowRadius + cornerRadius
-        visible: tint.a > 0
-        x: offset.x - extent
-        y: offset.y - extent
-        width: plate.width + 2 * extent
-        height: plate.height + 2 * extent
-        source: visible ? SoftShadows.source(width, height, glowRadius, cornerRadius, 0.1, tint) : ""
-        border.left: Math.floor((sourceSize.width - 1) / 2)
-        border.right: Math.max(0, sourceSize.width - 1 - border.left)
-        border.top: Math.floor((sourceSize.height - 1) / 2)
-        border.bottom: Math.max(0, sourceSize.height - 1 - border.top)
-    }
-    Shadow {
+    SoftShadow {
+        plateWidth: plate.width
+        plateHeight: plate.height
+        plateRadius: plate.radius
         tint: plate.shadowColor
         blur: plate.shadowRadius
         offset: plate.shadowOffset
     }
-    Shadow {
+    SoftShadow {
+        plateWidth: plate.width
+        plateHeight: plate.height
+        plateRadius: plate.radius
         tint: plate.secondShadowColor
         blur: plate.secondShadowRadius
         offset: plate.secondShadowOffset

@@ -32,12 +32,12 @@ SwipeDelegate {
         width: Math.max(88, row.swipe.position * -row.width)
         height: row.height
         anchors.right: parent.right
-        radius: 12
+        radius: row.theme.look.corner.card
         color: row.theme.look.destructiveColor
 
         Row {
             anchors.centerIn: parent
-            spacing: 6
+            spacing: row.theme.look.space.compact
 
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -48,7 +48,7 @@ SwipeDelegate {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.actionText
-                font.pixelSize: 15
+                font.pixelSize: row.theme.look.text.subheadline
                 color: row.theme.look.onAccentColor
             }
         }

@@ -93,7 +93,7 @@ Item {
             Row {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, segment.width - 12)
-                spacing: 6
+                spacing: ThemeScope.theme.look.space.compact
 
                 SymbolIcon {
                     id: symbol
@@ -108,7 +108,7 @@ Item {
                     elide: Text.ElideRight
                     text: segment.modelData.displayName
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeScope.theme.look.text.footnote
                     font.weight: segment.selected ? Font.DemiBold : Font.Medium
                     color: control.labelColor
                 }

@@ -23,7 +23,7 @@ T.AbstractButton {
         anchors.centerIn: parent
         text: button.text
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: button.theme.look.text.callout
         font.bold: button.emphasised
         color: button.destructive ? button.theme.look.destructiveColor : button.theme.primaryColor
     }

@@ -26,7 +26,7 @@ Popup {
     width: parent ? Math.min(parent.width - 60, 320) : 300
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
-    padding: 20
+    padding: alert.theme.look.space.wide
     // Set by the confirming button, so that closing tells the two ways apart.
     property bool confirmedNow: false
 
@@ -37,14 +37,14 @@ Popup {
     }
 
     background: Rectangle {
-        radius: 14
+        radius: alert.theme.look.corner.sheet
         color: alert.theme.surfaceColor
         border.width: 1
         border.color: ColorOpacity.scaled(alert.theme.secondaryTextColor, 0.2)
     }
 
     contentItem: Column {
-        spacing: 16
+        spacing: alert.theme.look.space.large
 
         Text {
             width: alert.availableWidth
@@ -52,7 +52,7 @@ Popup {
             text: alert.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 17
+            font.pixelSize: alert.theme.look.text.body
             font.bold: true
             color: alert.theme.primaryTextColor
         }
@@ -64,12 +64,12 @@ Popup {
             text: alert.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: alert.theme.look.text.notice
             color: alert.theme.secondaryTextColor
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
+            spacing: alert.theme.look.space.extraWide
 
             TextBarButton {
                 objectName: "alertCancelButton"

@@ -18,7 +18,6 @@ Item {
     implicitHeight: 50 + 20 + 6
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Item {
         x: 4 + 12
@@ -31,7 +30,6 @@ Item {
             width: 50
             height: 50
             visible: avatar.hasPicture
-            theme: row.theme
         }
         ArtistAvatar {
             id: avatar
@@ -43,28 +41,26 @@ Item {
         }
         Column {
             anchors.left: avatar.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: row.theme.look.space.medium
             anchors.right: chevron.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: row.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             ThemedText {
                 width: parent.width
-                theme: row.theme
                 text: row.name
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
             }
             ThemedText {
                 width: parent.width
-                theme: row.theme
                 tone: ThemedText.Tone.Secondary
                 text: row.albumCount + " 张专辑 · " + row.songCount + " 首歌曲"
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
             }
         }
         SymbolIcon {

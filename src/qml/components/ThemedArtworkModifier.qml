@@ -6,16 +6,23 @@ import Lyrabox
 // A row's thumbnail in its frame: put the artwork inside (it fills the frame). In the neumorphic
 // look a small shadow lies under the artwork and a thin dark outline around it; otherwise a
 // 2-point outline in a primary-colour gradient. Nothing is drawn over the picture itself, and the
-// thumbnail is neither clipped nor rounded here.
+// thumbnail is neither clipped nor rounded here. Undecorated, it only holds the artwork.
 Item {
     id: frame
 
     property appTheme theme: ThemeScope.theme
+    property bool decorated: true
     default property alias artwork: face.data
 
-    ShadowedPlate {
-        anchors.fill: parent
-        look: frame.theme.look.artworkShadow
+    // The theme's artwork entry is a bare shadow: no fill, outline or second shadow to draw.
+    SoftShadow {
+        visible: frame.decorated && tint.a > 0
+        plateWidth: frame.width
+        plateHeight: frame.height
+        plateRadius: frame.theme.look.artworkShadow.radius
+        tint: frame.theme.look.artworkShadow.shadowColor
+        blur: frame.theme.look.artworkShadow.shadowRadius
+        offset: frame.theme.look.artworkShadow.shadowOffset
     }
     Item {
         id: face
@@ -24,7 +31,7 @@ Item {
 
     // Neumorphic: the outline, centred on the edge.
     Rectangle {
-        visible: frame.theme.useNeumorphism
+        visible: frame.decorated && frame.theme.useNeumorphism
         anchors.fill: parent
         anchors.margins: -0.5
         radius: frame.theme.look.artworkShadow.radius
@@ -45,7 +52,7 @@ Item {
         visible: false
     }
     LinearGradient {
-        visible: !frame.theme.useNeumorphism
+        visible: frame.decorated && !frame.theme.useNeumorphism
         anchors.fill: ring
         source: ring
         start: Qt.point(0, 0)

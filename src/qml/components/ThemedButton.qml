@@ -12,10 +12,10 @@ T.Button {
 
     property appTheme theme: ThemeScope.theme
 
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 10
-    bottomPadding: 10
+    leftPadding: button.theme.look.space.large
+    rightPadding: button.theme.look.space.large
+    topPadding: button.theme.look.space.snug
+    bottomPadding: button.theme.look.space.snug
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     scale: down ? 0.97 : 1

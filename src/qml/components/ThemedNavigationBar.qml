@@ -26,9 +26,9 @@ Item {
     Row {
         id: leadingRow
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: bar.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: bar.theme.look.space.small
 
         BarIconButton {
             objectName: "navigationBackButton"
@@ -46,15 +46,15 @@ Item {
         text: bar.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 17
+        font.pixelSize: bar.theme.look.text.body
         font.bold: true
         color: ThemedBarAppearance.navigationTitleColor(bar.theme)
     }
     Row {
         id: trailingRow
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: bar.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: bar.theme.look.space.medium
     }
 }

@@ -22,7 +22,6 @@ Item {
     implicitHeight: 56 + 2 * 10 + 2 * 3
 
     ThemedRowModifier {
-        theme: row.theme
     }
     Row {
         id: content
@@ -30,7 +29,7 @@ Item {
         y: 3 + 10
         width: row.width - 2 * x
         height: 56
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         ThemedArtworkModifier {
             id: coverBox
@@ -38,11 +37,10 @@ Item {
             objectName: "playlistCover"
             width: 56
             height: 56
-            theme: row.theme
 
             RoundedPicture {
                 anchors.fill: parent
-                radius: 10
+                radius: row.theme.look.corner.control
                 source: String(row.coverSource).length > 0 ? row.coverSource : row.onlineCoverSource
 
                 LinearGradient {
@@ -65,7 +63,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - coverBox.width - badge.width - chevron.width - 3 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -73,14 +71,14 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 color: row.theme.primaryTextColor
             }
             Text {
                 width: parent.width
                 text: row.songCountText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
         }
@@ -111,7 +109,7 @@ Item {
                 anchors.centerIn: parent
                 text: row.typeText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
             }
         }

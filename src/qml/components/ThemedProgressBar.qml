@@ -35,20 +35,20 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 4
+            radius: bar.theme.look.corner.small
             color: bar.theme.useNeumorphism ? bar.theme.surfaceColor : ColorOpacity.scaled(bar.theme.primaryColor, 0.2)
         }
         InsetEdges {
             visible: bar.theme.useNeumorphism
             anchors.fill: parent
-            radius: 4
+            radius: bar.theme.look.corner.small
             darkColor: bar.theme.darkShadow
             lightColor: bar.theme.lightShadow
         }
         Rectangle {
             width: geometry.fillWidth
             height: parent.height
-            radius: 4
+            radius: bar.theme.look.corner.small
             color: bar.theme.primaryColor
         }
     }

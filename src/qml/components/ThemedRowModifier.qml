@@ -11,7 +11,7 @@ ShadowedPlate {
     id: card
 
     property appTheme theme: ThemeScope.theme
-    readonly property real horizontalMargin: 4
+    readonly property real horizontalMargin: card.theme.look.space.tight
     readonly property real verticalMargin: 3
 
     x: horizontalMargin

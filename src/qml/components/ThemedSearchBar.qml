@@ -27,7 +27,7 @@ Item {
         x: 12
         y: 12
         width: bar.width - 24
-        spacing: 8
+        spacing: bar.theme.look.space.small
 
         SymbolIcon {
             id: glass
@@ -43,7 +43,7 @@ Item {
             width: parent.width - glass.width - (clear.visible ? clear.width + parent.spacing : 0) - parent.spacing
             text: bar.text
             color: bar.theme.primaryTextColor
-            font.pixelSize: 17
+            font.pixelSize: bar.theme.look.text.body
             clip: true
             selectByMouse: true
             onTextEdited: bar.queryEdited(text)

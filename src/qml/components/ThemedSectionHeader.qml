@@ -20,7 +20,7 @@ Item {
         text: header.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 15
+        font.pixelSize: header.theme.look.text.subheadline
         font.weight: Font.DemiBold
         color: header.theme.secondaryTextColor
     }

@@ -35,7 +35,7 @@ Item {
                 required property int index
                 text: picker.labels[index]
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: picker.theme.look.text.subheadline
                 font.weight: Font.DemiBold
             }
         }
@@ -44,7 +44,7 @@ Item {
         id: captionHeight
         visible: false
         text: " "
-        font.pixelSize: 15
+        font.pixelSize: picker.theme.look.text.subheadline
     }
 
     ShadowedPlate {
@@ -87,7 +87,7 @@ Item {
                     elide: Text.ElideRight
                     text: picker.labels[segment.index]
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: picker.theme.look.text.subheadline
                     font.weight: segment.selected ? Font.DemiBold : Font.Normal
                     color: !segment.selected ? picker.theme.secondaryTextColor
                          : picker.theme.useNeumorphism ? picker.theme.primaryTextColor : picker.theme.primaryColor

@@ -31,7 +31,6 @@ Item {
     implicitHeight: Math.max(48, texts.implicitHeight) + 20 + 6
 
     ThemedRowModifier {
-        theme: row.theme
     }
     MouseArea {
         anchors.fill: parent
@@ -43,19 +42,18 @@ Item {
         y: 3 + 10
         width: row.width - 2 * x
         height: row.height - 2 * y
-        spacing: 12
+        spacing: row.theme.look.space.medium
 
         ThemedArtworkModifier {
             id: badge
             width: 48
             height: 48
             anchors.verticalCenter: parent.verticalCenter
-            theme: row.theme
 
             Rectangle {
                 id: badgeShape
                 anchors.fill: parent
-                radius: 10
+                radius: row.theme.look.corner.control
                 visible: false
             }
             LinearGradient {
@@ -79,7 +77,7 @@ Item {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - badge.width - dot.width - menuButton.width - 3 * content.spacing
-            spacing: 4
+            spacing: row.theme.look.space.tight
 
             Text {
                 width: parent.width
@@ -87,7 +85,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 font.weight: Font.Medium
                 color: row.theme.primaryTextColor
             }
@@ -97,14 +95,14 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: row.theme.look.text.caption
                 color: row.theme.secondaryTextColor
             }
             Text {
                 visible: row.countText.length > 0
                 text: row.countText
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: row.theme.look.text.caption2
                 color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.8)
             }
         }

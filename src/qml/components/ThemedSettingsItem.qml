@@ -25,7 +25,7 @@ Item {
         x: 14
         y: 12
         width: item.width - 28
-        spacing: 12
+        spacing: item.theme.look.space.medium
 
         Item {
             id: badge
@@ -64,20 +64,20 @@ Item {
             text: item.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: item.theme.look.text.body
             color: item.theme.primaryTextColor
         }
         Row {
             id: trailing
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: item.theme.look.space.small
 
             Text {
                 visible: item.subtitle !== undefined && item.subtitle !== null
                 anchors.verticalCenter: parent.verticalCenter
                 text: visible ? String(item.subtitle) : ""
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: item.theme.look.text.subheadline
                 color: item.theme.secondaryTextColor
             }
             SymbolIcon {

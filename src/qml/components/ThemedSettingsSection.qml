@@ -29,7 +29,7 @@ Item {
         text: section.title
         textFormat: Text.PlainText
         color: section.theme.secondaryTextColor
-        font.pixelSize: 12
+        font.pixelSize: section.theme.look.text.caption
         font.weight: Font.Medium
     }
     Item {

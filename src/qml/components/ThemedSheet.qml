@@ -33,7 +33,7 @@ Popup {
     padding: 0
 
     background: Rectangle {
-        radius: 14
+        radius: sheet.theme.look.corner.sheet
         color: sheet.theme.surfaceColor
         Rectangle {
             anchors.left: parent.left
@@ -57,14 +57,14 @@ Popup {
                 text: sheet.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 17
+                font.pixelSize: sheet.theme.look.text.body
                 font.bold: true
                 color: sheet.theme.primaryTextColor
             }
             TextBarButton {
                 objectName: "sheetLeadingButton"
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: sheet.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 theme: sheet.theme
                 visible: sheet.leadingText.length > 0
@@ -74,7 +74,7 @@ Popup {
             TextBarButton {
                 objectName: "sheetTrailingButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: sheet.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 theme: sheet.theme
                 visible: sheet.trailingText.length > 0

@@ -31,7 +31,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: field.width - 24
         clip: true
-        font.pixelSize: 16
+        font.pixelSize: field.theme.look.text.callout
         color: field.theme.primaryTextColor
         selectByMouse: true
         onAccepted: field.accepted()
@@ -42,7 +42,7 @@ Item {
         visible: input.text.length === 0
         text: field.placeholder
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: field.theme.look.text.callout
         color: ColorOpacity.scaled(field.theme.secondaryTextColor, 0.7)
     }
 }

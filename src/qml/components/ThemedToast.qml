@@ -32,7 +32,7 @@ Item {
         anchors.centerIn: parent
         text: toast.text
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: toast.theme.look.text.notice
         font.weight: Font.Medium
         color: toast.theme.backgroundColor
     }

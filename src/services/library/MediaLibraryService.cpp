@@ -38,8 +38,9 @@ LibraryLists listsOf(const MusicLibraryContents &contents)
 {
     LibraryLists lists;
     lists.songs.reserve(contents.songs().size());
+    SharedTexts albumIds;
     for (const MediaItem &item : contents.songs())
-        lists.songs.append(Song::fromMediaItem(item));
+        lists.songs.append(Song::fromMediaItem(item, albumIds));
     lists.albums.reserve(contents.albums().size());
     for (const MediaItemCollection &collection : contents.albums())
         lists.albums.append(Album::fromCollection(collection));

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "services/theme/CornerScale.h"
+#include "services/theme/SpacingScale.h"
 #include "services/theme/SurfaceLook.h"
+#include "services/theme/TypeScale.h"
 
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// The look table of one theme: every surface the kit draws and the fixed signal colours it uses,
-// so that no component (and no screen) writes a radius, a shadow or a colour of its own. Built by
-// ThemeLookTable from the theme's colours; QML reads it as theme.look.<entry>.
+// The look table of one theme: every surface the kit draws, the fixed signal colours it uses and
+// the scales of text sizes, gaps and corners, so that no component (and no screen) writes a size,
+// a radius, a shadow or a colour of its own. Built by ThemeLookTable from the theme's colours; QML
+// reads it as theme.look.<entry> (theme.look.text.body, theme.look.space.medium, …).
 class ThemeLook
 {
     Q_GADGET
     QML_VALUE_TYPE(themeLook)
+    Q_PROPERTY(TypeScale text MEMBER text CONSTANT)
+    Q_PROPERTY(SpacingScale space MEMBER space CONSTANT)
+    Q_PROPERTY(CornerScale corner MEMBER corner CONSTANT)
     Q_PROPERTY(SurfaceLook card MEMBER card CONSTANT)
     Q_PROPERTY(SurfaceLook raisedCard MEMBER raisedCard CONSTANT)
     Q_PROPERTY(SurfaceLook pressedCard MEMBER pressedCard CONSTANT)
@@ -39,6 +46,7 @@ class ThemeLook
     Q_PROPERTY(QColor veilColor MEMBER veilColor CONSTANT)
     Q_PROPERTY(QColor tileStartColor MEMBER tileStartColor CONSTANT)
     Q_PROPERTY(QColor tileEndColor MEMBER tileEndColor CONSTANT)
+    Q_PROPERTY(QColor tileGlowColor MEMBER tileGlowColor CONSTANT)
     Q_PROPERTY(QColor warningColor MEMBER warningColor CONSTANT)
     Q_PROPERTY(QColor readableTextColor MEMBER readableTextColor CONSTANT)
     Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
@@ -54,6 +62,10 @@ class ThemeLook
     Q_PROPERTY(QColor stageLinkColor MEMBER stageLinkColor CONSTANT)
 
 public:
+    TypeScale text;
+    SpacingScale space;
+    CornerScale corner;
+
     SurfaceLook card;               // ThemedCard: raised when neumorphic, else the kawaii card
     SurfaceLook raisedCard;         // a card lifted off the background by paired shadows
     SurfaceLook pressedCard;        // a card pressed into the background
@@ -81,6 +93,7 @@ public:
     QColor veilColor;        // darkens a picture under a status symbol (used with an opacity)
     QColor tileStartColor;   // the purple-to-blue placeholder of a picture without one
     QColor tileEndColor;
+    QColor tileGlowColor; // the warm end of the now-playing screen's placeholder (purple, blue, then this)
     QColor warningColor; // waiting for something the user must do (an effect that needs a restart)
 
     // The theme's text colours brought just far enough towards black (white when dark) to keep

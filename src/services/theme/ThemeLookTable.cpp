@@ -74,6 +74,19 @@ QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor
     return towards;
 }
 
+// Every theme writes text, spaces its content and rounds its plates alike: the scales are the
+// platform's, so a row reads the same in any theme.
+void fillScales(ThemeLook &look)
+{
+    look.text = {.display = 48, .largeTitle = 34, .pageTitle = 30, .title = 28, .title2 = 22, .title3 = 20,
+                 .lyric = 18, .body = 17, .callout = 16, .subheadline = 15, .notice = 14, .footnote = 13,
+                 .caption = 12, .caption2 = 11, .tiny = 10, .micro = 9};
+    look.space = {.hairline = 2, .tight = 4, .compact = 6, .small = 8, .snug = 10, .medium = 12, .relaxed = 14,
+                  .large = 16, .wide = 20, .extraWide = 24};
+    look.corner = {.tiny = 2, .small = 4, .compact = 6, .medium = 8, .control = 10, .card = 12, .sheet = 14,
+                   .large = 16, .panel = 20, .dialog = 24};
+}
+
 // Surfaces every theme draws the same way from its own colours.
 void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
 {
@@ -92,6 +105,7 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.veilColor = NamedColor::black();
     look.tileStartColor = faded(NamedColor::purple(), 0.6);
     look.tileEndColor = faded(NamedColor::blue(), 0.6);
+    look.tileGlowColor = QColor::fromRgbF(1, 0.22f, 0.37f, 0.6f);
     look.warningColor = NamedColor::orange();
 
     const bool darkBackground = ColorContrast::luminance(theme.backgroundColor) < 0.2;
@@ -171,6 +185,7 @@ void fillFlatSurfaces(const AppTheme &theme, ThemeLook &look)
 ThemeLook forTheme(const AppTheme &theme)
 {
     ThemeLook look;
+    fillScales(look);
     fillCommonSurfaces(theme, look);
     if (theme.useNeumorphism)
         fillRaisedSurfaces(theme, look);

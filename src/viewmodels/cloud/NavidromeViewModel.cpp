@@ -14,7 +14,7 @@ NavidromeViewModel::NavidromeViewModel(QObject *parent)
 }
 
 NavidromeViewModel::NavidromeViewModel(NavidromeService &service, AudioPlayerService &player, QObject *parent)
-    : QObject(parent)
+    : CloudSongsViewModel(parent)
     , m_service(service)
     , m_player(player)
     , m_connection(new NavidromeConnection(service, this))
@@ -70,7 +70,12 @@ QString NavidromeViewModel::banner() const
     return m_service.error().value_or(m_connectionFailure);
 }
 
-QString NavidromeViewModel::placeholderText() const
+bool NavidromeViewModel::hasDisplayedSongs() const
+{
+    return !m_songs.songs().isEmpty();
+}
+
+QString NavidromeViewModel::emptySongsHint() const
 {
     return m_service.isConnected() ? u"暂无结果（已自动加载歌曲的话，这里会显示列表）"_s
                                    : u"请先在「服务器」里连接一个 Navidrome"_s;
@@ -86,6 +91,7 @@ void NavidromeViewModel::update()
     m_servers.setRows(m_connection->rows(true));
     m_songs.setSongs(m_service.songs());
     emit stateChanged();
+    emit songListChanged();
 }
 
 void NavidromeViewModel::setConnectionFailure(const QString &text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodels/cloud/CloudSongListModel.h"
+#include "viewmodels/cloud/CloudSongsViewModel.h"
 #include "viewmodels/cloud/ServerListModel.h"
 
 #include <QObject>
@@ -18,7 +18,7 @@ class NavidromeService;
 // server's songs, which play with the listed songs as the queue. Everything it shows lives in the
 // shared Navidrome service; the section and the search text live as long as the screen.
 // Main thread only.
-class NavidromeViewModel : public QObject
+class NavidromeViewModel : public CloudSongsViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,9 +32,7 @@ class NavidromeViewModel : public QObject
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY stateChanged)
     // The service's error, else why the last tapped server could not be connected.
     Q_PROPERTY(QString banner READ banner NOTIFY stateChanged)
-    Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY stateChanged)
     Q_PROPERTY(ServerListModel *servers READ servers CONSTANT)
-    Q_PROPERTY(CloudSongListModel *songs READ songs CONSTANT)
 
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY pendingDeletionChanged)
     Q_PROPERTY(QString deletionMessage READ deletionMessage NOTIFY pendingDeletionChanged)
@@ -62,9 +60,9 @@ public:
     bool isConnected() const;
     bool isSearching() const;
     QString banner() const;
-    QString placeholderText() const;
+    bool hasDisplayedSongs() const override;
+    QString emptySongsHint() const override;
     ServerListModel *servers() { return &m_servers; }
-    CloudSongListModel *songs() { return &m_songs; }
     bool hasPendingDeletion() const { return m_pendingDeletion.has_value(); }
     QString deletionMessage() const;
 
@@ -78,7 +76,8 @@ public:
     Q_INVOKABLE void search();
     // The search section came on screen: loads the random songs when connected and none are held.
     Q_INVOKABLE void searchSectionShown();
-    Q_INVOKABLE void playSong(int row);
+    // With the connected server's listed songs as the queue.
+    void playSong(int row) override;
 
 signals:
     void selectedSectionChanged();
@@ -100,7 +99,6 @@ private:
     AudioPlayerService &m_player;
     NavidromeConnection *m_connection;
     ServerListModel m_servers;
-    CloudSongListModel m_songs;
     Section m_selectedSection = Section::Servers;
     QString m_searchText;
     QString m_connectionFailure;

@@ -30,7 +30,7 @@ WebDAVViewModel::WebDAVViewModel(QObject *parent)
 }
 
 WebDAVViewModel::WebDAVViewModel(Services services, QObject *parent)
-    : QObject(parent)
+    : CloudSongsViewModel(parent)
     , m_services(services)
     , m_navidromeConnection(new NavidromeConnection(services.navidrome, this))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/Song.h"
-#include "viewmodels/cloud/CloudSongListModel.h"
+#include "viewmodels/cloud/CloudSongsViewModel.h"
 #include "viewmodels/cloud/ServerListModel.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ class WebDAVService;
 //
 // A tapped server that cannot be reached, or whose password cannot be read, is reported in that
 // group's banner (beside the service's own error). Main thread only.
-class WebDAVViewModel : public QObject
+class WebDAVViewModel : public CloudSongsViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,11 +42,7 @@ class WebDAVViewModel : public QObject
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY scanChanged)
     Q_PROPERTY(double scanProgress READ scanProgress NOTIFY scanChanged) // 0…1
 
-    Q_PROPERTY(CloudSongListModel *songs READ songs CONSTANT)
-    // The source has songs (the search may still find none of them).
-    Q_PROPERTY(bool hasDisplayedSongs READ hasDisplayedSongs NOTIFY songListChanged)
     Q_PROPERTY(bool showSourceSwitch READ showSourceSwitch NOTIFY songListChanged)
-    Q_PROPERTY(QString emptySongsHint READ emptySongsHint NOTIFY songListChanged)
     Q_PROPERTY(QString songCountText READ songCountText NOTIFY songListChanged)
     // "上次扫描: …" for the WebDAV source after a scan; empty otherwise.
     Q_PROPERTY(QString lastScanText READ lastScanText NOTIFY songListChanged)
@@ -101,10 +97,9 @@ public:
     QString navidromeBanner() const;
     bool isScanning() const;
     double scanProgress() const;
-    CloudSongListModel *songs() { return &m_songs; }
-    bool hasDisplayedSongs() const { return !displayedSongs().isEmpty(); }
+    bool hasDisplayedSongs() const override { return !displayedSongs().isEmpty(); }
     bool showSourceSwitch() const;
-    QString emptySongsHint() const;
+    QString emptySongsHint() const override;
     QString songCountText() const;
     QString lastScanText() const;
     bool hasPendingDeletion() const { return m_pendingDeletion.has_value(); }
@@ -126,8 +121,8 @@ public:
     Q_INVOKABLE void cancelDeletion();
     // Scans every enabled WebDAV server, then reloads the Navidrome songs when connected.
     Q_INVOKABLE void refreshAll();
-    // Plays the song at this row of the list, with the source's whole list as the queue.
-    Q_INVOKABLE void playSong(int row);
+    // With the source's whole list as the queue.
+    void playSong(int row) override;
     // The screen came into view: a Navidrome source with no Navidrome server left goes back to WebDAV.
     Q_INVOKABLE void appear();
 
@@ -138,7 +133,6 @@ signals:
     void serversChanged();
     void bannersChanged();
     void scanChanged();
-    void songListChanged();
     void pendingDeletionChanged();
 
 private:
@@ -160,7 +154,6 @@ private:
     NavidromeConnection *m_navidromeConnection;
     ServerListModel m_webDAVServers;
     ServerListModel m_navidromeServers;
-    CloudSongListModel m_songs;
 
     Section m_selectedSection = Section::Servers;
     SongsSource m_songsSource = SongsSource::WebDAV;

@@ -85,6 +85,20 @@ Item {
                 platformName: "QQ音乐"
                 coverUrl: "ftp://refused.example/cover.jpg"
             }
+            SelectableRow {
+                width: parent.width
+                height: selectedRow.implicitHeight
+                selecting: true
+                checked: true
+
+                ThemedOnlineSongRow {
+                    id: selectedRow
+                    width: parent.width
+                    name: "稻香"
+                    artist: "周杰伦"
+                    platformName: "酷我"
+                }
+            }
             ThemedPlaylistRow {
                 width: parent.width
                 name: "我喜欢的音乐"
@@ -475,8 +489,6 @@ Item {
                 Row {
                     spacing: 8
 
-                    CheckMark { checked: true }
-                    CheckMark { checked: false }
                     SoundWaveIndicator {
                         width: 40
                         height: 40

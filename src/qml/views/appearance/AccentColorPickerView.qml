@@ -24,16 +24,16 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Column {
                 width: parent.width
-                spacing: 16
+                spacing: sheet.theme.look.space.large
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "预览效果"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.secondaryTextColor
                 }
@@ -42,17 +42,17 @@ ThemedSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: mockRow.implicitWidth + 32
                     height: mockRow.implicitHeight + 32
-                    radius: 12
+                    radius: sheet.theme.look.corner.card
                     color: sheet.theme.look.segmentedTrack.fillColor
 
                     Row {
                         id: mockRow
                         anchors.centerIn: parent
-                        spacing: 20
+                        spacing: sheet.theme.look.space.wide
 
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
+                            spacing: sheet.theme.look.space.small
                             SymbolIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 symbol: "music.note.house.fill"
@@ -61,14 +61,14 @@ ThemedSheet {
                             }
                             Text {
                                 text: "资料库"
-                                font.pixelSize: 12
+                                font.pixelSize: sheet.theme.look.text.caption
                                 color: ThemeService.accentColor
                             }
                         }
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
                             height: 20
-                            spacing: 2
+                            spacing: sheet.theme.look.space.hairline
                             Repeater {
                                 // New heights on every change of the accent colour.
                                 model: ThemeService.accentColorName.length >= 0 ? 7 : 0
@@ -103,7 +103,7 @@ ThemedSheet {
             }
             Text {
                 text: "选择强调色"
-                font.pixelSize: 17
+                font.pixelSize: sheet.theme.look.text.body
                 font.weight: Font.DemiBold
                 color: sheet.theme.primaryTextColor
             }
@@ -112,8 +112,8 @@ ThemedSheet {
                 // As many cells of 60 to 80 points, 16 apart, as fit across.
                 columns: Math.max(1, Math.floor((width + 16) / (60 + 16)))
                 width: parent.width
-                columnSpacing: 16
-                rowSpacing: 16
+                columnSpacing: sheet.theme.look.space.large
+                rowSpacing: sheet.theme.look.space.large
 
                 Repeater {
                     model: ThemeService.presetColors
@@ -135,21 +135,21 @@ ThemedSheet {
                             radius: 25
                             color: cell.modelData.color
                             border.width: cell.isSelected ? 3 : 0
-                            border.color: "white"
+                            border.color: sheet.theme.look.onAccentColor
 
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 visible: cell.isSelected
                                 symbol: "checkmark"
                                 size: 17
-                                color: "white"
+                                color: sheet.theme.look.onAccentColor
                             }
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             color: cell.isSelected ? cell.modelData.color : sheet.theme.secondaryTextColor
                         }
                         MouseArea {

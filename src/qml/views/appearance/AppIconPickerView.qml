@@ -24,19 +24,19 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "选择你喜欢的应用图标"
-                font.pixelSize: 15
+                font.pixelSize: sheet.theme.look.text.subheadline
                 color: sheet.theme.secondaryTextColor
             }
             Grid {
                 id: grid
                 columns: 2
                 width: parent.width
-                rowSpacing: 20
+                rowSpacing: sheet.theme.look.space.wide
 
                 Repeater {
                     model: AppIconService.icons
@@ -55,7 +55,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 100
                             height: 100
-                            radius: 20
+                            radius: sheet.theme.look.corner.panel
                             color: sheet.theme.look.segmentedTrack.fillColor
                             border.width: tile.isSelected ? 3 : 0
                             border.color: ThemeService.accentColor
@@ -74,7 +74,7 @@ ThemedSheet {
                                 width: 24
                                 height: 24
                                 radius: 12
-                                color: "white"
+                                color: sheet.theme.look.onAccentColor
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     symbol: "checkmark.circle.fill"
@@ -87,7 +87,7 @@ ThemedSheet {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: tile.modelData.displayName
-                            font.pixelSize: 15
+                            font.pixelSize: sheet.theme.look.text.subheadline
                             font.weight: tile.isSelected ? Font.DemiBold : Font.Normal
                             color: tile.isSelected ? ThemeService.accentColor : sheet.theme.primaryTextColor
                         }

@@ -12,7 +12,7 @@ Column {
     property string footer: ""
     default property alias rows: card.rows
 
-    spacing: 6
+    spacing: section.theme.look.space.compact
 
     ThemedSettingsSection {
         id: card
@@ -27,7 +27,7 @@ Column {
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: section.theme.look.text.caption
         color: section.theme.secondaryTextColor
     }
 }

@@ -27,7 +27,7 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Item {
                 id: preview
@@ -39,7 +39,7 @@ ThemedSheet {
                     maskSource: Rectangle {
                         width: preview.width
                         height: preview.height
-                        radius: 16
+                        radius: sheet.theme.look.corner.large
                     }
                 }
                 LinearGradient {
@@ -49,31 +49,31 @@ ThemedSheet {
                     gradient: Gradient {
                         GradientStop { position: 0; color: ColorOpacity.scaled(ThemeService.customBackgroundColor, 0.7) }
                         GradientStop { position: 0.5; color: ColorOpacity.scaled(ThemeService.customBackgroundColor, 0.4) }
-                        GradientStop { position: 1; color: "black" }
+                        GradientStop { position: 1; color: sheet.theme.look.veilColor }
                     }
                 }
                 Column {
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: sheet.theme.look.space.small
                     Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 100
                         height: 100
-                        radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.2)
+                        radius: sheet.theme.look.corner.card
+                        color: ColorOpacity.scaled(sheet.theme.look.onAccentColor, 0.2)
                         SymbolIcon {
                             anchors.centerIn: parent
                             symbol: "music.note"
                             size: 40
-                            color: "white"
+                            color: sheet.theme.look.onAccentColor
                         }
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "预览效果"
-                        font.pixelSize: 17
+                        font.pixelSize: sheet.theme.look.text.body
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: sheet.theme.look.onAccentColor
                     }
                 }
             }
@@ -81,7 +81,7 @@ ThemedSheet {
                 id: grid
                 width: parent.width
                 columns: 4
-                rowSpacing: 16
+                rowSpacing: sheet.theme.look.space.large
                 Repeater {
                     model: sheet.settings.backgroundColorPresets
                     Item {
@@ -98,20 +98,20 @@ ThemedSheet {
                             radius: 25
                             color: cell.modelData.color
                             border.width: cell.isSelected ? 3 : 0
-                            border.color: "white"
+                            border.color: sheet.theme.look.onAccentColor
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 visible: cell.isSelected
                                 symbol: "checkmark"
                                 size: 17
-                                color: "white"
+                                color: sheet.theme.look.onAccentColor
                             }
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             color: cell.isSelected ? cell.modelData.color : sheet.theme.secondaryTextColor
                         }
                         MouseArea {

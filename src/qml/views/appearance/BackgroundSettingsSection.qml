@@ -46,7 +46,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "选择颜色"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.primaryTextColor
         }
         Rectangle {
@@ -75,7 +75,7 @@ AppearanceSection {
                 maskSource: Rectangle {
                     width: card.width
                     height: card.height
-                    radius: 16
+                    radius: section.theme.look.corner.large
                 }
             }
 
@@ -94,31 +94,31 @@ AppearanceSection {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * ThemeService.nowPlayingBackgroundOpacity) }
-                    GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * ThemeService.nowPlayingBackgroundOpacity) }
-                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * ThemeService.nowPlayingBackgroundOpacity) }
+                    GradientStop { position: 0; color: ColorOpacity.scaled(section.theme.look.veilColor, 0.3 * ThemeService.nowPlayingBackgroundOpacity) }
+                    GradientStop { position: 0.5; color: ColorOpacity.scaled(section.theme.look.veilColor, 0.5 * ThemeService.nowPlayingBackgroundOpacity) }
+                    GradientStop { position: 1; color: ColorOpacity.scaled(section.theme.look.veilColor, 0.7 * ThemeService.nowPlayingBackgroundOpacity) }
                 }
             }
             Column {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: section.theme.look.space.small
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 80
                     height: 80
-                    radius: 8
-                    color: Qt.rgba(1, 1, 1, 0.3)
+                    radius: section.theme.look.corner.medium
+                    color: ColorOpacity.scaled(section.theme.look.onAccentColor, 0.3)
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "预览效果"
-                    font.pixelSize: 11
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    font.pixelSize: section.theme.look.text.caption2
+                    color: ColorOpacity.scaled(section.theme.look.onAccentColor, 0.8)
                 }
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 16
+                radius: section.theme.look.corner.large
                 color: "transparent"
                 border.width: 1
                 border.color: ColorOpacity.scaled(section.theme.look.neutralColor, 0.3)
@@ -132,7 +132,7 @@ AppearanceSection {
 
         Row {
             width: parent.width
-            spacing: 12
+            spacing: section.theme.look.space.medium
             Button {
                 objectName: "photoPickerButton"
                 width: (parent.width - 12) / 2
@@ -170,7 +170,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "清除图片"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.look.destructiveColor
         }
     }

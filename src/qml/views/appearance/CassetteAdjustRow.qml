@@ -23,7 +23,7 @@ AppearanceRow {
     Column {
         id: column
         width: parent.width
-        spacing: 10
+        spacing: row.theme.look.space.snug
 
         Item {
             width: parent.width
@@ -31,7 +31,7 @@ AppearanceRow {
             Text {
                 id: label
                 text: row.title
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -39,13 +39,13 @@ AppearanceRow {
                 anchors.right: parent.right
                 text: row.displayValue
                 font.family: "monospace"
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.secondaryTextColor
             }
         }
         Row {
             width: parent.width
-            spacing: 8
+            spacing: row.theme.look.space.small
             BarIconButton {
                 objectName: row.objectName + "Minus"
                 anchors.verticalCenter: parent.verticalCenter

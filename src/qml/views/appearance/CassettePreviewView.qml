@@ -29,7 +29,7 @@ Item {
             maskSource: Rectangle {
                 width: card.width
                 height: card.height
-                radius: 20
+                radius: ThemeScope.theme.look.corner.panel
             }
         }
 
@@ -39,7 +39,7 @@ Item {
             end: Qt.point(width, height)
             gradient: Gradient {
                 GradientStop { position: 0; color: ColorOpacity.scaled(ThemeScope.theme.primaryColor, 0.2) }
-                GradientStop { position: 1; color: Qt.rgba(0.69, 0.32, 0.87, 0.15) }
+                GradientStop { position: 1; color: ColorOpacity.scaled(NamedColors.purple, 0.15) }
             }
         }
         Image {
@@ -59,7 +59,7 @@ Item {
             size: 200 * preview.placement.scale * 0.87
             cornerRadius: preview.coverOnly ? 12 : 4
             source: playing.coverSource
-            placeholderColor: Qt.rgba(1, 1, 1, 0.9)
+            placeholderColor: ColorOpacity.scaled(ThemeScope.theme.look.onAccentColor, 0.9)
             hasSong: playing.hasSong
         }
     }
@@ -67,7 +67,7 @@ Item {
         anchors.centerIn: parent
         width: 180
         height: 240
-        radius: 20
+        radius: ThemeScope.theme.look.corner.panel
         color: "transparent"
         border.width: 1
         border.color: ColorOpacity.scaled(ThemeScope.theme.look.neutralColor, 0.3)

@@ -28,7 +28,7 @@ AppearanceSection {
             id: cards
             objectName: "cassetteStyleCards"
             width: parent.width
-            spacing: 12
+            spacing: section.theme.look.space.medium
 
             Repeater {
             model: ThemeService.cassetteStyleChoices
@@ -47,7 +47,7 @@ AppearanceSection {
                     y: 4
                     width: 90
                     height: 70
-                    radius: 12
+                    radius: section.theme.look.corner.card
                     color: section.theme.surfaceColor
                     border.width: 3
                     border.color: styleCard.isSelected ? section.theme.primaryColor : "transparent"
@@ -65,23 +65,23 @@ AppearanceSection {
                         visible: styleCard.modelData.imageName.length === 0
                         width: 80
                         height: 60
-                        radius: 8
+                        radius: section.theme.look.corner.medium
                         color: ColorOpacity.scaled(section.theme.primaryColor, 0.2)
                         Rectangle {
                             anchors.centerIn: parent
                             width: 40
                             height: 40
-                            radius: 6
+                            radius: section.theme.look.corner.compact
                             color: ColorOpacity.scaled(section.theme.primaryColor, 0.4)
                         }
                     }
                 }
                 Text {
                     anchors.top: pictureArea.bottom
-                    anchors.topMargin: 8
+                    anchors.topMargin: section.theme.look.space.small
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: styleCard.modelData.displayName
-                    font.pixelSize: 12
+                    font.pixelSize: section.theme.look.text.caption
                     color: styleCard.isSelected ? section.theme.primaryColor : section.theme.primaryTextColor
                 }
                 MouseArea {
@@ -139,7 +139,7 @@ AppearanceSection {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "重置为默认"
-            font.pixelSize: 16
+            font.pixelSize: section.theme.look.text.callout
             color: section.theme.look.destructiveColor
         }
     }

@@ -19,7 +19,7 @@ AppearanceRow {
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: row.theme.look.text.callout
         color: row.theme.primaryTextColor
     }
     ComboBox {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
+import Lyrabox
 // The crop window over the picture: everything around it dimmed, a white border, and the lines
 // at its thirds. Drawing only.
 Item {
@@ -23,7 +24,7 @@ Item {
             y: modelData.y
             width: Math.max(0, modelData.width)
             height: Math.max(0, modelData.height)
-            color: Qt.rgba(0, 0, 0, 0.6)
+            color: ColorOpacity.scaled(ThemeScope.theme.look.veilColor, 0.6)
         }
     }
     Rectangle {
@@ -32,10 +33,10 @@ Item {
         y: overlay.windowTop
         width: overlay.cropWidth
         height: overlay.cropHeight
-        radius: 12
+        radius: ThemeScope.theme.look.corner.card
         color: "transparent"
         border.width: 2
-        border.color: "white"
+        border.color: ThemeScope.theme.look.stageTextColor
 
         Repeater {
             model: 2
@@ -45,7 +46,7 @@ Item {
                 y: parent.height * (index + 1) / 3
                 width: parent.width - 4
                 height: 0.5
-                color: Qt.rgba(1, 1, 1, 0.3)
+                color: ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.3)
             }
         }
         Repeater {
@@ -56,7 +57,7 @@ Item {
                 y: 2
                 width: 0.5
                 height: parent.height - 4
-                color: Qt.rgba(1, 1, 1, 0.3)
+                color: ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.3)
             }
         }
     }

@@ -34,22 +34,22 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 24
+            spacing: sheet.theme.look.space.extraWide
 
             Rectangle {
                 width: parent.width
                 height: previewColumn.implicitHeight + 32
-                radius: 12
+                radius: sheet.theme.look.corner.card
                 color: sheet.theme.look.segmentedTrack.fillColor
 
                 Column {
                     id: previewColumn
                     anchors.centerIn: parent
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "预览效果"
-                        font.pixelSize: 17
+                        font.pixelSize: sheet.theme.look.text.body
                         font.weight: Font.DemiBold
                         color: sheet.theme.secondaryTextColor
                     }
@@ -71,19 +71,19 @@ ThemedSheet {
                             height: 50
                             visible: sheet.settings.showsCustomFigure
                             source: ThemeService.customDancingImageSource
-                            radius: 8
+                            radius: sheet.theme.look.corner.medium
                         }
                         Text {
                             anchors.centerIn: parent
                             visible: !sheet.settings.showsCustomFigure
                             text: ThemeService.dancingEmoji
-                            font.pixelSize: 48
+                            font.pixelSize: 48 // glyph: the dancing emoji as the preview shows it
                         }
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "当前表情会随节拍跳动"
-                        font.pixelSize: 12
+                        font.pixelSize: sheet.theme.look.text.caption
                         color: sheet.theme.secondaryTextColor
                     }
                 }
@@ -91,15 +91,15 @@ ThemedSheet {
 
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
                 Text {
                     text: "自定义图片"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.primaryTextColor
                 }
                 Row {
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     component Tile: Column {
                         id: tile
                         property string caption
@@ -108,12 +108,12 @@ ThemedSheet {
                         property color stroke: "transparent"
                         default property alias inner: square.data
                         signal tapped()
-                        spacing: 8
+                        spacing: ThemeScope.theme.look.space.small
                         Rectangle {
                             id: square
                             width: 50
                             height: 50
-                            radius: 12
+                            radius: ThemeScope.theme.look.corner.card
                             color: tile.fill
                             border.width: 2
                             border.color: tile.stroke
@@ -126,7 +126,7 @@ ThemedSheet {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.caption
-                            font.pixelSize: 12
+                            font.pixelSize: ThemeScope.theme.look.text.caption
                             color: tile.captionColor
                         }
                     }
@@ -155,7 +155,7 @@ ThemedSheet {
                             anchors.centerIn: parent
                             width: 40
                             height: 40
-                            radius: 6
+                            radius: sheet.theme.look.corner.compact
                             source: ThemeService.customDancingImageSource
                         }
                     }
@@ -180,17 +180,17 @@ ThemedSheet {
                     visible: text.length > 0
                     width: parent.width
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: sheet.theme.look.text.footnote
                     color: sheet.theme.look.destructiveColor
                 }
             }
 
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
                 Text {
                     text: "选择表情"
-                    font.pixelSize: 17
+                    font.pixelSize: sheet.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: sheet.theme.primaryTextColor
                 }
@@ -198,7 +198,7 @@ ThemedSheet {
                     id: grid
                     width: parent.width
                     columns: Math.max(1, Math.floor((width + 12) / (50 + 12)))
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
                     Repeater {
                         model: ThemeService.emojiOptions
                         Rectangle {
@@ -208,14 +208,14 @@ ThemedSheet {
                             objectName: "emojiTile_" + emojiTile.modelData
                             width: 50
                             height: 50
-                            radius: 12
+                            radius: sheet.theme.look.corner.card
                             color: emojiTile.isSelected ? ColorOpacity.scaled(ThemeService.accentColor, 0.2) : sheet.theme.look.segmentedTrack.fillColor
                             border.width: 2
                             border.color: emojiTile.isSelected ? ThemeService.accentColor : "transparent"
                             Text {
                                 anchors.centerIn: parent
                                 text: emojiTile.modelData
-                                font.pixelSize: 28
+                                font.pixelSize: 28 // glyph: an emoji to pick, sized to its tile
                             }
                             MouseArea {
                                 anchors.fill: parent

@@ -14,12 +14,12 @@ AppearanceRow {
 
     Column {
         id: lines
-        spacing: 8
+        spacing: row.theme.look.space.small
         Repeater {
             model: row.features
             Row {
                 required property var modelData
-                spacing: 8
+                spacing: row.theme.look.space.small
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: parent.modelData[1]
@@ -28,7 +28,7 @@ AppearanceRow {
                 }
                 Text {
                     text: parent.modelData[0]
-                    font.pixelSize: 15
+                    font.pixelSize: row.theme.look.text.subheadline
                     color: row.tint
                 }
             }

@@ -30,7 +30,7 @@ Popup {
     }
 
     background: Rectangle {
-        color: "black"
+        color: ThemeScope.theme.look.veilColor
     }
 
     contentItem: Item {
@@ -38,36 +38,36 @@ Popup {
             id: topBar
             width: parent.width
             height: 52
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: ColorOpacity.scaled(ThemeScope.theme.look.veilColor, 0.5)
             z: 2
 
             Button {
                 objectName: "cropCancelButton"
                 anchors.left: parent.left
-                anchors.leftMargin: 12
+                anchors.leftMargin: ThemeScope.theme.look.space.medium
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 text: "取消"
-                palette.buttonText: "white"
+                palette.buttonText: ThemeScope.theme.look.stageTextColor
                 onClicked: cropper.close()
             }
             Text {
                 anchors.centerIn: parent
                 text: "调整图片"
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.weight: Font.DemiBold
-                color: "white"
+                color: ThemeScope.theme.look.stageTextColor
             }
             Button {
                 objectName: "cropDoneButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 12
+                anchors.rightMargin: ThemeScope.theme.look.space.medium
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 enabled: model.isReady
                 text: "完成"
                 font.weight: Font.DemiBold
-                palette.buttonText: "white"
+                palette.buttonText: ThemeScope.theme.look.stageTextColor
                 onClicked: model.finish()
             }
         }
@@ -129,8 +129,8 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: model.errorText
-                font.pixelSize: 15
-                color: "white"
+                font.pixelSize: ThemeScope.theme.look.text.subheadline
+                color: ThemeScope.theme.look.stageTextColor
             }
         }
 
@@ -139,8 +139,8 @@ Popup {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 30
             text: "双指缩放和拖动调整图片位置"
-            font.pixelSize: 12
-            color: "gray"
+            font.pixelSize: ThemeScope.theme.look.text.caption
+            color: ThemeScope.theme.look.neutralColor
         }
     }
 }

@@ -12,6 +12,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     // Position in the theme order: classic, neumorphism, kawaiiPink.
     readonly property int themeIndex: page.theme.isClassic ? 0 : (page.theme.isKawaiiPink ? 2 : 1)
     readonly property var themeChoice: ThemeManager.themeChoices[page.themeIndex]
@@ -48,7 +49,7 @@ Item {
             x: 16
             y: 16
             width: Math.min(parent.width - 32, 688)
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             AppearanceSection {
                 width: parent.width
@@ -59,7 +60,7 @@ Item {
 
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: page.themeChoice?.icon ?? ""
@@ -69,7 +70,7 @@ Item {
                         Text {
                             objectName: "currentThemeText"
                             text: "当前主题: " + page.themeName
-                            font.pixelSize: 16
+                            font.pixelSize: page.theme.look.text.callout
                             color: page.theme.secondaryTextColor
                         }
                     }
@@ -105,7 +106,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "跳动表情"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Item {
@@ -117,13 +118,13 @@ Item {
                             anchors.fill: parent
                             visible: settings.showsCustomFigure
                             source: ThemeService.customDancingImageSource
-                            radius: 4
+                            radius: page.theme.look.corner.small
                         }
                         Text {
                             anchors.centerIn: parent
                             visible: !settings.showsCustomFigure
                             text: ThemeService.dancingEmoji
-                            font.pixelSize: 22
+                            font.pixelSize: page.theme.look.text.title2
                         }
                     }
                 }
@@ -146,7 +147,7 @@ Item {
                     onMoved: value => ThemeService.setAlbumCoverCornerRadius(value)
 
                     middle: Row {
-                        spacing: 12
+                        spacing: page.theme.look.space.medium
                         Button {
                             objectName: "squareCoverButton"
                             text: "方形"

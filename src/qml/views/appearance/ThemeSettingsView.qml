@@ -12,18 +12,17 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     ThemeSettingsViewModel {
         id: settings
     }
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "外观与主题"
         showsBack: page.StackView.view !== null
         onBackRequested: page.StackView.view.pop()
@@ -43,32 +42,30 @@ Item {
             x: 16
             y: 16
             width: Math.min(parent.width - 32, 688)
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "UI 风格"
                 footer: "拟态风格采用经典的凸起阴影效果，可爱粉粉风格使用柔和的粉色渐变。"
 
                 AppearanceRow {
-                    theme: page.theme
                     implicitHeight: styleColumn.implicitHeight + 40
 
                     Column {
                         id: styleColumn
                         y: 8
                         width: parent.width
-                        spacing: 12
+                        spacing: page.theme.look.space.medium
 
                         Text {
                             text: "界面风格"
-                            font.pixelSize: 15
+                            font.pixelSize: page.theme.look.text.subheadline
                             color: page.theme.secondaryTextColor
                         }
                         RowLayout {
                             width: parent.width
-                            spacing: 12
+                            spacing: page.theme.look.space.medium
 
                             Repeater {
                                 model: ThemeManager.themeChoices
@@ -88,16 +85,14 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "显示模式"
 
                 AppearanceRow {
-                    theme: page.theme
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "主题模式"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     ComboBox {
@@ -115,25 +110,23 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "颜色"
 
                 AppearanceRow {
                     objectName: "accentColorRow"
-                    theme: page.theme
                     tappable: true
                     onTapped: accentSheet.open()
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "强调色"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Row {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
 
                         Rectangle {
                             objectName: "accentSwatch"
@@ -146,7 +139,7 @@ Item {
                             objectName: "accentNameText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: ThemeService.accentColorName
-                            font.pixelSize: 15
+                            font.pixelSize: page.theme.look.text.subheadline
                             color: page.theme.secondaryTextColor
                         }
                     }
@@ -154,25 +147,23 @@ Item {
             }
             AppearanceSection {
                 width: parent.width
-                theme: page.theme
                 title: "图标"
 
                 AppearanceRow {
                     objectName: "appIconRow"
-                    theme: page.theme
                     tappable: true
                     onTapped: iconSheet.open()
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "应用图标"
-                        font.pixelSize: 16
+                        font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
                     Row {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: page.theme.look.space.small
 
                         AppIconPreview {
                             objectName: "appIconRowPreview"

@@ -23,12 +23,12 @@ Item {
         id: preview
         width: card.width
         height: 70
-        radius: 12
+        radius: card.theme.look.corner.card
         color: card.theme.backgroundColor
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: card.theme.look.space.small
 
             ShadowedPlate {
                 width: 28
@@ -70,7 +70,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: card.theme.look.corner.card
             color: "transparent"
             border.width: 2
             border.color: card.isSelected ? card.theme.primaryColor : "transparent"
@@ -79,9 +79,9 @@ Item {
     Row {
         id: caption
         anchors.top: preview.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: card.theme.look.space.small
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 4
+        spacing: card.theme.look.space.tight
 
         readonly property color tint: card.isSelected ? card.theme.primaryColor : ThemeScope.theme.secondaryTextColor
 
@@ -94,7 +94,7 @@ Item {
         Text {
             text: card.choice.displayName
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: card.theme.look.text.caption
             color: caption.tint
         }
     }

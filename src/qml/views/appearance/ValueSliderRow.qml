@@ -23,7 +23,7 @@ AppearanceRow {
     Column {
         id: column
         width: parent.width
-        spacing: 8
+        spacing: row.theme.look.space.small
 
         Item {
             width: parent.width
@@ -33,7 +33,7 @@ AppearanceRow {
                 id: titleText
                 text: row.title
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: row.theme.look.text.callout
                 color: row.theme.primaryTextColor
             }
             Text {
@@ -41,7 +41,7 @@ AppearanceRow {
                 anchors.right: parent.right
                 text: row.valueText
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: row.theme.look.text.subheadline
                 color: row.theme.secondaryTextColor
             }
         }

@@ -9,16 +9,16 @@ Item {
 
     property appTheme theme: ThemeScope.theme
     required property string message
-    readonly property color warningColor: "orange"
+    readonly property color warningColor: banner.theme.look.warningColor
 
     visible: message.length > 0
     implicitHeight: visible ? text.implicitHeight + 24 : 0
 
     Rectangle {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        radius: 10
+        anchors.leftMargin: banner.theme.look.space.medium
+        anchors.rightMargin: banner.theme.look.space.medium
+        radius: banner.theme.look.corner.control
         color: Qt.rgba(banner.warningColor.r, banner.warningColor.g, banner.warningColor.b, 0.1)
 
         SymbolIcon {
@@ -34,14 +34,14 @@ Item {
             id: text
 
             anchors.left: mark.right
-            anchors.leftMargin: 8
+            anchors.leftMargin: banner.theme.look.space.small
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: banner.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
             text: banner.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: banner.theme.look.text.caption
             color: banner.theme.secondaryTextColor
         }
     }

@@ -22,7 +22,7 @@ Rectangle {
     signal cancelled()
 
     anchors.fill: parent
-    color: Qt.rgba(0, 0, 0, 0.35)
+    color: ColorOpacity.scaled(dialog.theme.look.veilColor, 0.35)
     z: 100
 
     Keys.onEscapePressed: dialog.cancelled()
@@ -37,13 +37,13 @@ Rectangle {
 
         ColumnLayout {
             width: parent.width
-            spacing: 12
+            spacing: dialog.theme.look.space.medium
 
             Label {
                 Layout.fillWidth: true
                 text: dialog.title
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: dialog.theme.look.text.body
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
             }

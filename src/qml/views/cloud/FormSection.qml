@@ -16,14 +16,14 @@ Column {
 
     width: parent ? parent.width : implicitWidth
     // Clear of the card's shadows, which would darken the captions.
-    spacing: 12
+    spacing: section.theme.look.space.medium
 
     Text {
         visible: section.header.length > 0
         x: 16
         text: section.header
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: section.theme.look.text.footnote
         font.weight: Font.Medium
         color: section.theme.look.readableSecondaryTextColor
     }
@@ -41,7 +41,7 @@ Column {
             x: 12
             y: 12
             width: parent.width - 24
-            spacing: 10
+            spacing: section.theme.look.space.snug
         }
     }
     Text {
@@ -51,7 +51,7 @@ Column {
         text: section.footer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: section.theme.look.text.caption
         color: section.theme.look.readableSecondaryTextColor
     }
 }

@@ -45,7 +45,7 @@ ServerFormSheet {
             text: navidromeForm.addressProblem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: view.theme.look.text.caption
             color: view.theme.look.destructiveColor
         }
         TextField {
@@ -62,7 +62,6 @@ ServerFormSheet {
     }
     TestConnectionSection {
         form: navidromeForm
-        theme: view.theme
     }
     FormSection {
         visible: navidromeForm.isEditing

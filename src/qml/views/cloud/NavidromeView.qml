@@ -23,13 +23,6 @@ Rectangle {
     Keys.onEscapePressed: screen.closeRequested()
     Component.onCompleted: forceActiveFocus()
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     NavidromeViewModel {
         id: navidrome
     }
@@ -46,49 +39,28 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            Row {
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            title: "Navidrome"
+            leading: [
+                CloudToolButton {
                     objectName: "navidromeBackButton"
-                    icon.source: "image://symbol/chevron.left?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "返回"
+                    symbol: "chevron.left"
+                    toolTip: "返回"
                     onClicked: screen.closeRequested()
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "navidromeConnectionButton"
                     visible: navidrome.hasAnyServer
-                    icon.source: "image://symbol/" + (navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle")
-                                 + "?color=" + screen.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "断开连接"
+                    symbol: navidrome.isConnected ? "bolt.horizontal.circle.fill" : "bolt.horizontal.circle"
+                    toolTip: "断开连接"
                     onClicked: navidrome.disconnect()
                 }
-            }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "Navidrome"
-                font.pixelSize: 20
-                font.bold: true
-            }
-            ToolButton {
+            ]
+            trailing: CloudToolButton {
                 objectName: "navidromeAddButton"
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                icon.source: "image://symbol/plus?color=" + screen.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "添加服务器"
+                symbol: "plus"
+                toolTip: "添加服务器"
                 onClicked: screen.showAddSheet = true
             }
         }
@@ -102,44 +74,23 @@ Rectangle {
     Component {
         id: content
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "navidromeSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
-                selection: navidrome.selectedSection
-                labels: options.map(option => navidrome.sectionTitle(option))
-                onSelectionRequested: option => navidrome.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
-            }
+        CloudSections {
+            pickerName: "navidromeSectionPicker"
+            options: [NavidromeViewModel.Servers, NavidromeViewModel.Search]
+            selection: navidrome.selectedSection
+            labels: options.map(option => navidrome.sectionTitle(option))
+            content: navidrome.selectedSection === NavidromeViewModel.Search ? searchSection : serversSection
+            onSelectionRequested: option => navidrome.selectedSection = option
         }
     }
 
     Component {
         id: serversSection
 
-        Flickable {
-            contentHeight: rows.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: rows
-
-                width: parent.width
-                spacing: 8
-
+            rows: [
                 Repeater {
                     model: navidrome.servers
 
@@ -149,20 +100,20 @@ Rectangle {
 
                         objectName: "navidromeScreenRow:" + name
                         x: 12
-                        width: rows.width - 24
+                        width: servers.width - 24
                         symbol: "server.rack"
                         refreshText: ""
                         onTapped: navidrome.tapServer(serverId)
                         onEditRequested: screen.editingConfigId = serverId
                         onDeleteRequested: navidrome.requestDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeScreenBanner"
                     width: parent.width
                     message: navidrome.banner
                 }
-            }
+            ]
         }
     }
 
@@ -176,9 +127,9 @@ Rectangle {
             ThemedSearchBar {
                 objectName: "navidromeSearchBar"
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 8
+                Layout.leftMargin: screen.theme.look.space.medium
+                Layout.rightMargin: screen.theme.look.space.medium
+                Layout.bottomMargin: screen.theme.look.space.small
                 placeholder: "搜索歌曲 / 艺术家 / 专辑"
                 text: navidrome.searchText
                 onQueryEdited: text => navidrome.searchText = text
@@ -187,9 +138,9 @@ Rectangle {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 8
+                Layout.leftMargin: screen.theme.look.space.medium
+                Layout.rightMargin: screen.theme.look.space.medium
+                Layout.bottomMargin: screen.theme.look.space.small
 
                 ThemedButton {
                     objectName: "navidromeSearchButton"
@@ -198,7 +149,7 @@ Rectangle {
                     onClicked: navidrome.search()
                 }
                 BusyIndicator {
-                    Layout.leftMargin: 8
+                    Layout.leftMargin: screen.theme.look.space.small
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
                     visible: navidrome.isSearching
@@ -208,15 +159,19 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            Item {
+            CloudSongList {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                source: navidrome
+                rowName: "navidromeSongRow:"
+                listName: "navidromeSongList"
+                rowInset: 12
+                spacing: screen.theme.look.space.small
 
-                Column {
-                    visible: navidrome.songs.count === 0
+                placeholder: Column {
                     anchors.centerIn: parent
                     width: parent.width - 48
-                    spacing: 12
+                    spacing: screen.theme.look.space.medium
 
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -229,39 +184,10 @@ Rectangle {
                         objectName: "navidromePlaceholder"
                         width: parent.width
                         tone: ThemedText.Tone.Secondary
-                        text: navidrome.placeholderText
+                        text: navidrome.emptySongsHint
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15
-                    }
-                }
-                BoundListView {
-                    objectName: "navidromeSongList"
-                    anchors.fill: parent
-                    visible: navidrome.songs.count > 0
-                    clip: true
-                    spacing: 8
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: navidrome.songs
-                    ScrollBar.vertical: ScrollBar {}
-                    footerContent: Item {
-                        height: 100
-                    }
-                    delegate: SongRow {
-                        required property int index
-                        required property var song
-                        required property string artist
-                        required property string album
-
-                        objectName: "navidromeSongRow:" + title
-                        x: 12
-                        width: ListView.view.width - 24
-                        theme: screen.theme
-                        actions: rowActions
-                        subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                        artworkUrl: song.artworkURL
-                        onTapped: navidrome.playSong(index)
-                        onMenuRequested: position => songMenu.openFor(song, position, screen)
+                        font.pixelSize: screen.theme.look.text.subheadline
                     }
                 }
             }
@@ -273,7 +199,7 @@ Rectangle {
 
         ColumnLayout {
             objectName: "navidromeEmptyState"
-            spacing: 24
+            spacing: screen.theme.look.space.extraWide
 
             Item {
                 Layout.fillHeight: true
@@ -288,7 +214,7 @@ Rectangle {
             ThemedText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "未配置 Navidrome"
-                font.pixelSize: 22
+                font.pixelSize: screen.theme.look.text.title2
                 font.weight: Font.DemiBold
             }
             ThemedText {
@@ -299,7 +225,7 @@ Rectangle {
                 text: "添加 Navidrome 服务器后，可直接搜索并流式播放"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: screen.theme.look.text.subheadline
             }
             ThemedButton {
                 objectName: "navidromeEmptyAddButton"
@@ -317,7 +243,6 @@ Rectangle {
         anchors.fill: parent
         active: screen.showAddSheet || screen.editingConfigId.length > 0
         sourceComponent: NavidromeConfigView {
-            theme: screen.theme
             editingConfigId: screen.editingConfigId
             onCloseRequested: {
                 screen.showAddSheet = false;
@@ -329,7 +254,6 @@ Rectangle {
         anchors.fill: parent
         active: navidrome.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
-            theme: screen.theme
             title: "删除服务器"
             message: navidrome.deletionMessage
             onConfirmed: navidrome.confirmDeletion()

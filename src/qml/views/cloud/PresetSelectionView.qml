@@ -69,7 +69,7 @@ Rectangle {
                 onClicked: sheet.selected(index)
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: sheet.theme.look.space.medium
 
                     SymbolIcon {
                         Layout.preferredWidth: 32
@@ -79,7 +79,7 @@ Rectangle {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: sheet.theme.look.space.hairline
 
                         Label {
                             text: presetRow.name
@@ -89,7 +89,7 @@ Rectangle {
                         Label {
                             text: presetRow.presetDescription
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: sheet.theme.look.text.caption
                             opacity: 0.7
                         }
                     }

@@ -83,7 +83,7 @@ Rectangle {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 20
+                spacing: sheet.theme.look.space.wide
 
                 Label {
                     objectName: "saveErrorText"
@@ -102,7 +102,6 @@ Rectangle {
         active: sheet.form.needsPlainHttpConfirmation
         sourceComponent: ConfirmationDialog {
             objectName: "plainHttpConfirmation"
-            theme: sheet.theme
             title: "不加密的连接"
             message: sheet.form.plainHttpQuestion
             confirmText: "仍然保存"

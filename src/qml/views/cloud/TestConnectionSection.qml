@@ -47,7 +47,7 @@ FormSection {
         text: test.form.testMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: test.theme.look.text.caption
         color: test.resultColor
     }
 }

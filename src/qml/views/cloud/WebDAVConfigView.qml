@@ -46,7 +46,7 @@ ServerFormSheet {
             text: webDAVForm.addressProblem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: view.theme.look.text.caption
             color: view.theme.look.destructiveColor
         }
         TextField {
@@ -63,7 +63,7 @@ ServerFormSheet {
             width: parent.width
             text: "端口应为 1–65535 之间的数字，或留空"
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: view.theme.look.text.caption
             color: view.theme.look.destructiveColor
         }
         TextField {
@@ -80,7 +80,6 @@ ServerFormSheet {
     }
     TestConnectionSection {
         form: webDAVForm
-        theme: view.theme
     }
     FormSection {
         header: "快速配置"
@@ -95,7 +94,7 @@ ServerFormSheet {
 
             SymbolIcon {
                 anchors.right: parent.right
-                anchors.rightMargin: 8
+                anchors.rightMargin: view.theme.look.space.small
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "chevron.right"
                 color: palette.mid
@@ -121,7 +120,6 @@ ServerFormSheet {
         z: 60
         active: view.showPresets
         sourceComponent: PresetSelectionView {
-            theme: view.theme
             onSelected: index => {
                 webDAVForm.applyPreset(index);
                 view.showPresets = false;

@@ -25,13 +25,6 @@ Item {
             cloud.appear();
     }
 
-    SongRowActions {
-        id: rowActions
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: rowActions
-    }
     WebDAVViewModel {
         id: cloud
     }
@@ -46,23 +39,15 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // The title bar: refresh at the leading edge, the Navidrome screen and the add menu at the
-        // trailing one.
-        Item {
+        CloudTitleBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-
-            ToolButton {
+            title: "网盘"
+            leading: CloudToolButton {
                 objectName: "cloudRefreshButton"
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
                 visible: cloud.hasAnyServer
                 enabled: !cloud.isScanning
-                icon.source: "image://symbol/arrow.clockwise?color=" + page.theme.primaryColor.toString().substring(1)
-                icon.color: "transparent"
-                ToolTip.visible: hovered
-                ToolTip.text: "刷新"
+                symbol: "arrow.clockwise"
+                toolTip: "刷新"
                 onClicked: cloud.refreshAll()
 
                 BusyIndicator {
@@ -72,31 +57,17 @@ Item {
                     scale: 0.8
                 }
             }
-            ThemedText {
-                anchors.centerIn: parent
-                text: "网盘"
-                font.pixelSize: 20
-                font.bold: true
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-
-                ToolButton {
+            trailing: [
+                CloudToolButton {
                     objectName: "openNavidromeScreenButton"
-                    icon.source: "image://symbol/server.rack?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Navidrome"
+                    symbol: "server.rack"
+                    toolTip: "Navidrome"
                     onClicked: page.showNavidromeScreen = true
-                }
-                ToolButton {
+                },
+                CloudToolButton {
                     objectName: "cloudAddMenuButton"
-                    icon.source: "image://symbol/plus?color=" + page.theme.primaryColor.toString().substring(1)
-                    icon.color: "transparent"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "添加服务器"
+                    symbol: "plus"
+                    toolTip: "添加服务器"
                     onClicked: addMenu.popup()
 
                     Menu {
@@ -116,9 +87,8 @@ Item {
                         }
                     }
                 }
-            }
+            ]
         }
-
         BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -129,50 +99,29 @@ Item {
     Component {
         id: sections
 
-        ColumnLayout {
-            spacing: 0
-
-            ThemedSegmentedPicker {
-                objectName: "cloudSectionPicker"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
-                selection: cloud.selectedSection
-                labels: options.map(option => cloud.sectionTitle(option))
-                onSelectionRequested: option => cloud.selectedSection = option
-            }
-            BoundLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
-            }
+        CloudSections {
+            pickerName: "cloudSectionPicker"
+            options: [WebDAVViewModel.Servers, WebDAVViewModel.Songs]
+            selection: cloud.selectedSection
+            labels: options.map(option => cloud.sectionTitle(option))
+            content: cloud.selectedSection === WebDAVViewModel.Songs ? songList : serverList
+            onSelectionRequested: option => cloud.selectedSection = option
         }
     }
 
     Component {
         id: serverList
 
-        Flickable {
-            contentHeight: servers.implicitHeight + 100
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+        CloudServerList {
+            id: servers
 
-            Column {
-                id: servers
-
-                width: parent.width
-                spacing: 8
-
+            rows: [
                 ThemedSectionHeader {
                     visible: cloud.navidromeServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "Navidrome"
-                }
+                },
                 Repeater {
                     model: cloud.navidromeServers
 
@@ -191,18 +140,18 @@ Item {
                         onEditRequested: page.editingNavidromeConfigId = serverId
                         onDeleteRequested: cloud.requestNavidromeDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "navidromeBanner"
                     width: parent.width
                     message: cloud.navidromeBanner
-                }
+                },
                 ThemedSectionHeader {
                     visible: cloud.webDAVServers.count > 0
                     x: 12
                     width: parent.width - 24
                     title: "WebDAV"
-                }
+                },
                 Repeater {
                     model: cloud.webDAVServers
 
@@ -222,25 +171,29 @@ Item {
                         onEditRequested: page.editingConfigId = serverId
                         onDeleteRequested: cloud.requestWebDAVDeletion(serverId)
                     }
-                }
+                },
                 CloudErrorBanner {
                     objectName: "webDAVBanner"
                     width: parent.width
                     message: cloud.webDAVBanner
                 }
-            }
+            ]
         }
     }
 
     Component {
         id: songList
 
-        Item {
+        CloudSongList {
+            source: cloud
+            rowName: "cloudSongRow:"
+            listName: "cloudSongList"
+            spacing: page.theme.look.space.tight
+
             // No songs in the source: a hint instead of the list.
-            Column {
-                visible: !cloud.hasDisplayedSongs
+            placeholder: Column {
                 anchors.centerIn: parent
-                spacing: 16
+                spacing: page.theme.look.space.large
 
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -253,7 +206,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     tone: ThemedText.Tone.Secondary
                     text: "暂无音乐"
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                     font.bold: true
                 }
                 ThemedText {
@@ -262,96 +215,62 @@ Item {
                     tone: ThemedText.Tone.Secondary
                     opacity: 0.8
                     text: cloud.emptySongsHint
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             // Above the list and above the hint alike: a source without songs (a server that cannot
             // be reached) must not take away the way to the other one.
-            ThemedSegmentedPicker {
-                id: sourcePicker
+            header: [
+                ThemedSegmentedPicker {
+                    id: sourcePicker
 
-                objectName: "cloudSourcePicker"
-                visible: cloud.showSourceSwitch
-                x: 12
-                width: parent.width - 24
-                height: visible ? implicitHeight : 0
-                options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
-                selection: cloud.songsSource
-                labels: options.map(option => cloud.sourceTitle(option))
-                onSelectionRequested: option => cloud.songsSource = option
-            }
-            Column {
-                id: listHeader
-
-                visible: cloud.hasDisplayedSongs
-                anchors.top: sourcePicker.bottom
-                anchors.topMargin: sourcePicker.visible ? 8 : 0
-                width: parent.width
-                spacing: 8
-
-                ThemedSearchBar {
-                    objectName: "cloudSearchBar"
+                    objectName: "cloudSourcePicker"
+                    visible: cloud.showSourceSwitch
                     x: 12
                     width: parent.width - 24
-                    placeholder: "搜索音乐"
-                    text: cloud.searchText
-                    onQueryEdited: text => cloud.searchText = text
-                }
-                Item {
-                    x: 16
-                    width: parent.width - 32
-                    height: countLine.implicitHeight + 4
+                    options: [WebDAVViewModel.WebDAV, WebDAVViewModel.Navidrome]
+                    selection: cloud.songsSource
+                    labels: options.map(option => cloud.sourceTitle(option))
+                    onSelectionRequested: option => cloud.songsSource = option
+                },
+                Column {
+                    visible: cloud.hasDisplayedSongs
+                    width: parent.width
+                    topPadding: sourcePicker.visible ? 8 : 0
+                    bottomPadding: page.theme.look.space.tight
+                    spacing: page.theme.look.space.small
 
-                    ThemedText {
-                        id: countLine
-
-                        objectName: "cloudSongCount"
-                        tone: ThemedText.Tone.Secondary
-                        text: cloud.songCountText
-                        font.pixelSize: 12
+                    ThemedSearchBar {
+                        objectName: "cloudSearchBar"
+                        x: 12
+                        width: parent.width - 24
+                        placeholder: "搜索音乐"
+                        text: cloud.searchText
+                        onQueryEdited: text => cloud.searchText = text
                     }
-                    ThemedText {
-                        anchors.right: parent.right
-                        tone: ThemedText.Tone.Secondary
-                        opacity: 0.8
-                        text: cloud.lastScanText
-                        font.pixelSize: 11
+                    Item {
+                        x: 16
+                        width: parent.width - 32
+                        height: countLine.implicitHeight + 4
+
+                        ThemedText {
+                            id: countLine
+
+                            objectName: "cloudSongCount"
+                            tone: ThemedText.Tone.Secondary
+                            text: cloud.songCountText
+                            font.pixelSize: page.theme.look.text.caption
+                        }
+                        ThemedText {
+                            anchors.right: parent.right
+                            tone: ThemedText.Tone.Secondary
+                            opacity: 0.8
+                            text: cloud.lastScanText
+                            font.pixelSize: page.theme.look.text.caption2
+                        }
                     }
                 }
-            }
-            BoundListView {
-                objectName: "cloudSongList"
-                visible: cloud.hasDisplayedSongs
-                anchors.top: listHeader.bottom
-                anchors.topMargin: 4
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                clip: true
-                spacing: 4
-                boundsBehavior: Flickable.StopAtBounds
-                model: cloud.songs
-                ScrollBar.vertical: ScrollBar {}
-                footerContent: Item {
-                    height: 100
-                }
-                delegate: SongRow {
-                    required property int index
-                    required property var song
-                    required property string artist
-                    required property string album
-
-                    objectName: "cloudSongRow:" + title
-                    x: 8
-                    width: ListView.view.width - 16
-                    theme: page.theme
-                    actions: rowActions
-                    subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-                    artworkUrl: song.artworkURL
-                    onTapped: cloud.playSong(index)
-                    onMenuRequested: position => songMenu.openFor(song, position, page)
-                }
-            }
+            ]
         }
     }
 
@@ -360,7 +279,7 @@ Item {
 
         ColumnLayout {
             objectName: "cloudEmptyState"
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             Item {
                 Layout.fillHeight: true
@@ -374,12 +293,12 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "未配置连接"
-                    font.pixelSize: 22
+                    font.pixelSize: page.theme.look.text.title2
                     font.weight: Font.DemiBold
                 }
                 ThemedText {
@@ -390,7 +309,7 @@ Item {
                     text: "添加 WebDAV 或 Navidrome 服务器以访问云端音乐"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                 }
             }
             ThemedButton {
@@ -410,8 +329,8 @@ Item {
             }
             ThemedCard {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: page.theme.look.space.large
+                Layout.rightMargin: page.theme.look.space.large
                 Layout.bottomMargin: 100
                 implicitHeight: features.implicitHeight + 32
 
@@ -420,7 +339,7 @@ Item {
 
                     x: 16
                     y: 16
-                    spacing: 12
+                    spacing: page.theme.look.space.medium
 
                     Repeater {
                         model: [["checkmark.circle", "支持坚果云、NextCloud、群晖等"],
@@ -432,7 +351,7 @@ Item {
 
                             required property var modelData
 
-                            spacing: 12
+                            spacing: page.theme.look.space.medium
 
                             Item {
                                 width: 24
@@ -448,7 +367,7 @@ Item {
                             ThemedText {
                                 tone: ThemedText.Tone.Secondary
                                 text: feature.modelData[1]
-                                font.pixelSize: 15
+                                font.pixelSize: page.theme.look.text.subheadline
                             }
                         }
                     }
@@ -466,7 +385,7 @@ Item {
         opacity: 0.95
 
         Column {
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -498,7 +417,6 @@ Item {
         active: page.showAddSheet || page.editingConfigId.length > 0
         sourceComponent: WebDAVConfigView {
             objectName: "webDAVConfigView"
-            theme: page.theme
             editingConfigId: page.editingConfigId
             onCloseRequested: {
                 page.showAddSheet = false;
@@ -511,7 +429,6 @@ Item {
         active: page.showAddNavidromeSheet || page.editingNavidromeConfigId.length > 0
         sourceComponent: NavidromeConfigView {
             objectName: "navidromeConfigView"
-            theme: page.theme
             editingConfigId: page.editingNavidromeConfigId
             onCloseRequested: {
                 page.showAddNavidromeSheet = false;
@@ -524,7 +441,6 @@ Item {
         active: cloud.hasPendingDeletion
         sourceComponent: ConfirmationDialog {
             objectName: "deleteConfirmation"
-            theme: page.theme
             title: "删除服务器"
             message: cloud.deletionMessage
             onConfirmed: cloud.confirmDeletion()
@@ -536,7 +452,6 @@ Item {
         active: page.showNavidromeScreen
         sourceComponent: NavidromeView {
             objectName: "navidromeScreen"
-            theme: page.theme
             onCloseRequested: page.showNavidromeScreen = false
         }
     }

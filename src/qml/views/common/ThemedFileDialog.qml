@@ -9,6 +9,7 @@ DesktopFileDialog {
 
     property appTheme theme: ThemeManager.currentTheme
 
+    ThemeScope.theme: dialog.theme
     backgroundColor: dialog.theme.backgroundColor
     surfaceColor: dialog.theme.surfaceColor
     textColor: dialog.theme.primaryTextColor

@@ -27,7 +27,7 @@ ThemedSheet {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 20
+            spacing: sheet.theme.look.space.wide
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -40,7 +40,7 @@ ThemedSheet {
                 horizontalAlignment: Text.AlignHCenter
                 theme: sheet.theme
                 text: "添加音乐文件夹"
-                font.pixelSize: 22
+                font.pixelSize: sheet.theme.look.text.title2
                 font.bold: true
             }
             ThemedText {
@@ -50,7 +50,7 @@ ThemedSheet {
                 theme: sheet.theme
                 tone: ThemedText.Tone.Secondary
                 text: "选择包含音乐文件的文件夹，App 会自动扫描导入"
-                font.pixelSize: 15
+                font.pixelSize: sheet.theme.look.text.subheadline
             }
             Rectangle {
                 objectName: "importedCountCard"
@@ -58,13 +58,13 @@ ThemedSheet {
                 visible: sheet.hasSongs
                 width: countRow.implicitWidth + 32
                 height: countRow.implicitHeight + 24
-                radius: 8
+                radius: sheet.theme.look.corner.medium
                 color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.1)
 
                 Row {
                     id: countRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: sheet.theme.look.space.small
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -77,12 +77,12 @@ ThemedSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         theme: sheet.theme
                         text: sheet.importedCountText
-                        font.pixelSize: 15
+                        font.pixelSize: sheet.theme.look.text.subheadline
                     }
                 }
             }
             Column {
-                spacing: 12
+                spacing: sheet.theme.look.space.medium
 
                 Repeater {
                     model: [
@@ -96,7 +96,7 @@ ThemedSheet {
 
                         required property var modelData
 
-                        spacing: 8
+                        spacing: sheet.theme.look.space.small
 
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
@@ -109,7 +109,7 @@ ThemedSheet {
                             theme: sheet.theme
                             tone: ThemedText.Tone.Secondary
                             text: step.modelData.text
-                            font.pixelSize: 15
+                            font.pixelSize: sheet.theme.look.text.subheadline
                         }
                     }
                 }
@@ -122,7 +122,7 @@ ThemedSheet {
                 theme: sheet.theme
                 tone: ThemedText.Tone.Secondary
                 text: sheet.formatsText
-                font.pixelSize: 12
+                font.pixelSize: sheet.theme.look.text.caption
             }
         }
     }

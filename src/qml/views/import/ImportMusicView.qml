@@ -21,13 +21,11 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
 
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "导入音乐"
         showsBack: !importer.isEditMode
         onBackRequested: page.backRequested()
@@ -35,7 +33,6 @@ Item {
             TextBarButton {
                 objectName: "cancelEditButton"
                 visible: importer.isEditMode
-                theme: page.theme
                 text: "取消"
                 onClicked: importer.cancelEditMode()
             },
@@ -48,7 +45,6 @@ Item {
                     objectName: "rescanButton"
                     anchors.fill: parent
                     visible: !importer.isScanning
-                    theme: page.theme
                     symbol: "arrow.clockwise"
                     toolTip: "扫描新文件"
                     onClicked: importer.rescan()
@@ -64,7 +60,6 @@ Item {
             TextBarButton {
                 objectName: "batchDeleteButton"
                 visible: importer.isEditMode
-                theme: page.theme
                 text: importer.toolbarDeleteText
                 destructive: true
                 enabled: importer.selectedCount > 0
@@ -74,7 +69,6 @@ Item {
                 id: addButton
                 objectName: "addMenuButton"
                 visible: !importer.isEditMode
-                theme: page.theme
                 symbol: "plus"
                 toolTip: "添加音乐"
                 onClicked: addMenu.popup(addButton, addButton.width - addMenu.width, addButton.height)
@@ -133,7 +127,7 @@ Item {
             id: emptyColumn
             y: 40
             width: parent.width
-            spacing: 24
+            spacing: page.theme.look.space.extraWide
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -143,20 +137,18 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "没有导入的音乐"
-                font.pixelSize: 22
+                font.pixelSize: page.theme.look.text.title2
                 font.weight: Font.DemiBold
             }
             Column {
                 x: 40
                 width: parent.width - 80
-                spacing: 12
+                spacing: page.theme.look.space.medium
 
                 ImportWayButton {
                     objectName: "emptyImportFilesButton"
                     width: parent.width
-                    theme: page.theme
                     symbol: "doc.badge.plus"
                     text: "选择文件导入"
                     prominent: true
@@ -165,7 +157,6 @@ Item {
                 ImportWayButton {
                     objectName: "emptyImportFolderButton"
                     width: parent.width
-                    theme: page.theme
                     symbol: "folder.badge.plus"
                     text: "选择文件夹导入"
                     onClicked: folderPicker.open()
@@ -174,7 +165,7 @@ Item {
             Row {
                 x: 40
                 width: parent.width - 80
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -184,10 +175,9 @@ Item {
                 }
                 ThemedText {
                     id: orText
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: "或"
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -199,38 +189,34 @@ Item {
             Column {
                 x: 40
                 width: parent.width - 80
-                spacing: 12
+                spacing: page.theme.look.space.medium
 
                 ThemedText {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    theme: page.theme
                     text: "放进导入文件夹"
-                    font.pixelSize: 15
+                    font.pixelSize: page.theme.look.text.subheadline
                     font.weight: Font.Medium
                 }
                 ThemedText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: "把音频文件复制到这个文件夹，再点「扫描新文件」导入："
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 ThemedText {
                     objectName: "dropFolderPathText"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WrapAnywhere
-                    theme: page.theme
                     text: importer.dropFolderPath
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 ImportWayButton {
                     objectName: "openDropFolderButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    theme: page.theme
                     symbol: "folder"
                     text: "在文件管理器中打开"
                     compact: true
@@ -239,7 +225,6 @@ Item {
                 ImportWayButton {
                     objectName: "emptyHowToButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    theme: page.theme
                     symbol: "questionmark.circle"
                     text: "如何添加音乐"
                     compact: true
@@ -248,14 +233,13 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 objectName: "importFormatsText"
                 width: parent.width - 80
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: importer.formatsText
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
         }
     }
@@ -264,7 +248,7 @@ Item {
         id: listHeader
         anchors.top: bar.bottom
         width: parent.width
-        topPadding: 8
+        topPadding: page.theme.look.space.small
         visible: !importer.showsEmptyState
 
         ScaleButton {
@@ -276,17 +260,15 @@ Item {
             contentItem: Item {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    spacing: page.theme.look.space.small
 
                     SelectionMark {
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         selected: importer.isAllSelected
                         selectedColor: page.theme.look.informationColor
                     }
                     ThemedText {
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         tone: ThemedText.Tone.Accent
                         text: importer.isAllSelected ? "取消全选" : "全选"
                     }
@@ -295,7 +277,6 @@ Item {
                     objectName: "importSelectedCount"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: "已选 " + importer.selectedCount + " 首"
                 }
@@ -311,19 +292,17 @@ Item {
                 objectName: "importedSongCount"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: importer.songCountText
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             ThemedText {
                 objectName: "importedSizeText"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: importer.sizeText
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
         }
     }
@@ -338,7 +317,7 @@ Item {
         visible: !importer.showsEmptyState
         clip: true
         model: importer.songs
-        bottomMargin: 24
+        bottomMargin: page.theme.look.space.extraWide
         ScrollBar.vertical: ScrollBar {}
 
         delegate: SwipeActionRow {
@@ -355,7 +334,6 @@ Item {
             x: 16
             width: list.width - 32
             height: song.implicitHeight + 8
-            theme: page.theme
             actionEnabled: !importer.isEditMode
             onTapped: importer.activate(entry.index)
             onActionTriggered: {
@@ -363,22 +341,19 @@ Item {
                 deleteAlert.open();
             }
 
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                spacing: 12
+            SelectableRow {
+                anchors.fill: parent
+                markLead: 0
+                markGap: 12
+                selectedColor: page.theme.look.informationColor
+                selecting: importer.isEditMode
+                checked: entry.selected
+                onToggled: importer.activate(entry.index)
 
-                SelectionMark {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: importer.isEditMode
-                    theme: page.theme
-                    selected: entry.selected
-                    selectedColor: page.theme.look.informationColor
-                }
                 ImportedSongRow {
                     id: song
-                    width: parent.width - (importer.isEditMode ? 34 : 0)
-                    theme: page.theme
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
                     title: entry.title
                     detail: entry.detail
                     durationText: entry.durationText
@@ -392,7 +367,6 @@ Item {
         objectName: "importBusyCard"
         anchors.centerIn: parent
         visible: importer.isBusy
-        theme: page.theme
         cornerRadius: 16
         width: Math.min(page.width - 80, 280)
         height: busyColumn.implicitHeight + 48
@@ -401,7 +375,7 @@ Item {
             id: busyColumn
             anchors.centerIn: parent
             width: parent.width - 48
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -410,15 +384,13 @@ Item {
             ThemedText {
                 objectName: "importBusyText"
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: importer.busyText
-                font.pixelSize: 15
+                font.pixelSize: page.theme.look.text.subheadline
             }
             ThemedProgressBar {
                 objectName: "importProgressBar"
                 width: parent.width
                 visible: importer.isImporting && importer.progress > 0
-                theme: page.theme
                 progress: importer.progress
             }
             ThemedText {
@@ -427,10 +399,9 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 visible: text.length > 0
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: importer.progressText
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
         }
     }

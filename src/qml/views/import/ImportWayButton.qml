@@ -29,7 +29,7 @@ T.AbstractButton {
         Row {
             id: label
             anchors.centerIn: parent
-            spacing: 8
+            spacing: button.theme.look.space.small
 
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -41,7 +41,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 textFormat: Text.PlainText
-                font.pixelSize: button.compact ? 15 : 17
+                font.pixelSize: button.compact ? button.theme.look.text.subheadline : button.theme.look.text.body
                 font.bold: !button.compact
                 color: button.prominent ? button.theme.look.onAccentColor : button.theme.primaryColor
             }

@@ -7,120 +7,43 @@ import Lyrabox
 // tracks by track number; a click on a track plays it with the album's tracks as queue, a right
 // click or a long press opens the song's menu. The row of the current song shows its title in the
 // accent colour and a speaker.
-Item {
+LibraryDetailPage {
     id: page
 
-    property appTheme theme: ThemeScope.theme
     required property var album // Album value
-    required property SongRowActions actions
 
-    signal backRequested
-
-    LibraryPageViewModel {
-        id: pageModel
+    pageModel: LibraryPageViewModel {
         album: page.album
     }
-    ThemedViewModifier {
-        anchors.fill: parent
-        theme: page.theme
-    }
-    KawaiiFloatingDecorations {
-        anchors.fill: parent
-        theme: page.theme
-        count: 4
-    }
-    ThemedNavigationBar {
-        id: topBar
-        width: parent.width
-        theme: page.theme
-        title: pageModel.title
-        showsBack: true
-        onBackRequested: page.backRequested()
-    }
+
     BoundListView {
         id: list
         objectName: "albumTrackList"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
-        model: pageModel.songs
+        model: page.pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        headerContent: Column {
+        headerContent: LibraryDetailHeader {
             width: list.width
-            spacing: 16
-            bottomPadding: 16
-
-            Item {
-                visible: page.theme.isKawaiiPink
-                width: parent.width - 40
-                x: 20
-                height: 44
-
-                KawaiiSticker {
-                    imageName: KawaiiCartoon.at(9)
-                    size: 40
-                    turn: -8
-                }
-                KawaiiSticker {
-                    anchors.right: parent.right
-                    imageName: KawaiiCartoon.at(11)
-                    size: 35
-                    turn: 10
-                }
+            pageModel: page.pageModel
+            titleName: "albumTitle"
+            stickerInset: 20
+            leadingSticker {
+                imageName: KawaiiCartoon.at(9)
+                size: 40
+                turn: -8
             }
-            ArtworkImageView {
-                anchors.horizontalCenter: parent.horizontalCenter
+            trailingSticker {
+                imageName: KawaiiCartoon.at(11)
+                size: 35
+                turn: 10
+            }
+            picture: ArtworkImageView {
                 size: 200
                 cornerRadius: 12
-            }
-            Column {
-                width: parent.width - 32
-                x: 16
-                spacing: 4
-
-                ThemedText {
-                    objectName: "albumTitle"
-                    width: parent.width
-                    theme: page.theme
-                    text: pageModel.title
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 22
-                    font.bold: true
-                }
-                ThemedText {
-                    width: parent.width
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.subtitle
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 20
-                }
-                ThemedText {
-                    width: parent.width
-                    visible: pageModel.yearText.length > 0
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.yearText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
-                }
-                ThemedText {
-                    width: parent.width
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.countText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
-                }
-            }
-            PlayShuffleButtons {
-                x: 16
-                width: parent.width - 32
-                textColor: page.theme.primaryTextColor
-                onPlayRequested: pageModel.playAll()
-                onShuffleRequested: pageModel.shuffleAll()
             }
         }
         footerContent: Item {
@@ -154,36 +77,36 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: track.trackNumber
                     color: page.theme.secondaryTextColor
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                 }
                 Column {
                     anchors.left: number.right
-                    anchors.leftMargin: 16
+                    anchors.leftMargin: page.theme.look.space.large
                     anchors.right: trailing.left
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: page.theme.look.space.large
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
+                    spacing: page.theme.look.space.hairline
 
                     Text {
                         width: parent.width
                         text: track.title
                         elide: Text.ElideRight
                         color: track.isCurrent ? ThemeService.accentColor : page.theme.primaryTextColor
-                        font.pixelSize: 17
+                        font.pixelSize: page.theme.look.text.body
                     }
                     Text {
                         width: parent.width
                         text: track.artist
                         elide: Text.ElideRight
                         color: page.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
                 Row {
                     id: trailing
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -196,7 +119,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: track.durationText
                         color: page.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
             }
@@ -209,18 +132,14 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: pageModel.playRow(track.index)
-                onPressAndHold: mouse => songMenu.openFor(track.song, mapToItem(null, mouse.x, mouse.y), page)
+                onClicked: page.pageModel.playRow(track.index)
+                onPressAndHold: mouse => page.openSongMenu(track.song, mapToItem(null, mouse.x, mouse.y))
             }
             TapHandler {
                 id: rightClick
                 acceptedButtons: Qt.RightButton
-                onTapped: songMenu.openFor(track.song, track.mapToItem(null, rightClick.point.position), page)
+                onTapped: page.openSongMenu(track.song, track.mapToItem(null, rightClick.point.position))
             }
         }
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: page.actions
     }
 }

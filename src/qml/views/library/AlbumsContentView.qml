@@ -19,13 +19,11 @@ Item {
     LoadingStateView {
         anchors.fill: parent
         visible: content.albums.length === 0 && content.isLoading
-        theme: content.theme
         text: content.loadingText
     }
     EmptyStateView {
         anchors.fill: parent
         visible: content.albums.length === 0 && !content.isLoading
-        theme: content.theme
         title: "没有专辑"
         systemImage: "square.stack"
         description: "您的音乐库中没有专辑"
@@ -35,8 +33,8 @@ Item {
         objectName: "albumGrid"
         clip: true
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: content.theme.look.space.large
+        anchors.rightMargin: content.theme.look.space.large
         visible: content.albums.length > 0
         model: content.albums
         cellWidth: Math.floor(width / 2)

@@ -7,105 +7,44 @@ import Lyrabox
 // (over the artist's songs in either section), and a switch between the artist's songs (song
 // rows; a click plays with all the artist's songs as queue) and albums (cards opening the album
 // page).
-Item {
+LibraryDetailPage {
     id: page
 
-    property appTheme theme: ThemeScope.theme
     required property var artist // Artist value
-    required property SongRowActions actions
     property string section: "歌曲"
 
-    signal backRequested
     signal albumOpened(var album)
 
-    LibraryPageViewModel {
-        id: pageModel
+    pageModel: LibraryPageViewModel {
         artist: page.artist
-    }
-    ThemedViewModifier {
-        anchors.fill: parent
-        theme: page.theme
-    }
-    KawaiiFloatingDecorations {
-        anchors.fill: parent
-        theme: page.theme
-        count: 4
-    }
-    ThemedNavigationBar {
-        id: topBar
-        width: parent.width
-        theme: page.theme
-        title: pageModel.title
-        showsBack: true
-        onBackRequested: page.backRequested()
     }
 
     Component {
         id: pageHeader
 
-        Column {
+        LibraryDetailHeader {
             width: parent ? parent.width : 0
-            spacing: 16
-            bottomPadding: 8
-
-            Item {
-                visible: page.theme.isKawaiiPink
-                width: parent.width - 32
-                x: 16
-                height: 44
-
-                KawaiiSticker {
-                    imageName: KawaiiCartoon.at(13)
-                    size: 38
-                    turn: -12
-                }
-                KawaiiSticker {
-                    anchors.right: parent.right
-                    imageName: KawaiiCartoon.at(6)
-                    size: 42
-                    turn: 8
-                }
+            bottomPadding: page.theme.look.space.small
+            pageModel: page.pageModel
+            titleName: "artistTitle"
+            leadingSticker {
+                imageName: KawaiiCartoon.at(13)
+                size: 38
+                turn: -12
             }
-            ArtistAvatar {
-                anchors.horizontalCenter: parent.horizontalCenter
+            trailingSticker {
+                imageName: KawaiiCartoon.at(6)
+                size: 42
+                turn: 8
+            }
+            picture: ArtistAvatar {
                 size: 150
             }
-            Column {
-                width: parent.width - 32
-                x: 16
-                spacing: 4
 
-                ThemedText {
-                    objectName: "artistTitle"
-                    width: parent.width
-                    theme: page.theme
-                    text: pageModel.title
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 22
-                    font.bold: true
-                }
-                ThemedText {
-                    width: parent.width
-                    theme: page.theme
-                    tone: ThemedText.Tone.Secondary
-                    text: pageModel.countText
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
-                }
-            }
-            PlayShuffleButtons {
-                x: 16
-                width: parent.width - 32
-                textColor: page.theme.primaryTextColor
-                onPlayRequested: pageModel.playAll()
-                onShuffleRequested: pageModel.shuffleAll()
-            }
             ThemedSegmentedPicker {
                 objectName: "artistSectionPicker"
                 x: 16
                 width: parent.width - 32
-                theme: page.theme
                 options: ["歌曲", "专辑"]
                 selection: page.section
                 onSelectionRequested: option => page.section = option
@@ -116,11 +55,12 @@ Item {
     BoundListView {
         id: songList
         objectName: "artistSongList"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
         visible: page.section === "歌曲"
-        model: pageModel.songs
+        model: page.pageModel.songs
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         headerContent: BoundLoader {
@@ -150,15 +90,14 @@ Item {
                 id: row
                 x: 16
                 width: parent.width - 32
-                theme: page.theme
                 actions: page.actions
                 songId: songItem.songId
                 title: songItem.title
                 subtitle: songItem.detail
                 durationText: songItem.durationText
                 artworkUrl: songItem.artworkSource
-                onTapped: pageModel.playRow(songItem.index)
-                onMenuRequested: position => songMenu.openFor(songItem.song, position, page)
+                onTapped: page.pageModel.playRow(songItem.index)
+                onMenuRequested: position => page.openSongMenu(songItem.song, position)
             }
             Rectangle {
                 x: 16 + 70
@@ -172,11 +111,12 @@ Item {
     BoundGridView {
         id: albumGrid
         objectName: "artistAlbumGrid"
-        anchors.top: topBar.bottom
+        anchors.top: parent.top
+        anchors.topMargin: page.contentTop
         anchors.bottom: parent.bottom
         width: parent.width
         visible: page.section === "专辑"
-        model: pageModel.albums
+        model: page.pageModel.albums
         cellWidth: Math.floor((width - 32) / 2)
         cellHeight: 160 + 8 + 40 + 20
         boundsBehavior: Flickable.StopAtBounds
@@ -205,9 +145,5 @@ Item {
                 onClicked: page.albumOpened(cell.modelData)
             }
         }
-    }
-    SongContextMenu {
-        id: songMenu
-        actions: page.actions
     }
 }

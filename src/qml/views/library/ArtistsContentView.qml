@@ -19,13 +19,11 @@ Item {
     LoadingStateView {
         anchors.fill: parent
         visible: content.artists.length === 0 && content.isLoading
-        theme: content.theme
         text: content.loadingText
     }
     EmptyStateView {
         anchors.fill: parent
         visible: content.artists.length === 0 && !content.isLoading
-        theme: content.theme
         title: "没有艺术家"
         systemImage: "person.2"
         description: "您的音乐库中没有艺术家"
@@ -37,7 +35,7 @@ Item {
         anchors.fill: parent
         visible: content.artists.length > 0
         model: content.artists
-        spacing: 4
+        spacing: content.theme.look.space.tight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         footerContent: Item {
@@ -51,7 +49,6 @@ Item {
             objectName: "artistRow" + index
             x: 8
             width: list.width - 16
-            theme: content.theme
             name: modelData.name
             albumCount: modelData.albumCount
             songCount: modelData.songCount

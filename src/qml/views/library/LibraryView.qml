@@ -49,7 +49,6 @@ Item {
 
             KawaiiFloatingDecorations {
                 anchors.fill: parent
-                theme: page.theme
                 count: 6
             }
             Item {
@@ -62,30 +61,27 @@ Item {
                     objectName: "importButton"
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
                     symbol: "square.and.arrow.down"
                     toolTip: "导入音乐"
                     onClicked: stack.push(importPage)
                 }
                 ThemedText {
                     anchors.left: importButton.right
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: page.theme.look.space.small
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
                     text: "资料库"
-                    font.pixelSize: 30
+                    font.pixelSize: page.theme.look.text.pageTitle
                     font.bold: true
                 }
                 Row {
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: page.theme.look.space.large
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     BarIconButton {
                         objectName: "multiSelectButton"
                         visible: libraryModel.category === LibraryViewModel.Songs
-                        theme: page.theme
                         symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
                         tint: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
                         toolTip: "多选"
@@ -125,14 +121,13 @@ Item {
                 id: pickers
                 anchors.top: toolbar.bottom
                 width: parent.width
-                topPadding: 8
-                spacing: 8
+                topPadding: page.theme.look.space.small
+                spacing: page.theme.look.space.small
 
                 ThemedSegmentedPicker {
                     objectName: "sourcePicker"
                     x: 16
                     width: parent.width - 32
-                    theme: page.theme
                     options: libraryModel.sourceTitles
                     selection: libraryModel.sourceTitle
                     onSelectionRequested: option => libraryModel.selectSourceTitle(option)
@@ -141,7 +136,6 @@ Item {
                     objectName: "categoryPicker"
                     x: 16
                     width: parent.width - 32
-                    theme: page.theme
                     options: libraryModel.categoryTitles
                     selection: libraryModel.categoryTitle
                     onSelectionRequested: option => libraryModel.selectCategoryTitle(option)
@@ -149,8 +143,8 @@ Item {
                 Row {
                     x: 16
                     visible: page.theme.isKawaiiPink
-                    spacing: 8
-                    bottomPadding: 8
+                    spacing: page.theme.look.space.small
+                    bottomPadding: page.theme.look.space.small
 
                     KawaiiSticker {
                         anchors.verticalCenter: parent.verticalCenter
@@ -161,17 +155,16 @@ Item {
                     ThemedText {
                         objectName: "stickerSongCountText"
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         tone: ThemedText.Tone.Secondary
                         text: libraryModel.songCountText
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
             }
             BoundLoader {
                 id: categoryContent
                 anchors.top: pickers.bottom
-                anchors.topMargin: 8
+                anchors.topMargin: page.theme.look.space.small
                 anchors.bottom: parent.bottom
                 width: parent.width
                 sourceComponent: libraryModel.category === LibraryViewModel.Albums ? albumsContent
@@ -193,7 +186,6 @@ Item {
         id: songsContent
         SongsContentView {
             objectName: "songsContent"
-            theme: page.theme
             library: libraryModel
             actions: rowActions
         }
@@ -202,7 +194,6 @@ Item {
         id: albumsContent
         AlbumsContentView {
             objectName: "albumsContent"
-            theme: page.theme
             albums: libraryModel.albums
             isLoading: libraryModel.isLoading
             loadingText: libraryModel.loadingText
@@ -213,7 +204,6 @@ Item {
         id: artistsContent
         ArtistsContentView {
             objectName: "artistsContent"
-            theme: page.theme
             artists: libraryModel.artists
             isLoading: libraryModel.isLoading
             loadingText: libraryModel.loadingText
@@ -224,7 +214,6 @@ Item {
         id: importPage
         ImportMusicView {
             objectName: "importPage"
-            theme: page.theme
             onBackRequested: stack.pop()
         }
     }
@@ -232,7 +221,6 @@ Item {
         id: albumPage
         AlbumDetailView {
             objectName: "albumPage"
-            theme: page.theme
             actions: rowActions
             onBackRequested: stack.pop()
         }
@@ -241,7 +229,6 @@ Item {
         id: artistPage
         ArtistDetailView {
             objectName: "artistPage"
-            theme: page.theme
             actions: rowActions
             onBackRequested: stack.pop()
             onAlbumOpened: album => stack.push(albumPage, { "album": album })

@@ -24,14 +24,12 @@ Item {
         objectName: "songsLoadingState"
         anchors.fill: parent
         visible: content.library.songs.count === 0 && content.library.isLoading
-        theme: content.theme
         text: content.library.loadingText
     }
     EmptyStateView {
         objectName: "songsEmptyState"
         anchors.fill: parent
         visible: content.library.songs.count === 0 && !content.library.isLoading
-        theme: content.theme
         title: content.library.source === LibraryViewModel.Local ? "没有本地歌曲" : "没有网盘歌曲"
         systemImage: content.library.source === LibraryViewModel.Local ? "music.note" : "cloud"
         description: content.library.source === LibraryViewModel.Local ? "从媒体库或导入本地音乐文件"
@@ -45,7 +43,7 @@ Item {
         // Rows scrolled past the top stay under the filters above the list.
         clip: true
         model: content.library.songs
-        spacing: 4
+        spacing: content.theme.look.space.tight
         reuseItems: true
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
@@ -60,7 +58,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: delegateRoot
             required property int index
             required property var song
@@ -74,25 +72,18 @@ Item {
             objectName: "songRow" + index
             width: list.width
             height: songRow.implicitHeight
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            markObjectName: "songCheck"
+            selecting: content.library.isMultiSelectMode
+            checked: delegateRoot.selected
+            onToggled: content.library.toggleRow(delegateRoot.index)
 
-            CheckMark {
-                id: check
-                objectName: "songCheck"
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.library.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                theme: content.theme
-                checked: delegateRoot.selected
-                onToggled: content.library.toggleRow(delegateRoot.index)
-            }
             SongRow {
                 id: songRow
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                theme: content.theme
+                width: parent.width
                 actions: content.actions
                 songId: delegateRoot.songId
                 title: delegateRoot.title
@@ -116,10 +107,9 @@ Item {
                 visible: !content.theme.isKawaiiPink
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.library.songCountText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
         }
     }
@@ -127,7 +117,6 @@ Item {
         id: selectionHeader
 
         SelectionBar {
-            theme: content.theme
             allSelected: content.library.isAllSelected
             hasSelection: content.library.hasSelection
             countText: content.library.selectionCountText

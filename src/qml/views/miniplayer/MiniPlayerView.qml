@@ -12,6 +12,7 @@ Item {
     objectName: "miniPlayerView"
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: miniPlayer.theme
     readonly property MiniPlayerViewModel viewModel: model
 
     signal nowPlayingRequested()
@@ -48,7 +49,6 @@ Item {
         id: disc
 
         objectName: "miniPlayerDisc"
-        theme: miniPlayer.theme
         x: model.gesture.position.x - width / 2
         y: model.gesture.position.y - height / 2
         source: model.coverSource
@@ -110,7 +110,6 @@ Item {
                 readonly property miniPlayerBadge modelData: miniPlayer.viewModel.badges[index]
 
                 objectName: "fanBadge_" + modelData.name
-                theme: miniPlayer.theme
                 x: fan.width / 2 + modelData.offset.x - width / 2
                 y: fan.height / 2 + modelData.offset.y - height / 2
                 symbol: modelData.symbol

@@ -9,12 +9,13 @@ Row {
     id: row
 
     required property appTheme theme
+    ThemeScope.theme: row.theme
     required property int currentPage
 
     signal pageRequested(int page)
     signal dismissRequested()
 
-    topPadding: 24
+    topPadding: row.theme.look.space.extraWide
 
     Repeater {
         model: [
@@ -45,7 +46,7 @@ Row {
 
                 Column {
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: row.theme.look.space.tight
 
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -68,7 +69,7 @@ Row {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.label
-                        font.pixelSize: 11
+                        font.pixelSize: row.theme.look.text.caption2
                         color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
                 }

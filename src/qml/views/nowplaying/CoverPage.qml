@@ -8,6 +8,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     required property NowPlayingViewModel viewModel
     required property real coverSize
 
@@ -27,7 +28,7 @@ Item {
 
         Column {
             width: parent.width
-            spacing: 6
+            spacing: page.theme.look.space.compact
 
             Text {
                 objectName: "coverTitle"
@@ -35,18 +36,18 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: page.viewModel.currentTitle
                 color: ThemeScope.theme.look.stageTextColor
-                font.pixelSize: 22
+                font.pixelSize: page.theme.look.text.title2
                 font.bold: true
                 elide: Text.ElideRight
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 Text {
                     text: page.viewModel.currentArtist
                     color: ThemeScope.theme.look.stageAccentColor
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, page.width - 140)
                 }
@@ -55,7 +56,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: badge.implicitWidth + 12
                     height: badge.implicitHeight + 4
-                    radius: 4
+                    radius: page.theme.look.corner.small
                     color: ColorOpacity.scaled(ThemeScope.theme.look.stageAccentColor, 0.2)
 
                     Text {
@@ -64,7 +65,7 @@ Item {
                         anchors.centerIn: parent
                         text: "在线"
                         color: ThemeScope.theme.look.stageAccentColor
-                        font.pixelSize: 11
+                        font.pixelSize: page.theme.look.text.caption2
                         font.weight: Font.Medium
                     }
                 }
@@ -73,7 +74,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.viewModel.qualityDisplay
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 11
+                    font.pixelSize: page.theme.look.text.caption2
                 }
             }
         }
@@ -85,8 +86,8 @@ Item {
             MiniLyricView {
                 objectName: "miniLyric"
                 anchors.fill: parent
-                anchors.topMargin: 12
-                anchors.bottomMargin: 16
+                anchors.topMargin: page.theme.look.space.medium
+                anchors.bottomMargin: page.theme.look.space.large
                 visible: page.viewModel.hasLyrics
                 text: page.viewModel.lyrics.currentText
             }
@@ -130,7 +131,7 @@ Item {
                 size: page.coverSize * parent.placement.scale
                 cornerRadius: String(page.viewModel.cassetteSource).length > 0 ? 4 : 12
                 source: page.viewModel.coverSource
-                placeholderColor: Qt.rgba(1, 1, 1, 0.9)
+                placeholderColor: ColorOpacity.scaled(page.theme.look.stageTextColor, 0.9)
                 hasSong: page.viewModel.hasSong
             }
             // The cartoon theme's two stickers sit on the cassette's corners, where they cover

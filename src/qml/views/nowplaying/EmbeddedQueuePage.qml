@@ -15,15 +15,15 @@ Item {
 
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.margins: 16
+        anchors.margins: ThemeScope.theme.look.space.large
         height: 44
 
         Text {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: "播放队列"
-            color: "white"
-            font.pixelSize: 20
+            color: ThemeScope.theme.look.stageTextColor
+            font.pixelSize: ThemeScope.theme.look.text.title3
             font.bold: true
         }
         Button {
@@ -41,32 +41,32 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: !page.queue.hasEntries
-        spacing: 16
+        spacing: ThemeScope.theme.look.space.large
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: "music.note.list"
             size: 50
-            color: Qt.rgba(0.56, 0.56, 0.58, 0.5)
+            color: ColorOpacity.scaled(ThemeScope.theme.look.neutralColor, 0.5)
         }
         Text {
             text: "播放队列为空"
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 15
+            font.pixelSize: ThemeScope.theme.look.text.subheadline
         }
     }
 
     ListView {
         objectName: "queueList"
         anchors.top: header.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: ThemeScope.theme.look.space.medium
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        anchors.leftMargin: ThemeScope.theme.look.space.small
+        anchors.rightMargin: ThemeScope.theme.look.space.small
         clip: true
-        spacing: 4
+        spacing: ThemeScope.theme.look.space.tight
         visible: page.queue.hasEntries
         model: page.queue
         boundsBehavior: Flickable.StopAtBounds
@@ -85,11 +85,11 @@ Item {
             onClicked: page.queue.playRow(index)
 
             background: Rectangle {
-                radius: 8
-                color: row.isPlaying ? Qt.rgba(1, 1, 1, 0.1) : (row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+                radius: ThemeScope.theme.look.corner.medium
+                color: row.isPlaying ? ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.1) : (row.hovered ? ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.05) : "transparent")
             }
             contentItem: Row {
-                spacing: 12
+                spacing: ThemeScope.theme.look.space.medium
 
                 Item {
                     width: 20
@@ -106,14 +106,14 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.width - 60
-                    spacing: 2
+                    spacing: ThemeScope.theme.look.space.hairline
 
                     Text {
                         width: parent.width
                         text: row.title
                         elide: Text.ElideRight
-                        color: row.isPlaying ? ThemeScope.theme.look.stageAccentColor : "white"
-                        font.pixelSize: 15
+                        color: row.isPlaying ? ThemeScope.theme.look.stageAccentColor : ThemeScope.theme.look.stageTextColor
+                        font.pixelSize: ThemeScope.theme.look.text.subheadline
                         font.weight: row.isPlaying ? Font.DemiBold : Font.Normal
                     }
                     Text {
@@ -121,7 +121,7 @@ Item {
                         text: row.artist
                         elide: Text.ElideRight
                         color: ThemeScope.theme.look.stageSecondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeScope.theme.look.text.caption
                     }
                 }
             }

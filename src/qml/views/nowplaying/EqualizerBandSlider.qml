@@ -22,7 +22,7 @@ Item {
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
         color: band.gain !== 0 ? band.accentColor : ThemeScope.theme.secondaryTextColor
-        font.pixelSize: 10
+        font.pixelSize: ThemeScope.theme.look.text.tiny
         font.weight: Font.Medium
         font.family: "monospace"
     }
@@ -32,8 +32,8 @@ Item {
 
         anchors.top: label.bottom
         anchors.bottom: frequencyLabel.top
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.topMargin: ThemeScope.theme.look.space.small
+        anchors.bottomMargin: ThemeScope.theme.look.space.small
         anchors.left: parent.left
         anchors.right: parent.right
 
@@ -88,7 +88,7 @@ Item {
         anchors.bottom: parent.bottom
         text: band.frequency
         color: ThemeScope.theme.secondaryTextColor
-        font.pixelSize: 9
+        font.pixelSize: ThemeScope.theme.look.text.micro
         font.weight: Font.Medium
     }
 }

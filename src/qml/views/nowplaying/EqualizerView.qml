@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     readonly property color accent: ThemeService.accentColor
 
     signal doneRequested()
@@ -21,7 +22,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: view.theme.look.corner.large
         color: view.theme.backgroundColor
     }
 
@@ -31,7 +32,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: view.theme.look.space.small
         title: "均衡器"
         titleColor: view.theme.primaryTextColor
         trailingColor: view.accent
@@ -61,12 +62,12 @@ Item {
             x: 16
             y: 8
             width: scroller.width - 32
-            spacing: 24
+            spacing: view.theme.look.space.extraWide
 
             // Header: the switch and its status.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 Card {
                     Layout.fillWidth: true
@@ -74,18 +75,18 @@ Item {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.margins: 16
+                        anchors.margins: view.theme.look.space.large
 
                         Column {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: view.theme.look.space.tight
 
-                            Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                            Text { text: "均衡器"; color: view.theme.primaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                             Text {
                                 objectName: "equalizerStatusLine"
                                 text: eqModel.statusLine
                                 color: view.theme.secondaryTextColor
-                                font.pixelSize: 12
+                                font.pixelSize: view.theme.look.text.caption
                             }
                         }
                         Switch {
@@ -102,15 +103,15 @@ Item {
                     Layout.fillWidth: true
                     visible: view.eq.isEnabled
                     implicitHeight: hint.implicitHeight + 16
-                    radius: 8
-                    color: eqModel.isTakingEffect ? Qt.rgba(0.2, 0.78, 0.35, 0.1) : Qt.rgba(1, 0.58, 0, 0.1)
+                    radius: view.theme.look.corner.medium
+                    color: eqModel.isTakingEffect ? ColorOpacity.scaled(view.theme.look.successColor, 0.1) : ColorOpacity.scaled(view.theme.look.warningColor, 0.1)
 
                     Row {
                         id: hint
 
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
+                        spacing: view.theme.look.space.small
 
                         SymbolIcon {
                             symbol: eqModel.isTakingEffect ? "checkmark.circle.fill" : "info.circle.fill"
@@ -121,7 +122,7 @@ Item {
                             objectName: "equalizerHintText"
                             text: eqModel.isTakingEffect ? "均衡器正在生效" : "请重新播放歌曲以应用均衡器效果"
                             color: eqModel.isTakingEffect ? ThemeScope.theme.look.successColor : ThemeScope.theme.look.warningColor
-                            font.pixelSize: 12
+                            font.pixelSize: view.theme.look.text.caption
                         }
                     }
                 }
@@ -130,15 +131,15 @@ Item {
             // Presets.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
-                Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                Text { text: "预设方案"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
 
                 GridLayout {
                     Layout.fillWidth: true
                     columns: 3
-                    rowSpacing: 12
-                    columnSpacing: 10
+                    rowSpacing: view.theme.look.space.medium
+                    columnSpacing: view.theme.look.space.snug
 
                     Repeater {
                         model: eqModel.presetCards
@@ -155,24 +156,24 @@ Item {
 
                             contentItem: Rectangle {
                                 implicitHeight: 72
-                                radius: 12
+                                radius: view.theme.look.corner.card
                                 color: card.isSelected ? view.accent : Qt.darker(view.theme.surfaceColor, 1.05)
 
                                 Column {
                                     anchors.centerIn: parent
-                                    spacing: 8
+                                    spacing: view.theme.look.space.small
 
                                     SymbolIcon {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         symbol: card.modelData.icon
                                         size: 22
-                                        color: card.isSelected ? "white" : view.accent
+                                        color: card.isSelected ? view.theme.look.onAccentColor : view.accent
                                     }
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: card.modelData.name
-                                        color: card.isSelected ? "white" : view.theme.primaryTextColor
-                                        font.pixelSize: 12
+                                        color: card.isSelected ? view.theme.look.onAccentColor : view.theme.primaryTextColor
+                                        font.pixelSize: view.theme.look.text.caption
                                         font.weight: card.isSelected ? Font.DemiBold : Font.Normal
                                     }
                                 }
@@ -183,16 +184,16 @@ Item {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: view.theme.look.space.small
                     visible: eqModel.isCustom
 
                     SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accent }
-                    Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: 12 }
+                    Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption }
                     Button {
                         objectName: "equalizerResetButton"
                         flat: true
                         text: "重置"
-                        font.pixelSize: 12
+                        font.pixelSize: view.theme.look.text.caption
                         palette.buttonText: view.accent
                         onClicked: eqModel.reset()
                     }
@@ -203,14 +204,14 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: view.eq.isEnabled
-                spacing: 16
+                spacing: view.theme.look.space.large
 
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Text { text: "频段调节"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Text { text: "频段调节"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
-                    Text { text: eqModel.presetDescription; color: view.theme.secondaryTextColor; font.pixelSize: 12; elide: Text.ElideRight }
+                    Text { text: eqModel.presetDescription; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption; elide: Text.ElideRight }
                 }
 
                 Card {
@@ -221,7 +222,7 @@ Item {
                         id: bars
 
                         anchors.fill: parent
-                        anchors.margins: 16
+                        anchors.margins: view.theme.look.space.large
 
                         Repeater {
                             model: Math.min(view.eq.bands.length, 10)
@@ -246,12 +247,12 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: view.eq.isEnabled
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: 17; font.weight: Font.DemiBold }
+                    Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
                 }
                 Card {
@@ -260,10 +261,10 @@ Item {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 12
+                        anchors.margins: view.theme.look.space.large
+                        spacing: view.theme.look.space.medium
 
-                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                         Slider {
                             objectName: "preampSlider"
                             Layout.fillWidth: true
@@ -278,14 +279,14 @@ Item {
                                 value = Qt.binding(() => view.eq.preampGain);
                             }
                         }
-                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: 11 }
+                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                     }
                 }
                 Text {
                     Layout.fillWidth: true
                     text: "调整整体音量增益，避免失真请保持在合适范围"
                     color: view.theme.secondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: view.theme.look.text.caption
                     wrapMode: Text.Wrap
                 }
             }

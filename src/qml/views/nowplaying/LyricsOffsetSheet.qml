@@ -24,7 +24,7 @@ NowPlayingSheet {
     body: Component {
         ColumnLayout {
             anchors.fill: parent
-            spacing: 16
+            spacing: ThemeScope.theme.look.space.large
 
             SheetHeader {
                 Layout.fillWidth: true
@@ -33,13 +33,13 @@ NowPlayingSheet {
             }
             Column {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 4
+                spacing: ThemeScope.theme.look.space.tight
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: sheet.songTitle
-                    color: "white"
-                    font.pixelSize: 17
+                    color: ThemeScope.theme.look.stageTextColor
+                    font.pixelSize: ThemeScope.theme.look.text.body
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
@@ -47,19 +47,19 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "调整歌词与音乐的同步"
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeScope.theme.look.text.caption
                 }
             }
             Column {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+                spacing: ThemeScope.theme.look.space.small
 
                 Text {
                     objectName: "offsetReadout"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.formatOffset(sheet.currentOffset)
                     color: ThemeScope.theme.look.stageLinkColor
-                    font.pixelSize: 48
+                    font.pixelSize: ThemeScope.theme.look.text.display
                     font.bold: true
                 }
                 Text {
@@ -67,12 +67,12 @@ NowPlayingSheet {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: LyricsOffsetEditor.describe(sheet.currentOffset)
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeScope.theme.look.text.caption
                 }
             }
             Row {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 10
+                spacing: ThemeScope.theme.look.space.snug
 
                 Repeater {
                     model: [[-1000, "-1s"], [-500, "-0.5s"], [-100, "-0.1s"], [100, "+0.1s"], [500, "+0.5s"], [1000, "+1s"]]
@@ -83,9 +83,9 @@ NowPlayingSheet {
                         implicitWidth: 50
                         implicitHeight: 36
                         text: modelData[1]
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeScope.theme.look.text.caption
                         font.weight: Font.Medium
-                        palette.buttonText: "white"
+                        palette.buttonText: ThemeScope.theme.look.stageTextColor
                         background: Rectangle { radius: 8; color: ThemeScope.theme.look.stageRowColor }
                         onClicked: sheet.setOffset(sheet.currentOffset + modelData[0])
                     }
@@ -93,9 +93,9 @@ NowPlayingSheet {
             }
             Column {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                spacing: 8
+                Layout.leftMargin: ThemeScope.theme.look.space.large
+                Layout.rightMargin: ThemeScope.theme.look.space.large
+                spacing: ThemeScope.theme.look.space.small
 
                 Slider {
                     objectName: "offsetSlider"
@@ -114,15 +114,15 @@ NowPlayingSheet {
                     width: parent.width
                     height: 14
 
-                    Text { anchors.left: parent.left; text: "-5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
-                    Text { anchors.right: parent.right; text: "+5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 11 }
+                    Text { anchors.left: parent.left; text: "-5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption2 }
+                    Text { anchors.right: parent.right; text: "+5s"; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption2 }
                 }
             }
             Item { Layout.fillHeight: true }
             Button {
                 objectName: "offsetResetButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: ThemeScope.theme.look.space.medium
                 flat: true
                 text: "重置为 0"
                 palette.buttonText: ThemeScope.theme.look.destructiveColor

@@ -8,6 +8,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     required property NowPlayingViewModel viewModel
 
     Row {
@@ -15,9 +16,9 @@ Item {
 
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        spacing: 12
+        anchors.leftMargin: page.theme.look.space.small
+        anchors.rightMargin: page.theme.look.space.small
+        spacing: page.theme.look.space.medium
 
         NowPlayingCover {
             size: 48
@@ -30,13 +31,13 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: header.width - 60
-            spacing: 2
+            spacing: page.theme.look.space.hairline
 
             Text {
                 width: parent.width
                 text: page.viewModel.currentTitle
-                color: "white"
-                font.pixelSize: 15
+                color: page.theme.look.stageTextColor
+                font.pixelSize: page.theme.look.text.subheadline
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
@@ -44,7 +45,7 @@ Item {
                 width: parent.width
                 text: page.viewModel.currentArtist
                 color: ThemeScope.theme.look.stageSecondaryTextColor
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
                 elide: Text.ElideRight
             }
         }
@@ -52,7 +53,7 @@ Item {
 
     LyricsView {
         anchors.top: header.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: page.theme.look.space.medium
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

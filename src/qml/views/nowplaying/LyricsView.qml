@@ -11,6 +11,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property LyricsListModel lyrics
 
     signal seekRequested(int row)
@@ -18,7 +19,7 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: view.lyrics.count === 0
-        spacing: 8
+        spacing: view.theme.look.space.small
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -31,14 +32,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "暂无歌词"
             color: ThemeScope.theme.look.stageTextColor
-            font.pixelSize: 17
+            font.pixelSize: view.theme.look.text.body
             font.weight: Font.DemiBold
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "当前歌曲没有可用的歌词"
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 13
+            font.pixelSize: view.theme.look.text.footnote
         }
     }
 
@@ -49,7 +50,7 @@ Item {
         anchors.fill: parent
         visible: view.lyrics.count > 0
         model: view.lyrics
-        spacing: 20
+        spacing: view.theme.look.space.wide
         clip: true
         cacheBuffer: 400
         topMargin: 100

@@ -46,8 +46,8 @@ Item {
         x: 16
         y: (mini.height - height) / 2
         horizontalAlignment: Text.AlignHCenter
-        color: text === "♪ ♪ ♪" ? Qt.rgba(0.56, 0.56, 0.58, 0.6) : "white"
-        font.pixelSize: 18
+        color: text === "♪ ♪ ♪" ? ColorOpacity.scaled(ThemeScope.theme.look.neutralColor, 0.6) : ThemeScope.theme.look.stageTextColor
+        font.pixelSize: ThemeScope.theme.look.text.lyric
         font.weight: Font.DemiBold
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 13

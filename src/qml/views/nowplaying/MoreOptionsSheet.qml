@@ -30,27 +30,27 @@ NowPlayingSheet {
         implicitHeight: 60
 
         contentItem: RowLayout {
-            spacing: 16
+            spacing: ThemeScope.theme.look.space.large
 
             Rectangle {
                 implicitWidth: 36
                 implicitHeight: 36
-                radius: 8
+                radius: ThemeScope.theme.look.corner.medium
                 color: ThemeScope.theme.look.stageRowColor
 
                 SymbolIcon {
                     anchors.centerIn: parent
                     symbol: option.symbol
                     size: 18
-                    color: "white"
+                    color: ThemeScope.theme.look.stageTextColor
                 }
             }
             Column {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ThemeScope.theme.look.space.hairline
 
-                Text { text: option.title; color: "white"; font.pixelSize: 16 }
-                Text { text: option.subtitle; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: 12 }
+                Text { text: option.title; color: ThemeScope.theme.look.stageTextColor; font.pixelSize: ThemeScope.theme.look.text.callout }
+                Text { text: option.subtitle; color: ThemeScope.theme.look.stageSecondaryTextColor; font.pixelSize: ThemeScope.theme.look.text.caption }
             }
             SymbolIcon {
                 symbol: "chevron.right"
@@ -63,24 +63,24 @@ NowPlayingSheet {
     body: Component {
         ColumnLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: ThemeScope.theme.look.space.large
+            anchors.rightMargin: ThemeScope.theme.look.space.large
             spacing: 0
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 20
-                Layout.bottomMargin: 16
+                Layout.topMargin: ThemeScope.theme.look.space.wide
+                Layout.bottomMargin: ThemeScope.theme.look.space.large
                 text: "更多选项"
-                color: "white"
-                font.pixelSize: 17
+                color: ThemeScope.theme.look.stageTextColor
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.weight: Font.DemiBold
             }
 
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: options.implicitHeight
-                radius: 12
+                radius: ThemeScope.theme.look.corner.card
                 color: ThemeScope.theme.look.stageRowColor
 
                 ColumnLayout {

@@ -10,6 +10,7 @@ Item {
     id: background
 
     required property appTheme theme
+    ThemeScope.theme: background.theme
     property url coverSource
     property bool usesGradientTile: false
     property bool hasSong: false
@@ -19,7 +20,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: background.theme.look.veilColor
     }
 
     // blur: the cover, or the purple-blue wash of an imported song without one, blurred by 60.
@@ -60,9 +61,9 @@ Item {
                 visible: !(cover.status === Image.Ready && cover.implicitWidth > 0) && background.usesGradientTile
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.6) }
-                    GradientStop { position: 0.5; color: Qt.rgba(0, 0.48, 1, 0.6) }
-                    GradientStop { position: 1; color: "black" }
+                    GradientStop { position: 0; color: ColorOpacity.scaled(NamedColors.purple, 0.6) }
+                    GradientStop { position: 0.5; color: ColorOpacity.scaled(background.theme.look.informationColor, 0.6) }
+                    GradientStop { position: 1; color: background.theme.look.veilColor }
                 }
             }
         }
@@ -92,7 +93,7 @@ Item {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.7 : background.o) }
             GradientStop { position: 0.5; color: ColorOpacity.scaled(wash.base, wash.custom ? 0.4 : background.o * 0.5) }
-            GradientStop { position: 1; color: "black" }
+            GradientStop { position: 1; color: background.theme.look.veilColor }
         }
     }
 

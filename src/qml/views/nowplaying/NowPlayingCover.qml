@@ -13,7 +13,7 @@ Item {
     property url source
     property bool usesGradientTile: false
     property bool hasSong: false
-    property color placeholderColor: Qt.rgba(0.56, 0.56, 0.58, 0.3)
+    property color placeholderColor: ColorOpacity.scaled(ThemeScope.theme.look.neutralColor, 0.3)
 
     width: size
     height: size
@@ -29,16 +29,16 @@ Item {
             id: tile
 
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(0.69, 0.32, 0.87, 0.8) }
-            GradientStop { position: 0.5; color: Qt.rgba(0, 0.48, 1, 0.8) }
-            GradientStop { position: 1; color: Qt.rgba(1, 0.22, 0.37, 0.6) }
+            GradientStop { position: 0; color: ColorOpacity.scaled(NamedColors.purple, 0.8) }
+            GradientStop { position: 0.5; color: ColorOpacity.scaled(ThemeScope.theme.look.informationColor, 0.8) }
+            GradientStop { position: 1; color: ThemeScope.theme.look.tileGlowColor }
         }
 
         SymbolIcon {
             anchors.centerIn: parent
             symbol: "music.note"
             size: cover.usesGradientTile ? cover.size * 0.27 : cover.size * 0.2
-            color: cover.usesGradientTile ? Qt.rgba(1, 1, 1, 0.8) : ThemeScope.theme.look.stageSecondaryTextColor
+            color: cover.usesGradientTile ? ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.8) : ThemeScope.theme.look.stageSecondaryTextColor
         }
     }
 

@@ -37,12 +37,12 @@ Popup {
 
     background: Rectangle {
         color: ThemeScope.theme.look.stageSheetColor
-        radius: 16
+        radius: ThemeScope.theme.look.corner.large
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
-            anchors.topMargin: 6
+            anchors.topMargin: ThemeScope.theme.look.space.compact
             width: 36
             height: 5
             radius: 2.5
@@ -51,7 +51,7 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: ColorOpacity.scaled(ThemeScope.theme.look.veilColor, 0.4)
     }
 
     enter: Transition {

@@ -9,6 +9,7 @@ Item {
     id: bar
 
     required property appTheme theme
+    ThemeScope.theme: bar.theme
     required property int currentPage
 
     signal sleepTimerRequested()
@@ -20,7 +21,7 @@ Item {
         objectName: "pageDots"
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 4
-        spacing: 6
+        spacing: bar.theme.look.space.compact
 
         Repeater {
             model: 3
@@ -44,7 +45,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: 4
-        spacing: 12
+        spacing: bar.theme.look.space.medium
 
         ScaleButton {
             objectName: "sleepTimerButton"
@@ -53,7 +54,7 @@ Item {
             onClicked: bar.sleepTimerRequested()
 
             contentItem: Row {
-                spacing: 4
+                spacing: bar.theme.look.space.tight
 
                 Text {
                     objectName: "sleepTimerRemaining"
@@ -61,7 +62,7 @@ Item {
                     visible: SleepTimerService.isActive
                     text: SleepTimerService.remainingText
                     color: ThemeScope.theme.look.stageAccentColor
-                    font.pixelSize: 13
+                    font.pixelSize: bar.theme.look.text.footnote
                 }
                 Item {
                     width: 24

@@ -11,6 +11,7 @@ Item {
     id: nowPlaying
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: nowPlaying.theme
     readonly property var player: LyraboxViewModel.audioPlayer
     readonly property alias viewModel: screenModel
 
@@ -65,9 +66,9 @@ Item {
         anchors.fill: parent
         readonly property real o: ThemeService.nowPlayingBackgroundOpacity
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.3 * shade.o) }
-            GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5 * shade.o) }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7 * shade.o) }
+            GradientStop { position: 0; color: ColorOpacity.scaled(nowPlaying.theme.look.veilColor, 0.3 * shade.o) }
+            GradientStop { position: 0.5; color: ColorOpacity.scaled(nowPlaying.theme.look.veilColor, 0.5 * shade.o) }
+            GradientStop { position: 1; color: ColorOpacity.scaled(nowPlaying.theme.look.veilColor, 0.7 * shade.o) }
         }
     }
 
@@ -75,9 +76,9 @@ Item {
         id: column
 
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        anchors.bottomMargin: 14
+        anchors.leftMargin: nowPlaying.theme.look.space.extraWide
+        anchors.rightMargin: nowPlaying.theme.look.space.extraWide
+        anchors.bottomMargin: nowPlaying.theme.look.space.relaxed
         spacing: 0
 
         NowPlayingTopBar {

@@ -9,6 +9,7 @@ Item {
     id: controls
 
     required property appTheme theme
+    ThemeScope.theme: controls.theme
     required property NowPlayingViewModel viewModel
     required property var player
 
@@ -21,7 +22,7 @@ Item {
 
         property string symbol
         property string cartoonImage
-        property color symbolColor: "white"
+        property color symbolColor: ThemeScope.theme.look.stageTextColor
         property real symbolSize: 32
         property real imageSize: 40
 
@@ -86,7 +87,7 @@ Item {
                 running: controls.player.isLoading
                 visible: running
                 scale: 1.5
-                palette.dark: "white"
+                palette.dark: controls.theme.look.stageTextColor
             }
             TransportButton {
                 objectName: "playPauseButton"

@@ -10,8 +10,8 @@ Column {
 
     required property NowPlayingViewModel viewModel
 
-    topPadding: 8
-    spacing: 8
+    topPadding: ThemeScope.theme.look.space.small
+    spacing: ThemeScope.theme.look.space.small
 
     Slider {
         id: slider
@@ -22,8 +22,8 @@ Column {
         to: 1
         live: true
         value: progress.viewModel.sliderValue
-        palette.dark: "white"
-        palette.midlight: Qt.rgba(1, 1, 1, 0.3)
+        palette.dark: ThemeScope.theme.look.stageTextColor
+        palette.midlight: ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.3)
         onMoved: {
             progress.viewModel.moveSlider(value);
             // A user's move replaces the binding; the preview comes back through it.
@@ -40,13 +40,13 @@ Column {
             width: slider.availableWidth
             height: 4
             radius: 2
-            color: Qt.rgba(1, 1, 1, 0.25)
+            color: ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.25)
 
             Rectangle {
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: 2
-                color: "white"
+                color: ThemeScope.theme.look.stageTextColor
             }
             // Waiting for network bytes (a seek past the download): the played part pulses.
             SequentialAnimation on opacity {
@@ -63,7 +63,7 @@ Column {
             width: slider.pressed ? 18 : 14
             height: width
             radius: width / 2
-            color: "white"
+            color: ThemeScope.theme.look.stageTextColor
         }
     }
 
@@ -78,14 +78,14 @@ Column {
             anchors.left: parent.left
             text: progress.viewModel.displayTimeText
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
         }
         Text {
             objectName: "totalTime"
             anchors.right: parent.right
             text: progress.viewModel.durationText
             color: ThemeScope.theme.look.stageSecondaryTextColor
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
         }
     }
 }

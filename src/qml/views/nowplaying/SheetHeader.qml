@@ -9,7 +9,7 @@ Item {
     id: header
 
     required property string title
-    property color titleColor: "white"
+    property color titleColor: ThemeScope.theme.look.stageTextColor
     property string leadingText: ""
     property string trailingText: "完成"
     property color trailingColor: ThemeScope.theme.look.stageLinkColor
@@ -24,14 +24,14 @@ Item {
         anchors.centerIn: parent
         text: header.title
         color: header.titleColor
-        font.pixelSize: 17
+        font.pixelSize: ThemeScope.theme.look.text.body
         font.weight: Font.DemiBold
     }
 
     Button {
         objectName: "sheetLeadingButton"
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: ThemeScope.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
         visible: header.leadingText.length > 0
         flat: true
@@ -43,7 +43,7 @@ Item {
     Button {
         objectName: "sheetDoneButton"
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: ThemeScope.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
         flat: true
         enabled: header.trailingEnabled

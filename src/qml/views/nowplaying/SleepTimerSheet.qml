@@ -60,8 +60,8 @@ NowPlayingSheet {
                                 Text {
                                     Layout.fillWidth: true
                                     text: SleepTimerService.formatMinutes(option.modelData)
-                                    color: "white"
-                                    font.pixelSize: 16
+                                    color: ThemeScope.theme.look.stageTextColor
+                                    font.pixelSize: ThemeScope.theme.look.text.callout
                                 }
                                 SymbolIcon {
                                     visible: sheet.minutes === option.modelData && !sheet.isCustomTime
@@ -83,14 +83,14 @@ NowPlayingSheet {
                             Text {
                                 Layout.fillWidth: true
                                 text: "设置自定义时间"
-                                color: "white"
-                                font.pixelSize: 16
+                                color: ThemeScope.theme.look.stageTextColor
+                                font.pixelSize: ThemeScope.theme.look.text.callout
                             }
                             Text {
                                 visible: sheet.isCustomTime
                                 text: SleepTimerService.formatMinutes(sheet.minutes)
                                 color: ThemeScope.theme.look.stageSecondaryTextColor
-                                font.pixelSize: 15
+                                font.pixelSize: ThemeScope.theme.look.text.subheadline
                             }
                             SymbolIcon {
                                 symbol: sheet.isCustomTime ? "checkmark" : "chevron.right"
@@ -101,8 +101,8 @@ NowPlayingSheet {
                     }
                     Row {
                         visible: sheet.minutes >= 1
-                        padding: 16
-                        spacing: 8
+                        padding: ThemeScope.theme.look.space.large
+                        spacing: ThemeScope.theme.look.space.small
 
                         SymbolIcon {
                             symbol: "moon.fill"
@@ -114,7 +114,7 @@ NowPlayingSheet {
                             text: "将在 " + SleepTimerService.formatMinutes(sheet.minutes) + " 后停止播放"
                                   + (SleepTimerService.remainingText.length > 0 ? "（剩余 " + SleepTimerService.remainingText + "）" : "")
                             color: ThemeScope.theme.look.stageSecondaryTextColor
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeScope.theme.look.text.notice
                         }
                     }
                 }
@@ -123,11 +123,11 @@ NowPlayingSheet {
     }
 
     component SectionTitle: Text {
-        leftPadding: 16
-        topPadding: 16
-        bottomPadding: 6
+        leftPadding: ThemeScope.theme.look.space.large
+        topPadding: ThemeScope.theme.look.space.large
+        bottomPadding: ThemeScope.theme.look.space.compact
         color: ThemeScope.theme.look.stageSecondaryTextColor
-        font.pixelSize: 13
+        font.pixelSize: ThemeScope.theme.look.text.footnote
     }
 
     NowPlayingSheet {
@@ -143,7 +143,7 @@ NowPlayingSheet {
         body: Component {
             ColumnLayout {
                 anchors.fill: parent
-                spacing: 12
+                spacing: ThemeScope.theme.look.space.medium
 
                 SheetHeader {
                     Layout.fillWidth: true
@@ -164,13 +164,13 @@ NowPlayingSheet {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "设置定时关闭时间"
-                    color: "white"
-                    font.pixelSize: 17
+                    color: ThemeScope.theme.look.stageTextColor
+                    font.pixelSize: ThemeScope.theme.look.text.body
                     font.weight: Font.DemiBold
                 }
                 RowLayout {
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 8
+                    spacing: ThemeScope.theme.look.space.small
 
                     Tumbler {
                         objectName: "hoursTumbler"
@@ -179,7 +179,7 @@ NowPlayingSheet {
                         model: 24
                         currentIndex: customPicker.hours
                         onCurrentIndexChanged: customPicker.hours = currentIndex
-                        palette.windowText: "white"
+                        palette.windowText: ThemeScope.theme.look.stageTextColor
                     }
                     Text { text: "小时"; color: ThemeScope.theme.look.stageSecondaryTextColor }
                     Tumbler {
@@ -189,7 +189,7 @@ NowPlayingSheet {
                         model: 60
                         currentIndex: customPicker.minutes
                         onCurrentIndexChanged: customPicker.minutes = currentIndex
-                        palette.windowText: "white"
+                        palette.windowText: ThemeScope.theme.look.stageTextColor
                     }
                     Text { text: "分钟"; color: ThemeScope.theme.look.stageSecondaryTextColor }
                 }
@@ -198,12 +198,12 @@ NowPlayingSheet {
                     visible: customPicker.hours > 0 || customPicker.minutes > 0
                     text: "共 " + (customPicker.hours * 60 + customPicker.minutes) + " 分钟"
                     color: ThemeScope.theme.look.stageSecondaryTextColor
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeScope.theme.look.text.subheadline
                 }
                 Item { Layout.fillHeight: true }
                 Button {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.bottomMargin: 12
+                    Layout.bottomMargin: ThemeScope.theme.look.space.medium
                     flat: true
                     text: "重置为 0"
                     palette.buttonText: ThemeScope.theme.look.destructiveColor

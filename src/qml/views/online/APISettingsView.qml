@@ -12,6 +12,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     signal doneRequested()
 
     component ActionRow: ScaleButton {
@@ -36,11 +37,10 @@ Item {
             }
             ThemedText {
                 anchors.left: actionIcon.right
-                anchors.leftMargin: 10
+                anchors.leftMargin: ThemeScope.theme.look.space.snug
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 text: action.text
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.underline: action.visualFocus
             }
         }
@@ -49,10 +49,9 @@ Item {
     component Footer: ThemedText {
         x: 4
         width: parent.width - 8
-        theme: page.theme
         tone: ThemedText.Tone.Secondary
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: ThemeScope.theme.look.text.caption
     }
 
     APISettingsViewModel {
@@ -68,12 +67,10 @@ Item {
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "API 服务器"
         trailing: [
             TextBarButton {
                 objectName: "apiSettingsDoneButton"
-                theme: page.theme
                 text: "完成"
                 emphasised: true
                 onClicked: page.doneRequested()
@@ -96,29 +93,26 @@ Item {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 8
+            spacing: page.theme.look.space.small
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "服务器配置"
 
                 Column {
                     width: parent.width
-                    padding: 16
-                    spacing: 8
+                    padding: page.theme.look.space.large
+                    spacing: page.theme.look.space.small
 
                     ThemedText {
-                        theme: page.theme
                         tone: ThemedText.Tone.Secondary
                         text: "API 服务器地址"
-                        font.pixelSize: 15
+                        font.pixelSize: page.theme.look.text.subheadline
                     }
                     ThemedTextField {
                         id: addressField
                         objectName: "apiURLField"
                         width: parent.width - 32
-                        theme: page.theme
                         placeholder: "输入 API 服务器地址"
                         onTextChanged: settings.tempURL = addressField.text
 
@@ -143,7 +137,6 @@ Item {
             }
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: ""
 
                 ActionRow {
@@ -172,7 +165,6 @@ Item {
             }
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: ""
 
                 ActionRow {
@@ -189,7 +181,7 @@ Item {
             Row {
                 x: 4
                 width: parent.width - 8
-                spacing: 8
+                spacing: page.theme.look.space.small
                 visible: settings.testState !== APISettingsViewModel.Idle
 
                 BusyIndicator {
@@ -204,7 +196,7 @@ Item {
                     text: settings.testMessage
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: page.theme.look.text.notice
                     color: settings.testState === APISettingsViewModel.Reachable ? page.theme.look.successColor
                          : settings.testState === APISettingsViewModel.Failed ? page.theme.look.destructiveColor
                          : page.theme.secondaryTextColor

@@ -23,19 +23,17 @@ Item {
         focusPolicy: Qt.StrongFocus
         onClicked: bar.selection.toggleSelectAll()
         contentItem: Row {
-            spacing: 4
+            spacing: bar.theme.look.space.tight
 
             SelectionMark {
                 anchors.verticalCenter: parent.verticalCenter
-                theme: bar.theme
                 selected: bar.selection.isAllSelected
                 size: 18
             }
             ThemedText {
                 anchors.verticalCenter: parent.verticalCenter
-                theme: bar.theme
                 text: bar.selection.isAllSelected ? "取消全选" : "全选"
-                font.pixelSize: 15
+                font.pixelSize: bar.theme.look.text.subheadline
             }
         }
     }
@@ -43,19 +41,17 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: bar.horizontalPadding
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: bar.theme.look.space.small
 
         ThemedText {
             objectName: "selectedCountText"
             anchors.verticalCenter: parent.verticalCenter
-            theme: bar.theme
             tone: ThemedText.Tone.Secondary
             text: "已选 " + bar.selection.selectedCount + " 首"
-            font.pixelSize: 12
+            font.pixelSize: bar.theme.look.text.caption
         }
         BarIconButton {
             objectName: "addSelectionButton"
-            theme: bar.theme
             symbol: "plus.circle.fill"
             toolTip: "添加到歌单"
             enabled: bar.selection.selectedCount > 0

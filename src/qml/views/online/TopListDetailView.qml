@@ -12,6 +12,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     // The chart (a TopList, as TopListsViewModel.topListAt gives it).
     required property var topList
 
@@ -39,7 +40,6 @@ Item {
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: detail.name
         showsBack: page.StackView.view !== null
         onBackRequested: page.StackView.view.pop()
@@ -47,7 +47,6 @@ Item {
             BarIconButton {
                 objectName: "chartMultiSelectSwitch"
                 visible: detail.content === TopListDetailViewModel.List
-                theme: page.theme
                 symbol: detail.selection.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
                 tint: detail.selection.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
                 toolTip: detail.selection.isMultiSelectMode ? "退出多选" : "多选"
@@ -90,7 +89,7 @@ Item {
                 x: 16
                 y: 4
                 width: parent.width - 32
-                spacing: 12
+                spacing: page.theme.look.space.medium
 
                 Item {
                     anchors.verticalCenter: parent.verticalCenter
@@ -103,7 +102,6 @@ Item {
                         visible: detail.selection.isMultiSelectMode
                         onClicked: detail.selection.toggle(entry.index)
                         contentItem: SelectionMark {
-                            theme: page.theme
                             selected: entry.selected
                         }
                     }
@@ -111,7 +109,7 @@ Item {
                         anchors.centerIn: parent
                         visible: !detail.selection.isMultiSelectMode
                         text: entry.index + 1
-                        font.pixelSize: 17
+                        font.pixelSize: page.theme.look.text.body
                         font.bold: true
                         color: detail.rankColor(entry.index) ?? page.theme.secondaryTextColor
                     }
@@ -119,7 +117,6 @@ Item {
                 ThemedOnlineSongRow {
                     id: song
                     width: parent.width - 30 - parent.spacing
-                    theme: page.theme
                     name: entry.name
                     artist: entry.artist
                     platformName: entry.platformName
@@ -149,9 +146,9 @@ Item {
 
             Column {
                 width: parent.width
-                topPadding: 20
-                bottomPadding: 20
-                spacing: 12
+                topPadding: page.theme.look.space.wide
+                bottomPadding: page.theme.look.space.wide
+                spacing: page.theme.look.space.medium
 
                 PlatformTile {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -168,13 +165,13 @@ Item {
                     text: detail.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 22
+                    font.pixelSize: page.theme.look.text.title2
                     font.bold: true
                     color: page.theme.primaryTextColor
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 8
+                    spacing: page.theme.look.space.small
 
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -188,16 +185,15 @@ Item {
                             anchors.centerIn: parent
                             text: detail.platformName
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: page.theme.look.text.caption
                             color: detail.platformColor
                         }
                     }
                     ThemedText {
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         tone: ThemedText.Tone.Secondary
                         text: detail.updateFrequency
-                        font.pixelSize: 12
+                        font.pixelSize: page.theme.look.text.caption
                     }
                 }
             }
@@ -225,21 +221,21 @@ Item {
                         Row {
                             id: playAllLabel
                             anchors.centerIn: parent
-                            spacing: 8
+                            spacing: page.theme.look.space.small
 
                             SymbolIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 symbol: "play.fill"
-                                color: "white"
+                                color: page.theme.look.onAccentColor
                                 size: 17
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: detail.playAllText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 17
+                                font.pixelSize: page.theme.look.text.body
                                 font.weight: Font.Medium
-                                color: "white"
+                                color: page.theme.look.onAccentColor
                             }
                         }
                     }
@@ -249,7 +245,6 @@ Item {
                 width: parent.width
                 visible: detail.songs.count > 0 && detail.selection.isMultiSelectMode
                 height: visible ? implicitHeight + 16 : 0
-                theme: page.theme
                 selection: detail.selection
                 onAddRequested: picker.open()
             }
@@ -259,7 +254,7 @@ Item {
                 height: visible ? 200 : 0
                 visible: detail.content === TopListDetailViewModel.Loading
                 topPadding: 60
-                spacing: 16
+                spacing: page.theme.look.space.large
 
                 BusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -267,10 +262,9 @@ Item {
                 }
                 ThemedText {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: "加载歌曲列表..."
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
             }
             Column {
@@ -279,7 +273,7 @@ Item {
                 height: visible ? 200 : 0
                 visible: detail.content === TopListDetailViewModel.Empty
                 topPadding: 60
-                spacing: 12
+                spacing: page.theme.look.space.medium
 
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -289,9 +283,8 @@ Item {
                 }
                 ThemedText {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    theme: page.theme
                     text: "暂无歌曲"
-                    font.pixelSize: 17
+                    font.pixelSize: page.theme.look.text.body
                     font.weight: Font.DemiBold
                 }
             }

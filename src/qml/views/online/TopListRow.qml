@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: card.theme.look.corner.card
         color: ColorOpacity.scaled(card.theme.surfaceColor, 0.6)
     }
     PlatformTile {
@@ -29,11 +29,11 @@ Item {
     }
     Column {
         anchors.left: tile.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: card.theme.look.space.medium
         anchors.right: chevron.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: card.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: card.theme.look.space.tight
 
         Text {
             width: parent.width
@@ -41,12 +41,12 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 17
+            font.pixelSize: card.theme.look.text.body
             font.weight: Font.Medium
             color: card.theme.primaryTextColor
         }
         Row {
-            spacing: 4
+            spacing: card.theme.look.space.tight
 
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -60,7 +60,7 @@ Item {
                     anchors.centerIn: parent
                     text: card.platformName
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: card.theme.look.text.caption2
                     color: card.theme.primaryTextColor
                 }
             }
@@ -68,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.updateFrequency
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: card.theme.secondaryTextColor
             }
         }
@@ -76,7 +76,7 @@ Item {
     SymbolIcon {
         id: chevron
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: card.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
         symbol: "chevron.right"
         color: card.theme.secondaryTextColor

@@ -12,6 +12,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     // The stack the chart list was placed in, directly or inside one of its pages.
     function enclosingStack(): StackView {
         for (let item = page; item; item = item.parent) {
@@ -41,7 +42,6 @@ Item {
     PlatformChips {
         id: chips
         width: parent.width
-        theme: page.theme
         names: charts.platformNames
         selectedIndex: charts.selectedPlatformIndex
         onChipClicked: index => charts.selectPlatform(index)
@@ -57,7 +57,7 @@ Item {
             objectName: "topListsLoading"
             anchors.centerIn: parent
             visible: charts.content === TopListsViewModel.Loading
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -65,17 +65,16 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "加载排行榜..."
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
         }
         Column {
             objectName: "topListsEmpty"
             anchors.centerIn: parent
             visible: charts.content === TopListsViewModel.Empty
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -85,17 +84,15 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "暂无排行榜"
-                font.pixelSize: 17
+                font.pixelSize: page.theme.look.text.body
                 font.weight: Font.DemiBold
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "请稍后再试"
-                font.pixelSize: 12
+                font.pixelSize: page.theme.look.text.caption
             }
             Item {
                 width: 1
@@ -104,7 +101,6 @@ Item {
             ThemedButton {
                 objectName: "topListsRetryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "重试"
                 onClicked: charts.retry()
             }
@@ -115,7 +111,7 @@ Item {
             anchors.fill: parent
             visible: charts.content === TopListsViewModel.Charts
             clip: true
-            spacing: 8
+            spacing: page.theme.look.space.small
             bottomMargin: 100
             model: charts.topLists
             ScrollBar.vertical: ScrollBar {}
@@ -134,7 +130,6 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 onClicked: page.openChart(entry.index)
                 contentItem: TopListRow {
-                    theme: page.theme
                     name: entry.name
                     updateFrequency: entry.updateFrequency
                     platformName: entry.platformName

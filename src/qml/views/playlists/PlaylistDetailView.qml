@@ -22,7 +22,6 @@ Item {
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: viewModel.title
         showsBack: true
         onBackRequested: page.backRequested()
@@ -30,7 +29,6 @@ Item {
             BarIconButton {
                 objectName: "multiSelectSwitch"
                 visible: viewModel.showsSelectSwitch
-                theme: page.theme
                 symbol: viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
                 tint: viewModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
                 toolTip: viewModel.isMultiSelectMode ? "退出多选" : "多选"
@@ -40,7 +38,6 @@ Item {
                 id: menuButton
                 objectName: "playlistMenuButton"
                 visible: viewModel.exists
-                theme: page.theme
                 symbol: "ellipsis.circle"
                 toolTip: "更多"
                 onClicked: playlistMenu.popup(menuButton, 0, menuButton.height)
@@ -94,7 +91,6 @@ Item {
             objectName: "playlistNotFound"
             anchors.fill: parent
             visible: viewModel.content === PlaylistDetailViewModel.NotFound
-            theme: page.theme
             title: "歌单不存在"
             systemImage: "exclamationmark.triangle"
             description: "该歌单可能已被删除"
@@ -103,14 +99,13 @@ Item {
             objectName: "playlistLoading"
             anchors.centerIn: parent
             visible: viewModel.content === PlaylistDetailViewModel.Loading
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: parent.visible
             }
             ThemedText {
-                theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "加载中..."
             }
@@ -119,7 +114,6 @@ Item {
             objectName: "playlistEmpty"
             anchors.fill: parent
             visible: viewModel.content === PlaylistDetailViewModel.Empty
-            theme: page.theme
             title: "歌单是空的"
             systemImage: "music.note"
             description: viewModel.emptyDescription
@@ -135,40 +129,36 @@ Item {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Row {
-                    spacing: 4
+                    spacing: page.theme.look.space.tight
 
                     SelectionMark {
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         selected: viewModel.isAllSelected
                         size: 18
                     }
                     ThemedText {
                         anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
                         text: viewModel.isAllSelected ? "取消全选" : "全选"
-                        font.pixelSize: 15
+                        font.pixelSize: page.theme.look.text.subheadline
                     }
                 }
                 onClicked: viewModel.toggleSelectAll()
             }
             Row {
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: page.theme.look.space.large
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedText {
                     objectName: "selectedCountText"
                     anchors.verticalCenter: parent.verticalCenter
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     text: "已选 " + viewModel.selectedCount + " 首"
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 BarIconButton {
                     objectName: "deleteSelectedButton"
-                    theme: page.theme
                     symbol: "trash"
                     toolTip: "从歌单移除选中的歌曲"
                     enabled: viewModel.selectedCount > 0
@@ -187,8 +177,8 @@ Item {
             anchors.bottom: parent.bottom
             visible: viewModel.content === PlaylistDetailViewModel.List
             clip: true
-            spacing: 4
-            topMargin: 8
+            spacing: page.theme.look.space.tight
+            topMargin: page.theme.look.space.small
             bottomMargin: 100
             model: viewModel.isLocal ? viewModel.songs : viewModel.onlineSongs
             ScrollBar.vertical: ScrollBar {}
@@ -214,34 +204,24 @@ Item {
             x: 8
             width: list.width - 16
             height: song.implicitHeight
-            theme: page.theme
             onTapped: viewModel.activate(songEntry.index)
             onActionTriggered: viewModel.removeRow(songEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
-                        selected: songEntry.selected
-                    }
+            SelectableRow {
+                anchors.fill: parent
+                selecting: viewModel.isMultiSelectMode
+                checked: songEntry.selected
+                onToggled: viewModel.toggleSelection(songEntry.index)
+
+                PlaylistSongRow {
+                    id: song
+                    width: parent.width
+                    title: songEntry.title
+                    detail: songEntry.detail
+                    durationText: songEntry.durationText
+                    missing: songEntry.missing
+                    artworkSource: songEntry.artworkSource
                 }
-                onClicked: viewModel.toggleSelection(songEntry.index)
-            }
-            PlaylistSongRow {
-                id: song
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: songEntry.width - x
-                theme: page.theme
-                title: songEntry.title
-                detail: songEntry.detail
-                durationText: songEntry.durationText
-                missing: songEntry.missing
-                artworkSource: songEntry.artworkSource
             }
         }
     }
@@ -263,33 +243,23 @@ Item {
             x: 8
             width: list.width - 16
             height: onlineSong.implicitHeight
-            theme: page.theme
             onTapped: viewModel.activate(onlineEntry.index)
             onActionTriggered: viewModel.removeRow(onlineEntry.index)
 
-            ScaleButton {
-                visible: viewModel.isMultiSelectMode
-                width: visible ? 38 : 0
-                height: parent.height
-                contentItem: Item {
-                    SelectionMark {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        theme: page.theme
-                        selected: onlineEntry.selected
-                    }
+            SelectableRow {
+                anchors.fill: parent
+                selecting: viewModel.isMultiSelectMode
+                checked: onlineEntry.selected
+                onToggled: viewModel.toggleSelection(onlineEntry.index)
+
+                ThemedOnlineSongRow {
+                    id: onlineSong
+                    width: parent.width
+                    name: onlineEntry.name
+                    artist: onlineEntry.artist
+                    platformName: onlineEntry.platformName
+                    coverUrl: onlineEntry.coverSource
                 }
-                onClicked: viewModel.toggleSelection(onlineEntry.index)
-            }
-            ThemedOnlineSongRow {
-                id: onlineSong
-                x: viewModel.isMultiSelectMode ? 38 : 0
-                width: onlineEntry.width - x
-                theme: page.theme
-                name: onlineEntry.name
-                artist: onlineEntry.artist
-                platformName: onlineEntry.platformName
-                coverUrl: onlineEntry.coverSource
             }
         }
     }
@@ -317,7 +287,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 16
+            anchors.margins: page.theme.look.space.large
             theme: page.theme
             placeholder: "歌单名称"
         }

@@ -33,7 +33,7 @@ ThemedSheet {
     Column {
         anchors.centerIn: parent
         visible: sheet.choices.count === 0
-        spacing: 16
+        spacing: sheet.theme.look.space.large
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -44,14 +44,14 @@ ThemedSheet {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: sheet.online ? "没有在线歌单" : "没有本地歌单"
-            font.pixelSize: 17
+            font.pixelSize: sheet.theme.look.text.body
             font.bold: true
             color: sheet.theme.secondaryTextColor
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "请先创建一个" + (sheet.online ? "在线" : "本地") + "歌单"
-            font.pixelSize: 15
+            font.pixelSize: sheet.theme.look.text.subheadline
             color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.7)
         }
     }
@@ -59,10 +59,10 @@ ThemedSheet {
         id: list
         objectName: "playlistPickerList"
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: sheet.theme.look.space.large
         visible: sheet.choices.count > 0
         clip: true
-        spacing: 8
+        spacing: sheet.theme.look.space.small
         model: sheet.choices
         ScrollBar.vertical: ScrollBar {}
 

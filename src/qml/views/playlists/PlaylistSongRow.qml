@@ -5,90 +5,39 @@ import Lyrabox
 
 // The row of one library song in a playlist: artwork, title, artist and album, duration, on the
 // theme's row card. A song no source knows any more shows a warning mark and why, dimmed.
-Item {
+SongRowLayout {
     id: row
 
-    property appTheme theme: ThemeScope.theme
-    required property string title
+    required property bool missing
+    required title
     required property string detail
     required property string durationText
-    required property bool missing
     property url artworkSource
 
-    implicitWidth: 360
-    implicitHeight: 50 + 2 * 8 + 2 * 3
+    subtitle: row.detail
+    trailingText: row.durationText
+    verticalPadding: row.theme.look.space.small
+    dimmed: row.missing
 
-    ThemedRowModifier {
-        theme: row.theme
-    }
-    Row {
-        id: content
-        x: 4 + 12
-        y: 3 + 8
-        width: row.width - 2 * x
-        height: 50
-        spacing: 12
-        opacity: row.missing ? 0.6 : 1
+    artwork: RoundedPicture {
+        anchors.fill: parent
+        radius: row.theme.look.corner.medium
+        source: row.missing ? "" : ImageSourcePolicy.allowed(row.artworkSource)
 
-        ThemedArtworkModifier {
-            id: artwork
-            width: 50
-            height: 50
-            theme: row.theme
-
-            RoundedPicture {
-                anchors.fill: parent
-                radius: 8
-                source: row.missing ? "" : ImageSourcePolicy.allowed(row.artworkSource)
-
-                LinearGradient {
-                    anchors.fill: parent
-                    start: Qt.point(0, 0)
-                    end: Qt.point(width, height)
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.6) }
-                        GradientStop { position: 1.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.3) }
-                    }
-                }
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    symbol: row.missing ? "exclamationmark.triangle" : "music.note"
-                    color: row.theme.look.onAccentColor
-                    size: 20
-                }
+        LinearGradient {
+            anchors.fill: parent
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.6) }
+                GradientStop { position: 1.0; color: ColorOpacity.scaled(row.theme.primaryColor, 0.3) }
             }
         }
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: content.width - artwork.width - duration.width - 2 * content.spacing
-            spacing: 4
-
-            Text {
-                width: parent.width
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 17
-                color: row.theme.primaryTextColor
-            }
-            Text {
-                width: parent.width
-                text: row.detail
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 12
-                color: row.theme.secondaryTextColor
-            }
-        }
-        Text {
-            id: duration
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.durationText
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: row.theme.secondaryTextColor
+        SymbolIcon {
+            anchors.centerIn: parent
+            symbol: row.missing ? "exclamationmark.triangle" : "music.note"
+            color: row.theme.look.onAccentColor
+            size: 20
         }
     }
 }

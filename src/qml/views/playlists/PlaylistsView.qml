@@ -11,6 +11,7 @@ Item {
 
     property appTheme theme: ThemeManager.currentTheme
 
+    ThemeScope.theme: page.theme
     // The sheets' and the alert's own state; everything lasting is the store's.
     property bool createOnline: false
     property string activePlaylistId: ""
@@ -44,18 +45,15 @@ Item {
         Item {
             KawaiiFloatingDecorations {
                 anchors.fill: parent
-                theme: page.theme
                 count: 4
             }
             ThemedNavigationBar {
                 id: bar
                 width: parent.width
-                theme: page.theme
                 title: "歌单"
                 trailing: [
                     BarIconButton {
                         objectName: "createPlaylistButton"
-                        theme: page.theme
                         symbol: "plus"
                         toolTip: "新建歌单"
                         onClicked: createSheet.open()
@@ -68,7 +66,6 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 visible: playlists.playlists.count === 0
-                theme: page.theme
                 title: "没有歌单"
                 systemImage: "music.note.list"
                 description: "点击右上角创建新歌单"
@@ -82,8 +79,8 @@ Item {
                 anchors.bottom: parent.bottom
                 visible: playlists.playlists.count > 0
                 clip: true
-                spacing: 4
-                topMargin: 8
+                spacing: page.theme.look.space.tight
+                topMargin: page.theme.look.space.small
                 bottomMargin: 100
                 model: playlists.playlists
                 ScrollBar.vertical: ScrollBar {}
@@ -106,7 +103,6 @@ Item {
                     onClicked: stack.push(detailPage, {playlistId: entry.playlistId})
 
                     contentItem: ThemedPlaylistRow {
-                        theme: page.theme
                         name: entry.name
                         songCountText: entry.songCountText
                         typeText: entry.typeText
@@ -158,7 +154,6 @@ Item {
         id: detailPage
 
         PlaylistDetailView {
-            theme: page.theme
             onBackRequested: stack.pop()
         }
     }
@@ -190,14 +185,14 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: page.theme.look.space.large
+            spacing: page.theme.look.space.snug
 
             ThemedText {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单名称"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             ThemedTextField {
                 id: createField
@@ -210,7 +205,7 @@ Item {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单类型"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             SystemSegmentedControl {
                 objectName: "createPlaylistType"
@@ -247,14 +242,14 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: page.theme.look.space.large
+            spacing: page.theme.look.space.snug
 
             ThemedText {
                 theme: page.theme
                 tone: ThemedText.Tone.Secondary
                 text: "歌单名称"
-                font.pixelSize: 13
+                font.pixelSize: page.theme.look.text.footnote
             }
             ThemedTextField {
                 id: renameField

@@ -8,6 +8,7 @@ Item {
     id: card
 
     required property appTheme theme
+    ThemeScope.theme: card.theme
     required property announcementEntry entry
 
     signal clicked()
@@ -16,7 +17,6 @@ Item {
 
     ThemedCard {
         anchors.fill: parent
-        theme: card.theme
         cornerRadius: 16
     }
     MouseArea {
@@ -27,8 +27,8 @@ Item {
     Column {
         id: column
         width: parent.width
-        padding: 16
-        spacing: 12
+        padding: card.theme.look.space.large
+        spacing: card.theme.look.space.medium
 
         Item {
             width: parent.width - 32
@@ -38,10 +38,9 @@ Item {
                 id: badge
                 objectName: "historyBadge"
                 visible: card.entry.showsBadge
-                theme: card.theme
                 text: card.entry.badgeText
                 fill: card.entry.badgeColor
-                horizontalPadding: 8
+                horizontalPadding: card.theme.look.space.small
                 verticalPadding: 3
             }
             Text {
@@ -49,7 +48,7 @@ Item {
                 anchors.right: parent.right
                 text: card.entry.shortDateText
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: ColorOpacity.scaled(card.theme.secondaryTextColor, 0.6)
             }
         }
@@ -60,7 +59,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: card.theme.look.text.body
             font.bold: true
             color: card.theme.primaryTextColor
         }
@@ -71,19 +70,19 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: card.theme.look.text.subheadline
             color: card.theme.secondaryTextColor
         }
         Row {
             anchors.right: parent.right
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.rightMargin: card.theme.look.space.large
+            spacing: card.theme.look.space.tight
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "查看详情"
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: card.theme.look.text.caption
                 color: card.theme.primaryColor
             }
             SymbolIcon {

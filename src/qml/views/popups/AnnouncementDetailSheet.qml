@@ -33,8 +33,8 @@ ThemedSheet {
         Column {
             id: column
             width: scroller.width
-            padding: 16
-            spacing: 16
+            padding: sheet.theme.look.space.large
+            spacing: sheet.theme.look.space.large
 
             Item {
                 width: parent.width - 32
@@ -49,9 +49,9 @@ ThemedSheet {
                     text: sheet.entry.badgeText
                     symbol: sheet.entry.badgeSymbol
                     fill: sheet.entry.badgeColor
-                    fontSize: 12
-                    horizontalPadding: 10
-                    verticalPadding: 4
+                    fontSize: sheet.theme.look.text.caption
+                    horizontalPadding: sheet.theme.look.space.snug
+                    verticalPadding: sheet.theme.look.space.tight
                 }
                 Text {
                     id: date
@@ -60,7 +60,7 @@ ThemedSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     text: sheet.entry.fullDateText
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: sheet.theme.look.text.caption
                     color: ColorOpacity.scaled(sheet.theme.secondaryTextColor, 0.6)
                 }
             }
@@ -70,7 +70,7 @@ ThemedSheet {
                 text: sheet.entry.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 22
+                font.pixelSize: sheet.theme.look.text.title2
                 font.bold: true
                 color: sheet.theme.primaryTextColor
             }
@@ -92,7 +92,7 @@ ThemedSheet {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.3
-                font.pixelSize: 16
+                font.pixelSize: sheet.theme.look.text.callout
                 color: sheet.theme.secondaryTextColor
             }
         }

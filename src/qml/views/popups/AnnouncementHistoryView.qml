@@ -11,6 +11,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     AnnouncementHistoryViewModel {
         id: history
     }
@@ -19,13 +20,11 @@ Item {
 
     ThemedViewModifier {
         anchors.fill: parent
-        theme: page.theme
     }
 
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "公告历史"
         showsBack: page.StackView.view !== null && page.StackView.index > 0
         onBackRequested: page.StackView.view.pop()
@@ -48,7 +47,6 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             visible: !history.isLoading && history.count === 0
-            theme: page.theme
             title: "暂无公告"
             systemImage: "bell.slash"
         }
@@ -59,9 +57,9 @@ Item {
             anchors.fill: parent
             visible: !history.isLoading && history.count > 0
             model: history
-            spacing: 12
-            topMargin: 16
-            bottomMargin: 16
+            spacing: page.theme.look.space.medium
+            topMargin: page.theme.look.space.large
+            bottomMargin: page.theme.look.space.large
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Lyrabox
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 
@@ -35,7 +36,7 @@ Item {
             maskSource: Rectangle {
                 width: picture.width
                 height: picture.height
-                radius: 12
+                radius: ThemeScope.theme.look.corner.card
             }
         }
     }

@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property announcementEntry entry
 
     signal readRequested()
@@ -20,7 +21,7 @@ Item {
     Rectangle {
         objectName: "announcementBackdrop"
         anchors.fill: parent
-        color: "black"
+        color: view.theme.look.veilColor
         opacity: 0.5
 
         MouseArea {
@@ -31,9 +32,9 @@ Item {
 
     ShadowedPlate {
         anchors.fill: card
-        radius: 24
+        radius: view.theme.look.corner.dialog
         fillColor: view.theme.backgroundColor
-        shadowColor: Qt.rgba(0, 0, 0, 0.2)
+        shadowColor: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
         shadowRadius: 20
         shadowOffset: Qt.point(0, 10)
     }
@@ -58,21 +59,20 @@ Item {
 
             Column {
                 width: parent.width
-                topPadding: 24
-                bottomPadding: 16
-                spacing: 8
+                topPadding: view.theme.look.space.extraWide
+                bottomPadding: view.theme.look.space.large
+                spacing: view.theme.look.space.small
 
                 CapsuleBadge {
                     objectName: "announcementBadge"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: view.entry.showsBadge
-                    theme: view.theme
                     text: view.entry.badgeText
                     symbol: view.entry.badgeSymbol
                     fill: view.entry.badgeColor
-                    fontSize: 12
-                    horizontalPadding: 12
-                    verticalPadding: 4
+                    fontSize: view.theme.look.text.caption
+                    horizontalPadding: view.theme.look.space.medium
+                    verticalPadding: view.theme.look.space.tight
                 }
                 Text {
                     objectName: "announcementTitle"
@@ -82,7 +82,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 22
+                    font.pixelSize: view.theme.look.text.title2
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -106,8 +106,8 @@ Item {
                 Column {
                     id: bodyColumn
                     width: body.width
-                    padding: 16
-                    spacing: 16
+                    padding: view.theme.look.space.large
+                    spacing: view.theme.look.space.large
 
                     AnnouncementPicture {
                         objectName: "announcementPicture"
@@ -122,7 +122,7 @@ Item {
                         text: view.entry.content
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 16
+                        font.pixelSize: view.theme.look.text.callout
                         color: view.theme.secondaryTextColor
                     }
                     Text {
@@ -131,7 +131,7 @@ Item {
                         horizontalAlignment: Text.AlignRight
                         text: view.entry.fullDateText
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: view.theme.look.text.caption
                         color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.6)
                     }
                 }
@@ -143,13 +143,12 @@ Item {
             }
             Column {
                 width: parent.width
-                padding: 20
-                spacing: 12
+                padding: view.theme.look.space.wide
+                spacing: view.theme.look.space.medium
 
                 PopupActionButton {
                     objectName: "announcementReadButton"
                     width: parent.width - 40
-                    theme: view.theme
                     filled: true
                     text: "知道了"
                     onClicked: view.readRequested()
@@ -157,12 +156,11 @@ Item {
                 Row {
                     visible: !view.entry.isUrgent
                     width: parent.width - 40
-                    spacing: 12
+                    spacing: view.theme.look.space.medium
 
                     PopupActionButton {
                         objectName: "announcementPostponeButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         symbol: "clock"
                         text: "稍后提醒"
                         onClicked: postponeSheet.open()
@@ -170,7 +168,6 @@ Item {
                     PopupActionButton {
                         objectName: "announcementIgnoreButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         symbol: "eye.slash"
                         text: "不再显示"
                         onClicked: view.ignoreRequested()
@@ -193,8 +190,8 @@ Item {
 
         Column {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: view.theme.look.space.large
+            spacing: view.theme.look.space.snug
 
             Repeater {
                 model: [{text: "1小时后", hours: 1, name: "postponeOneHour"},

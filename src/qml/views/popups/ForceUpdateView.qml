@@ -11,6 +11,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property string latestVersionText
     required property string releaseNotes
     required property bool hasReleaseNotes
@@ -60,7 +61,7 @@ Item {
                     anchors.fill: icon
                     visible: icon.visible
                     source: icon
-                    color: Qt.rgba(0, 0, 0, 0.2)
+                    color: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
                     radius: 10
                     samples: 21
                     verticalOffset: 5
@@ -82,7 +83,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     visible: !icon.visible
-                    radius: 24
+                    radius: view.theme.look.corner.dialog
                     color: view.theme.primaryColor
 
                     SymbolIcon {
@@ -95,13 +96,13 @@ Item {
             }
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
+                spacing: view.theme.look.space.medium
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "需要更新"
                     textFormat: Text.PlainText
-                    font.pixelSize: 34
+                    font.pixelSize: view.theme.look.text.largeTitle
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -119,7 +120,7 @@ Item {
                         anchors.centerIn: parent
                         text: view.latestVersionText
                         textFormat: Text.PlainText
-                        font.pixelSize: 22
+                        font.pixelSize: view.theme.look.text.title2
                         color: view.theme.primaryColor
                     }
                 }
@@ -127,7 +128,7 @@ Item {
             Column {
                 x: 32
                 width: parent.width - 64
-                spacing: 8
+                spacing: view.theme.look.space.small
 
                 Text {
                     width: parent.width
@@ -135,7 +136,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: "发现新版本，需要更新后才能继续使用"
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: view.theme.look.text.body
                     color: view.theme.secondaryTextColor
                 }
                 Text {
@@ -144,7 +145,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: "更新后可体验最新功能和性能优化"
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: view.theme.look.text.subheadline
                     color: ColorOpacity.scaled(view.theme.secondaryTextColor, 0.7)
                 }
             }
@@ -154,19 +155,19 @@ Item {
                 x: 24
                 width: parent.width - 48
                 height: notesColumn.implicitHeight
-                radius: 16
+                radius: view.theme.look.corner.large
                 color: view.theme.surfaceColor
 
                 Column {
                     id: notesColumn
                     width: parent.width
-                    padding: 16
-                    spacing: 12
+                    padding: view.theme.look.space.large
+                    spacing: view.theme.look.space.medium
 
                     Text {
                         text: "更新内容"
                         textFormat: Text.PlainText
-                        font.pixelSize: 17
+                        font.pixelSize: view.theme.look.text.body
                         font.bold: true
                         color: view.theme.primaryTextColor
                     }
@@ -184,7 +185,7 @@ Item {
                             text: view.releaseNotes
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 16
+                            font.pixelSize: view.theme.look.text.callout
                             color: view.theme.secondaryTextColor
                         }
                     }
@@ -204,7 +205,6 @@ Item {
         anchors.rightMargin: 32
         anchors.bottomMargin: 48
         implicitHeight: 56
-        theme: view.theme
         filled: true
         symbol: "arrow.down.circle.fill"
         text: "立即更新"

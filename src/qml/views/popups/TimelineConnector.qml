@@ -8,6 +8,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: connector.theme
     implicitHeight: 20
 
     Rectangle {

@@ -13,6 +13,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     UpdateHistoryViewModel {
         id: history
     }
@@ -21,13 +22,11 @@ Item {
 
     ThemedViewModifier {
         anchors.fill: parent
-        theme: page.theme
     }
 
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "版本历史"
         showsBack: page.StackView.view !== null && page.StackView.index > 0
         onBackRequested: page.StackView.view.pop()
@@ -47,7 +46,6 @@ Item {
                     objectName: "updateCheckButton"
                     anchors.fill: parent
                     visible: !history.isChecking
-                    theme: page.theme
                     symbol: "arrow.clockwise"
                     toolTip: "检查更新"
                     tint: page.theme.primaryTextColor
@@ -74,7 +72,6 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             visible: !history.isLoading && history.count === 0
-            theme: page.theme
             title: "暂无版本记录"
             systemImage: "clock.arrow.circlepath"
         }
@@ -85,8 +82,8 @@ Item {
             anchors.fill: parent
             visible: !history.isLoading && history.count > 0
             model: history
-            topMargin: 16
-            bottomMargin: 16
+            topMargin: page.theme.look.space.large
+            bottomMargin: page.theme.look.space.large
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}

@@ -10,6 +10,7 @@ Item {
     id: view
 
     required property appTheme theme
+    ThemeScope.theme: view.theme
     required property string versionLine
     required property string releaseNotes
     required property bool hasReleaseNotes
@@ -21,7 +22,7 @@ Item {
     Rectangle {
         objectName: "updateBackdrop"
         anchors.fill: parent
-        color: "black"
+        color: view.theme.look.veilColor
         opacity: 0.5
 
         MouseArea {
@@ -32,9 +33,9 @@ Item {
 
     ShadowedPlate {
         anchors.fill: card
-        radius: 24
+        radius: view.theme.look.corner.dialog
         fillColor: view.theme.backgroundColor
-        shadowColor: Qt.rgba(0, 0, 0, 0.2)
+        shadowColor: ColorOpacity.scaled(view.theme.look.veilColor, 0.2)
         shadowRadius: 20
         shadowOffset: Qt.point(0, 10)
     }
@@ -79,15 +80,15 @@ Item {
             }
             Column {
                 width: parent.width
-                topPadding: 16
-                spacing: 8
+                topPadding: view.theme.look.space.large
+                spacing: view.theme.look.space.small
 
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "发现新版本"
                     textFormat: Text.PlainText
-                    font.pixelSize: 22
+                    font.pixelSize: view.theme.look.text.title2
                     font.bold: true
                     color: view.theme.primaryTextColor
                 }
@@ -98,7 +99,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: view.versionLine
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: view.theme.look.text.subheadline
                     color: view.theme.secondaryTextColor
                 }
             }
@@ -114,7 +115,7 @@ Item {
                     y: 16
                     width: parent.width - 40
                     height: Math.min(notes.implicitHeight, 200)
-                    radius: 12
+                    radius: view.theme.look.corner.card
                     color: ColorOpacity.scaled(view.theme.surfaceColor, 0.5)
 
                     Flickable {
@@ -128,11 +129,11 @@ Item {
                         Text {
                             id: notes
                             width: notesBox.width
-                            padding: 16
+                            padding: view.theme.look.space.large
                             text: view.releaseNotes
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 16
+                            font.pixelSize: view.theme.look.text.callout
                             color: view.theme.secondaryTextColor
                         }
                     }
@@ -140,32 +141,29 @@ Item {
             }
             Column {
                 width: parent.width
-                padding: 20
-                spacing: 12
+                padding: view.theme.look.space.wide
+                spacing: view.theme.look.space.medium
 
                 PopupActionButton {
                     objectName: "updateNowButton"
                     width: parent.width - 40
-                    theme: view.theme
                     filled: true
                     text: "立即更新"
                     onClicked: view.updateRequested()
                 }
                 Row {
                     width: parent.width - 40
-                    spacing: 12
+                    spacing: view.theme.look.space.medium
 
                     PopupActionButton {
                         objectName: "skipVersionButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         text: "跳过此版本"
                         onClicked: view.skipRequested()
                     }
                     PopupActionButton {
                         objectName: "updateLaterButton"
                         width: (parent.width - 12) / 2
-                        theme: view.theme
                         text: "稍后再说"
                         onClicked: view.laterRequested()
                     }

@@ -9,6 +9,7 @@ Item {
     id: row
 
     required property appTheme theme
+    ThemeScope.theme: row.theme
     required property string versionText
     required property bool isLatest
     required property bool isCurrent
@@ -42,7 +43,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             visible: row.isLatest
-            radius: 12
+            radius: row.theme.look.corner.card
             color: ColorOpacity.scaled(row.theme.primaryColor, 0.3)
         }
     }
@@ -53,16 +54,16 @@ Item {
         x: 24 + 16
         y: 8
         width: row.width - x
-        spacing: 8
+        spacing: row.theme.look.space.small
 
         Row {
-            spacing: 8
+            spacing: row.theme.look.space.small
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.versionText
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: row.theme.look.text.body
                 font.bold: true
                 color: row.theme.primaryTextColor
             }
@@ -70,7 +71,6 @@ Item {
                 objectName: "latestBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isLatest
-                theme: row.theme
                 text: "最新"
                 fill: row.latestColor
             }
@@ -78,7 +78,6 @@ Item {
                 objectName: "currentBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isCurrent
-                theme: row.theme
                 text: "当前"
                 fill: row.theme.primaryColor
             }
@@ -86,7 +85,6 @@ Item {
                 objectName: "forcedBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isForceUpdate
-                theme: row.theme
                 text: "强制"
                 fill: row.forcedColor
             }
@@ -94,13 +92,12 @@ Item {
         Text {
             text: row.dateText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: ColorOpacity.scaled(row.theme.secondaryTextColor, 0.6)
         }
         TextBarButton {
             objectName: "releaseNotesToggle"
             visible: row.hasReleaseNotes
-            theme: row.theme
             implicitHeight: 24
             leftPadding: 0
             text: (row.isExpanded ? "收起" : "查看更新内容")
@@ -120,18 +117,18 @@ Item {
             visible: row.hasReleaseNotes && row.isExpanded
             width: parent.width
             height: notes.implicitHeight
-            radius: 12
+            radius: row.theme.look.corner.card
             color: ColorOpacity.scaled(row.theme.surfaceColor, 0.5)
 
             Text {
                 id: notes
                 width: parent.width
-                padding: 16
+                padding: row.theme.look.space.large
                 text: row.releaseNotes
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.25
-                font.pixelSize: 15
+                font.pixelSize: row.theme.look.text.subheadline
                 color: row.theme.secondaryTextColor
             }
         }

@@ -14,13 +14,13 @@ Item {
     id: content
 
     required property appTheme theme
+    ThemeScope.theme: content.theme
     // Kept by the themed root, so it outlives a rebuild of this view.
     required property ContentViewModel rootTabs
     readonly property real maximumContentWidth: 720
 
     ThemedBackground {
         anchors.fill: parent
-        theme: content.theme
     }
 
     Item {
@@ -67,7 +67,6 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 160
-        theme: content.theme
         text: ToastCenter.message
         shown: ToastCenter.isShown
     }
@@ -215,16 +214,16 @@ Item {
         }
     }
 
-    Component { id: libraryView; LibraryView { objectName: "libraryPage"; theme: content.theme } }
-    Component { id: playlistsView; PlaylistsView { objectName: "playlistsPage"; theme: content.theme } }
-    Component { id: webDAVView; WebDAVView { objectName: "webdavPage"; theme: content.theme } }
+    Component { id: libraryView; LibraryView { objectName: "libraryPage" } }
+    Component { id: playlistsView; PlaylistsView { objectName: "playlistsPage" } }
+    Component { id: webDAVView; WebDAVView { objectName: "webdavPage" } }
     // The search tab keeps a stack of its own: a chart opened from its online scope is pushed on it.
     Component {
         id: searchView
 
         StackView {
             objectName: "searchStack"
-            initialItem: SearchView { objectName: "searchPage"; theme: content.theme }
+            initialItem: SearchView { objectName: "searchPage" }
         }
     }
     Component {
@@ -232,7 +231,6 @@ Item {
 
         SettingsView {
             objectName: "settingsPage"
-            theme: content.theme
             navigation: content.rootTabs
         }
     }
@@ -241,7 +239,6 @@ Item {
         id: miniPlayerView
 
         MiniPlayerView {
-            theme: content.theme
             onNowPlayingRequested: content.rootTabs.showNowPlaying = true
         }
     }
@@ -250,7 +247,6 @@ Item {
         id: nowPlayingView
 
         NowPlayingView {
-            theme: content.theme
             onDismissRequested: content.rootTabs.showNowPlaying = false
         }
     }

@@ -9,6 +9,7 @@ Rectangle {
     id: bar
 
     required property appTheme theme
+    ThemeScope.theme: bar.theme
     required property list<rootTab> tabs
     required property int selectedIndex
 
@@ -33,9 +34,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: separator.bottom
-        leftPadding: 16
-        rightPadding: 16
-        bottomPadding: 4
+        leftPadding: bar.theme.look.space.large
+        rightPadding: bar.theme.look.space.large
+        bottomPadding: bar.theme.look.space.tight
 
         Repeater {
             model: bar.tabs
@@ -48,8 +49,8 @@ Rectangle {
 
                 objectName: modelData.name + "TabButton"
                 width: (row.width - row.leftPadding - row.rightPadding) / bar.tabs.length
-                topPadding: 8
-                bottomPadding: 6
+                topPadding: bar.theme.look.space.small
+                bottomPadding: bar.theme.look.space.compact
                 focusPolicy: Qt.TabFocus
                 Accessible.name: modelData.title
                 ToolTip.visible: hovered
@@ -59,7 +60,7 @@ Rectangle {
 
                 // The cartoon picture over the tab's name.
                 contentItem: Column {
-                    spacing: 2
+                    spacing: bar.theme.look.space.hairline
 
                     Image {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -75,7 +76,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: bar.theme.look.text.tiny
                         color: button.index === bar.selectedIndex ? bar.theme.look.readableTextColor
                                                                   : bar.theme.look.readableSecondaryTextColor
                     }
@@ -84,7 +85,7 @@ Rectangle {
                     color: "transparent"
                     border.width: button.visualFocus ? 2 : 0
                     border.color: bar.theme.primaryColor
-                    radius: 8
+                    radius: bar.theme.look.corner.medium
                 }
             }
         }

@@ -9,6 +9,7 @@ Rectangle {
     id: bar
 
     required property appTheme theme
+    ThemeScope.theme: bar.theme
     required property list<rootTab> tabs
     required property int selectedIndex
 
@@ -51,7 +52,7 @@ Rectangle {
                 onClicked: bar.tabSelected(modelData.tab)
 
                 contentItem: Column {
-                    spacing: 2
+                    spacing: bar.theme.look.space.hairline
                     topPadding: 7
 
                     SymbolIcon {
@@ -64,14 +65,14 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.title
                         color: button.tone
-                        font.pixelSize: 11
+                        font.pixelSize: bar.theme.look.text.caption2
                     }
                 }
                 background: Rectangle {
                     color: "transparent"
                     border.width: button.visualFocus ? 2 : 0
                     border.color: bar.theme.primaryColor
-                    radius: 8
+                    radius: bar.theme.look.corner.medium
                 }
             }
         }

@@ -17,7 +17,6 @@ Item {
         objectName: "searchPlaceholder"
         anchors.fill: parent
         visible: content.search.localState === SearchViewModel.Placeholder
-        theme: content.theme
         title: "搜索本地音乐"
         systemImage: "magnifyingglass"
         description: "输入关键词搜索您的音乐库"
@@ -26,20 +25,19 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: content.search.localState === SearchViewModel.NoLocalResults
-        spacing: 12
+        spacing: content.theme.look.space.medium
 
         EmptyStateView {
             objectName: "searchNoResults"
             width: parent.width
             height: 300
-            theme: content.theme
             title: "没有结果"
             systemImage: "magnifyingglass"
             description: content.search.noResultsText
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
+            spacing: content.theme.look.space.medium
 
             Button {
                 objectName: "clearSearchButton"
@@ -59,7 +57,7 @@ Item {
         objectName: "localResults"
         anchors.fill: parent
         visible: content.search.localState === SearchViewModel.LocalResults
-        spacing: 4
+        spacing: content.theme.look.space.tight
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -74,11 +72,10 @@ Item {
                 objectName: "resultSectionTitle"
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.search.localSectionTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
         }
         footerContent: Item {
@@ -99,7 +96,6 @@ Item {
                 SongRow {
                     x: 8
                     width: hit.width - 16
-                    theme: content.theme
                     actions: content.actions
                     songId: hit.model.songId
                     title: hit.model.title
@@ -124,18 +120,18 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: content.theme.primaryTextColor
-                        font.pixelSize: 17
+                        font.pixelSize: content.theme.look.text.body
                     }
                     Text {
                         id: trailing
                         anchors.right: parent.right
-                        anchors.rightMargin: 12
+                        anchors.rightMargin: content.theme.look.space.medium
                         anchors.verticalCenter: parent.verticalCenter
                         text: content.search.localFilter === SearchViewModel.Albums ? hit.model.modelData.artist
                                                                                      : hit.model.modelData.songCount + " 首歌"
                         textFormat: Text.PlainText
                         color: content.theme.secondaryTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: content.theme.look.text.caption
                     }
                 }
             }

@@ -20,7 +20,7 @@ Item {
         objectName: "onlineSearching"
         anchors.centerIn: parent
         visible: content.search.onlineState === SearchViewModel.Searching
-        spacing: 8
+        spacing: content.theme.look.space.small
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -28,9 +28,8 @@ Item {
         }
         ThemedText {
             anchors.horizontalCenter: parent.horizontalCenter
-            theme: content.theme
             text: "搜索中..."
-            font.pixelSize: 15
+            font.pixelSize: content.theme.look.text.subheadline
         }
     }
     TopListsView {
@@ -44,19 +43,18 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: content.search.onlineState === SearchViewModel.Failed
-        spacing: 12
+        spacing: content.theme.look.space.medium
 
         EmptyStateView {
             width: parent.width
             height: 260
-            theme: content.theme
             title: "无法搜索在线音乐"
             systemImage: "exclamationmark.triangle"
             description: content.search.onlineErrorText
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
+            spacing: content.theme.look.space.medium
 
             Button {
                 objectName: "onlineRetryButton"
@@ -80,7 +78,6 @@ Item {
         objectName: "onlineNoResults"
         anchors.fill: parent
         visible: content.search.onlineState === SearchViewModel.NoOnlineResults
-        theme: content.theme
         title: "没有结果"
         systemImage: "magnifyingglass"
         description: content.search.noResultsText + "\n按回车键搜索"
@@ -91,7 +88,7 @@ Item {
         anchors.fill: parent
         visible: content.search.onlineState === SearchViewModel.OnlineResults
         model: content.search.onlineResults
-        spacing: 4
+        spacing: content.theme.look.space.tight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         headerContent: BoundLoader {
@@ -103,7 +100,7 @@ Item {
             width: list.width
             height: 100
         }
-        delegate: Item {
+        delegate: SelectableRow {
             id: result
             required property int index
             required property string name
@@ -114,24 +111,17 @@ Item {
             objectName: "onlineResult" + index
             width: list.width
             height: row.implicitHeight
+            leadingInset: 16
+            trailingInset: 8
+            markLead: 4
+            markSize: 24
+            selecting: content.search.isMultiSelectMode
+            checked: result.selected
+            onToggled: content.search.toggleOnlineRow(result.index)
 
-            CheckMark {
-                id: check
-                anchors.verticalCenter: parent.verticalCenter
-                x: 8
-                visible: content.search.isMultiSelectMode
-                width: visible ? implicitWidth : 0
-                theme: content.theme
-                checked: result.selected
-                onToggled: content.search.toggleOnlineRow(result.index)
-            }
             ThemedOnlineSongRow {
                 id: row
-                anchors.left: check.right
-                anchors.leftMargin: check.visible ? 0 : 8
-                anchors.right: parent.right
-                anchors.rightMargin: 8
-                theme: content.theme
+                width: parent.width
                 name: result.name
                 artist: result.artist
                 platformName: result.platformName
@@ -153,17 +143,16 @@ Item {
             ThemedText {
                 x: 16
                 y: 4
-                theme: content.theme
                 tone: ThemedText.Tone.Secondary
                 text: content.search.onlineCountText
-                font.pixelSize: 12
+                font.pixelSize: content.theme.look.text.caption
             }
             Row {
                 objectName: "onlineMultiSelectButton"
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: content.theme.look.space.large
                 y: 4
-                spacing: 4
+                spacing: content.theme.look.space.tight
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -172,10 +161,9 @@ Item {
                     size: 12
                 }
                 ThemedText {
-                    theme: content.theme
                     tone: ThemedText.Tone.Accent
                     text: "多选"
-                    font.pixelSize: 12
+                    font.pixelSize: content.theme.look.text.caption
                 }
                 TapHandler {
                     onTapped: content.search.enterMultiSelectMode()
@@ -187,7 +175,6 @@ Item {
         id: selectionHeader
 
         SelectionBar {
-            theme: content.theme
             allSelected: content.search.isAllOnlineSelected
             hasSelection: content.search.hasOnlineSelection
             countText: content.search.onlineSelectionCountText

@@ -24,13 +24,12 @@ Item {
 
     KawaiiFloatingDecorations {
         anchors.fill: parent
-        theme: page.theme
         count: 4
     }
     Column {
         id: top
         width: parent.width
-        spacing: 8
+        spacing: page.theme.look.space.small
 
         Item {
             width: parent.width
@@ -39,9 +38,8 @@ Item {
             ThemedText {
                 x: 20
                 anchors.verticalCenter: parent.verticalCenter
-                theme: page.theme
                 text: "搜索"
-                font.pixelSize: 30
+                font.pixelSize: page.theme.look.text.pageTitle
                 font.bold: true
             }
         }
@@ -49,7 +47,6 @@ Item {
             objectName: "searchBar"
             x: 16
             width: parent.width - 32
-            theme: page.theme
             placeholder: "搜索歌曲、艺术家、专辑"
             text: searchModel.searchText
             onQueryEdited: text => searchModel.searchText = text
@@ -59,7 +56,6 @@ Item {
             objectName: "scopePicker"
             x: 16
             width: parent.width - 32
-            theme: page.theme
             options: searchModel.scopeTitles
             selection: searchModel.scopeTitle
             onSelectionRequested: option => searchModel.selectScopeTitle(option)
@@ -69,7 +65,6 @@ Item {
             x: 16
             width: parent.width - 32
             visible: searchModel.searchScope === SearchViewModel.Local
-            theme: page.theme
             options: searchModel.filterTitles
             selection: searchModel.filterTitle
             onSelectionRequested: option => searchModel.selectFilterTitle(option)
@@ -82,7 +77,7 @@ Item {
             height: 30
             visible: searchModel.searchScope === SearchViewModel.Local && searchModel.searchHistory.length > 0
             orientation: ListView.Horizontal
-            spacing: 8
+            spacing: page.theme.look.space.small
             clip: true
             model: searchModel.searchHistory
             footerContent: Item {
@@ -132,7 +127,7 @@ Item {
                     text: chip.modelData
                     textFormat: Text.PlainText
                     color: page.theme.primaryTextColor
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -143,7 +138,7 @@ Item {
     }
     BoundLoader {
         anchors.top: top.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: page.theme.look.space.small
         anchors.bottom: parent.bottom
         width: parent.width
         sourceComponent: searchModel.searchScope === SearchViewModel.Local ? localContent : onlineContent
@@ -151,7 +146,6 @@ Item {
     Component {
         id: localContent
         LocalSearchContent {
-            theme: page.theme
             search: searchModel
             actions: rowActions
         }
@@ -159,7 +153,6 @@ Item {
     Component {
         id: onlineContent
         OnlineSearchContent {
-            theme: page.theme
             search: searchModel
             actions: rowActions
         }

@@ -9,6 +9,7 @@ Item {
     id: page
 
     required property appTheme theme
+    ThemeScope.theme: page.theme
     property bool showDonateSheet: false
 
     AboutViewModel {
@@ -17,12 +18,10 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "关于"
         showsBack: true
         onBackRequested: page.StackView.view.pop()
@@ -42,38 +41,35 @@ Item {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             ThemedCard {
                 width: parent.width
                 height: header.implicitHeight + 32
-                theme: page.theme
 
                 Column {
                     id: header
                     anchors.centerIn: parent
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "🎵"
-                        font.pixelSize: 60
+                        font.pixelSize: 60 // glyph: the emoji stands for the app icon
                     }
                     ThemedText {
                         objectName: "aboutProductName"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        theme: page.theme
                         text: "Aurelo Lyrabox"
-                        font.pixelSize: 22
+                        font.pixelSize: page.theme.look.text.title2
                         font.bold: true
                     }
                     ThemedText {
                         objectName: "aboutVersionLine"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        theme: page.theme
                         tone: ThemedText.Tone.Secondary
                         text: about.versionLine
-                        font.pixelSize: 15
+                        font.pixelSize: page.theme.look.text.subheadline
                     }
                 }
             }
@@ -81,27 +77,24 @@ Item {
             ThemedCard {
                 width: parent.width
                 height: 52
-                theme: page.theme
 
                 Row {
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: page.theme.look.space.compact
 
-                    Text { text: "💝"; font.pixelSize: 17 }
+                    Text { text: "💝"; font.pixelSize: page.theme.look.text.body }
                     ThemedText {
                         objectName: "aboutDedication"
-                        theme: page.theme
                         text: "献给 每一位爱音乐的人"
-                        font.pixelSize: 17
+                        font.pixelSize: page.theme.look.text.body
                         font.weight: Font.Medium
                     }
-                    Text { text: "💝"; font.pixelSize: 17 }
+                    Text { text: "💝"; font.pixelSize: page.theme.look.text.body }
                 }
             }
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "开发者"
 
                 Repeater {
@@ -130,22 +123,20 @@ Item {
                         }
                         ThemedText {
                             anchors.left: lineIcon.right
-                            anchors.leftMargin: 8
+                            anchors.leftMargin: page.theme.look.space.small
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             text: line.modelData.label
-                            font.pixelSize: 17
+                            font.pixelSize: page.theme.look.text.body
                         }
                         ThemedText {
                             objectName: line.modelData.id
                             anchors.right: parent.right
-                            anchors.rightMargin: 14
+                            anchors.rightMargin: page.theme.look.space.relaxed
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             tone: ThemedText.Tone.Secondary
                             color: line.modelData.symbol === "envelope.fill" ? NamedColors.pink : page.theme.secondaryTextColor
                             text: line.modelData.value
-                            font.pixelSize: line.modelData.symbol === "envelope.fill" ? 13 : 17
+                            font.pixelSize: line.modelData.symbol === "envelope.fill" ? page.theme.look.text.footnote : page.theme.look.text.body
                         }
                     }
                 }

@@ -10,6 +10,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: view.theme
     signal doneRequested()
 
     AboutViewModel {
@@ -18,17 +19,14 @@ Item {
 
     ThemedBackground {
         anchors.fill: parent
-        theme: view.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: view.theme
         title: "打赏"
         trailing: [
             TextBarButton {
                 objectName: "donateCloseButton"
-                theme: view.theme
                 text: "关闭"
                 onClicked: view.doneRequested()
             }
@@ -47,27 +45,24 @@ Item {
             id: thanks
             y: 16
             width: parent.width
-            spacing: 24
+            spacing: view.theme.look.space.extraWide
 
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 color: NamedColors.pink
                 text: "💝 感谢支持"
-                font.pixelSize: 28
+                font.pixelSize: view.theme.look.text.title
                 font.bold: true
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 tone: ThemedText.Tone.Secondary
                 text: "您的支持是我最大的动力"
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 text: "微信扫码赞赏"
-                font.pixelSize: 17
+                font.pixelSize: view.theme.look.text.body
                 font.weight: Font.DemiBold
             }
             RoundedPicture {
@@ -76,7 +71,7 @@ Item {
                 width: 280
                 height: 280
                 source: about.donateImageAddress
-                radius: 12
+                radius: view.theme.look.corner.card
 
                 BusyIndicator {
                     anchors.centerIn: parent
@@ -85,7 +80,6 @@ Item {
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: view.theme
                 tone: ThemedText.Tone.Secondary
                 text: "感谢您的慷慨支持！🙏"
             }

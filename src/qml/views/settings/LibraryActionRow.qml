@@ -40,16 +40,16 @@ T.AbstractButton {
         Text {
             id: label
             anchors.left: icon.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: row.theme.look.space.medium
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
             color: row.destructive ? row.theme.look.destructiveColor : row.theme.primaryTextColor
         }
         SymbolIcon {
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: row.theme.look.space.relaxed
             anchors.verticalCenter: parent.verticalCenter
             visible: row.chevron && !row.busy
             symbol: "chevron.right"
@@ -59,7 +59,7 @@ T.AbstractButton {
         BusyIndicator {
             objectName: row.objectName + "Busy"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: row.theme.look.space.small
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28

@@ -12,18 +12,17 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     LibrarySettingsViewModel {
         id: library
     }
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "资料库管理"
         showsBack: true
         onBackRequested: page.StackView.view.pop()
@@ -44,11 +43,10 @@ Item {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 16
+            spacing: page.theme.look.space.large
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "统计"
 
                 Repeater {
@@ -66,19 +64,17 @@ Item {
                         ThemedText {
                             x: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             text: parent.modelData.name
-                            font.pixelSize: 17
+                            font.pixelSize: page.theme.look.text.body
                         }
                         ThemedText {
                             objectName: parent.modelData.id
                             anchors.right: parent.right
-                            anchors.rightMargin: 14
+                            anchors.rightMargin: page.theme.look.space.relaxed
                             anchors.verticalCenter: parent.verticalCenter
-                            theme: page.theme
                             tone: ThemedText.Tone.Secondary
                             text: parent.modelData.value
-                            font.pixelSize: 17
+                            font.pixelSize: page.theme.look.text.body
                         }
                     }
                 }
@@ -86,16 +82,14 @@ Item {
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: page.theme.look.space.compact
 
                 ThemedSettingsSection {
                     width: parent.width
-                    theme: page.theme
                     title: "导入音乐"
 
                     LibraryActionRow {
                         objectName: "importFilesRow"
-                        theme: page.theme
                         symbol: "doc.badge.plus"
                         symbolColor: NamedColors.green
                         title: "选择音频文件"
@@ -104,7 +98,6 @@ Item {
                     }
                     LibraryActionRow {
                         objectName: "importFolderRow"
-                        theme: page.theme
                         symbol: "folder.badge.plus"
                         symbolColor: NamedColors.blue
                         title: "选择文件夹"
@@ -117,46 +110,41 @@ Item {
                         visible: library.isImporting
                         x: 14
                         width: parent.width - 28
-                        topPadding: 4
-                        bottomPadding: 12
-                        spacing: 8
+                        topPadding: page.theme.look.space.tight
+                        bottomPadding: page.theme.look.space.medium
+                        spacing: page.theme.look.space.small
 
                         ThemedProgressBar {
                             objectName: "libraryImportProgress"
                             width: parent.width
-                            theme: page.theme
                             progress: library.progress
                         }
                         ThemedText {
                             objectName: "libraryImportProgressText"
                             width: parent.width
                             elide: Text.ElideMiddle
-                            theme: page.theme
                             tone: ThemedText.Tone.Secondary
                             text: library.progressText
-                            font.pixelSize: 12
+                            font.pixelSize: page.theme.look.text.caption
                         }
                     }
                 }
                 ThemedText {
                     x: 4
                     width: parent.width - 8
-                    theme: page.theme
                     tone: ThemedText.Tone.Secondary
                     wrapMode: Text.Wrap
                     text: "选择音频文件或文件夹，文件将被复制到 Lyrabox 的音乐存储中。"
-                    font.pixelSize: 12
+                    font.pixelSize: page.theme.look.text.caption
                 }
             }
 
             ThemedSettingsSection {
                 width: parent.width
-                theme: page.theme
                 title: "管理"
 
                 LibraryActionRow {
                     objectName: "rescanRow"
-                    theme: page.theme
                     symbol: "arrow.clockwise"
                     symbolColor: NamedColors.orange
                     title: "刷新资料库"
@@ -167,7 +155,6 @@ Item {
                 }
                 LibraryActionRow {
                     objectName: "clearAllMusicRow"
-                    theme: page.theme
                     symbol: "trash"
                     title: "清空所有音乐"
                     chevron: false

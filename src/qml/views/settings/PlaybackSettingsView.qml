@@ -10,18 +10,17 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     PlaybackSettingsViewModel {
         id: playback
     }
 
     ThemedBackground {
         anchors.fill: parent
-        theme: page.theme
     }
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "播放设置"
         showsBack: true
         onBackRequested: page.StackView.view.pop()
@@ -29,15 +28,14 @@ Item {
 
     Column {
         anchors.top: bar.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: page.theme.look.space.small
         x: 16
         width: parent.width - 32
-        spacing: 8
+        spacing: page.theme.look.space.small
 
         ThemedSettingsSection {
             objectName: "audioQualitySection"
             width: parent.width
-            theme: page.theme
             title: "音质"
 
             Repeater {
@@ -48,7 +46,6 @@ Item {
                     required property string modelData
 
                     objectName: "audioQualityOption_" + index
-                    theme: page.theme
                     title: modelData
                     selected: playback.selectedIndex === index
                     onClicked: playback.choose(index)
@@ -58,11 +55,10 @@ Item {
         ThemedText {
             x: 4
             width: parent.width - 8
-            theme: page.theme
             tone: ThemedText.Tone.Secondary
             wrapMode: Text.Wrap
             text: "更高音质需要更多流量和存储空间"
-            font.pixelSize: 12
+            font.pixelSize: page.theme.look.text.caption
         }
     }
 }

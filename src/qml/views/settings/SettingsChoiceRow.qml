@@ -26,14 +26,13 @@ T.AbstractButton {
             id: label
             x: 14
             anchors.verticalCenter: parent.verticalCenter
-            theme: row.theme
             text: row.title
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
         }
         SymbolIcon {
             objectName: "choiceMark"
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: row.theme.look.space.relaxed
             anchors.verticalCenter: parent.verticalCenter
             visible: row.selected
             symbol: "checkmark"

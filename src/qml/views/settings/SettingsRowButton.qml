@@ -32,7 +32,6 @@ T.AbstractButton {
         ThemedSettingsItem {
             id: row
             width: parent.width - button.trailingSpace
-            theme: button.theme
             icon: button.symbol
             iconColor: button.badgeColor
             title: button.title

@@ -31,11 +31,11 @@ Popup {
     onClosed: screen.source = ""
 
     background: Rectangle {
-        radius: 16
+        radius: sheet.theme.look.corner.large
         color: sheet.theme.backgroundColor
     }
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: ColorOpacity.scaled(sheet.theme.look.veilColor, 0.4)
     }
 
     contentItem: Loader {

@@ -10,6 +10,7 @@ Item {
     id: page
 
     property appTheme theme: ThemeManager.currentTheme
+    ThemeScope.theme: page.theme
     // Keeps the open pages for a rebuilt settings tab (a theme switch); none in a test's overlay.
     property ContentViewModel navigation: null
 
@@ -78,14 +79,12 @@ Item {
         Item {
             KawaiiFloatingDecorations {
                 anchors.fill: parent
-                theme: page.theme
                 count: 5
                 enabled: false
             }
             ThemedNavigationBar {
                 id: bar
                 width: parent.width
-                theme: page.theme
                 title: "设置"
             }
             Flickable {
@@ -104,7 +103,7 @@ Item {
                     x: 16
                     y: 8
                     width: parent.width - 32
-                    spacing: 16
+                    spacing: page.theme.look.space.large
 
                     Item {
                         objectName: "settingsStickerRow"
@@ -130,12 +129,10 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "外观"
 
                         SettingsRowButton {
                             objectName: "themeSettingsRow"
-                            theme: page.theme
                             symbol: "paintbrush.fill"
                             badgeColor: NamedColors.purple
                             title: "外观与主题"
@@ -143,7 +140,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "nowPlayingSettingsRow"
-                            theme: page.theme
                             symbol: "play.circle.fill"
                             badgeColor: NamedColors.pink
                             title: "播放界面"
@@ -151,7 +147,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "webDAVTabRow"
-                            theme: page.theme
                             symbol: "cloud"
                             badgeColor: NamedColors.cyan
                             title: "显示网盘功能"
@@ -162,7 +157,7 @@ Item {
                                 id: webDAVSwitch
                                 objectName: "webDAVTabSwitch"
                                 anchors.right: parent.right
-                                anchors.rightMargin: 8
+                                anchors.rightMargin: page.theme.look.space.small
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: settings.showWebDAVTab
                                 palette.highlight: page.theme.primaryColor
@@ -173,12 +168,10 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "播放与资料库"
 
                         SettingsRowButton {
                             objectName: "playbackSettingsRow"
-                            theme: page.theme
                             symbol: "waveform"
                             badgeColor: NamedColors.blue
                             title: "播放设置"
@@ -186,7 +179,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "equalizerRow"
-                            theme: page.theme
                             symbol: "slider.vertical.3"
                             badgeColor: NamedColors.purple
                             title: "均衡器"
@@ -195,7 +187,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "librarySettingsRow"
-                            theme: page.theme
                             symbol: "folder.fill"
                             badgeColor: NamedColors.orange
                             title: "资料库管理"
@@ -206,12 +197,10 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "在线音乐服务"
 
                         SettingsRowButton {
                             objectName: "apiSettingsRow"
-                            theme: page.theme
                             symbol: "server.rack"
                             badgeColor: NamedColors.cyan
                             title: "API 服务器"
@@ -222,13 +211,11 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "存储"
 
                         ThemedSettingsItem {
                             objectName: "cacheSizeRow"
                             width: parent.width
-                            theme: page.theme
                             icon: "internaldrive.fill"
                             iconColor: NamedColors.gray
                             title: "缓存"
@@ -236,7 +223,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "clearCacheRow"
-                            theme: page.theme
                             symbol: "trash.fill"
                             badgeColor: NamedColors.red
                             title: "清除缓存"
@@ -247,12 +233,10 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "消息与更新"
 
                         SettingsRowButton {
                             objectName: "announcementHistoryRow"
-                            theme: page.theme
                             symbol: "bell.fill"
                             badgeColor: NamedColors.orange
                             title: "公告历史"
@@ -260,7 +244,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "updateHistoryRow"
-                            theme: page.theme
                             symbol: "arrow.up.circle.fill"
                             badgeColor: NamedColors.green
                             title: "版本历史"
@@ -269,7 +252,6 @@ Item {
                         }
                         SettingsRowButton {
                             objectName: "checkUpdateRow"
-                            theme: page.theme
                             symbol: "arrow.clockwise.circle.fill"
                             badgeColor: NamedColors.blue
                             title: "检查更新"
@@ -281,12 +263,10 @@ Item {
 
                     ThemedSettingsSection {
                         width: parent.width
-                        theme: page.theme
                         title: "关于"
 
                         SettingsRowButton {
                             objectName: "aboutRow"
-                            theme: page.theme
                             symbol: "info.circle.fill"
                             badgeColor: NamedColors.blue
                             title: "关于"

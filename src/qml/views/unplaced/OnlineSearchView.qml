@@ -13,6 +13,7 @@ Item {
 
     required property appTheme theme
 
+    ThemeScope.theme: page.theme
     OnlineSearchViewModel {
         id: search
     }
@@ -25,13 +26,11 @@ Item {
     ThemedNavigationBar {
         id: bar
         width: parent.width
-        theme: page.theme
         title: "在线音乐"
         trailing: [
             BarIconButton {
                 objectName: "searchMultiSelectSwitch"
                 visible: search.results.count > 0
-                theme: page.theme
                 symbol: search.selection.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
                 tint: search.selection.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
                 toolTip: search.selection.isMultiSelectMode ? "退出多选" : "多选"
@@ -45,7 +44,6 @@ Item {
         anchors.top: bar.bottom
         x: 16
         width: parent.width - 32
-        theme: page.theme
         placeholder: "搜索歌曲、艺术家"
         text: search.searchText
         onQueryEdited: text => search.searchText = text
@@ -55,7 +53,6 @@ Item {
         id: chips
         anchors.top: searchBar.bottom
         width: parent.width
-        theme: page.theme
         names: search.platformNames
         selectedIndex: search.selectedPlatformIndex
         onChipClicked: index => search.selectPlatform(index)
@@ -72,7 +69,6 @@ Item {
             y: 8
             width: parent.width
             visible: search.results.count > 0 && search.selection.isMultiSelectMode
-            theme: page.theme
             selection: search.selection
             onAddRequested: picker.open()
         }
@@ -82,10 +78,9 @@ Item {
             x: 16
             y: 4
             visible: search.results.count > 0 && !search.selection.isMultiSelectMode
-            theme: page.theme
             tone: ThemedText.Tone.Secondary
             text: search.resultCountText
-            font.pixelSize: 12
+            font.pixelSize: page.theme.look.text.caption
         }
     }
 
@@ -101,7 +96,7 @@ Item {
             y: 12
             width: parent.width - 32
             visible: search.content === OnlineSearchViewModel.Loading
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             Repeater {
                 model: 6
@@ -109,7 +104,7 @@ Item {
                 Rectangle {
                     width: parent.width
                     height: 66
-                    radius: 10
+                    radius: page.theme.look.corner.control
                     color: ColorOpacity.scaled(page.theme.surfaceColor, 0.6)
                 }
             }
@@ -119,29 +114,26 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             visible: search.content === OnlineSearchViewModel.Error
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             EmptyStateView {
                 width: parent.width
                 height: 220
-                theme: page.theme
                 title: "搜索失败"
                 systemImage: "exclamationmark.triangle"
                 description: search.errorText
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
+                spacing: page.theme.look.space.small
 
                 ThemedButton {
                     objectName: "searchRetryButton"
-                    theme: page.theme
                     text: "重试"
                     onClicked: search.retry()
                 }
                 ThemedButton {
                     objectName: "searchClearButton"
-                    theme: page.theme
                     text: "清空"
                     onClicked: search.clearError()
                 }
@@ -151,7 +143,6 @@ Item {
             objectName: "searchPrompt"
             anchors.fill: parent
             visible: search.content === OnlineSearchViewModel.Prompt
-            theme: page.theme
             title: "搜索在线音乐"
             systemImage: "magnifyingglass"
             description: "输入关键词搜索歌曲"
@@ -161,12 +152,11 @@ Item {
             anchors.centerIn: parent
             width: parent.width
             visible: search.content === OnlineSearchViewModel.NoResult
-            spacing: 12
+            spacing: page.theme.look.space.medium
 
             EmptyStateView {
                 width: parent.width
                 height: 220
-                theme: page.theme
                 title: "没有结果"
                 systemImage: "magnifyingglass"
                 description: "没有找到相关歌曲"
@@ -174,7 +164,6 @@ Item {
             ThemedButton {
                 objectName: "nextPlatformButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                theme: page.theme
                 text: "换个平台再试一次"
                 onClicked: search.tryNextPlatform()
             }
@@ -217,25 +206,17 @@ Item {
                         }
                     }
                 }
-                Row {
+                SelectableRow {
                     width: parent.width
+                    height: song.implicitHeight
+                    markObjectName: "searchResultMark_" + entry.name
+                    selecting: search.selection.isMultiSelectMode
+                    checked: entry.selected
+                    onToggled: search.selection.toggle(entry.index)
 
-                    ScaleButton {
-                        objectName: "searchResultMark_" + entry.name
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: search.selection.isMultiSelectMode
-                        leftPadding: 12
-                        rightPadding: 4
-                        onClicked: search.selection.toggle(entry.index)
-                        contentItem: SelectionMark {
-                            theme: page.theme
-                            selected: entry.selected
-                        }
-                    }
                     ThemedOnlineSongRow {
                         id: song
-                        width: parent.width - (search.selection.isMultiSelectMode ? 44 : 0)
-                        theme: page.theme
+                        width: parent.width
                         name: entry.name
                         artist: entry.artist
                         platformName: entry.platformName
@@ -244,7 +225,7 @@ Item {
                         Rectangle {
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            anchors.margins: 6
+                            anchors.margins: page.theme.look.space.compact
                             width: badge.implicitWidth + 16
                             height: badge.implicitHeight + 8
                             radius: height / 2
@@ -255,7 +236,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: entry.platformName
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: page.theme.look.text.caption2
                                 color: page.theme.primaryTextColor
                             }
                         }

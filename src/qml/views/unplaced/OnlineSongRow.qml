@@ -7,15 +7,16 @@ import Lyrabox
 // platform, a pink heart when it is an online favourite, and a play mark (a mark only). The menu
 // toggles the favourite and adds the song to an online playlist other than the favourites. The row
 // has no tap action of its own; no screen places it.
-Item {
+SongRowLayout {
     id: row
 
-    property appTheme theme: ThemeScope.theme
     // The song (an OnlineSong).
     required property var song
 
-    implicitWidth: 360
-    implicitHeight: 50 + 8
+    carded: false
+    verticalPadding: row.theme.look.space.tight
+    title: rowModel.name
+    subtitle: rowModel.artist + " · " + rowModel.platformName
 
     OnlineSongRowViewModel {
         id: rowModel
@@ -27,12 +28,9 @@ Item {
         acceptedButtons: Qt.RightButton
         onClicked: menu.popup()
     }
-    RoundedPicture {
-        id: cover
-        y: 4
-        width: 50
-        height: 50
-        radius: 6
+    artwork: RoundedPicture {
+        anchors.fill: parent
+        radius: row.theme.look.corner.compact
         source: rowModel.coverSource
 
         Rectangle {
@@ -47,39 +45,7 @@ Item {
             }
         }
     }
-    Column {
-        anchors.left: cover.right
-        anchors.leftMargin: 12
-        anchors.right: marks.left
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
-
-        Text {
-            width: parent.width
-            text: rowModel.name
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 17
-            color: row.theme.primaryTextColor
-        }
-        Text {
-            width: parent.width
-            text: rowModel.artist + " · " + rowModel.platformName
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 12
-            color: row.theme.secondaryTextColor
-        }
-    }
-    Row {
-        id: marks
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
-
+    trailing: [
         SymbolIcon {
             objectName: "onlineSongRowHeart"
             anchors.verticalCenter: parent.verticalCenter
@@ -87,14 +53,14 @@ Item {
             symbol: "heart.fill"
             color: row.theme.look.heartColor
             size: 12
-        }
+        },
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "play.circle"
             color: row.theme.secondaryTextColor
             size: 22
         }
-    }
+    ]
 
     Menu {
         id: menu

@@ -46,8 +46,8 @@ Item {
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: view.theme.look.space.large
+        anchors.rightMargin: view.theme.look.space.large
         visible: view.viewModel.body === QueueViewModel.Library
 
         ThemedSectionHeader {
@@ -80,8 +80,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: view.theme.look.space.large
+        anchors.rightMargin: view.theme.look.space.large
         visible: view.viewModel.body === QueueViewModel.Library
         clip: true
         model: visible ? view.viewModel.upcomingSongs : null
@@ -107,8 +107,8 @@ Item {
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: view.theme.look.space.large
+        anchors.rightMargin: view.theme.look.space.large
         visible: view.viewModel.body === QueueViewModel.Online
 
         ThemedSectionHeader {
@@ -141,8 +141,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: view.theme.look.space.large
+        anchors.rightMargin: view.theme.look.space.large
         visible: view.viewModel.body === QueueViewModel.Online
         clip: true
         model: visible ? view.viewModel.upcomingOnlineSongs : null

@@ -52,19 +52,19 @@ Item {
         id: texts
 
         anchors.left: tile.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeScope.theme.look.space.medium
         anchors.right: chevron.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: ThemeScope.theme.look.space.small
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: ThemeScope.theme.look.space.tight
 
         Row {
-            spacing: 6
+            spacing: ThemeScope.theme.look.space.compact
 
             Text {
                 text: row.name
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: ThemeScope.theme.look.text.body
                 font.bold: true
                 color: row.isEnabled ? palette.text : palette.mid
             }
@@ -72,7 +72,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isConnected
                 symbol: "checkmark.circle.fill"
-                color: "green"
+                color: ThemeScope.theme.look.successColor
                 size: 12
             }
             Rectangle {
@@ -80,7 +80,7 @@ Item {
                 visible: !row.isEnabled
                 width: disabledText.implicitWidth + 12
                 height: disabledText.implicitHeight + 4
-                radius: 4
+                radius: ThemeScope.theme.look.corner.small
                 color: Qt.rgba(palette.mid.r, palette.mid.g, palette.mid.b, 0.2)
 
                 Text {
@@ -88,7 +88,7 @@ Item {
 
                     anchors.centerIn: parent
                     text: "已禁用"
-                    font.pixelSize: 11
+                    font.pixelSize: ThemeScope.theme.look.text.caption2
                     color: palette.mid
                 }
             }
@@ -98,15 +98,15 @@ Item {
             text: ServerRowText.displayAddress(row.serverUrl)
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: ThemeScope.theme.look.text.caption
             color: palette.mid
         }
         Row {
-            spacing: 8
+            spacing: ThemeScope.theme.look.space.small
 
             Row {
                 visible: row.countText.length > 0
-                spacing: 2
+                spacing: ThemeScope.theme.look.space.hairline
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -116,14 +116,14 @@ Item {
                 }
                 Text {
                     text: row.countText
-                    font.pixelSize: 11
+                    font.pixelSize: ThemeScope.theme.look.text.caption2
                     color: palette.mid
                 }
             }
             Text {
                 visible: row.syncText.length > 0
                 text: row.syncText
-                font.pixelSize: 11
+                font.pixelSize: ThemeScope.theme.look.text.caption2
                 color: palette.mid
                 opacity: 0.8
             }

@@ -15,6 +15,7 @@ Item {
     objectName: "themedNowPlayingView"
 
     required property appTheme theme
+    ThemeScope.theme: screen.theme
     readonly property ThemedNowPlayingViewModel viewModel: model
 
     signal dismissRequested()
@@ -38,11 +39,9 @@ Item {
 
         ThemedWashBackground {
             anchors.fill: parent
-            theme: screen.theme
         }
         FloatingHeartsView {
             anchors.fill: parent
-            theme: screen.theme
             visible: !screen.theme.useNeumorphism
             opacity: 0.6
         }
@@ -75,11 +74,10 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: screen.theme.look.space.large
 
                 ThemedControlButton {
                     objectName: "themedCloseButton"
-                    theme: screen.theme
                     systemName: "chevron.down"
                     size: 44
                     tint: screen.theme.secondaryTextColor
@@ -89,14 +87,13 @@ Item {
                 Item { Layout.fillWidth: true }
                 Text {
                     text: "正在播放"
-                    font.pixelSize: 17
+                    font.pixelSize: screen.theme.look.text.body
                     font.weight: Font.DemiBold
                     color: screen.theme.primaryTextColor
                 }
                 Item { Layout.fillWidth: true }
                 ThemedControlButton {
                     objectName: "themedThemeButton"
-                    theme: screen.theme
                     systemName: model.themeIcon(screen.theme)
                     size: 44
                     tint: screen.theme.primaryColor
@@ -110,7 +107,6 @@ Item {
             ThemedCassetteCover {
                 objectName: "themedCover"
                 Layout.alignment: Qt.AlignHCenter
-                theme: screen.theme
                 source: model.coverSource
                 size: Math.min(screen.width - 80, 300)
             }
@@ -118,7 +114,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 30
-                spacing: 8
+                spacing: screen.theme.look.space.small
 
                 Text {
                     objectName: "themedTitle"
@@ -127,7 +123,7 @@ Item {
                     text: model.currentTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 22
+                    font.pixelSize: screen.theme.look.text.title2
                     font.bold: true
                     color: screen.theme.primaryTextColor
                 }
@@ -138,7 +134,7 @@ Item {
                     text: model.currentArtist
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: screen.theme.look.text.body
                     color: screen.theme.secondaryTextColor
                 }
             }
@@ -146,12 +142,11 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 30
-                spacing: 8
+                spacing: screen.theme.look.space.small
 
                 ThemedProgressBar {
                     objectName: "themedProgressBar"
                     Layout.fillWidth: true
-                    theme: screen.theme
                     progress: model.barProgress
                     isDragging: model.isDragging
                     onProgressRequested: fraction => model.dragBar(fraction)
@@ -166,14 +161,14 @@ Item {
                     Text {
                         objectName: "themedElapsed"
                         text: model.elapsedText
-                        font.pixelSize: 12
+                        font.pixelSize: screen.theme.look.text.caption
                         color: screen.theme.secondaryTextColor
                     }
                     Item { Layout.fillWidth: true }
                     Text {
                         objectName: "themedDuration"
                         text: model.durationText
-                        font.pixelSize: 12
+                        font.pixelSize: screen.theme.look.text.caption
                         color: screen.theme.secondaryTextColor
                     }
                 }
@@ -188,7 +183,6 @@ Item {
                 Item { Layout.fillWidth: true }
                 ThemedControlButton {
                     objectName: "themedPreviousButton"
-                    theme: screen.theme
                     systemName: "backward.fill"
                     size: 52
                     symbolScale: 0.35
@@ -198,7 +192,6 @@ Item {
                 Item { Layout.fillWidth: true }
                 ThemedPlayButton {
                     objectName: "themedPlayButton"
-                    theme: screen.theme
                     isPlaying: model.isPlaying
                     size: 80
                     Accessible.name: model.isPlaying ? "暂停" : "播放"
@@ -207,7 +200,6 @@ Item {
                 Item { Layout.fillWidth: true }
                 ThemedControlButton {
                     objectName: "themedNextButton"
-                    theme: screen.theme
                     systemName: "forward.fill"
                     size: 52
                     symbolScale: 0.35

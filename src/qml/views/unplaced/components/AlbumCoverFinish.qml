@@ -13,7 +13,7 @@ Item {
     InsetEdges {
         visible: finish.theme.useNeumorphism
         anchors.fill: parent
-        radius: 12
+        radius: finish.theme.look.corner.card
         lightColor: finish.theme.lightShadow
         lineWidth: 2
         blur: 2
@@ -26,7 +26,7 @@ Item {
         radius: 13.5
         color: "transparent"
         border.width: 3
-        border.color: "white"
+        border.color: finish.theme.look.onAccentColor
         visible: false
     }
     LinearGradient {

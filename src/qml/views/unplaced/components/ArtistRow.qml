@@ -24,22 +24,22 @@ Item {
     }
     Column {
         anchors.left: avatar.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: row.theme.look.space.medium
         anchors.right: chevron.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: row.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: row.theme.look.space.tight
 
         Text {
             width: parent.width
             text: row.name
             elide: Text.ElideRight
-            font.pixelSize: 17
+            font.pixelSize: row.theme.look.text.body
             color: palette.windowText
         }
         Text {
             text: row.songCount + " 首歌曲"
-            font.pixelSize: 12
+            font.pixelSize: row.theme.look.text.caption
             color: row.theme.look.neutralColor
         }
     }

@@ -24,7 +24,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: status.theme.look.corner.card
         color: status.theme.surfaceColor
         opacity: 0.9
     }
@@ -32,7 +32,7 @@ Item {
         id: leading
         x: 12
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: status.theme.look.space.medium
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -43,28 +43,28 @@ Item {
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: status.theme.look.space.hairline
 
             Text {
                 objectName: "eqStatusText"
                 text: status.isEnabled ? "均衡器已启用" : "均衡器已关闭"
-                font.pixelSize: 12
+                font.pixelSize: status.theme.look.text.caption
                 color: status.theme.secondaryTextColor
             }
             Text {
                 objectName: "eqStatusPreset"
                 visible: status.isEnabled
                 text: status.presetName
-                font.pixelSize: 11
+                font.pixelSize: status.theme.look.text.caption2
                 color: status.theme.secondaryTextColor
             }
             Button {
                 objectName: "eqStatusTurnOnButton"
                 visible: !status.isEnabled
                 text: "去开启"
-                font.pixelSize: 11
+                font.pixelSize: status.theme.look.text.caption2
                 flat: true
-                padding: 2
+                padding: status.theme.look.space.hairline
                 onClicked: status.adjustRequested()
             }
         }
@@ -73,13 +73,13 @@ Item {
         id: trailing
         objectName: status.needsReplay ? "eqStatusReplayButton" : "eqStatusAdjustButton"
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: status.theme.look.space.medium
         anchors.verticalCenter: parent.verticalCenter
         text: status.needsReplay ? "需要重新播放以生效" : "调整"
         icon.source: status.needsReplay ? "image://symbol/arrow.triangle.2.circlepath" : ""
         icon.width: 11
         icon.height: 11
-        font.pixelSize: status.needsReplay ? 11 : 12
+        font.pixelSize: status.needsReplay ? status.theme.look.text.caption2 : status.theme.look.text.caption
         flat: status.needsReplay
         onClicked: status.adjustRequested()
     }

@@ -8,7 +8,7 @@ Column {
 
     property appTheme theme: ThemeScope.theme
 
-    spacing: 16
+    spacing: decoration.theme.look.space.large
     visible: theme.isKawaiiPink
 
     KawaiiSticker {

@@ -43,7 +43,7 @@ Item {
             anchors.centerIn: parent
             visible: !picture.visible
             text: indicator.emoji
-            font.pixelSize: 18
+            font.pixelSize: 18 // glyph: the emoji is the indicator's picture, sized to its frame
         }
     }
 }

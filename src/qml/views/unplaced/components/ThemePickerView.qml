@@ -14,18 +14,17 @@ Item {
 
     ThemedCard {
         anchors.fill: parent
-        theme: view.theme
     }
     Column {
         id: content
         x: 16
         y: 16
         width: view.width - 32
-        spacing: 12
+        spacing: view.theme.look.space.medium
 
         Text {
             text: "界面主题"
-            font.pixelSize: 17
+            font.pixelSize: view.theme.look.text.body
             font.weight: Font.DemiBold
             color: view.theme.primaryTextColor
         }

@@ -19,12 +19,12 @@ Item {
         id: swatch
         width: card.width
         height: 60
-        radius: 8
+        radius: ThemeScope.theme.look.corner.medium
         color: card.previewTheme.backgroundColor
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ThemeScope.theme.look.space.small
 
             ShadowedPlate {
                 width: 30
@@ -41,7 +41,7 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: ThemeScope.theme.look.space.hairline
 
                 Rectangle {
                     width: 40
@@ -59,7 +59,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 8
+            radius: ThemeScope.theme.look.corner.medium
             color: "transparent"
             border.width: 2
             border.color: card.isSelected ? card.previewTheme.primaryColor : "transparent"
@@ -68,10 +68,10 @@ Item {
     Text {
         id: caption
         anchors.top: swatch.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: ThemeScope.theme.look.space.small
         anchors.horizontalCenter: parent.horizontalCenter
         text: ThemeManager.themeChoices[card.previewTheme.themeType].displayName
-        font.pixelSize: 12
+        font.pixelSize: ThemeScope.theme.look.text.caption
         color: card.isSelected ? card.previewTheme.primaryColor : card.previewTheme.look.neutralColor
     }
     MouseArea {

@@ -21,7 +21,6 @@ Item {
 
     AlbumCoverShadowModifier {
         anchors.fill: parent
-        theme: cover.theme
     }
     Item {
         id: face
@@ -60,6 +59,5 @@ Item {
     }
     AlbumCoverFinish {
         anchors.fill: parent
-        theme: cover.theme
     }
 }

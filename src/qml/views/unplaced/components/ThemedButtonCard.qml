@@ -14,19 +14,16 @@ Item {
     NeumorphismRaisedModifier {
         anchors.fill: parent
         visible: card.theme.useNeumorphism && !card.isPressed
-        theme: card.theme
         cornerRadius: card.cornerRadius
     }
     NeumorphismPressedModifier {
         anchors.fill: parent
         visible: card.theme.useNeumorphism && card.isPressed
-        theme: card.theme
         cornerRadius: card.cornerRadius
     }
     KawaiiCardModifier {
         anchors.fill: parent
         visible: !card.theme.useNeumorphism
-        theme: card.theme
         cornerRadius: card.cornerRadius
     }
 }

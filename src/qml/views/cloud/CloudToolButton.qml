@@ -1,0 +1,19 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Lyrabox
+
+// A title-bar button of the cloud screens: a symbol in the theme's primary colour, named by its
+// tool tip.
+ToolButton {
+    id: button
+
+    property appTheme theme: ThemeScope.theme
+    required property string symbol
+    required property string toolTip
+
+    icon.source: "image://symbol/" + button.symbol + "?color=" + button.theme.primaryColor.toString().substring(1)
+    icon.color: "transparent"
+    ToolTip.visible: hovered
+    ToolTip.text: button.toolTip
+}
