@@ -1,4 +1,5 @@
 #include "models/MediaItem.h"
+#include "models/SharedTexts.h"
 #include "models/Song.h"
 #include "models/WebDAVConfig.h"
 #include "models/WebDAVFile.h"
@@ -31,7 +32,8 @@ const QMap<QString, SongRoad> &songRoads()
              item.albumPersistentID = 7;
              item.title = u"晴天"_s;
              item.dateAdded = QDateTime::currentDateTimeUtc();
-             return Song::fromMediaItem(item);
+             SharedTexts texts;
+             return Song::fromMediaItem(item, texts);
          }},
         {u"import"_s,
          [](const QString &folder) {
