@@ -24,7 +24,7 @@ QList<Song> makeSongs(qsizetype count, const QString &prefix)
     QList<Song> songs;
     songs.reserve(count);
     for (qsizetype index = 0; index < count; ++index) {
-        songs.append(Song(prefix + QString::number(index), QStringLiteral("歌曲 %1").arg(index),
+        songs.append(Song(Song::storedSource(prefix + QString::number(index), QStringLiteral("album_1")), prefix + QString::number(index), QStringLiteral("歌曲 %1").arg(index),
                           QStringLiteral("歌手"), QStringLiteral("专辑"), QStringLiteral("album_1"), 200));
     }
     return songs;

@@ -5,7 +5,7 @@
 // the side it was asked for, and a refused one says why.
 #include "FuzzSupport.h"
 
-#include "models/EncodedImage.h"
+#include "platform/images/EncodedImage.h"
 #include "platform/images/BoundedImageReader.h"
 #include "services/theme/AppearanceImage.h"
 #include "platform/images/PlaylistCoverStore.h"

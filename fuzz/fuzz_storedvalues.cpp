@@ -77,14 +77,13 @@ void checkBackendChoices(DefaultsStore &defaults)
 
 void checkWebDAV(DefaultsStore &defaults)
 {
-    static QNetworkAccessManager network;
     const WebDAVService::Keychain nothingStored{
         [](const QString &, const QString &) { return false; },
         [](const QString &) { return std::optional<QString>(); },
         [](const QString &) { return true; },
     };
-    const WebDAVService first({&defaults, &network, nothingStored, [] { return kNow; }});
-    const WebDAVService again({&defaults, &network, nothingStored, [] { return kNow; }});
+    const WebDAVService first({&defaults, nothingStored, [] { return kNow; }});
+    const WebDAVService again({&defaults, nothingStored, [] { return kNow; }});
     FuzzSupport::require(again.configs().size() == first.configs().size());
     FuzzSupport::require(again.webDAVSongs().size() == first.webDAVSongs().size());
     for (qsizetype i = 0; i < first.webDAVSongs().size(); ++i)

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::quiet();
     const QByteArray input = FuzzSupport::bytes(data, size);
     if (const std::optional<StreamTags> tags = StreamTagPass::collect(itemsOf(input))) {
-        const Song song(QStringLiteral("webdav_1"), QStringLiteral("曲"), QStringLiteral("人"), QStringLiteral("集"),
+        const Song song(Song::Source::WebDAV, QStringLiteral("webdav_1"), QStringLiteral("曲"), QStringLiteral("人"), QStringLiteral("集"),
                         QStringLiteral("album"), 0.0, 0, QDateTime(), std::nullopt, std::nullopt);
         tags->appliedTo(song);
     }

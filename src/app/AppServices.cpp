@@ -69,7 +69,7 @@ AppServices::AppServices()
                                               [&song](const Album &entry) { return entry.id() == song.albumId(); });
               return album != albums.end() ? album->artwork() : nullptr;
           },
-          .onlineCoverURL = [this](const OnlineSong &song) { return song.getCoverUrl(*m_apiConfig); },
+          .onlineCoverURL = [this](const OnlineSong &song) { return m_apiConfig->coverURL(song); },
       })
     , m_webdav(WebDAVService::Dependencies{.defaults = &*m_defaults})
     , m_onlineMusic(*m_apiConfig, m_onlineNetwork)

@@ -1,7 +1,6 @@
 #include "models/OnlineSong.h"
 
 #include "models/JsonObjectReader.h"
-#include "services/online/APIConfigService.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,34 +43,4 @@ QJsonObject OnlineSong::toJson() const
                        {u"artist"_s, m_artist}, {u"album"_s, m_album},
                        {u"platform"_s, m_platform.rawValue()},
                        {u"picUrl"_s, m_picUrl}, {u"lrcUrl"_s, m_lrcUrl}};
-}
-
-std::optional<QUrl> OnlineSong::getPlayUrl(const QString &quality) const
-{
-    return getPlayUrl(APIConfigService::shared(), quality);
-}
-
-std::optional<QUrl> OnlineSong::getCoverUrl() const
-{
-    return getCoverUrl(APIConfigService::shared());
-}
-
-std::optional<QUrl> OnlineSong::getLyricUrl() const
-{
-    return getLyricUrl(APIConfigService::shared());
-}
-
-std::optional<QUrl> OnlineSong::getPlayUrl(const APIConfigService &api, const QString &quality) const
-{
-    return api.buildURL(m_platform.rawValue(), m_id, QStringLiteral("url"), {{QStringLiteral("br"), quality}});
-}
-
-std::optional<QUrl> OnlineSong::getCoverUrl(const APIConfigService &api) const
-{
-    return api.buildURL(m_platform.rawValue(), m_id, QStringLiteral("pic"));
-}
-
-std::optional<QUrl> OnlineSong::getLyricUrl(const APIConfigService &api) const
-{
-    return api.buildURL(m_platform.rawValue(), m_id, QStringLiteral("lrc"));
 }

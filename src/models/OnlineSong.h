@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class APIConfigService;
 
 // One song of the online catalogue. A plain value, copied freely and read on any thread.
 //
@@ -56,15 +55,6 @@ public:
     void setPicUrl(const QString &picUrl) { m_picUrl = picUrl; }
     const QString &lrcUrl() const { return m_lrcUrl; }
     void setLrcUrl(const QString &lrcUrl) { m_lrcUrl = lrcUrl; }
-
-    // Addresses through APIConfigService::shared(); nothing when the address does not parse.
-    std::optional<QUrl> getPlayUrl(const QString &quality = QStringLiteral("320k")) const;
-    std::optional<QUrl> getCoverUrl() const;
-    std::optional<QUrl> getLyricUrl() const;
-    // The same through a given address setting.
-    std::optional<QUrl> getPlayUrl(const APIConfigService &api, const QString &quality = QStringLiteral("320k")) const;
-    std::optional<QUrl> getCoverUrl(const APIConfigService &api) const;
-    std::optional<QUrl> getLyricUrl(const APIConfigService &api) const;
 
     friend bool operator==(const OnlineSong &a, const OnlineSong &b)
     {

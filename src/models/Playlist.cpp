@@ -1,6 +1,5 @@
 #include "models/Playlist.h"
 
-#include "models/EncodedImage.h"
 #include "models/JsonArrayCoding.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
@@ -106,11 +105,6 @@ JsonResult<QJsonObject> Playlist::toJson(JsonDateForm dateForm) const
     if (writer.failed())
         return JsonResult<QJsonObject>::failure(writer.error());
     return JsonResult<QJsonObject>::success(writer.object());
-}
-
-std::optional<QImage> Playlist::coverImage() const
-{
-    return EncodedImage::decode(m_coverImageData);
 }
 
 qsizetype Playlist::songCount() const

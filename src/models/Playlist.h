@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -76,9 +75,6 @@ public:
     void setSongIds(QStringList ids) { m_songIds = std::move(ids); }
     const QList<OnlineSong> &onlineSongs() const { return m_onlineSongs; }
     void setOnlineSongs(QList<OnlineSong> songs) { m_onlineSongs = std::move(songs); }
-
-    // The cover decoded from coverImageData, anew on each call; nothing when the bytes are no image.
-    std::optional<QImage> coverImage() const;
     // The entries of the list of the playlist's type, ids of songs that are gone included.
     qsizetype songCount() const;
     // Changes when the cover bytes change or updatedAt moves to another second, so the row

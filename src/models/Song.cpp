@@ -1,7 +1,6 @@
 #include "models/Song.h"
 
 #include "models/FallbackNames.h"
-#include "models/EncodedImage.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
 #include "platform/images/RemoteImageProvider.h"
@@ -27,12 +26,13 @@ qsizetype graphemeCount(const QString &text)
 
 } // namespace
 
-Song::Song(QString id, QString title, QString artist, QString album, QString albumId, double duration,
+Song::Song(Source source, QString id, QString title, QString artist, QString album, QString albumId, double duration,
            qint64 trackNumber, QDateTime dateAdded, std::optional<QUrl> artworkURL,
            std::optional<QUrl> assetURL, std::optional<QString> embeddedLyrics,
            std::optional<QByteArray> artworkData)
     : d(new Data)
 {
+    d->m_source = source;
     d->m_id = std::move(id);
     d->m_title = std::move(title);
     d->m_artist = std::move(artist);
@@ -77,7 +77,7 @@ Song::Extras &Song::editableExtras()
 
 Song Song::fromMediaItem(const MediaItem &item, SharedTexts &texts)
 {
-    return Song(QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
+    return Song(Source::MusicFolder, QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
                 item.artist.value_or(FallbackNames::artist()), item.albumTitle.value_or(FallbackNames::album()),
                 texts.shared(QString::number(item.albumPersistentID)), item.playbackDuration, item.albumTrackNumber,
                 item.dateAdded, std::nullopt, item.assetURL);
@@ -89,14 +89,26 @@ JsonResult<Song> Song::fromJson(const QJsonValue &json, JsonDateForm dateForm)
         return JsonResult<Song>::failure(u"a song is not a JSON object"_s);
     JsonObjectReader reader(json.toObject(), dateForm);
     // Braces read the keys left to right, so the fault reported is the first one in key order.
-    Song song{reader.requiredString(u"id"_s), reader.requiredString(u"title"_s),
-              reader.requiredString(u"artist"_s), reader.requiredString(u"album"_s),
-              reader.requiredString(u"albumId"_s), reader.requiredNumber(u"duration"_s),
-              reader.requiredInteger(u"trackNumber"_s), reader.requiredDate(u"dateAdded"_s), std::nullopt,
-              std::nullopt, reader.optionalString(u"embeddedLyrics"_s), reader.optionalBytes(u"artworkData"_s)};
+    struct Fields {
+        QString id, title, artist, album, albumId;
+        double duration;
+        qint64 trackNumber;
+        QDateTime dateAdded;
+        std::optional<QString> embeddedLyrics;
+        std::optional<QByteArray> artworkData;
+    } fields{reader.requiredString(u"id"_s),          reader.requiredString(u"title"_s),
+             reader.requiredString(u"artist"_s),      reader.requiredString(u"album"_s),
+             reader.requiredString(u"albumId"_s),     reader.requiredNumber(u"duration"_s),
+             reader.requiredInteger(u"trackNumber"_s), reader.requiredDate(u"dateAdded"_s),
+             reader.optionalString(u"embeddedLyrics"_s), reader.optionalBytes(u"artworkData"_s)};
     if (reader.failed())
         return JsonResult<Song>::failure(reader.error());
-    return JsonResult<Song>::success(std::move(song));
+    const Source source = storedSource(fields.id, fields.albumId);
+    return JsonResult<Song>::success(Song(source, std::move(fields.id), std::move(fields.title),
+                                          std::move(fields.artist), std::move(fields.album),
+                                          std::move(fields.albumId), fields.duration, fields.trackNumber,
+                                          std::move(fields.dateAdded), std::nullopt, std::nullopt,
+                                          std::move(fields.embeddedLyrics), std::move(fields.artworkData)));
 }
 
 JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
@@ -117,19 +129,15 @@ JsonResult<QJsonObject> Song::toJson(JsonDateForm dateForm) const
     return JsonResult<QJsonObject>::success(writer.object());
 }
 
-bool Song::isImported() const
+Song::Source Song::storedSource(const QString &id, const QString &albumId)
 {
-    return d->m_albumId.startsWith(u"imported_"_s) || d->m_albumId.startsWith(u"album_"_s);
-}
-
-bool Song::isWebDAV() const
-{
-    return d->m_id.startsWith(u"webdav_"_s);
-}
-
-std::optional<QImage> Song::embeddedArtwork() const
-{
-    return EncodedImage::decode(artworkData());
+    if (id.startsWith(u"webdav_"_s))
+        return Source::WebDAV;
+    if (id.startsWith(u"navidrome_"_s))
+        return Source::Navidrome;
+    if (albumId.startsWith(u"imported_"_s) || albumId.startsWith(u"album_"_s))
+        return Source::Imported;
+    return Source::MusicFolder;
 }
 
 QString Song::formattedDuration() const

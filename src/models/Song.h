@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QSharedData>
@@ -21,6 +20,9 @@
 //
 // Songs are equal, and hash alike, when their ids are equal, whatever else differs: a song whose
 // tags, cover or lyrics were filled in later is still the same song.
+//
+// A song knows where it comes from: its maker gives the source. Only a song read back from its
+// JSON form, which does not store it, gets it from the id and album key once, at reading.
 //
 // The JSON form has eight required keys (id, title, artist, album, albumId, duration,
 // trackNumber, dateAdded) and two optional ones (embeddedLyrics, artworkData). The two addresses
@@ -45,9 +47,17 @@ class Song
     Q_PROPERTY(QString uiIdentity READ uiIdentity CONSTANT)
 
 public:
+    enum class Source : quint8 {
+        MusicFolder, // the system music library (an empty song says this too)
+        Imported,    // a file imported into the application's storage
+        WebDAV,      // a file on a WebDAV server
+        Navidrome,   // a song of a Navidrome (Subsonic) server
+    };
+    Q_ENUM(Source)
+
     // An empty song, for containers and QML; real songs come from the full constructor.
     Song();
-    Song(QString id, QString title, QString artist, QString album, QString albumId, double duration,
+    Song(Source source, QString id, QString title, QString artist, QString album, QString albumId, double duration,
          qint64 trackNumber = 0, QDateTime dateAdded = QDateTime::currentDateTimeUtc(),
          std::optional<QUrl> artworkURL = std::nullopt, std::optional<QUrl> assetURL = std::nullopt,
          std::optional<QString> embeddedLyrics = std::nullopt,
@@ -87,12 +97,12 @@ public:
     const QString &artworkRevision() const { return extras().m_artworkRevision; }
     void setArtworkRevision(QString revision) { editableExtras().m_artworkRevision = std::move(revision); }
 
-    // Imported into the application's storage: the album key starts with "album_" or "imported_".
-    bool isImported() const;
-    // A file on a WebDAV server: the id starts with "webdav_".
-    bool isWebDAV() const;
-    // The cover decoded from artworkData, anew on each call; nothing when the bytes are no image.
-    std::optional<QImage> embeddedArtwork() const;
+    Source source() const { return d->m_source; }
+    bool isImported() const { return d->m_source == Source::Imported; }
+    bool isWebDAV() const { return d->m_source == Source::WebDAV; }
+    // The source of a song stored without one: "webdav_" or "navidrome_" opening the id, else
+    // "album_" or "imported_" opening the album key (an imported file), else the music library.
+    static Source storedSource(const QString &id, const QString &albumId);
     // "m:ss", minutes going on past 59; "--:--" for a duration no clock can show.
     QString formattedDuration() const;
     // Changes when the cover (its bytes, or the revision of its file) or the lyrics change, so
@@ -117,6 +127,7 @@ private:
     // until one of them is changed.
     struct Data : QSharedData
     {
+        Source m_source = Source::MusicFolder;
         QString m_id;
         QString m_title;
         QString m_artist;

@@ -2,10 +2,6 @@
 
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
-#include "platform/AddressRedaction.h"
-#include "platform/LogCategories.h"
-
-#include <QDebug>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -135,7 +131,6 @@ std::optional<QUrl> WebDAVConfig::buildAuthenticatedURL(const QString &path, con
     address.setPath(path.startsWith(u'/') ? path : u'/' + path, QUrl::DecodedMode);
     if (!address.isValid() || address.host().isEmpty())
         return std::nullopt;
-    qCInfo(lcWebDAV).noquote() << u"🔗 WebDAV URL: "_s + AddressRedaction::forDisplay(address);
     return address;
 }
 

@@ -68,7 +68,7 @@ public:
     // does not parse.
     std::optional<QUrl> buildURL(const QString &subPath = QString()) const;
     // The address of one file (its full path on the server) with the user name and password in
-    // it. Logs "🔗 WebDAV URL: " with the password hidden.
+    // it.
     std::optional<QUrl> buildAuthenticatedURL(const QString &path, const QString &password) const;
     // The base folder's address, without a trailing "/" added.
     std::optional<QUrl> baseURL() const;

@@ -1,6 +1,6 @@
 #include "models/WebDAVFile.h"
 
-#include "services/import/LocalMusicImportService.h"
+#include "platform/SupportedAudioFormats.h"
 
 #include <QLocale>
 
@@ -24,7 +24,7 @@ QString WebDAVFile::fileExtension() const
 
 bool WebDAVFile::isAudioFile() const
 {
-    return LocalMusicImportService::supportedExtensions().contains(fileExtension());
+    return SupportedAudioFormats::extensions().contains(fileExtension());
 }
 
 QString WebDAVFile::formattedSize() const

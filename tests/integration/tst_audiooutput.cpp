@@ -199,7 +199,7 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
 
-    player.playSong(Song(QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
+    player.playSong(Song(Song::Source::Imported, QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_t"), 8.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                          QUrl::fromLocalFile(file)));
     QTRY_VERIFY(player.currentTime() > 2.0);
@@ -365,7 +365,7 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     AudioPlayerService player(dependencies);
     // Chosen before anything played: the output, once made, opens there.
     player.setOutputDevice(first.name().toUtf8());
-    player.playSong(Song(QStringLiteral("move"), QStringLiteral("换个设备"), QStringLiteral("发生器"), QStringLiteral("合成"),
+    player.playSong(Song(Song::Source::Imported, QStringLiteral("move"), QStringLiteral("换个设备"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_m"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                          QUrl::fromLocalFile(file)));
     QTRY_VERIFY(player.currentTime() > 1.0);

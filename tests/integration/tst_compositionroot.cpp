@@ -38,7 +38,7 @@ void TestCompositionRoot::sharedServicesBelongToTheMainThread()
     // A worker reading an online song's addresses is the first to ask for the API setting.
     QObject *seenByWorker = nullptr;
     QScopedPointer<QThread> worker(QThread::create([&seenByWorker] {
-        OnlineSong().getCoverUrl();
+        APIConfigService::shared().coverURL(OnlineSong());
         seenByWorker = &APIConfigService::shared();
     }));
     worker->start();

@@ -140,7 +140,7 @@ void TestFullDisk::importIndexKeepsItsContent()
     QVERIFY(QDir().mkpath(metadata));
     const QString audio = TaggedAudioFixtures::place(u"plain.wav"_s, m_disk->path(), u"song.wav"_s);
     ImportedSongIndex index(metadata);
-    const Song song(u"id"_s, u"歌"_s, u"人"_s, u"专辑"_s, u"album"_s, 1.0, 0, QDateTime::currentDateTimeUtc(),
+    const Song song(Song::Source::MusicFolder, u"id"_s, u"歌"_s, u"人"_s, u"专辑"_s, u"album"_s, 1.0, 0, QDateTime::currentDateTimeUtc(),
                     std::nullopt, QUrl::fromLocalFile(audio), std::nullopt);
     QVERIFY(index.save({song}));
     const QByteArray before = readFile(index.filePath());

@@ -188,10 +188,10 @@ void MprisTest::init()
 
     QBuffer png;
     QImage(16, 16, QImage::Format_RGB32).save(&png, "PNG");
-    Song first(QStringLiteral("0123456789abcdef"), QStringLiteral("稻香"), QStringLiteral("周杰伦"), QStringLiteral("魔杰座"),
+    Song first(Song::Source::Imported, QStringLiteral("0123456789abcdef"), QStringLiteral("稻香"), QStringLiteral("周杰伦"), QStringLiteral("魔杰座"),
                QStringLiteral("album_1"), 30.0, 1, QDateTime::currentDateTimeUtc(), std::nullopt,
                QUrl::fromLocalFile(m_tone), std::nullopt, png.data());
-    Song second(QStringLiteral("fedcba9876543210"), QStringLiteral("青花瓷"), QStringLiteral("周杰伦"), QStringLiteral("我很忙"),
+    Song second(Song::Source::Imported, QStringLiteral("fedcba9876543210"), QStringLiteral("青花瓷"), QStringLiteral("周杰伦"), QStringLiteral("我很忙"),
                 QStringLiteral("album_2"), 30.0, 2, QDateTime::currentDateTimeUtc(), std::nullopt,
                 QUrl::fromLocalFile(m_second));
     m_queue = {first, second};
@@ -559,7 +559,7 @@ void MprisTest::controlsNeedACurrentSong()
 
 void MprisTest::placeholderNamesAreNotSent()
 {
-    Song untagged(QStringLiteral("1111222233334444"), QStringLiteral("录音"), FallbackNames::artist(), FallbackNames::album(),
+    Song untagged(Song::Source::Imported, QStringLiteral("1111222233334444"), QStringLiteral("录音"), FallbackNames::artist(), FallbackNames::album(),
                   QStringLiteral("album_3"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt, QUrl::fromLocalFile(m_tone));
     m_player->playSong(untagged, {untagged});
     QTRY_VERIFY(m_player->duration() > 0);

@@ -143,7 +143,7 @@ void TestComponentGallery::initTestCase()
     // The stand-alone queue shows the shared player's queue: one song playing, two up next.
     QList<Song> queue;
     for (const QString &title : {QStringLiteral("晴天"), QStringLiteral("七里香"), QStringLiteral("稻香")})
-        queue << Song(title, title, QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), QStringLiteral("1"), 240.0, 0,
+        queue << Song(Song::Source::MusicFolder, title, title, QStringLiteral("周杰伦"), QStringLiteral("叶惠美"), QStringLiteral("1"), 240.0, 0,
                       QDateTime::currentDateTimeUtc(), std::nullopt, std::nullopt);
     AudioPlayerService &player = AudioPlayerService::shared();
     player.setQueue(queue);

@@ -4,6 +4,7 @@
 #include "support/ThemeRows.h"
 
 #include "platform/AppPaths.h"
+#include "platform/images/EncodedImage.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
@@ -323,7 +324,7 @@ void TestPlaylistScreens::coverFromAPickedPicture()
     click(u"coverMenuItem"_s);
     answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(file));
     QTRY_VERIFY(playlistNamed(u"晨跑"_s)->coverImageData());
-    const QImage stored = *playlistNamed(u"晨跑"_s)->coverImage();
+    const QImage stored = *EncodedImage::decode(playlistNamed(u"晨跑"_s)->coverImageData());
     QCOMPARE(stored.size(), QSize(300, 300));
     QVERIFY(qAbs(stored.pixelColor(150, 150).green() - 160) < 10);
 

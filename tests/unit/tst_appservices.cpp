@@ -44,7 +44,7 @@ QStringList namesOf(const QList<QObject *> &services)
 
 Song songAt(const QUrl &address)
 {
-    return Song(u"s"_s, u"歌曲"_s, u"歌手"_s, u"专辑"_s, u"album_s"_s, 0.0, 0, QDateTime::currentDateTimeUtc(),
+    return Song(Song::Source::Imported, u"s"_s, u"歌曲"_s, u"歌手"_s, u"专辑"_s, u"album_s"_s, 0.0, 0, QDateTime::currentDateTimeUtc(),
                 std::nullopt, address);
 }
 

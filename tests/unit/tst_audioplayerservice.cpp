@@ -59,7 +59,7 @@ struct Harness
 
 Song songAt(const QString &id, const QString &path, double duration = 0.0)
 {
-    return Song(id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
+    return Song(Song::storedSource(id, QStringLiteral("album_") + id), id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
                 QStringLiteral("album_") + id, duration, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                 path.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(path)));
 }
@@ -111,7 +111,7 @@ QByteArray pngOf(QSize size, Qt::GlobalColor color)
 // A song of the music folder or of a server: not imported, its cover found elsewhere.
 Song notImported(const QString &id, const QString &path, std::optional<QUrl> cover)
 {
-    return Song(id, QStringLiteral("远方 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"), QStringLiteral("4711"),
+    return Song(Song::Source::MusicFolder, id, QStringLiteral("远方 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"), QStringLiteral("4711"),
                 6.0, 0, QDateTime::currentDateTimeUtc(), std::move(cover), QUrl::fromLocalFile(path));
 }
 
@@ -772,7 +772,7 @@ void AudioPlayerServiceTest::resumeWithoutTheSongInTheIndex()
                                     [cover](const QString &) { return std::optional<QUrl>(QUrl::fromLocalFile(cover)); }};
     {
         Harness h(home, lookup);
-        h.player->playSong(Song(QStringLiteral("s1"), QStringLiteral("晴天"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"),
+        h.player->playSong(Song(Song::Source::Imported, QStringLiteral("s1"), QStringLiteral("晴天"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"),
                                 QStringLiteral("album_1"), 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                                 QUrl::fromLocalFile(m_long)));
         QTRY_VERIFY(h.player->currentTime() > 0.5);
@@ -954,7 +954,7 @@ void AudioPlayerServiceTest::coverThatCannotBeHadIsNotFetchedAgain()
     AudioPlayerService &p = *h.player;
     QSignalSpy requests(&h.network, &QNetworkAccessManager::finished);
     // A Navidrome song: not imported, its cover on the server.
-    const Song remote(QStringLiteral("r"), QStringLiteral("远方"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+    const Song remote(Song::Source::Navidrome, QStringLiteral("r"), QStringLiteral("远方"), QStringLiteral("歌手"), QStringLiteral("专辑"),
                       QStringLiteral("navidrome_album"), 6.0, 0, QDateTime::currentDateTimeUtc(),
                       QUrl(QStringLiteral("http://127.0.0.1:9/cover.jpg")), QUrl::fromLocalFile(m_long));
     p.playSong(remote);
@@ -974,7 +974,7 @@ void AudioPlayerServiceTest::coverFromTagsStaysWithItsSong()
     Harness h(home);
     AudioPlayerService &p = *h.player;
     // A streamed song (not imported, no cover address) whose tags later bring a cover.
-    Song streamed(QStringLiteral("webdav_1"), QStringLiteral("流"), QStringLiteral("歌手"), QStringLiteral("专辑"),
+    Song streamed(Song::Source::WebDAV, QStringLiteral("webdav_1"), QStringLiteral("流"), QStringLiteral("歌手"), QStringLiteral("专辑"),
                   QStringLiteral("webdav_album"), 6.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                   QUrl::fromLocalFile(m_long));
     p.playSong(streamed);

@@ -1,10 +1,11 @@
 #include "models/Playlist.h"
 #include "models/Song.h"
 #include "platform/images/BoundedImageReader.h"
-#include "services/theme/AppearanceImage.h"
-#include "support/TestPictures.h"
+#include "platform/images/EncodedImage.h"
 #include "platform/images/PlaylistCoverImageProvider.h"
 #include "platform/images/PlaylistCoverStore.h"
+#include "services/theme/AppearanceImage.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -55,15 +56,15 @@ const QMap<QString, CoverRoad> &coverRoads()
     static const QMap<QString, CoverRoad> roads{
         {QStringLiteral("song's embedded cover"),
          [](const QByteArray &bytes) {
-             const Song song(QStringLiteral("s"), QStringLiteral("t"), QString(), QString(), QString(), 1, 0, {},
+             const Song song(Song::Source::MusicFolder, QStringLiteral("s"), QStringLiteral("t"), QString(), QString(), QString(), 1, 0, {},
                              std::nullopt, std::nullopt, std::nullopt, bytes);
-             return song.embeddedArtwork().value_or(QImage());
+             return EncodedImage::decode(song.artworkData()).value_or(QImage());
          }},
         {QStringLiteral("playlist's own cover"),
          [](const QByteArray &bytes) {
              Playlist playlist(QStringLiteral("p"));
              playlist.setCoverImageData(bytes);
-             return playlist.coverImage().value_or(QImage());
+             return EncodedImage::decode(playlist.coverImageData()).value_or(QImage());
          }},
         {QStringLiteral("stored appearance picture"),
          [](const QByteArray &bytes) { return AppearanceImage::decode(bytes).value_or(QImage()); }},

@@ -18,7 +18,7 @@ Song song(const QString &entry)
 {
     const QString id = entry.section(u'=', 0, 0);
     const QString title = entry.contains(u'=') ? entry.section(u'=', 1) : u"歌曲 "_s + id;
-    return Song(id, title, u"歌手"_s, u"专辑"_s, u"album"_s, 125.0, 1);
+    return Song(Song::storedSource(id, u"album"_s), id, title, u"歌手"_s, u"专辑"_s, u"album"_s, 125.0, 1);
 }
 
 QList<Song> songs(const QStringList &entries)
@@ -134,7 +134,7 @@ void TestCloudListModels::songRowsHandTheNewestRecord()
 
     // The row looks the same, so nothing is redrawn; a tap still plays the record as it is now.
     ModelChanges announced(model);
-    const Song renumbered(u"a"_s, first.title(), first.artist(), first.album(), u"album-2"_s, first.duration(), 7);
+    const Song renumbered(first.source(), u"a"_s, first.title(), first.artist(), first.album(), u"album-2"_s, first.duration(), 7);
     model.setSongs({renumbered, song(u"b"_s)});
     QCOMPARE(announced.take(), QStringList());
     QCOMPARE(model.songs().first().trackNumber(), 7);

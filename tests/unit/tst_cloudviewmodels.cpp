@@ -26,7 +26,7 @@ namespace {
 
 Song song(const QString &id, const QString &title, const QString &artist, const QString &album)
 {
-    return Song(id, title, artist, album, QString(), 60, 1);
+    return Song(Song::storedSource(id, QString()), id, title, artist, album, QString(), 60, 1);
 }
 
 QStringList titles(const QList<Song> &songs)

@@ -35,7 +35,7 @@ QList<ImportedLibraryFixture::Entry> fiveSongs()
 Song webDAVSong(const QString &id, const QString &artist, const QString &album,
                 std::optional<QByteArray> cover = std::nullopt)
 {
-    return Song(u"webdav_"_s + id, id, artist, album, QString(), 60.0, 0, QDateTime::currentDateTimeUtc(),
+    return Song(Song::Source::WebDAV, u"webdav_"_s + id, id, artist, album, QString(), 60.0, 0, QDateTime::currentDateTimeUtc(),
                 std::nullopt, std::nullopt, std::nullopt, std::move(cover));
 }
 

@@ -959,7 +959,7 @@ void TestLocalMusicImportService::sideFileLookupsStayInTheMetadataFolder()
     const QString songId = songIdPattern.contains("%1") ? songIdPattern.arg(outside) : songIdPattern;
     writeFile(outside + "/outside_lyrics.lrc", "[00:01.00]not ours");
     writeFile(outside + "/outside_artwork.jpg", "\xff\xd8\xff");
-    const Song song(songId, "T", "A", "B", "album_X", 1, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+    const Song song(Song::Source::Imported, songId, "T", "A", "B", "album_X", 1, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                     std::nullopt);
 
     QVERIFY(!service->getLyrics(song));

@@ -16,6 +16,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/tags/StreamTags.h"
+#include "services/webdav/WebDAVSongIds.h"
 #include "viewmodels/common/ImportPickerFilters.h"
 
 #include <QDBusConnection>
@@ -133,7 +134,7 @@ void TestLogCategories::eachAreaLogsInItsCategory_data()
         << u"lyrabox.webdav"_s << QtInfoMsg << Action([](const TestHome &) {
                const WebDAVConfig config(QUuid::createUuid(), u"家里"_s, u"https://dav.example.org"_s, std::nullopt,
                                          u"小明"_s);
-               QVERIFY(config.buildAuthenticatedURL(u"/音乐"_s, u"secret"_s));
+               QVERIFY(WebDAVSongIds::songAddress(config, u"/音乐"_s, u"secret"_s));
            })
         << u"🔗 WebDAV URL: https://"_s;
     QTest::addRow("navidrome: an unreadable server list is kept aside")

@@ -26,7 +26,7 @@ namespace {
 Song webDAVSong(const QString &id, const QString &title, const QString &artist, const QString &album,
                 qint64 track)
 {
-    return Song(id, title, artist, album, QStringLiteral("webdav_album_") + album, 1.0, track);
+    return Song(Song::storedSource(id, QString()), id, title, artist, album, QStringLiteral("webdav_album_") + album, 1.0, track);
 }
 
 // The library stack with a music folder of two tagged files and an import store of six songs (a

@@ -44,7 +44,7 @@ namespace {
 
 Song librarySong(const QString &id, std::optional<QString> embedded = std::nullopt, std::optional<QUrl> file = std::nullopt)
 {
-    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, u"album"_s, 269, 1, QDateTime(), std::nullopt, std::move(file),
+    return Song(Song::storedSource(id, u"album"_s), id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, u"album"_s, 269, 1, QDateTime(), std::nullopt, std::move(file),
                 std::move(embedded));
 }
 

@@ -586,7 +586,7 @@ void TestNavidromeService::lyricsLookup()
     // The song's server is saved but not connected: lyrics come from the song's own server.
     const NavidromeConfig config = savedServer();
     const QString serverSongId = u"tr_1"_s;
-    Song song(NavidromeSongId::songId(config.id(), serverSongId), u" 晴天 "_s, u"周杰伦"_s, u"叶惠美"_s, u"al"_s, 10);
+    Song song(Song::Source::Navidrome, NavidromeSongId::songId(config.id(), serverSongId), u" 晴天 "_s, u"周杰伦"_s, u"叶惠美"_s, u"al"_s, 10);
     m_server->setLyricsByArtistTitle(u"周杰伦"_s, u"晴天"_s, u"[00:05.00]备用"_s);
     const QList<std::pair<qint64, QString>> lines{{1500, u"第一句"_s}, {62000, u"第二句"_s}};
 
@@ -603,11 +603,11 @@ void TestNavidromeService::lyricsLookup()
     else if (scenario == u"by id fails")
         m_server->overrideReply(u"getLyricsBySongId"_s, TestHttpResponse::text(500, "oops"));
     else if (scenario == u"nowhere")
-        song = Song(song.id(), u"别的"_s, u"人"_s, u""_s, u""_s, 1);
+        song = Song(Song::Source::Navidrome, song.id(), u"别的"_s, u"人"_s, u""_s, u""_s, 1);
     else if (scenario == u"blank names")
-        song = Song(song.id(), u"  "_s, u"\n"_s, u""_s, u""_s, 1);
+        song = Song(Song::Source::Navidrome, song.id(), u"  "_s, u"\n"_s, u""_s, u""_s, 1);
     else if (scenario == u"webdav")
-        song = Song(u"webdav_"_s + config.idText() + u"_a.mp3"_s, u"晴天"_s, u"周杰伦"_s, u""_s, u""_s, 1);
+        song = Song(Song::Source::WebDAV, u"webdav_"_s + config.idText() + u"_a.mp3"_s, u"晴天"_s, u"周杰伦"_s, u""_s, u""_s, 1);
     else if (scenario == u"deleted")
         service().deleteConfig(config);
     else if (scenario == u"no password")

@@ -43,7 +43,7 @@ void TestNowPlayingArtworkLoader::coverFileIsNamedAfterItsKind()
     QTemporaryDir caches;
     QNetworkAccessManager network;
     NowPlayingArtworkLoader loader(network, caches.path());
-    const Song song(QStringLiteral("song"), QStringLiteral("t"), QString(), QString(), QStringLiteral("webdav_x"), 1, 0, {},
+    const Song song(Song::Source::MusicFolder, QStringLiteral("song"), QStringLiteral("t"), QString(), QString(), QStringLiteral("webdav_x"), 1, 0, {},
                     std::nullopt, std::nullopt, std::nullopt, bytes);
 
     const std::optional<QUrl> file = loader.artworkFor(song);

@@ -16,7 +16,7 @@ Song song(const QString &entry)
 {
     const QString id = entry.section(u'=', 0, 0);
     const QString title = entry.contains(u'=') ? entry.section(u'=', 1) : u"歌曲 "_s + id;
-    return Song(id, title, u"歌手 "_s + id, u"专辑"_s, u"album"_s, 180.0, 0, QDateTime::currentDateTimeUtc(),
+    return Song(Song::storedSource(id, u"album"_s), id, title, u"歌手 "_s + id, u"专辑"_s, u"album"_s, 180.0, 0, QDateTime::currentDateTimeUtc(),
                 std::nullopt, std::nullopt);
 }
 

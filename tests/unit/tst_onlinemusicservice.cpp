@@ -553,7 +553,7 @@ void TestOnlineMusicService::playAddresses()
     std::optional<std::optional<QUrl>> received;
     h.service.getPlayUrl(song, u"320k"_s, this, [&received](const std::optional<QUrl> &got) { received = got; });
     QTRY_VERIFY(received);
-    const QString expected = address == u"api"_s ? song.getPlayUrl(h.api, u"320k"_s)->toString() : address;
+    const QString expected = address == u"api"_s ? h.api.playURL(song, u"320k"_s)->toString() : address;
     QCOMPARE(received->value_or(QUrl()).toString(), expected);
     if (baseURL.isEmpty()) {
         const QUrlQuery request = h.server.requests(u"url"_s).last();

@@ -121,20 +121,20 @@ void TestOnlineSong::addressesComeFromIdAndPlatformThroughTheCurrentSetting()
                           MusicPlatform::kuwo, QStringLiteral("http://elsewhere/c.jpg"),
                           QStringLiteral("http://elsewhere/l.lrc"));
 
-    QCOMPARE(song.getPlayUrl(api)->toString(QUrl::FullyEncoded),
+    QCOMPARE(api.playURL(song)->toString(QUrl::FullyEncoded),
              QStringLiteral("https://m.example.org/api/?source=kuwo&id=7%26type%3Dpic&type=url&br=320k"));
-    QCOMPARE(song.getPlayUrl(api, QStringLiteral("flac"))->toString(QUrl::FullyEncoded),
+    QCOMPARE(api.playURL(song, QStringLiteral("flac"))->toString(QUrl::FullyEncoded),
              QStringLiteral("https://m.example.org/api/?source=kuwo&id=7%26type%3Dpic&type=url&br=flac"));
-    QCOMPARE(song.getCoverUrl(api)->toString(QUrl::FullyEncoded),
+    QCOMPARE(api.coverURL(song)->toString(QUrl::FullyEncoded),
              QStringLiteral("https://m.example.org/api/?source=kuwo&id=7%26type%3Dpic&type=pic"));
-    QCOMPARE(song.getLyricUrl(api)->toString(QUrl::FullyEncoded),
+    QCOMPARE(api.lyricURL(song)->toString(QUrl::FullyEncoded),
              QStringLiteral("https://m.example.org/api/?source=kuwo&id=7%26type%3Dpic&type=lrc"));
 
     api.setBaseURL(QStringLiteral("http://127.0.0.1:3000/music/"));
-    QCOMPARE(song.getLyricUrl(api)->toString(QUrl::FullyEncoded),
+    QCOMPARE(api.lyricURL(song)->toString(QUrl::FullyEncoded),
              QStringLiteral("http://127.0.0.1:3000/music/api/?source=kuwo&id=7%26type%3Dpic&type=lrc"));
     api.setBaseURL(QStringLiteral("http://bad host"));
-    QVERIFY(!song.getPlayUrl(api).has_value());
+    QVERIFY(!api.playURL(song).has_value());
 }
 
 void TestOnlineSong::jsonRoundTripKeepsEveryField()

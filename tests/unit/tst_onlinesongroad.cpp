@@ -201,7 +201,7 @@ void TestOnlineSongRoad::startTakesTheSongAndItsQueue()
     h.server.setReply(u"url"_s, slow);
     h.player->setOnlineQueue({song(u"a"_s), song(u"b"_s), song(u"c"_s)});
     h.player->setCurrentIndex(2);
-    const QList<Song> library{Song(u"l1"_s, u"本地"_s, u"歌手"_s, u"专辑"_s, u"album_l"_s, 1.0, 0,
+    const QList<Song> library{Song(Song::Source::Imported, u"l1"_s, u"本地"_s, u"歌手"_s, u"专辑"_s, u"album_l"_s, 1.0, 0,
                                    QDateTime::currentDateTimeUtc(), std::nullopt, QUrl::fromLocalFile(m_localFile))};
     h.player->setQueue(library);
     h.player->setCurrentSong(library.first());
@@ -291,7 +291,7 @@ void TestOnlineSongRoad::librarySongStartedMeanwhileWins()
 
     h.road->playOnlineSong(song(u"1"_s));
     QVERIFY(h.player->isLoading());
-    const Song local(u"l1"_s, u"本地"_s, u"歌手"_s, u"专辑"_s, u"album_l"_s, 1.0, 0, QDateTime::currentDateTimeUtc(),
+    const Song local(Song::Source::Imported, u"l1"_s, u"本地"_s, u"歌手"_s, u"专辑"_s, u"album_l"_s, 1.0, 0, QDateTime::currentDateTimeUtc(),
                      std::nullopt, QUrl::fromLocalFile(m_localFile));
     h.player->playSong(local);
     QVERIFY(!h.player->isLoading());

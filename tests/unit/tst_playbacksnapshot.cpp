@@ -12,7 +12,7 @@ namespace {
 
 Song localSong(const QString &path)
 {
-    return Song(QStringLiteral("a1b2c3d4e5f60718"), QStringLiteral("夜曲"), QStringLiteral("周杰伦"),
+    return Song(Song::Source::Imported, QStringLiteral("a1b2c3d4e5f60718"), QStringLiteral("夜曲"), QStringLiteral("周杰伦"),
                 QStringLiteral("十一月的萧邦"), QStringLiteral("album_x"), 226.0, 1, QDateTime::currentDateTimeUtc(),
                 std::nullopt, QUrl::fromLocalFile(path));
 }

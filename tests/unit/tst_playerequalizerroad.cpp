@@ -152,7 +152,7 @@ private:
 
 Song localSong(const QString &id, const QString &path)
 {
-    return Song(id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
+    return Song(Song::storedSource(id, QStringLiteral("album_") + id), id, QStringLiteral("歌曲 ") + id, QStringLiteral("歌手"), QStringLiteral("专辑"),
                 QStringLiteral("album_") + id, 0.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                 std::optional<QUrl>(QUrl::fromLocalFile(path)));
 }

@@ -1,5 +1,6 @@
 #include "models/JsonArrayCoding.h"
 #include "models/Playlist.h"
+#include "platform/images/EncodedImage.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -164,11 +165,11 @@ void TestPlaylist::uiIdentityFollowsCoverBytesAndUpdatedSecond()
 void TestPlaylist::coverImageDecodesOnlyImages()
 {
     Playlist playlist(u"p"_s);
-    QVERIFY(!playlist.coverImage());
+    QVERIFY(!EncodedImage::decode(playlist.coverImageData()));
     playlist.setCoverImageData(pngBytes());
-    QCOMPARE(playlist.coverImage()->size(), QSize(3, 3));
+    QCOMPARE(EncodedImage::decode(playlist.coverImageData())->size(), QSize(3, 3));
     playlist.setCoverImageData(QByteArray("garbage"));
-    QVERIFY(!playlist.coverImage());
+    QVERIFY(!EncodedImage::decode(playlist.coverImageData()));
 }
 
 void TestPlaylist::jsonRoundTripKeepsAllTenFields()

@@ -26,7 +26,7 @@ public:
 
 Song song(const QString &id, const QString &title)
 {
-    return Song(id, title, u"歌手"_s, u"专辑"_s, u"a"_s, 200, 0, QDateTime::currentDateTimeUtc());
+    return Song(Song::storedSource(id, u"a"_s), id, title, u"歌手"_s, u"专辑"_s, u"a"_s, 200, 0, QDateTime::currentDateTimeUtc());
 }
 
 OnlineSong onlineSong(const QString &id, MusicPlatform platform, const QString &name = u"晴天"_s)

@@ -38,7 +38,7 @@ QByteArray picture(QColor colour, const char *format = "PNG")
 
 Song song(const QString &id, std::optional<QByteArray> artwork = std::nullopt, std::optional<QUrl> artworkFile = std::nullopt)
 {
-    return Song(id, u"歌"_s, u"歌手"_s, u"专辑"_s, u"a"_s, 100, 0, QDateTime::currentDateTimeUtc(), artworkFile,
+    return Song(Song::storedSource(id, u"a"_s), id, u"歌"_s, u"歌手"_s, u"专辑"_s, u"a"_s, 100, 0, QDateTime::currentDateTimeUtc(), artworkFile,
                 std::nullopt, std::nullopt, artwork);
 }
 

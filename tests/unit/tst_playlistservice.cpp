@@ -1,4 +1,5 @@
 #include "platform/DefaultsStore.h"
+#include "platform/images/EncodedImage.h"
 #include "services/library/PlaylistCover.h"
 #include "services/library/PlaylistService.h"
 #include "support/TestHome.h"
@@ -29,7 +30,7 @@ public:
 
 Song song(const QString &id, const QString &title = u"晴天"_s)
 {
-    return Song(id, title, u"周杰伦"_s, u"叶惠美"_s, u"7"_s, 269, 0, kStart);
+    return Song(Song::storedSource(id, u"7"_s), id, title, u"周杰伦"_s, u"叶惠美"_s, u"7"_s, 269, 0, kStart);
 }
 
 OnlineSong onlineSong(const QString &id, MusicPlatform platform = MusicPlatform::netease)
@@ -387,7 +388,7 @@ void TestPlaylistService::changesSurviveARestart()
     QCOMPARE(created.name(), u"跑步"_s);
     QCOMPARE(created.description(), u"快歌"_s);
     QCOMPARE(created.songIds(), (QStringList{u"2"_s, u"1"_s}));
-    QVERIFY(created.coverImage());
+    QVERIFY(EncodedImage::decode(created.coverImageData()));
     QVERIFY(restarted->isFavorite(onlineSong(u"8"_s, MusicPlatform::qq)));
     QVERIFY(!restarted->isFavorite(onlineSong(u"8"_s, MusicPlatform::kuwo)));
 }
@@ -582,7 +583,7 @@ void TestPlaylistService::coverFillsTheSquareAndKeepsTheMiddle()
     const Playlist stored = service->playlists().at(2);
     QCOMPARE(stored.coverURL(), QUrl(u"https://example.org/c.jpg"_s));
     QVERIFY(stored.coverImageData()->startsWith("\xff\xd8"));
-    const QImage cover = stored.coverImage().value();
+    const QImage cover = EncodedImage::decode(stored.coverImageData()).value();
     QCOMPARE(cover.size(), PlaylistCover::kCoverSize);
     for (const QPoint point : {QPoint(2, 2), QPoint(297, 2), QPoint(150, 150), QPoint(2, 297), QPoint(297, 297)}) {
         const QColor color = cover.pixelColor(point);

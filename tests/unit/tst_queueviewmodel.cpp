@@ -32,7 +32,7 @@ namespace {
 
 Song song(const QString &id)
 {
-    return Song(id, u"歌曲 "_s + id, u"歌手"_s, u"专辑"_s, u"album"_s, 180.0, 0, QDateTime::currentDateTimeUtc(),
+    return Song(Song::storedSource(id, u"album"_s), id, u"歌曲 "_s + id, u"歌手"_s, u"专辑"_s, u"album"_s, 180.0, 0, QDateTime::currentDateTimeUtc(),
                 std::nullopt, std::nullopt);
 }
 

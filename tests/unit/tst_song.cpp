@@ -1,5 +1,6 @@
 #include "models/JsonArrayCoding.h"
 #include "models/Song.h"
+#include "platform/images/EncodedImage.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -18,7 +19,7 @@ const QDateTime kOneAndAHalfSecondsAfterReference = QDateTime::fromString(u"2001
 
 Song songWithId(const QString &id, const QString &albumId = u"7"_s)
 {
-    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, albumId, 269.5, 3, kOneAndAHalfSecondsAfterReference);
+    return Song(Song::Source::MusicFolder, id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, albumId, 269.5, 3, kOneAndAHalfSecondsAfterReference);
 }
 
 QByteArray pngBytes()
@@ -47,8 +48,8 @@ class TestSong : public QObject
 
 private slots:
     void equalityAndHashFollowTheIdAlone();
-    void sourceMarkers_data();
-    void sourceMarkers();
+    void storedSongsGetTheirSourceOnceAtReading_data();
+    void storedSongsGetTheirSourceOnceAtReading();
     void formattedDuration_data();
     void formattedDuration();
     void uiIdentityCountsCoverBytesAndUserPerceivedCharacters_data();
@@ -86,30 +87,40 @@ void TestSong::equalityAndHashFollowTheIdAlone()
     QVERIFY(!(first == songWithId(u"43"_s)));
 }
 
-void TestSong::sourceMarkers_data()
+void TestSong::storedSongsGetTheirSourceOnceAtReading_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("albumId");
-    QTest::addColumn<bool>("imported");
-    QTest::addColumn<bool>("webDAV");
+    QTest::addColumn<Song::Source>("source");
 
-    QTest::addRow("music library") << u"123456"_s << u"987"_s << false << false;
-    QTest::addRow("imported album key") << u"BA7816BF8F01CFEA"_s << u"album_0123"_s << true << false;
-    QTest::addRow("older imported album key") << u"x"_s << u"imported_x"_s << true << false;
-    QTest::addRow("bare prefix counts") << u"x"_s << u"album_"_s << true << false;
-    QTest::addRow("prefix differs in case") << u"x"_s << u"Album_1"_s << false << false;
-    QTest::addRow("webdav id") << u"webdav_srv_%2Fa.mp3"_s << u"1"_s << false << true;
-    QTest::addRow("webdav marker only counts in the id") << u"1"_s << u"webdav_1"_s << false << false;
-    QTest::addRow("webdav prefix differs in case") << u"WebDAV_1"_s << u"1"_s << false << false;
+    QTest::addRow("music library") << u"123456"_s << u"987"_s << Song::Source::MusicFolder;
+    QTest::addRow("imported album key") << u"BA7816BF8F01CFEA"_s << u"album_0123"_s << Song::Source::Imported;
+    QTest::addRow("older imported album key") << u"x"_s << u"imported_x"_s << Song::Source::Imported;
+    QTest::addRow("bare prefix counts") << u"x"_s << u"album_"_s << Song::Source::Imported;
+    QTest::addRow("prefix differs in case") << u"x"_s << u"Album_1"_s << Song::Source::MusicFolder;
+    QTest::addRow("webdav id") << u"webdav_srv_%2Fa.mp3"_s << u"1"_s << Song::Source::WebDAV;
+    QTest::addRow("webdav marker only counts in the id") << u"1"_s << u"webdav_1"_s << Song::Source::MusicFolder;
+    QTest::addRow("webdav prefix differs in case") << u"WebDAV_1"_s << u"1"_s << Song::Source::MusicFolder;
+    QTest::addRow("navidrome id") << u"navidrome_s_9"_s << u"navidrome_s_album_a"_s << Song::Source::Navidrome;
 }
 
-void TestSong::sourceMarkers()
+// The JSON form stores no source: reading it back works the source out from the id and album key,
+// and the song then carries it as made.
+void TestSong::storedSongsGetTheirSourceOnceAtReading()
 {
     QFETCH(QString, id);
     QFETCH(QString, albumId);
-    const Song song = songWithId(id, albumId);
-    QTEST(song.isImported(), "imported");
-    QTEST(song.isWebDAV(), "webDAV");
+    QFETCH(Song::Source, source);
+    QCOMPARE(Song::storedSource(id, albumId), source);
+
+    QJsonObject stored = minimalSongJson();
+    stored.insert(u"id"_s, id);
+    stored.insert(u"albumId"_s, albumId);
+    const auto read = Song::fromJson(stored);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read.value().source(), source);
+    QCOMPARE(read.value().isImported(), source == Song::Source::Imported);
+    QCOMPARE(read.value().isWebDAV(), source == Song::Source::WebDAV);
 }
 
 void TestSong::formattedDuration_data()
@@ -169,7 +180,7 @@ void TestSong::uiIdentityCountsCoverBytesAndUserPerceivedCharacters()
 void TestSong::shortConstructorTakesDefaults()
 {
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const Song song(u"1"_s, u"t"_s, u"a"_s, u"al"_s, u"9"_s, 1.0);
+    const Song song(Song::Source::MusicFolder, u"1"_s, u"t"_s, u"a"_s, u"al"_s, u"9"_s, 1.0);
     const QDateTime after = QDateTime::currentDateTimeUtc();
 
     QCOMPARE(song.trackNumber(), 0);
@@ -227,11 +238,11 @@ void TestSong::lyricsAndCoverChangeOnlyTheChangedCopy()
 void TestSong::embeddedArtworkDecodesOnlyImages()
 {
     Song song = songWithId(u"1"_s);
-    QVERIFY(!song.embeddedArtwork());
+    QVERIFY(!EncodedImage::decode(song.artworkData()));
     song.setArtworkData(pngBytes());
-    QCOMPARE(song.embeddedArtwork()->size(), QSize(4, 2));
+    QCOMPARE(EncodedImage::decode(song.artworkData())->size(), QSize(4, 2));
     song.setArtworkData(QByteArray("not an image"));
-    QVERIFY(!song.embeddedArtwork());
+    QVERIFY(!EncodedImage::decode(song.artworkData()));
 }
 
 void TestSong::musicLibraryTrackBecomesSong()
@@ -302,7 +313,7 @@ void TestSong::jsonRoundTripInEveryDateForm_data()
 void TestSong::jsonRoundTripInEveryDateForm()
 {
     QFETCH(JsonDateForm, form);
-    Song song(u"webdav_1_%2F歌.flac"_s, u"晴天 🎵"_s, u"周杰伦"_s, QString(), u"album_X"_s, 269.123, -2,
+    Song song(Song::Source::WebDAV, u"webdav_1_%2F歌.flac"_s, u"晴天 🎵"_s, u"周杰伦"_s, QString(), u"album_X"_s, 269.123, -2,
               QDateTime::fromString(u"2024-02-29T23:59:59Z"_s, Qt::ISODate), QUrl(u"file:///c.jpg"_s),
               QUrl(u"file:///a.mp3"_s), u"[00:01.00]你好\r\n"_s, QByteArray("\x00\x01\xfe\xff", 4));
 

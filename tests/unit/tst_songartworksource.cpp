@@ -32,7 +32,7 @@ QByteArray png(QColor colour)
 Song song(const QString &id, const QString &albumId, std::optional<QUrl> artworkURL = std::nullopt,
           std::optional<QUrl> assetURL = std::nullopt, std::optional<QByteArray> artworkData = std::nullopt)
 {
-    return Song(id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, albumId, 240, 0, QDateTime::currentDateTimeUtc(),
+    return Song(Song::storedSource(id, albumId), id, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, albumId, 240, 0, QDateTime::currentDateTimeUtc(),
                 std::move(artworkURL), std::move(assetURL), std::nullopt, std::move(artworkData));
 }
 

@@ -171,7 +171,7 @@ struct PlayerWithRoads
 
     static Song song(const QString &id, const QUrl &address)
     {
-        return Song(id, id, u"歌手"_s, u"专辑"_s, u"album"_s, 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+        return Song(Song::storedSource(id, u"album"_s), id, id, u"歌手"_s, u"专辑"_s, u"album"_s, 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                     address);
     }
 

@@ -178,7 +178,7 @@ void TestStreamTags::passFailsWithoutDurationOrTags()
 
 void TestStreamTags::mergeNeverClearsWhatTheSongHas()
 {
-    const Song song(u"webdav_X_%2Fa"_s, u"a"_s, u"WebDAV - NAS"_s, u"NAS"_s, u"webdav_X"_s, 12.0, 0, QDateTime(),
+    const Song song(Song::Source::WebDAV, u"webdav_X_%2Fa"_s, u"a"_s, u"WebDAV - NAS"_s, u"NAS"_s, u"webdav_X"_s, 12.0, 0, QDateTime(),
                     std::nullopt, QUrl(u"https://u:p@h/a.mp3"_s), u"旧歌词"_s);
     StreamTags empty;
     empty.title = QString();

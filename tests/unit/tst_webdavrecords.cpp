@@ -185,7 +185,7 @@ void TestWebDAVRecords::songAddressesCarryEncodedCredentials()
 void TestWebDAVRecords::songAddressLogHidesThePassword()
 {
     QTest::ignoreMessage(QtInfoMsg, "🔗 WebDAV URL: https://alice:***@h/a b.mp3");
-    QVERIFY(config(u"https://h"_s).buildAuthenticatedURL(u"/a b.mp3"_s, u"s3cret"_s));
+    QVERIFY(WebDAVSongIds::songAddress(config(u"https://h"_s), u"/a b.mp3"_s, u"s3cret"_s));
 }
 
 void TestWebDAVRecords::fileExtensionsDecideAudio_data()

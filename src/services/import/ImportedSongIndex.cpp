@@ -236,7 +236,7 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, S
     }
 
     const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
-    Song song(newId, title.toString(), texts.shared(artist.toString()), texts.shared(album.toString()), albumId,
+    Song song(Song::Source::Imported, newId, title.toString(), texts.shared(artist.toString()), texts.shared(album.toString()), albumId,
               finiteOrZero(duration.toDouble()),
               trackNumber, dateAdded, artworkURL, assetURL,
               lyrics.isString() ? std::optional<QString>(lyrics.toString()) : std::nullopt);

@@ -1,6 +1,7 @@
 #include "services/import/LocalMusicImportService.h"
 
-#include "models/EncodedImage.h"
+#include "platform/images/EncodedImage.h"
+#include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"

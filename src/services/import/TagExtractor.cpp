@@ -215,7 +215,7 @@ Song TagExtractor::songFromMetadata(const AssetMetadata &asset, const QString &p
             qCInfo(lcImport).noquote() << QStringLiteral("Failed to save lyrics: ") + error;
     }
 
-    Song song(songId, tags.title, tags.artist, tags.album, albumId, tags.duration, tags.trackNumber,
+    Song song(Song::Source::Imported, songId, tags.title, tags.artist, tags.album, albumId, tags.duration, tags.trackNumber,
               QDateTime::currentDateTimeUtc(), artworkURL, QUrl::fromLocalFile(path), tags.lyrics, artworkData);
     if (artworkURL)
         song.setArtworkRevision(QString::fromLatin1(

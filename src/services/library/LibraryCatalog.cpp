@@ -1,6 +1,7 @@
 #include "services/library/LibraryCatalog.h"
 
 #include "models/FallbackNames.h"
+#include "platform/images/EncodedImage.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/ScannedSongSource.h"
@@ -25,7 +26,7 @@ std::optional<QImage> groupArtwork(const QList<Song> &songs, const SongGrouping:
 {
     for (qsizetype index : group.songs) {
         if (songs.at(index).artworkData())
-            return songs.at(index).embeddedArtwork();
+            return EncodedImage::decode(songs.at(index).artworkData());
     }
     return std::nullopt;
 }
@@ -199,7 +200,7 @@ const QList<Album> &LibraryCatalog::webDAVAlbums() const
             const Song &first = songs.at(group.songs.constFirst());
             albums.append(Album(derivedId(QStringLiteral("webdav_album_"), group.key),
                                 shownName(group.key, FallbackNames::album()), first.artist(), group.songs.size(), 0,
-                                nullptr, first.embeddedArtwork()));
+                                nullptr, EncodedImage::decode(first.artworkData())));
         }
         SongGrouping::sortByName(albums);
         m_webDAVAlbums = std::move(albums);
@@ -216,7 +217,7 @@ const QList<Artist> &LibraryCatalog::webDAVArtists() const
             artists.append(Artist(derivedId(QStringLiteral("webdav_artist_"), group.key),
                                   shownName(group.key, FallbackNames::artist()), group.songs.size(),
                                   albumCount(songs, group), nullptr,
-                                  songs.at(group.songs.constFirst()).embeddedArtwork()));
+                                  EncodedImage::decode(songs.at(group.songs.constFirst()).artworkData())));
         }
         SongGrouping::sortByName(artists);
         m_webDAVArtists = std::move(artists);

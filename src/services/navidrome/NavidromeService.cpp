@@ -360,7 +360,7 @@ void NavidromeService::loadSongs(const QString &endpoint, const SubsonicRequestS
 Song NavidromeService::makeSong(const SubsonicSong &song, const NavidromeConfig &config, const QString &password) const
 {
     const QString albumKey = song.albumId.value_or(song.album.value_or(u"unknown"_s));
-    return Song(NavidromeSongId::songId(config.id(), song.id), song.title,
+    return Song(Song::Source::Navidrome, NavidromeSongId::songId(config.id(), song.id), song.title,
                 song.artist.value_or(FallbackNames::artist()), song.album.value_or(FallbackNames::album()),
                 NavidromeSongId::albumId(config.id(), albumKey), double(song.duration.value_or(0)),
                 song.track.value_or(0), m_dependencies.clock(), m_signer.coverArtURL(config, password, song.coverArt),

@@ -76,6 +76,21 @@ std::optional<QUrl> APIConfigService::buildURL(const QString &source, const QStr
     return requestURL(query);
 }
 
+std::optional<QUrl> APIConfigService::playURL(const OnlineSong &song, const QString &quality) const
+{
+    return buildURL(song.platform().rawValue(), song.id(), QStringLiteral("url"), {{QStringLiteral("br"), quality}});
+}
+
+std::optional<QUrl> APIConfigService::coverURL(const OnlineSong &song) const
+{
+    return buildURL(song.platform().rawValue(), song.id(), QStringLiteral("pic"));
+}
+
+std::optional<QUrl> APIConfigService::lyricURL(const OnlineSong &song) const
+{
+    return buildURL(song.platform().rawValue(), song.id(), QStringLiteral("lrc"));
+}
+
 std::optional<QUrl> APIConfigService::buildSearchURL(const QString &source, const QString &keyword,
                                                      qint64 limit) const
 {

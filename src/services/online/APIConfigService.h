@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/OnlineSong.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -51,6 +53,11 @@ public:
 
     std::optional<QUrl> buildURL(const QString &source, const QString &id, const QString &type,
                                  const QMap<QString, QString> &params = {}) const;
+    // A catalogue song's addresses, from its id and platform (the addresses it carries play no
+    // part); nothing when the address does not parse.
+    std::optional<QUrl> playURL(const OnlineSong &song, const QString &quality = QStringLiteral("320k")) const;
+    std::optional<QUrl> coverURL(const OnlineSong &song) const;
+    std::optional<QUrl> lyricURL(const OnlineSong &song) const;
     std::optional<QUrl> buildSearchURL(const QString &source, const QString &keyword, qint64 limit = 20) const;
     std::optional<QUrl> buildAggregateSearchURL(const QString &keyword, qint64 limit = 100) const;
     std::optional<QUrl> buildTopListsURL(const QString &source) const;

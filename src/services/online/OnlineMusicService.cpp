@@ -371,7 +371,7 @@ void OnlineMusicService::getLyrics(const OnlineSong &song, QObject *receiver,
         if (guard)
             done(lines);
     };
-    const std::optional<QUrl> url = song.getLyricUrl(m_api);
+    const std::optional<QUrl> url = m_api.lyricURL(song);
     if (!url) {
         deliver({});
         return;
@@ -402,7 +402,7 @@ void OnlineMusicService::getPlayUrl(const OnlineSong &song, const QString &quali
         if (guard)
             done(address);
     };
-    const std::optional<QUrl> url = song.getPlayUrl(m_api, quality);
+    const std::optional<QUrl> url = m_api.playURL(song, quality);
     if (!url) {
         deliver(std::nullopt);
         return;
@@ -410,7 +410,7 @@ void OnlineMusicService::getPlayUrl(const OnlineSong &song, const QString &quali
     OnlineApiFetch::start(m_network, *url, m_limits, this, [this, song, quality, deliver](const OnlineApiFetch::Outcome &outcome) {
         if (outcome.error) {
             qCInfo(lcOnline).noquote() << u"Failed to get play URL: "_s + *outcome.error;
-            deliver(song.getPlayUrl(m_api, quality));
+            deliver(m_api.playURL(song, quality));
             return;
         }
         const PlayAddressReply::Reading reading = PlayAddressReply::readServiceReply(outcome.body);
@@ -423,7 +423,7 @@ void OnlineMusicService::getPlayUrl(const OnlineSong &song, const QString &quali
             deliver(std::nullopt);
             return;
         case PlayAddressReply::Outcome::Unreadable:
-            deliver(song.getPlayUrl(m_api, quality));
+            deliver(m_api.playURL(song, quality));
             return;
         }
     });
@@ -431,5 +431,5 @@ void OnlineMusicService::getPlayUrl(const OnlineSong &song, const QString &quali
 
 std::optional<QUrl> OnlineMusicService::getCoverUrl(const OnlineSong &song) const
 {
-    return song.getCoverUrl(m_api);
+    return m_api.coverURL(song);
 }

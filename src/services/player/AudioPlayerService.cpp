@@ -821,7 +821,7 @@ void AudioPlayerService::restoreLastPlaybackState()
         setQueue(songs);
         setCurrentIndex(std::max<int>(0, int(songs.indexOf(*found))));
     } else {
-        Song song(snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
+        Song song(Song::Source::Imported, snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
                   QStringLiteral("album_") + QString::number(qint64(qHash(snapshot->album, albumHashSeed()))),
                   snapshot->duration, 0, m_snapshots.now(), std::nullopt, fileUrl);
         if (const std::optional<QUrl> artwork = store.artworkFileURL ? store.artworkFileURL(snapshot->songId)

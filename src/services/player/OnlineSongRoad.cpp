@@ -2,6 +2,7 @@
 
 #include "platform/LogCategories.h"
 #include "platform/audio/NetworkAudioStream.h"
+#include "services/online/APIConfigService.h"
 #include "services/online/PlayAddressReply.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -53,7 +54,7 @@ void OnlineSongRoad::playOnlineSong(const OnlineSong &song, const QList<OnlineSo
         m_player.setOnlineQueue(queue);
         m_player.setCurrentIndex(std::max<int>(0, int(queue.indexOf(song))));
     }
-    const std::optional<QUrl> playAddress = song.getPlayUrl(m_api, m_player.audioQuality());
+    const std::optional<QUrl> playAddress = m_api.playURL(song, m_player.audioQuality());
     if (!playAddress) {
         finish(song, std::nullopt);
         return;
@@ -70,7 +71,7 @@ void OnlineSongRoad::onResolved(const OnlineSong &song, const QUrl &playAddress,
     if (outcome.error) {
         qCInfo(lcPlayer).noquote() << u"Failed to fetch real play URL: "_s + *outcome.error;
         // The API address itself, as the setting reads now.
-        finish(song, song.getPlayUrl(m_api, m_player.audioQuality()));
+        finish(song, m_api.playURL(song, m_player.audioQuality()));
         return;
     }
     const PlayAddressReply::Reading reading =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/theme/AppearanceChoice.h"
+#include "models/AppearanceChoice.h"
 
 #include <QList>
 #include <QObject>

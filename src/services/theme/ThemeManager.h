@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/theme/AppTheme.h"
-#include "services/theme/AppearanceChoice.h"
+#include "models/AppearanceChoice.h"
 #include "services/theme/ThemeAppearance.h"
 #include "services/theme/ThemeType.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/theme/AccentPreset.h"
-#include "services/theme/AppearanceChoice.h"
+#include "models/AppearanceChoice.h"
 #include "services/theme/CassetteConfig.h"
 #include "services/theme/CassetteStyle.h"
 #include "services/theme/LyricAnimationStyle.h"

@@ -201,7 +201,7 @@ void WebDAVService::loadCachedSongs()
         // A password that cannot be read now (a keychain still locked) keeps the song without an
         // address; it gets one back once the password can be read.
         if (const std::optional<QString> password = readPassword(*config))
-            song.setAssetURL(config->buildAuthenticatedURL(*filePath, *password));
+            song.setAssetURL(WebDAVSongIds::songAddress(*config, *filePath, *password));
         kept.append(song);
     }
     setWebDAVSongs(kept);
@@ -287,7 +287,7 @@ void WebDAVService::refreshSongURLs(const WebDAVConfig &config, const QString &p
         if (!WebDAVSongIds::belongsTo(song.id(), config) || (onlyMissing && song.assetURL()))
             continue;
         if (const std::optional<QString> path = WebDAVSongIds::filePath(song.id())) {
-            song.setAssetURL(config.buildAuthenticatedURL(*path, password));
+            song.setAssetURL(WebDAVSongIds::songAddress(config, *path, password));
             changed = true;
         }
     }

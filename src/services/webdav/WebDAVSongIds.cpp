@@ -1,5 +1,7 @@
 #include "services/webdav/WebDAVSongIds.h"
 
+#include "platform/AddressRedaction.h"
+#include "platform/LogCategories.h"
 #include "platform/PercentEncoding.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,9 +44,18 @@ QString WebDAVSongIds::titleOf(const QString &fileName)
     return dot > 0 ? fileName.left(dot) : fileName;
 }
 
+std::optional<QUrl> WebDAVSongIds::songAddress(const WebDAVConfig &config, const QString &filePath,
+                                               const QString &password)
+{
+    std::optional<QUrl> address = config.buildAuthenticatedURL(filePath, password);
+    if (address)
+        qCInfo(lcWebDAV).noquote() << u"🔗 WebDAV URL: "_s + AddressRedaction::forDisplay(*address);
+    return address;
+}
+
 Song WebDAVSongIds::songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
                             const QDateTime &now)
 {
-    return Song(songId(config, file.path()), titleOf(file.name()), u"WebDAV - "_s + config.name(), config.name(),
-                serverPrefix(config), 0, 0, now, std::nullopt, config.buildAuthenticatedURL(file.path(), password));
+    return Song(Song::Source::WebDAV, songId(config, file.path()), titleOf(file.name()), u"WebDAV - "_s + config.name(), config.name(),
+                serverPrefix(config), 0, 0, now, std::nullopt, songAddress(config, file.path(), password));
 }

@@ -25,6 +25,10 @@ public:
     static std::optional<QString> filePath(const QString &songId);
     // The name without its last extension (a leading "." is no extension).
     static QString titleOf(const QString &fileName);
+    // The playable address of a file on the server, with the credentials in it; logged with the
+    // password hidden. Nothing when the server address does not parse.
+    static std::optional<QUrl> songAddress(const WebDAVConfig &config, const QString &filePath,
+                                           const QString &password);
     // The song a scan makes of one audio file.
     static Song songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
                         const QDateTime &now);

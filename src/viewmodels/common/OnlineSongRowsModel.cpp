@@ -1,6 +1,7 @@
 #include "viewmodels/common/OnlineSongRowsModel.h"
 
 #include "platform/images/RemoteImageProvider.h"
+#include "services/online/APIConfigService.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ OnlineSongRowsModel::OnlineSongRowsModel(QObject *parent) : RowListModel<OnlineS
 std::optional<QUrl> OnlineSongRowsModel::coverAddress(const OnlineSong &song)
 {
     if (song.picUrl().isEmpty())
-        return song.getCoverUrl();
+        return APIConfigService::shared().coverURL(song);
     const QUrl address(song.picUrl(), QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/images/RemoteImageProvider.h"
 #include "services/library/PlaylistService.h"
+#include "services/online/APIConfigService.h"
 
 OnlineSongRowViewModel::OnlineSongRowViewModel(QObject *parent)
     : OnlineSongRowViewModel(PlaylistService::shared(), parent)
@@ -24,7 +25,7 @@ void OnlineSongRowViewModel::setSong(const OnlineSong &song)
 
 QUrl OnlineSongRowViewModel::coverSource() const
 {
-    const std::optional<QUrl> address = m_song.getCoverUrl();
+    const std::optional<QUrl> address = APIConfigService::shared().coverURL(m_song);
     return address ? RemoteImageProvider::sourceFor(*address) : QUrl();
 }
 
