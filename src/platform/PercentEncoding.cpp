@@ -1,5 +1,7 @@
 #include "platform/PercentEncoding.h"
 
+#include "platform/HexDigit.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringDecoder>
@@ -24,17 +26,6 @@ bool isLetterMarkOrDigit(char32_t codePoint)
     default:
         return false;
     }
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -74,8 +65,8 @@ std::optional<QString> PercentEncoding::strictDecode(const QString &text)
         }
         if (i + 2 >= in.size())
             return std::nullopt;
-        const int high = hexValue(in[i + 1]);
-        const int low = hexValue(in[i + 2]);
+        const int high = hexDigitValue(in[i + 1]);
+        const int low = hexDigitValue(in[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += char(high * 16 + low);

@@ -1,19 +1,10 @@
 #include "platform/http/HttpChunkedDecoder.h"
 
+#include "platform/HexDigit.h"
+
 namespace {
 
 constexpr int kMaxSizeDigits = 15;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The size of a chunk from its line ("1a3f;name=value"); -1 when it is none.
 qint64 chunkSize(QByteArrayView line)
@@ -25,7 +16,7 @@ qint64 chunkSize(QByteArrayView line)
     qint64 size = 0;
     int significant = 0;
     for (const char c : digits) {
-        const int value = hexValue(c);
+        const int value = hexDigitValue(c);
         if (value < 0)
             return -1;
         if (size > 0 || value > 0)

@@ -1,0 +1,15 @@
+#pragma once
+
+// The value of one hexadecimal digit, either case; -1 for any other character. Used where a
+// protocol allows nothing but the digits (escapes in addresses, chunk sizes), which the library
+// parsers, accepting signs, spaces and prefixes, do not promise.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
