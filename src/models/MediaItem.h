@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -25,6 +24,6 @@ struct MediaItem
     qint64 albumTrackNumber = 0;
     QDateTime dateAdded;
     std::optional<QDateTime> releaseDate;
-    std::optional<QUrl> assetURL;
+    QString assetPath; // absolute; empty when unknown
     std::shared_ptr<const MediaItemArtwork> artwork;
 };

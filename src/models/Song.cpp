@@ -42,7 +42,7 @@ Song::Song(Source source, QString id, QString title, QString artist, QString alb
     d->m_trackNumber = trackNumber;
     d->m_dateAdded = std::move(dateAdded);
     d->m_artworkURL = std::move(artworkURL);
-    d->m_assetURL = std::move(assetURL);
+    d->m_assetURL = CompactUrl(assetURL);
     if (embeddedLyrics)
         setEmbeddedLyrics(std::move(embeddedLyrics));
     if (artworkData)
@@ -77,10 +77,12 @@ Song::Extras &Song::editableExtras()
 
 Song Song::fromMediaItem(const MediaItem &item, SharedTexts &texts)
 {
-    return Song(Source::MusicFolder, QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
-                item.artist.value_or(FallbackNames::artist()), item.albumTitle.value_or(FallbackNames::album()),
-                texts.shared(QString::number(item.albumPersistentID)), item.playbackDuration, item.albumTrackNumber,
-                item.dateAdded, std::nullopt, item.assetURL);
+    Song song(Source::MusicFolder, QString::number(item.persistentID), item.title.value_or(FallbackNames::title()),
+              item.artist.value_or(FallbackNames::artist()), item.albumTitle.value_or(FallbackNames::album()),
+              texts.shared(QString::number(item.albumPersistentID)), item.playbackDuration, item.albumTrackNumber,
+              item.dateAdded);
+    song.d->m_assetURL = CompactUrl::fromLocalFile(item.assetPath);
+    return song;
 }
 
 JsonResult<Song> Song::fromJson(const QJsonValue &json, JsonDateForm dateForm)

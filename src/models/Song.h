@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/CompactUrl.h"
 #include "models/JsonDateForm.h"
 #include "models/JsonResult.h"
 #include "models/MediaItem.h"
@@ -64,7 +65,8 @@ public:
          std::optional<QByteArray> artworkData = std::nullopt);
 
     // A song of the system music library: ids in decimal, the fallback texts for missing names.
-    // The songs of one album made with the same texts hold one copy of its id.
+    // The songs of one album made with the same texts hold one copy of its id; the song keeps the
+    // item's path text as its address.
     static Song fromMediaItem(const MediaItem &item, SharedTexts &texts);
 
     static JsonResult<Song> fromJson(const QJsonValue &json,
@@ -86,8 +88,8 @@ public:
     const QDateTime &dateAdded() const { return d->m_dateAdded; }
     const std::optional<QUrl> &artworkURL() const { return d->m_artworkURL; }
     void setArtworkURL(std::optional<QUrl> url) { d->m_artworkURL = std::move(url); }
-    const std::optional<QUrl> &assetURL() const { return d->m_assetURL; }
-    void setAssetURL(std::optional<QUrl> url) { d->m_assetURL = std::move(url); }
+    std::optional<QUrl> assetURL() const { return d->m_assetURL.url(); }
+    void setAssetURL(const std::optional<QUrl> &url) { d->m_assetURL = CompactUrl(url); }
     const std::optional<QString> &embeddedLyrics() const { return extras().m_embeddedLyrics; }
     void setEmbeddedLyrics(std::optional<QString> lyrics) { editableExtras().m_embeddedLyrics = std::move(lyrics); }
     const std::optional<QByteArray> &artworkData() const { return extras().m_artworkData; }
@@ -137,7 +139,7 @@ private:
         qint64 m_trackNumber = 0;
         QDateTime m_dateAdded;
         std::optional<QUrl> m_artworkURL;
-        std::optional<QUrl> m_assetURL;
+        CompactUrl m_assetURL;
         // Null while the song has none of them.
         QSharedDataPointer<Extras> m_extras;
     };

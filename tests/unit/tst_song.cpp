@@ -60,6 +60,8 @@ private slots:
     void lyricsAndCoverChangeOnlyTheChangedCopy();
     void embeddedArtworkDecodesOnlyImages();
     void musicLibraryTrackBecomesSong();
+    void addressGivenIsAddressRead_data();
+    void addressGivenIsAddressRead();
     void jsonLeavesOutAddressesAndAbsentValues_data();
     void jsonLeavesOutAddressesAndAbsentValues();
     void jsonRoundTripInEveryDateForm_data();
@@ -195,7 +197,7 @@ void TestSong::copiesShareOneRecordUntilOneIsChanged()
     const Song original = songWithId(u"1"_s);
     Song copy = original;
     QCOMPARE(&copy.title(), &original.title());
-    QCOMPARE(&copy.assetURL(), &original.assetURL());
+    QCOMPARE(&copy.artworkURL(), &original.artworkURL());
 
     copy.setTitle(u"七里香"_s);
     QCOMPARE(copy.title(), u"七里香"_s);
@@ -254,7 +256,7 @@ void TestSong::musicLibraryTrackBecomesSong()
     item.playbackDuration = 201.25;
     item.albumTrackNumber = 4;
     item.dateAdded = kOneAndAHalfSecondsAfterReference;
-    item.assetURL = QUrl::fromLocalFile(u"/music/a.flac"_s);
+    item.assetPath = u"/music/a.flac"_s;
 
     SharedTexts texts;
     const Song song = Song::fromMediaItem(item, texts);
@@ -266,11 +268,45 @@ void TestSong::musicLibraryTrackBecomesSong()
     QCOMPARE(song.duration(), 201.25);
     QCOMPARE(song.trackNumber(), 4);
     QCOMPARE(song.dateAdded(), kOneAndAHalfSecondsAfterReference);
-    QCOMPARE(song.assetURL(), item.assetURL);
+    QCOMPARE(song.assetURL(), QUrl::fromLocalFile(u"/music/a.flac"_s));
     QVERIFY(!song.artworkURL() && !song.embeddedLyrics() && !song.artworkData());
 
     item.title.reset();
     QCOMPARE(Song::fromMediaItem(item, texts).title(), u"未知歌曲"_s);
+}
+
+// A local file's address is kept as its path alone: every other address, and every file
+// address its path would not make again, must come back whole, or a server song would lose
+// its credentials and a shared-drive file its host.
+void TestSong::addressGivenIsAddressRead_data()
+{
+    QTest::addColumn<QUrl>("address");
+    QTest::addRow("local file") << QUrl::fromLocalFile(u"/music/a.flac"_s);
+    QTest::addRow("local file, Chinese name, spaces and a percent sign")
+        << QUrl::fromLocalFile(u"/音乐/周杰伦 - 晴天 100%.mp3"_s);
+    QTest::addRow("local file named like an escape") << QUrl::fromLocalFile(u"/music/%41.mp3"_s);
+    QTest::addRow("file address with a host") << QUrl(u"file://nas/share/a.flac"_s);
+    QTest::addRow("file address with a query") << QUrl(u"file:///music/a.flac?x=1"_s);
+    QTest::addRow("file address with a fragment") << QUrl(u"file:///music/a.flac#t=3"_s);
+    QTest::addRow("file address written with escapes") << QUrl(u"file:///music/%E6%99%B4.flac"_s);
+    QTest::addRow("server address with credentials") << QUrl(u"https://user:p%40ss@dav.example.org/音乐/a.flac"_s);
+}
+
+void TestSong::addressGivenIsAddressRead()
+{
+    QFETCH(QUrl, address);
+    const Song made(Song::Source::WebDAV, u"webdav_1"_s, u"t"_s, u"a"_s, u"al"_s, u"9"_s, 1.0, 0,
+                    kOneAndAHalfSecondsAfterReference, std::nullopt, address);
+    QCOMPARE(made.assetURL(), std::optional<QUrl>(address));
+    QCOMPARE(made.assetURL()->toString(QUrl::FullyEncoded), address.toString(QUrl::FullyEncoded));
+    QCOMPARE(made.assetURL()->userName(), address.userName());
+    QCOMPARE(made.assetURL()->password(), address.password());
+
+    Song changed = songWithId(u"2"_s);
+    changed.setAssetURL(address);
+    QCOMPARE(changed.assetURL(), std::optional<QUrl>(address));
+    changed.setAssetURL(std::nullopt);
+    QVERIFY(!changed.assetURL());
 }
 
 void TestSong::jsonLeavesOutAddressesAndAbsentValues_data()

@@ -114,7 +114,7 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
         file.path = musicFolder + QLatin1Char('/') + relative;
         item.releaseDate = MusicFolderItemReader::releaseDate(year);
         item.dateAdded = QDateTime::fromMSecsSinceEpoch(dateAddedMs);
-        item.assetURL = QUrl::fromLocalFile(file.path);
+        item.assetPath = file.path;
         item.artwork = std::make_shared<MusicFileArtwork>(file.path);
         loaded.files.append(std::move(file));
     }

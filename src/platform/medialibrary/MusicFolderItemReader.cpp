@@ -79,7 +79,7 @@ std::optional<MediaItem> MusicFolderItemReader::read(const QString &absolutePath
     const qint64 year = leadingNumber(textOfKeys(items, {"TDRC", "TYER", "%A9day", "DATE", "YEAR", "date"}));
     item.releaseDate = releaseDate(year);
     item.dateAdded = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
-    item.assetURL = QUrl::fromLocalFile(absolutePath);
+    item.assetPath = absolutePath;
     item.artwork = std::make_shared<MusicFileArtwork>(absolutePath);
     return item;
 }

@@ -36,8 +36,7 @@ QList<MediaItem> sortedByTitle(QList<MediaItem> items)
     std::vector<Key> keys;
     keys.reserve(size_t(items.size()));
     for (const MediaItem &item : std::as_const(items))
-        keys.push_back({collator.sortKey(item.title.value_or(QString())),
-                        item.assetURL ? item.assetURL->toLocalFile() : QString()});
+        keys.push_back({collator.sortKey(item.title.value_or(QString())), item.assetPath});
     std::vector<qsizetype> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
