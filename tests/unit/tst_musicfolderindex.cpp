@@ -117,6 +117,8 @@ private slots:
     void newFilesAreReadAndRemovedOnesDrop();
     void unusableIndexMeansOneFullScan_data();
     void unusableIndexMeansOneFullScan();
+    void indexLostWhileRunningIsWrittenAgain_data();
+    void indexLostWhileRunningIsWrittenAgain();
     void changesWhileRunningAreChecked();
     void filesOfOneAlbumShareItsNames();
 
@@ -277,6 +279,42 @@ void TestMusicFolderIndex::unusableIndexMeansOneFullScan()
     third.load();
     QCOMPARE(m_log.takePaths(), QStringList());
     QCOMPARE(third.service.songs().size(), 3);
+}
+
+// Once the index holds what a check found, the files are not kept in memory as well: the next
+// check compares with the index. One lost or spoilt meanwhile costs that check a full read, and
+// the check writes it whole again.
+void TestMusicFolderIndex::indexLostWhileRunningIsWrittenAgain_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::addRow("removed") << true;
+    QTest::addRow("overwritten with something else") << false;
+}
+
+void TestMusicFolderIndex::indexLostWhileRunningIsWrittenAgain()
+{
+    QFETCH(bool, removed);
+    Start running(m_music->path(), indexPath(), m_log);
+    running.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
+
+    if (removed) {
+        QVERIFY(QFile::remove(indexPath()));
+    } else {
+        QFile index(indexPath());
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(QByteArray("not an index"));
+        index.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法读取的音乐文件夹索引已另存为 .*unreadable-"));
+    }
+    running.load();
+    QCOMPARE(m_log.takePaths(), sorted({m_night, m_loose, m_spring}));
+    QCOMPARE(running.service.songs().size(), 3);
+
+    Start next(m_music->path(), indexPath(), m_log);
+    next.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(shownTexts(next.service.songs()), shownTexts(running.service.songs()));
 }
 
 // A file added to a watched folder and a file removed while the program runs show after one

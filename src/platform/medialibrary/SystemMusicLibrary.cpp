@@ -53,6 +53,8 @@ struct CheckPlan
     bool dropped = false;
     qsizetype knownCount = 0;
     qint64 unreadableFolders = 0;
+    // The index on disk held exactly the known files when the check began.
+    bool indexCurrent = false;
 };
 
 CheckPlan planCheck(const QString &folder, const QList<IndexedMusicFile> &known)
@@ -99,7 +101,8 @@ struct CheckResult
     QStringList folders;
     MusicLibraryContents contents;
     bool changed = false;
-    bool indexWritten = false;
+    // The index on disk holds exactly these files.
+    bool indexCurrent = false;
 };
 
 } // namespace
@@ -177,7 +180,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                               std::function<void(qsizetype read, qsizetype toRead)> progress)
 {
     const QString folder = m_musicFolder;
-    const QList<IndexedMusicFile> known = m_known;
+    const QList<IndexedMusicFile> known = std::exchange(m_known, {});
     // Only a file that can be written keeps an index; a check that changed nothing leaves it be.
     const std::optional<MusicFolderIndex> index = m_indexFile.isEmpty()
         ? std::nullopt
@@ -185,7 +188,17 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
     const bool indexCurrent = m_indexCurrent;
     QThreadPool *pool = m_pool;
     const ItemReader readItem = m_readItem;
-    const auto planned = [this, pool, readItem, index, indexCurrent, done, progress](CheckPlan checkPlan) {
+    const auto makePlan = [folder, known, index, indexCurrent] {
+        // The known files were let go once the index held them (unless it was just loaded and
+        // they are still here): they are read back from it.
+        const bool fromIndex = index && indexCurrent && known.isEmpty();
+        const MusicFolderIndex::Loaded loaded = fromIndex ? index->load() : MusicFolderIndex::Loaded{};
+        CheckPlan checkPlan = planCheck(folder, fromIndex ? loaded.files : known);
+        // An index gone or spoilt since it was written is written again, its files read anew.
+        checkPlan.indexCurrent = fromIndex ? loaded.outcome == MusicFolderIndex::Outcome::loaded : indexCurrent;
+        return checkPlan;
+    };
+    const auto planned = [this, pool, readItem, index, done, progress](CheckPlan checkPlan) {
         auto plan = std::make_shared<CheckPlan>(std::move(checkPlan));
         constexpr qsizetype kBatch = 256;
         QList<QList<qsizetype>> batches;
@@ -202,12 +215,12 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
             });
         }
         connect(reading, &QFutureWatcherBase::finished, this,
-                [this, reading, pool, plan, index, indexCurrent, done] {
+                [this, reading, pool, plan, index, done] {
             // Gathering the tracks, grouping them and writing the index walk the whole library:
             // on the pool too, so the main thread only receives the finished contents.
             const QFuture<ReadBatch> read = reading->future();
             reading->deleteLater();
-            const auto finish = [plan, read, index, indexCurrent] {
+            const auto finish = [plan, read, index] {
                 QList<bool> unreadable(plan->files.size(), false);
                 qint64 unreadableFiles = 0;
                 for (const ReadBatch &batch : read.results()) {
@@ -234,8 +247,9 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 // A known file that can no longer be read is gone from the list as well.
                 result.changed = plan->dropped || qsizetype(unreadableFiles) < plan->toRead.size()
                     || result.files.size() != plan->knownCount;
-                if (index && (result.changed || !indexCurrent))
-                    result.indexWritten = index->save(result.files);
+                result.indexCurrent = plan->indexCurrent && !result.changed;
+                if (index && !result.indexCurrent)
+                    result.indexCurrent = index->save(result.files);
                 qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
                                                    .arg(items.size())
                                                    .arg(unreadableFiles)
@@ -244,8 +258,10 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 return result;
             };
             PoolTask::run(*pool, this, finish, [this, done](CheckResult result) {
-                m_known = std::move(result.files);
-                m_indexCurrent = result.indexWritten || (m_indexCurrent && !result.changed);
+                // Files the index holds are not kept twice: the next check reads them from it.
+                m_indexCurrent = result.indexCurrent;
+                if (!m_indexCurrent)
+                    m_known = std::move(result.files);
                 watchFolders(result.folders);
                 done(result.contents, result.changed);
             });
@@ -258,7 +274,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
             return batch;
         }));
     };
-    PoolTask::run(*pool, this, [folder, known] { return planCheck(folder, known); }, planned);
+    PoolTask::run(*pool, this, makePlan, planned);
 }
 
 // Only the difference to what is watched is handed to the watcher, and new folders in small

@@ -99,8 +99,9 @@ private:
     QString m_indexFile;
     QThreadPool *m_pool;
     ItemReader m_readItem;
-    // Main thread only: the files as the index or the last scan found them, and whether the
-    // index on disk holds exactly these.
+    // Main thread only: whether the index on disk holds exactly the files as the index or the
+    // last scan found them, and those files while it does not (or until the first check after
+    // loading the index takes them). Twenty thousand records are not worth keeping twice.
     QList<IndexedMusicFile> m_known;
     bool m_indexCurrent = false;
     QFileSystemWatcher *m_watcher;
