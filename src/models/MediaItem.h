@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/MediaItemArtwork.h"
+#include "models/SharedTexts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,4 +27,13 @@ struct MediaItem
     std::optional<QDateTime> releaseDate;
     QString assetPath; // absolute; empty when unknown
     std::shared_ptr<const MediaItemArtwork> artwork;
+
+    // The artist and album names become the strings texts holds for equal names: the tracks of
+    // one album, read one by one, then keep one copy of each.
+    void shareNames(SharedTexts &texts)
+    {
+        artist = texts.shared(artist);
+        albumTitle = texts.shared(albumTitle);
+        albumArtist = texts.shared(albumArtist);
+    }
 };

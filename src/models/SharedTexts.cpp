@@ -8,3 +8,8 @@ QString SharedTexts::shared(const QString &text)
     m_texts.insert(text);
     return text;
 }
+
+std::optional<QString> SharedTexts::shared(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(shared(*text)) : std::nullopt;
+}

@@ -63,6 +63,7 @@ private slots:
     void songsComeByTitleThenPath();
     void albumsAndArtistsGroupTheSongs();
     void songsOfOneAlbumShareItsId();
+    void songsOfOneAlbumShareItsNames();
     void artworkComesFromTheFileOrItsFolder();
     void coversAreReadOffTheMainThreadAndKeptScaled();
     void coverReadLeavesTheAudioUnread();
@@ -75,6 +76,8 @@ private slots:
 
 private:
     std::unique_ptr<MediaLibraryService> loadedService();
+    // The songs of the fixtures' album "测试专辑" once a second file of it is in the folder.
+    QList<Song> songsOfOneAlbum();
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QTemporaryDir> m_music;
@@ -201,7 +204,7 @@ void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
 }
 
 // A folder of 20,000 tracks lists each album's id once, not once per track.
-void TestMediaLibraryService::songsOfOneAlbumShareItsId()
+QList<Song> TestMediaLibraryService::songsOfOneAlbum()
 {
     TaggedAudioFixtures::place("tagged.mp3", AppPaths::musicDirectory() + "/more", "second copy.mp3");
     auto service = loadedService();
@@ -210,9 +213,26 @@ void TestMediaLibraryService::songsOfOneAlbumShareItsId()
         if (song.album() == QStringLiteral("测试专辑"))
             songs.append(song);
     }
+    return songs;
+}
+
+void TestMediaLibraryService::songsOfOneAlbumShareItsId()
+{
+    const QList<Song> songs = songsOfOneAlbum();
     QCOMPARE(songs.size(), 2);
     QCOMPARE(songs[0].albumId(), songs[1].albumId());
     QCOMPARE(songs[0].albumId().constData(), songs[1].albumId().constData());
+}
+
+// Each file's tags are read on their own: the songs of one album still hold one copy of its name
+// and artist, as when they come from the kept index.
+void TestMediaLibraryService::songsOfOneAlbumShareItsNames()
+{
+    const QList<Song> songs = songsOfOneAlbum();
+    QCOMPARE(songs.size(), 2);
+    QCOMPARE(songs[0].album().constData(), songs[1].album().constData());
+    QCOMPARE(songs[0].artist(), songs[1].artist());
+    QCOMPARE(songs[0].artist().constData(), songs[1].artist().constData());
 }
 
 void TestMediaLibraryService::artworkComesFromTheFileOrItsFolder()

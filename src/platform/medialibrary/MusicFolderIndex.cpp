@@ -93,9 +93,6 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
     // reserve gigabytes.
     loaded.files.reserve(qMin<qsizetype>(count, bytes.size() / 64));
     SharedTexts texts;
-    const auto sharedText = [&texts](std::optional<QString> text) {
-        return text ? std::optional<QString>(texts.shared(*text)) : std::nullopt;
-    };
     for (quint32 index = 0; index < count; ++index) {
         IndexedMusicFile file;
         MediaItem &item = file.item;
@@ -104,9 +101,10 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
         qint64 dateAddedMs = 0;
         in >> relative >> file.size >> file.modifiedMs >> item.persistentID;
         item.title = readText(in);
-        item.artist = sharedText(readText(in));
-        item.albumTitle = sharedText(readText(in));
-        item.albumArtist = sharedText(readText(in));
+        item.artist = readText(in);
+        item.albumTitle = readText(in);
+        item.albumArtist = readText(in);
+        item.shareNames(texts);
         in >> item.albumPersistentID >> item.artistPersistentID >> item.playbackDuration >> item.albumTrackNumber
             >> year >> dateAddedMs;
         if (in.status() != QDataStream::Ok || !staysInside(relative))

@@ -1,5 +1,6 @@
 #include "platform/medialibrary/SystemMusicLibrary.h"
 
+#include "models/SharedTexts.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
@@ -233,6 +234,10 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                         }
                     }
                 }
+                // Files are read one by one: their equal names become one string, as at loading.
+                SharedTexts names;
+                for (IndexedMusicFile &file : plan->files)
+                    file.item.shareNames(names);
                 CheckResult result;
                 result.folders = plan->folders;
                 result.files.reserve(plan->files.size() - unreadableFiles);
