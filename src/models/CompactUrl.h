@@ -8,8 +8,8 @@
 
 // An address kept for a long time by many records: a file on this machine as its path alone,
 // any other address as a URL. A QUrl keeps its parts in a private record of about 200 bytes,
-// which a library of 20,000 local songs would carry once per song; a path costs only its text,
-// and the text the path came from is shared, not copied.
+// which a library of 20,000 local songs would carry once per song; a path costs only its text
+// (fromLocalFile shares the text it is given).
 //
 // url() gives back exactly the address it was made from. A plain value; any thread.
 class CompactUrl
