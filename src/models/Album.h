@@ -5,7 +5,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QUrl>
 
 // One album as the library lists it, built from the music library's album groups or from songs
 // and kept in memory only. Albums are equal, and hash alike, when their ids are equal; an album's
@@ -18,7 +17,6 @@ class Album
     Q_PROPERTY(QString artist READ artist CONSTANT)
     Q_PROPERTY(qint64 songCount READ songCount CONSTANT)
     Q_PROPERTY(qint64 year READ year CONSTANT) // 0 when unknown
-    Q_PROPERTY(QUrl coverSource READ coverSource CONSTANT) // empty when the album has no cover
 
 public:
     Album() = default;
@@ -39,6 +37,7 @@ public:
     void setArtwork(std::shared_ptr<const MediaItemArtwork> artwork) { m_cover.setArtwork(std::move(artwork)); }
     const std::optional<QImage> &artworkImage() const { return m_cover.image(); }
     void setArtworkImage(std::optional<QImage> image) { m_cover.setImage(std::move(image)); }
+    const CoverArtwork &cover() const { return m_cover; }
 
     // Size in logical pixels; the ready artworkImage is returned unscaled.
     std::optional<QImage> getArtworkImage(QSizeF size = QSizeF(180, 180)) const { return m_cover.render(size); }
@@ -48,9 +47,6 @@ public:
     {
         m_cover.renderLater(size, receiver, std::move(reply));
     }
-
-    // The cover for an image element, read off the main thread; empty when there is none.
-    QUrl coverSource() const { return m_cover.source(QStringLiteral("album|") + m_id); }
 
     friend bool operator==(const Album &a, const Album &b) { return a.m_id == b.m_id; }
 

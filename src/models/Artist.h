@@ -5,7 +5,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QUrl>
 
 // One artist as the library lists it, built from the music library's artist groups or from songs
 // and kept in memory only. Artists are equal, and hash alike, when their ids are equal.
@@ -16,7 +15,6 @@ class Artist
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(qint64 songCount READ songCount CONSTANT)
     Q_PROPERTY(qint64 albumCount READ albumCount CONSTANT)
-    Q_PROPERTY(QUrl coverSource READ coverSource CONSTANT) // empty when the artist has no picture
 
 public:
     Artist() = default;
@@ -36,6 +34,7 @@ public:
     void setArtwork(std::shared_ptr<const MediaItemArtwork> artwork) { m_cover.setArtwork(std::move(artwork)); }
     const std::optional<QImage> &artworkImage() const { return m_cover.image(); }
     void setArtworkImage(std::optional<QImage> image) { m_cover.setImage(std::move(image)); }
+    const CoverArtwork &cover() const { return m_cover; }
 
     // Size in logical pixels; the ready artworkImage is returned unscaled.
     std::optional<QImage> getArtworkImage(QSizeF size = QSizeF(120, 120)) const { return m_cover.render(size); }
@@ -45,9 +44,6 @@ public:
     {
         m_cover.renderLater(size, receiver, std::move(reply));
     }
-
-    // The picture for an image element, read off the main thread; empty when there is none.
-    QUrl coverSource() const { return m_cover.source(QStringLiteral("artist|") + m_id); }
 
     friend bool operator==(const Artist &a, const Artist &b) { return a.m_id == b.m_id; }
 

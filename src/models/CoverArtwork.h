@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QSizeF>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -41,9 +40,8 @@ public:
         return std::nullopt;
     }
     void renderLater(QSizeF size, QObject *receiver, std::function<void(const std::optional<QImage> &)> reply) const;
-    // The cover for an image element, rendered off the main thread at the element's size; empty
-    // when there is nothing to render. The key names the record and changes with its cover.
-    QUrl source(const QString &key) const;
+    // Neither a ready image nor an artwork: there is nothing to render.
+    bool isEmpty() const { return !m_artwork && !m_image; }
 
 private:
     std::shared_ptr<const MediaItemArtwork> m_artwork;

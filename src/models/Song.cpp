@@ -3,7 +3,6 @@
 #include "models/FallbackNames.h"
 #include "models/JsonObjectReader.h"
 #include "models/JsonObjectWriter.h"
-#include "platform/images/RemoteImageProvider.h"
 
 #include <QTextBoundaryFinder>
 
@@ -160,9 +159,4 @@ QString Song::uiIdentity() const
     const QString identity =
         d->m_id + u"|ad:"_s + QString::number(coverBytes) + u"|ly:"_s + QString::number(lyricsCharacters);
     return artworkRevision().isEmpty() ? identity : identity + u"|cv:"_s + artworkRevision();
-}
-
-QUrl Song::artworkSource() const
-{
-    return d->m_artworkURL ? RemoteImageProvider::sourceFor(*d->m_artworkURL) : QUrl();
 }

@@ -38,9 +38,6 @@ class Song
     Q_PROPERTY(double duration READ duration CONSTANT) // seconds
     Q_PROPERTY(qint64 trackNumber READ trackNumber CONSTANT)
     Q_PROPERTY(QDateTime dateAdded READ dateAdded CONSTANT)
-    // Empty when there is none; a network address is handed to QML only as an image://remote
-    // source, so a signed cover address never becomes a QML string.
-    Q_PROPERTY(QUrl artworkURL READ artworkSource CONSTANT)
     Q_PROPERTY(bool isImported READ isImported CONSTANT)
     Q_PROPERTY(bool isWebDAV READ isWebDAV CONSTANT)
     Q_PROPERTY(QString formattedDuration READ formattedDuration CONSTANT)
@@ -84,6 +81,8 @@ public:
     void setDuration(double seconds) { d->m_duration = seconds; }
     qint64 trackNumber() const { return d->m_trackNumber; }
     const QDateTime &dateAdded() const { return d->m_dateAdded; }
+    // A server's cover address may carry a replayable token: the screens are handed it only as an
+    // image provider's source, which their row models make.
     const std::optional<QUrl> &artworkURL() const { return d->m_artworkURL; }
     void setArtworkURL(std::optional<QUrl> url) { d->m_artworkURL = std::move(url); }
     const std::optional<QUrl> &assetURL() const { return d->m_assetURL; }
@@ -112,8 +111,6 @@ public:
     friend bool operator==(const Song &a, const Song &b) { return a.d->m_id == b.d->m_id; }
 
 private:
-    QUrl artworkSource() const;
-
     // What few songs have: lyrics or cover bytes from their tags, a cover kept in a file. Apart
     // from the record, so that the thousands of songs without them do not carry the space.
     struct Extras : QSharedData

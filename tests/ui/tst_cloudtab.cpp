@@ -4,6 +4,7 @@
 #include "support/SilentWav.h"
 #include "support/SongRowMenu.h"
 #include "support/SubsonicTestServer.h"
+#include "support/TestPictures.h"
 #include "support/TestHttpServer.h"
 #include "support/ThemeRows.h"
 #include "support/WebDAVTestServers.h"
@@ -166,9 +167,11 @@ void TestCloudTab::initTestCase()
     m_subsonic = std::make_unique<SubsonicTestServer>(kUser, kPassword);
     QVERIFY(m_subsonic->listen());
     for (const QString &id : {u"n1"_s, u"n2"_s, u"n3"_s}) {
-        m_subsonic->addTrack({id, u"云端 "_s + id, u"乐队"_s, u"合辑"_s, u"al"_s, 2, 1, QString()});
+        // Only n2 has a cover.
+        m_subsonic->addTrack({id, u"云端 "_s + id, u"乐队"_s, u"合辑"_s, u"al"_s, 2, 1, id == u"n2"_s ? u"c2"_s : QString()});
         m_subsonic->setAudio(id, silentWav(2), "audio/wav");
     }
+    m_subsonic->setCover(u"c2"_s, TestPictures::png(QSize(32, 32), Qt::magenta));
 
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
     QVERIFY(m_app->start());
@@ -481,6 +484,16 @@ void TestCloudTab::addAndConnectNavidrome()
     QTRY_VERIFY_WITH_TIMEOUT(shown(u"cloudSongList"_s), 20000);
     QCOMPARE(NavidromeService::shared().songs().size(), 3);
     QTRY_VERIFY(shown(u"cloudSongRow:云端 n2"_s));
+    // A row shows its cover through the remote provider: the signed address, with the password's
+    // token, never becomes the row's source, and the picture still arrives.
+    QQuickItem *artwork = find(u"songRowArtwork"_s, find(u"cloudSongRow:云端 n2"_s));
+    QVERIFY(artwork);
+    const QString source = artwork->property("source").toUrl().toString();
+    QVERIFY2(source.startsWith(u"image://remote/"_s), qPrintable(source));
+    QVERIFY2(!source.contains(u"127.0.0.1"_s), qPrintable(source));
+    QTRY_VERIFY(artwork->property("hasPicture").toBool());
+    QTRY_VERIFY(shown(u"cloudSongRow:云端 n1"_s));
+    QVERIFY(find(u"songRowArtwork"_s, find(u"cloudSongRow:云端 n1"_s))->property("source").toUrl().isEmpty());
     click(u"cloudSongRow:云端 n2"_s);
     AudioPlayerService &player = AudioPlayerService::shared();
     QTRY_VERIFY(player.currentSong() && player.currentSong()->title() == u"云端 n2"_s);

@@ -46,6 +46,8 @@ private slots:
     void init();
     void songTapPlaysWithTheListAsQueue();
     void albumPageListsTracksInOrder();
+    void cardsAndRowsShowTheirRecordsPictures_data();
+    void cardsAndRowsShowTheirRecordsPictures();
     void detailPageOpensAtTheTopOfItsHeader_data();
     void detailPageOpensAtTheTopOfItsHeader();
     void selectedSongsGoToAPlaylist();
@@ -71,6 +73,9 @@ private:
         waitForStillStack();
         QVERIFY(m_driver->screenshot(name, 100));
     }
+    // The picture source of the card or row (<prefix><index>, or the card inside it) that shows
+    // the record of that name; invalid when there is none.
+    QVariant pictureSource(const QString &prefix, const QString &name, const char *property) const;
     // Types the text into the focused field, one key event per character (Chinese included).
     void typeText(const QString &text) { m_driver->typeKeys(text); }
 
@@ -112,6 +117,18 @@ void TestLibraryScreens::pick(const QString &pickerName, int segment, int segmen
     const qreal width = (picker->width() - 8) / segments;
     const QPointF point = picker->mapToScene(QPointF(4 + width * (segment + 0.5), picker->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+}
+
+QVariant TestLibraryScreens::pictureSource(const QString &prefix, const QString &name, const char *property) const
+{
+    for (int index = 0; QQuickItem *cell = item(prefix + QString::number(index)); ++index) {
+        for (QQuickItem *candidate : QList<QQuickItem *>{cell} + cell->childItems()) {
+            const QVariant source = candidate->property(property);
+            if (source.isValid() && candidate->property("name").toString() == name)
+                return source;
+        }
+    }
+    return {};
 }
 
 void TestLibraryScreens::initTestCase()
@@ -196,6 +213,39 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::cardsAndRowsShowTheirRecordsPictures_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<bool>("hasCover");
+    // The music folder's records render their files' pictures; the imported songs carry none.
+    QTest::addRow("music-folder album") << 1 << u"albumCard"_s << u"音乐文件夹"_s << QByteArray("coverSource") << true;
+    QTest::addRow("imported album") << 1 << u"albumCard"_s << u"第一张"_s << QByteArray("coverSource") << false;
+    QTest::addRow("music-folder artist") << 2 << u"artistRow"_s << u"周杰伦"_s << QByteArray("avatarSource") << true;
+    QTest::addRow("imported artist") << 2 << u"artistRow"_s << u"乐队"_s << QByteArray("avatarSource") << false;
+}
+
+// A card or row asks the artwork provider for its record's picture, and shows the placeholder
+// for a record without one.
+void TestLibraryScreens::cardsAndRowsShowTheirRecordsPictures()
+{
+    QFETCH(int, category);
+    QFETCH(QString, prefix);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(bool, hasCover);
+    pick(u"categoryPicker"_s, category, 3);
+    QVariant source;
+    QTRY_VERIFY((source = pictureSource(prefix, name, property.constData())).isValid());
+    const QString shown = source.toUrl().toString();
+    if (hasCover)
+        QVERIFY2(shown.startsWith(u"image://artwork/"_s), qPrintable(shown));
+    else
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 void TestLibraryScreens::detailPageOpensAtTheTopOfItsHeader_data()

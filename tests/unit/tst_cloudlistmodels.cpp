@@ -1,6 +1,7 @@
 #include "support/ModelChanges.h"
 
 #include "models/WebDAVPreset.h"
+#include "platform/images/RemoteImageProvider.h"
 #include "viewmodels/cloud/CloudSongListModel.h"
 #include "viewmodels/cloud/ServerListModel.h"
 #include "viewmodels/cloud/WebDAVPresetListModel.h"
@@ -70,6 +71,8 @@ private slots:
     void songChangesTouchOnlyTheirRows_data();
     void songChangesTouchOnlyTheirRows();
     void songRowsHandTheNewestRecord();
+    void songRowsShowTheCoverOnlyThroughTheProvider_data();
+    void songRowsShowTheCoverOnlyThroughTheProvider();
     void serverChangesTouchOnlyTheirRows_data();
     void serverChangesTouchOnlyTheirRows();
     void presetsListedInOrder();
@@ -124,7 +127,7 @@ void TestCloudListModels::songRowsHandTheNewestRecord()
 {
     CloudSongListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QVERIFY(hasRoles(model, {"songId", "title", "artist", "album", "song", "durationText"}));
+    QVERIFY(hasRoles(model, {"songId", "title", "artist", "album", "song", "durationText", "artworkSource"}));
     Song first = song(u"a"_s);
     model.setSongs({first, song(u"b"_s)});
     QCOMPARE(data(model, 0, "songId").toString(), u"a"_s);
@@ -145,6 +148,38 @@ void TestCloudListModels::songRowsHandTheNewestRecord()
     model.setSongs({first, song(u"b"_s)});
     QCOMPARE(announced.take(), QStringList{u"changed 0"_s});
     QCOMPARE(data(model, 0, "song").value<Song>().assetURL(), first.assetURL());
+}
+
+void TestCloudListModels::songRowsShowTheCoverOnlyThroughTheProvider_data()
+{
+    QTest::addColumn<std::optional<QUrl>>("cover");
+    QTest::addRow("a server's signed cover address")
+        << std::optional(QUrl(u"https://nas.lan/rest/getCoverArt.view?id=al-1&u=me&t=0123abcd&s=f00d"_s));
+    QTest::addRow("a plain web address") << std::optional(QUrl(u"http://nas.lan/covers/1.jpg"_s));
+    QTest::addRow("no cover") << std::optional<QUrl>();
+}
+
+// A row's source names the cover by a key the remote provider resolves; the address itself, with
+// its token, never reaches QML.
+void TestCloudListModels::songRowsShowTheCoverOnlyThroughTheProvider()
+{
+    QFETCH(std::optional<QUrl>, cover);
+
+    CloudSongListModel model;
+    Song entry = song(u"navidrome_1_a"_s);
+    entry.setArtworkURL(cover);
+    model.setSongs({entry, song(u"b"_s)});
+
+    const QUrl source = data(model, 0, "artworkSource").toUrl();
+    QVERIFY(data(model, 1, "artworkSource").toUrl().isEmpty());
+    if (!cover) {
+        QVERIFY2(source.isEmpty(), qPrintable(source.toString()));
+        return;
+    }
+    QCOMPARE(source.scheme(), u"image"_s);
+    QCOMPARE(source.host(), QString::fromLatin1(RemoteImageProvider::providerId));
+    QVERIFY2(!source.toString().contains(u"nas.lan"_s), qPrintable(source.toString()));
+    QCOMPARE(RemoteImageProvider::addressFor(source.path().mid(1)), cover);
 }
 
 void TestCloudListModels::serverChangesTouchOnlyTheirRows_data()

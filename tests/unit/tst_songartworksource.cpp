@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/images/ArtworkImageProvider.h"
 #include "viewmodels/common/SongArtworkSource.h"
+#include "viewmodels/library/LibraryCovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,19 +158,22 @@ void TestSongArtworkSource::albumCardsAndArtistRowsShowTheirArtwork()
 {
     QImage yellow(200, 200, QImage::Format_RGB32);
     yellow.fill(Qt::yellow);
-    const Album withCover(u"100"_s, u"叶惠美"_s, u"周杰伦"_s, 11, 2003, nullptr, yellow);
-    const QImage image = rendered(withCover.coverSource(), QSize(80, 80));
+    const QVariant withCover = QVariant::fromValue(Album(u"100"_s, u"叶惠美"_s, u"周杰伦"_s, 11, 2003, nullptr, yellow));
+    const QImage image = rendered(LibraryCovers::ofAlbum(withCover), QSize(80, 80));
     QVERIFY(!image.isNull());
     QVERIFY(image.width() <= 80);
     QCOMPARE(image.pixelColor(40, 40), QColor(Qt::yellow));
 
-    QVERIFY(Album(u"101"_s, u"未知专辑"_s, u"未知艺术家"_s, 3).coverSource().isEmpty());
+    QVERIFY(LibraryCovers::ofAlbum(QVariant::fromValue(Album(u"101"_s, u"未知专辑"_s, u"未知艺术家"_s, 3))).isEmpty());
     // An artist of the same id is another record, with a picture of its own.
     QImage cyan(100, 100, QImage::Format_RGB32);
     cyan.fill(Qt::cyan);
-    const Artist artist(u"100"_s, u"周杰伦"_s, 12, 3, nullptr, cyan);
-    QVERIFY(artist.coverSource() != withCover.coverSource());
-    QCOMPARE(rendered(artist.coverSource()).pixelColor(24, 24), QColor(Qt::cyan));
+    const QVariant artist = QVariant::fromValue(Artist(u"100"_s, u"周杰伦"_s, 12, 3, nullptr, cyan));
+    QVERIFY(LibraryCovers::ofArtist(artist) != LibraryCovers::ofAlbum(withCover));
+    QCOMPARE(rendered(LibraryCovers::ofArtist(artist)).pixelColor(24, 24), QColor(Qt::cyan));
+    // A value of the other kind is no record to show.
+    QVERIFY(LibraryCovers::ofAlbum(artist).isEmpty());
+    QVERIFY(LibraryCovers::ofArtist(withCover).isEmpty());
 }
 
 void TestSongArtworkSource::onlyHandedOverCoversAreServed()

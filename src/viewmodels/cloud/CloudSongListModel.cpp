@@ -1,5 +1,7 @@
 #include "viewmodels/cloud/CloudSongListModel.h"
 
+#include "platform/images/RemoteImageProvider.h"
+
 namespace {
 
 bool sameSong(const Song &a, const Song &b)
@@ -41,6 +43,8 @@ QVariant CloudSongListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(song);
     case DurationTextRole:
         return song.formattedDuration();
+    case ArtworkSourceRole:
+        return song.artworkURL() ? RemoteImageProvider::sourceFor(*song.artworkURL()) : QUrl();
     default:
         return {};
     }
@@ -48,6 +52,11 @@ QVariant CloudSongListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CloudSongListModel::roleNames() const
 {
-    return {{SongIdRole, "songId"}, {TitleRole, "title"},         {ArtistRole, "artist"},
-            {AlbumRole, "album"},   {SongRole, "song"}, {DurationTextRole, "durationText"}};
+    return {{SongIdRole, "songId"},
+            {TitleRole, "title"},
+            {ArtistRole, "artist"},
+            {AlbumRole, "album"},
+            {SongRole, "song"},
+            {DurationTextRole, "durationText"},
+            {ArtworkSourceRole, "artworkSource"}};
 }

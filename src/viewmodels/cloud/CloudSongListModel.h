@@ -22,8 +22,10 @@ public:
         TitleRole,
         ArtistRole,
         AlbumRole,
-        SongRole, // the record, whose artworkURL is an image://remote/… source, never a server address
+        SongRole,
         DurationTextRole,
+        // The cover as an image://remote/… source (empty without one), never the server's address.
+        ArtworkSourceRole,
     };
 
     using RowListModel<Song>::RowListModel;

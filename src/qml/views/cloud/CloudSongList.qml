@@ -57,13 +57,14 @@ Item {
             required property var song
             required property string artist
             required property string album
+            required property url artworkSource
 
             objectName: block.rowName + title
             x: block.rowInset
             width: ListView.view.width - 2 * block.rowInset
             actions: rowActions
             subtitle: artist.length > 0 && album.length > 0 ? artist + " · " + album : artist + album
-            artworkUrl: song.artworkURL
+            artworkUrl: artworkSource
             onTapped: block.source.playSong(index)
             onMenuRequested: position => songMenu.openFor(song, position, block)
         }

@@ -29,6 +29,7 @@ SongRowLayout {
 
     artwork: [
         ArtworkImageView {
+            objectName: "songRowArtwork"
             anchors.fill: parent
             size: 50
             cornerRadius: 8

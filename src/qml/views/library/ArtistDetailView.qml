@@ -138,7 +138,7 @@ LibraryDetailPage {
                 coverSize: Math.min(160, cell.width - 8)
                 name: cell.modelData.name
                 artist: cell.modelData.artist
-                coverSource: cell.modelData.coverSource
+                coverSource: LibraryCovers.ofAlbum(cell.modelData)
             }
             MouseArea {
                 anchors.fill: parent

@@ -52,7 +52,7 @@ Item {
             name: modelData.name
             albumCount: modelData.albumCount
             songCount: modelData.songCount
-            avatarSource: modelData.coverSource
+            avatarSource: LibraryCovers.ofArtist(modelData)
 
             MouseArea {
                 anchors.fill: parent
