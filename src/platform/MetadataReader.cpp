@@ -1,7 +1,7 @@
 #include "platform/MetadataReader.h"
 
-#include "platform/audio/FfmpegInput.h"
-#include "platform/audio/PacketDuration.h"
+#include "platform/audio/Decoding.h"
+#include "platform/audio/DecodingLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,17 +31,6 @@
 #include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-}
-
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <memory>
 
 namespace {
 
@@ -315,109 +304,6 @@ QList<MetadataItem> collectTagLibItems(TagLib::File *file)
     return items;
 }
 
-QString ffmpegErrorText(int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
-
-struct FormatContextCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
-
-bool hasDecodableAudio(AVFormatContext *context)
-{
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVCodecParameters *codec = context->streams[i]->codecpar;
-        if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0)
-            return true;
-    }
-    return false;
-}
-
-// Opens a local file with nothing but FFmpeg's file protocol (a name is never read as an
-// address of another protocol) and only as one of the audio containers the decoder plays. Bytes that merely look like a container to the prober, with no
-// audio stream that has a rate and channels, count as no media.
-FormatContext openMedia(const QString &filePath, QString *error)
-{
-    AVDictionary *options = nullptr;
-    FfmpegInput::configure();
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
-    AVFormatContext *context = nullptr;
-    const QByteArray url = "file:" + QFile::encodeName(filePath);
-    const int result = avformat_open_input(&context, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        *error = ffmpegErrorText(result);
-        return nullptr;
-    }
-    FormatContext media(context);
-    // Most containers describe their audio in the header; probing packets is only needed when
-    // they do not, and costs more than the rest of the read.
-    const bool described = hasDecodableAudio(context) && context->duration != AV_NOPTS_VALUE;
-    if (!described && (avformat_find_stream_info(context, nullptr) < 0 || !hasDecodableAudio(context))) {
-        *error = QStringLiteral("不是可识别的音频文件");
-        return nullptr;
-    }
-    return media;
-}
-
-double durationOf(AVFormatContext *context)
-{
-    // A length guessed from the first bitrate (a VBR MP3 without a Xing header) is off by
-    // seconds; the player measures the exact one, and so does the import.
-    if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
-        const int stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        AVPacket *packet = av_packet_alloc();
-        const std::optional<int64_t> span =
-            stream >= 0 && packet ? measurePacketSpan(context, stream, packet) : std::nullopt;
-        av_packet_free(&packet);
-        if (span)
-            return static_cast<double>(*span) * av_q2d(context->streams[stream]->time_base);
-    }
-    if (context->duration != AV_NOPTS_VALUE)
-        return static_cast<double>(context->duration) / AV_TIME_BASE;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream *stream = context->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->duration != AV_NOPTS_VALUE)
-            return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
-void collectDictionary(const AVDictionary *dictionary, QList<MetadataItem> &items)
-{
-    static const std::pair<const char *, const QString *> common[] = {
-        {"title", &kTitle}, {"artist", &kArtist}, {"composer", &kCreator}, {"album", &kAlbumName}};
-    const AVDictionaryEntry *entry = nullptr;
-    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX))) {
-        const QString key = QString::fromUtf8(entry->key);
-        items.append(textItem(QStringLiteral("ffmpeg/") + key, commonKeyFor(key, common, Qt::CaseInsensitive),
-                              QString::fromUtf8(entry->value)));
-    }
-}
-
-QList<MetadataItem> collectFfmpegItems(AVFormatContext *context)
-{
-    QList<MetadataItem> items;
-    collectDictionary(context->metadata, items);
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream *stream = context->streams[i];
-        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) {
-            const AVPacket &picture = stream->attached_pic;
-            items.append(dataItem(QStringLiteral("ffmpeg/attached_pic"), kArtwork,
-                                  QByteArray(reinterpret_cast<const char *>(picture.data), picture.size)));
-        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            collectDictionary(stream->metadata, items);
-        }
-    }
-    return items;
-}
-
 QList<MetadataItem> commonSubset(const QList<MetadataItem> &items)
 {
     QList<MetadataItem> common;
@@ -433,52 +319,59 @@ QString missingFileError(const QString &filePath)
     return QStringLiteral("文件不存在: %1").arg(filePath);
 }
 
-// TagLib's items; FFmpeg's, of the file as ffmpegMedia opens it, for a file TagLib has no reader
-// for. ffmpegMedia gives nothing, and the reason, when FFmpeg cannot open the file either.
-void readTagsInto(AssetMetadata &result, const QString &filePath,
-                  const std::function<AVFormatContext *(QString *error)> &ffmpegMedia)
+// The file as FFmpeg reads it, or why it cannot: the decoding library's reason when it is missing.
+MediaFileReading readMedia(const QString &filePath, MediaFileParts parts)
 {
+    const DecodingLibrary &library = DecodingLibrary::shared();
+    if (!library.decoding())
+        return MediaFileReading{std::nullopt, std::nullopt, library.errorText()};
+    return library.decoding()->readMediaFile(filePath, parts);
+}
+
+// The parts asked for: the tags from TagLib, or from FFmpeg for a file TagLib has no reader
+// for; the duration from FFmpeg, which then opens the file once for both.
+AssetMetadata readFile(const QString &filePath, MediaFileParts parts)
+{
+    AssetMetadata result;
+    const bool withDuration = parts == MediaFileParts::DurationAndTags;
+    if (!QFileInfo(filePath).isFile()) {
+        result.metadataError = missingFileError(filePath);
+        if (withDuration)
+            result.durationError = result.metadataError;
+        return result;
+    }
     TagLib::FileRef tagFile(QFile::encodeName(filePath).constData(), false);
-    if (!tagFile.isNull()) {
+    const bool tagLibReads = !tagFile.isNull();
+    MediaFileReading media;
+    if (withDuration)
+        media = readMedia(filePath, tagLibReads ? MediaFileParts::Duration : MediaFileParts::DurationAndTags);
+    else if (!tagLibReads)
+        media = readMedia(filePath, MediaFileParts::Tags);
+    if (withDuration) {
+        result.duration = media.duration;
+        if (!media.duration)
+            result.durationError = media.error;
+    }
+    if (tagLibReads) {
         result.metadata = collectTagLibItems(tagFile.file());
-    } else if (AVFormatContext *media = ffmpegMedia(&result.metadataError)) {
-        result.metadata = collectFfmpegItems(media);
+    } else if (media.items) {
+        result.metadata = std::move(media.items);
     } else {
-        return;
+        result.metadataError = media.error;
+        return result;
     }
     result.commonMetadata = commonSubset(*result.metadata);
+    return result;
 }
 
 } // namespace
 
 AssetMetadata MetadataReader::read(const QString &filePath)
 {
-    AssetMetadata result;
-    const bool exists = QFileInfo(filePath).isFile();
-    QString openError = exists ? QString() : missingFileError(filePath);
-    FormatContext media = exists ? openMedia(filePath, &openError) : nullptr;
-    if (media)
-        result.duration = durationOf(media.get());
-    else
-        result.durationError = openError;
-    readTagsInto(result, filePath, [&media, &openError](QString *error) {
-        *error = openError;
-        return media.get();
-    });
-    return result;
+    return readFile(filePath, MediaFileParts::DurationAndTags);
 }
 
 AssetMetadata MetadataReader::readTags(const QString &filePath)
 {
-    AssetMetadata result;
-    if (!QFileInfo(filePath).isFile()) {
-        result.metadataError = missingFileError(filePath);
-        return result;
-    }
-    FormatContext media;
-    readTagsInto(result, filePath, [&media, &filePath](QString *error) {
-        media = openMedia(filePath, error);
-        return media.get();
-    });
-    return result;
+    return readFile(filePath, MediaFileParts::Tags);
 }

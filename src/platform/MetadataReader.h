@@ -36,7 +36,8 @@ struct AssetMetadata
 
 // Reads the duration and the tags of a local audio file. TagLib reads the tags; FFmpeg gives the
 // duration (from the container, not from tag frames) and the tags of formats TagLib has no reader
-// for. Pure function of the file: safe to call from any thread, several at once; it blocks for
+// for (through the decoding library, which the first such read loads; when it cannot be loaded,
+// its reason is the duration's error). Pure function of the file: safe to call from any thread, several at once; it blocks for
 // the time of the read, so callers on the main thread hand it to a thread pool.
 //
 // The items come in the order the file holds them and are keyed as follows (the key text after

@@ -2,7 +2,8 @@
 # Installs the build under /usr into a scratch DESTDIR, as a package would, and checks what a
 # desktop needs of it: the menu entry and the AppStream description pass the desktop's own
 # validators, the entry's command and icon are installed, the icon comes in the hicolor sizes,
-# and the executable loads its core library from the installed copy.
+# and the executable loads its core library from the installed copy, beside which lies the decoding
+# library the core opens when the first song plays.
 # Usage: check-install.sh BUILD_DIR APP_ID
 set -euo pipefail
 build="$1"
@@ -36,4 +37,8 @@ case "$(realpath -m "$core")" in
   "$usr"/lib/*) ;;
   *) fail "the installed executable loads its core library from '$core'" ;;
 esac
+# The core opens the decoding library from its own folder when the first song plays.
+decoding="$(dirname "$(realpath -m "$core")")/liblyrabox_decoding.so"
+[ -f "$decoding" ] || fail "no decoding library beside the installed core library"
+if ldd "$decoding" | grep -q "not found"; then fail "the decoding library misses a library it links"; fi
 echo "install: $(find "$dest" -type f | wc -l) files installed and checked"

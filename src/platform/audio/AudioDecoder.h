@@ -12,12 +12,19 @@
 // sample rate. FFmpeg reads only through the given ByteSource (no protocol of its own is allowed)
 // and only audio container formats are probed.
 //
+// The decoders live in the decoding library (FFmpeg and the many libraries it links), which
+// DecodingLibrary loads on the first open rather than at start: browsing the library never maps
+// them. When it cannot be loaded, every open fails with the reason.
+//
 // A decoder is used by one thread at a time (the decode thread of a pipeline, or a worker that
 // measures a file). Errors are Chinese texts fit for the user.
 class AudioDecoder
 {
 public:
     enum class ReadResult { Block, EndOfStream, Failed };
+    // When the length is learnt: while opening, or later by measureDurationFrames() on another
+    // reader (see open()).
+    enum class Length { AtOpen, Later };
 
     // Probes the source and prepares its best audio stream; nullptr with a reason on failure.
     // Network bytes in a container that reads its end only for the length (Ogg Vorbis, Opus) are
@@ -28,25 +35,21 @@ public:
     // arrive); nothing when they do not open or tell no length.
     static std::optional<qint64> measureDurationFrames(std::shared_ptr<ByteSource> source);
     static std::unique_ptr<AudioDecoder> openFile(const QString &path, QString *errorText);
-    ~AudioDecoder();
+    virtual ~AudioDecoder() = default;
 
-    AudioFormat format() const;
+    virtual AudioFormat format() const = 0;
     // Exact for local files (counted from the packets when the container only estimates it);
     // the container's own figure for network input; nothing when neither is known.
-    std::optional<qint64> durationFrames() const;
+    virtual std::optional<qint64> durationFrames() const = 0;
     std::optional<double> durationSeconds() const;
-    bool lengthComesLater() const;
+    virtual bool lengthComesLater() const = 0;
 
     // The next block; Failed after too many undecodable packets in a row or a read error.
-    ReadResult read(AudioBlock &block);
+    virtual ReadResult read(AudioBlock &block) = 0;
     // Positions the decoder so that the next block starts exactly at the frame (clamped to 0).
-    bool seek(qint64 frame);
-    QString errorText() const;
+    virtual bool seek(qint64 frame) = 0;
+    virtual QString errorText() const = 0;
 
 private:
-    enum class Length { AtOpen, Later };
     static std::unique_ptr<AudioDecoder> open(std::shared_ptr<ByteSource> source, QString *errorText, Length length);
-    struct State;
-    explicit AudioDecoder(std::unique_ptr<State> state);
-    std::unique_ptr<State> m_state;
 };

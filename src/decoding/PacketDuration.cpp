@@ -1,4 +1,4 @@
-#include "platform/audio/PacketDuration.h"
+#include "decoding/PacketDuration.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,4 +1,4 @@
-#include "platform/audio/FfmpegInput.h"
+#include "decoding/FfmpegInput.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -1,0 +1,421 @@
+#include "decoding/FfmpegAudioDecoder.h"
+
+#include "decoding/FfmpegInput.h"
+#include "decoding/PacketDuration.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kOutputChannels = 2;
+constexpr int kIoBufferSize = 64 * 1024;
+constexpr int kMaxConsecutiveBadPackets = 64;
+
+using Length = AudioDecoder::Length;
+
+// What the I/O callbacks read from. While sizeHidden, the length of the bytes is not told: the
+// demuxer then does not read the end of the file to learn the length (see AudioDecoder::open).
+struct Input
+{
+    ByteSource *source = nullptr;
+    bool sizeHidden = false;
+};
+
+int readPacket(void *opaque, uint8_t *buffer, int size)
+{
+    auto *source = static_cast<Input *>(opaque)->source;
+    const qint64 count = source->read(reinterpret_cast<char *>(buffer), size);
+    if (count == 0)
+        return AVERROR_EOF;
+    return count < 0 ? AVERROR(EIO) : int(count);
+}
+
+int64_t seekSource(void *opaque, int64_t offset, int whence)
+{
+    const auto *input = static_cast<Input *>(opaque);
+    ByteSource *source = input->source;
+    const qint64 size = input->sizeHidden ? -1 : source->size();
+    if (whence & AVSEEK_SIZE)
+        return size >= 0 ? size : AVERROR(ENOSYS);
+    whence &= ~AVSEEK_FORCE;
+    qint64 target = offset;
+    if (whence == SEEK_END) {
+        if (size < 0)
+            return AVERROR(ENOSYS);
+        target = size + offset;
+    } else if (whence != SEEK_SET) {
+        return AVERROR(EINVAL);
+    }
+    return source->seek(target) ? target : AVERROR(EIO);
+}
+
+// Containers that read their end at open only to learn their length (Ogg: its last page's
+// position), and play from their start without it.
+bool readsEndOnlyForLength(const AVInputFormat *container)
+{
+    return container && std::strcmp(container->name, "ogg") == 0;
+}
+
+// The layout as the resampler takes it: a count of channels without names gets the standard
+// layout of that count.
+bool namedLayout(const AVChannelLayout &layout, AVChannelLayout *named)
+{
+    if (layout.order != AV_CHANNEL_ORDER_UNSPEC)
+        return av_channel_layout_copy(named, &layout) == 0;
+    av_channel_layout_default(named, layout.nb_channels);
+    return true;
+}
+
+struct State
+{
+    std::shared_ptr<ByteSource> source;
+    Input input;
+    AVIOContext *io = nullptr;
+    AVFormatContext *formatContext = nullptr;
+    AVCodecContext *codecContext = nullptr;
+    SwrContext *resampler = nullptr;
+    // What the resampler was built for; a frame that differs (a file joined from parts, a stream
+    // that changes its channel configuration) gets a new one.
+    AVChannelLayout resamplerLayout{};
+    int resamplerSampleFormat = AV_SAMPLE_FMT_NONE;
+    int resamplerRate = 0;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    int streamIndex = -1;
+    AVRational timeBase{0, 1};
+    AudioFormat format;
+    std::optional<qint64> durationFrames;
+    qint64 nextFrame = 0;
+    // After a seek: the frame the next block must start at; what decodes before it is dropped.
+    std::optional<qint64> dropUntilFrame;
+    bool draining = false;
+    // Opened without its end: the length is for measureDurationFrames() to find.
+    bool lengthComesLater = false;
+    QString errorText;
+
+    ~State()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&resampler);
+        av_channel_layout_uninit(&resamplerLayout);
+        avcodec_free_context(&codecContext);
+        avformat_close_input(&formatContext);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    qint64 toFrames(int64_t timestamp) const
+    {
+        return av_rescale_q(timestamp, timeBase, AVRational{1, format.sampleRate});
+    }
+
+    bool openInput(Length length)
+    {
+        input.source = source.get();
+        auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
+        io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, readPacket, nullptr, seekSource);
+        formatContext = avformat_alloc_context();
+        if (!io || !formatContext)
+            return false;
+        formatContext->pb = io;
+        formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        const AVInputFormat *container = nullptr;
+        if (av_probe_input_buffer2(io, &container, nullptr, nullptr, 0, 0) < 0)
+            return false;
+        // Network bytes arrive from the start: the end of the file may be seconds away, and a
+        // demuxer that reads it only for the length would hold up the first sound.
+        lengthComesLater = length == Length::Later && !source->isLocalFile() && readsEndOnlyForLength(container);
+        input.sizeHidden = lengthComesLater;
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "none", 0);
+        av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
+        const int result = avformat_open_input(&formatContext, nullptr, container, &options);
+        av_dict_free(&options);
+        return result == 0;
+    }
+
+    bool openStream()
+    {
+        const int found = avformat_find_stream_info(formatContext, nullptr);
+        // Seeks need the length: from here on it is told.
+        input.sizeHidden = false;
+        if (found < 0)
+            return false;
+        const AVCodec *codec = nullptr;
+        streamIndex = av_find_best_stream(formatContext, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (streamIndex < 0) {
+            errorText = streamIndex == AVERROR_DECODER_NOT_FOUND ? QStringLiteral("不支持这种音频编码")
+                                                                  : QStringLiteral("文件中没有音频");
+            return false;
+        }
+        for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
+            if (int(i) != streamIndex)
+                formatContext->streams[i]->discard = AVDISCARD_ALL;
+        }
+        AVStream *stream = formatContext->streams[streamIndex];
+        timeBase = stream->time_base;
+        codecContext = avcodec_alloc_context3(codec);
+        if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) < 0) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        // The codec drops its start padding (Opus pre-skip, the MP3 encoder delay) itself; knowing
+        // the stream's time base, it also moves the frame's timestamp past what it dropped, so the
+        // first real sample is frame 0 and nothing is dropped a second time.
+        codecContext->pkt_timebase = stream->time_base;
+        if (avcodec_open2(codecContext, codec, nullptr) < 0 || codecContext->sample_rate <= 0) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        format = AudioFormat{codecContext->sample_rate, kOutputChannels};
+        return openResampler();
+    }
+
+    // Every frame leaves the resampler in the output format announced at open: stereo float at
+    // the rate the file started with, whatever the frame carries.
+    bool buildResampler(const AVChannelLayout &layout, int sampleFormat, int sampleRate)
+    {
+        AVChannelLayout inputLayout{};
+        if (!namedLayout(layout, &inputLayout))
+            return false;
+        AVChannelLayout outputLayout{};
+        av_channel_layout_default(&outputLayout, kOutputChannels);
+        swr_free(&resampler);
+        const int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate,
+                                               &inputLayout, AVSampleFormat(sampleFormat), sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&outputLayout);
+        av_channel_layout_uninit(&resamplerLayout);
+        resamplerLayout = inputLayout;
+        resamplerSampleFormat = sampleFormat;
+        resamplerRate = sampleRate;
+        if (result < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        return true;
+    }
+
+    bool openResampler()
+    {
+        if (!buildResampler(codecContext->ch_layout, codecContext->sample_fmt, codecContext->sample_rate)) {
+            errorText = QStringLiteral("不支持这种音频编码");
+            return false;
+        }
+        return true;
+    }
+
+    bool resamplerFits(const AVFrame &decoded) const
+    {
+        if (!resampler || decoded.format != resamplerSampleFormat || decoded.sample_rate != resamplerRate)
+            return false;
+        AVChannelLayout layout{};
+        if (!namedLayout(decoded.ch_layout, &layout))
+            return false;
+        const bool same = av_channel_layout_compare(&layout, &resamplerLayout) == 0;
+        av_channel_layout_uninit(&layout);
+        return same;
+    }
+
+    void measureDuration()
+    {
+        const AVStream *stream = formatContext->streams[streamIndex];
+        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        if (source->isLocalFile() && (estimated || stream->duration == AV_NOPTS_VALUE)) {
+            countPacketDurations();
+            return;
+        }
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            durationFrames = toFrames(stream->duration);
+        else if (formatContext->duration != AV_NOPTS_VALUE && formatContext->duration > 0)
+            durationFrames = av_rescale(formatContext->duration, format.sampleRate, AV_TIME_BASE);
+    }
+
+    // A container without a trustworthy length: measure it, then return to the start.
+    void countPacketDurations()
+    {
+        int64_t first = AV_NOPTS_VALUE;
+        if (const std::optional<int64_t> span = measurePacketSpan(formatContext, streamIndex, packet, &first))
+            durationFrames = toFrames(*span);
+        av_seek_frame(formatContext, streamIndex, first == AV_NOPTS_VALUE ? 0 : first, AVSEEK_FLAG_BACKWARD);
+    }
+
+    // Converts the decoded frame into the block; false when the whole frame lies before a seek
+    // target and was dropped.
+    bool convertFrame(AudioBlock &block)
+    {
+        const int64_t timestamp = frame->best_effort_timestamp;
+        if (timestamp != AV_NOPTS_VALUE)
+            nextFrame = toFrames(timestamp - (formatContext->streams[streamIndex]->start_time == AV_NOPTS_VALUE
+                                                  ? 0
+                                                  : formatContext->streams[streamIndex]->start_time));
+        const qint64 first = nextFrame;
+        const int sampleRate = frame->sample_rate > 0 ? frame->sample_rate : codecContext->sample_rate;
+        frame->sample_rate = sampleRate;
+        if (!resamplerFits(*frame) && !buildResampler(frame->ch_layout, frame->format, sampleRate))
+            return false;
+        const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+        block.format = format;
+        block.samples.resize(size_t(std::max(capacity, 0)) * kOutputChannels);
+        auto *output = reinterpret_cast<uint8_t *>(block.samples.data());
+        const int converted = swr_convert(resampler, &output, capacity,
+                                          const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        block.samples.resize(size_t(std::max(converted, 0)) * kOutputChannels);
+        nextFrame += block.frameCount();
+        block.firstFrame = first;
+        if (dropUntilFrame) {
+            if (first + block.frameCount() <= *dropUntilFrame)
+                return false;
+            if (first < *dropUntilFrame) {
+                const qint64 skip = *dropUntilFrame - first;
+                block.samples.erase(block.samples.begin(), block.samples.begin() + skip * kOutputChannels);
+                block.firstFrame = *dropUntilFrame;
+            }
+            dropUntilFrame.reset();
+        }
+        return block.frameCount() > 0;
+    }
+};
+
+class FfmpegAudioDecoder final : public AudioDecoder
+{
+public:
+    explicit FfmpegAudioDecoder(std::unique_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
+
+    AudioFormat format() const override;
+    std::optional<qint64> durationFrames() const override;
+    bool lengthComesLater() const override;
+    ReadResult read(AudioBlock &block) override;
+    bool seek(qint64 frame) override;
+    QString errorText() const override;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace
+
+std::unique_ptr<AudioDecoder> openFfmpegDecoder(std::shared_ptr<ByteSource> source, AudioDecoder::Length length,
+                                                QString *errorText)
+{
+    FfmpegInput::configure();
+    auto state = std::make_unique<State>();
+    state->source = std::move(source);
+    state->packet = av_packet_alloc();
+    state->frame = av_frame_alloc();
+    const auto failure = [&state, errorText](const QString &decoderText) {
+        // Bytes that never came make no format to recognise: the download's reason is the news.
+        const QString reason = state->source->failureReason();
+        if (errorText)
+            *errorText = !reason.isEmpty() ? reason : !decoderText.isEmpty() ? decoderText : QStringLiteral("无法识别的音频格式");
+        return nullptr;
+    };
+    if (!state->packet || !state->frame || !state->openInput(length))
+        return failure({});
+    if (!state->openStream())
+        return failure(state->errorText);
+    state->measureDuration();
+    return std::make_unique<FfmpegAudioDecoder>(std::move(state));
+}
+
+AudioFormat FfmpegAudioDecoder::format() const
+{
+    return m_state->format;
+}
+
+std::optional<qint64> FfmpegAudioDecoder::durationFrames() const
+{
+    return m_state->durationFrames;
+}
+
+bool FfmpegAudioDecoder::lengthComesLater() const
+{
+    return m_state->lengthComesLater && !m_state->durationFrames;
+}
+
+QString FfmpegAudioDecoder::errorText() const
+{
+    return m_state->errorText;
+}
+
+AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
+{
+    State &s = *m_state;
+    int badPackets = 0;
+    for (;;) {
+        const int received = avcodec_receive_frame(s.codecContext, s.frame);
+        if (received == 0) {
+            const bool kept = s.convertFrame(block);
+            av_frame_unref(s.frame);
+            if (kept)
+                return ReadResult::Block;
+            continue;
+        }
+        if (received == AVERROR_EOF)
+            return ReadResult::EndOfStream;
+        if (received != AVERROR(EAGAIN))
+            break;
+        if (s.draining) {
+            avcodec_send_packet(s.codecContext, nullptr);
+            continue;
+        }
+        const int demuxed = av_read_frame(s.formatContext, s.packet);
+        if (demuxed == AVERROR_EOF) {
+            s.draining = true;
+            avcodec_send_packet(s.codecContext, nullptr);
+            continue;
+        }
+        if (demuxed < 0) {
+            const QString reason = s.source->failureReason();
+            s.errorText = reason.isEmpty() ? QStringLiteral("读取音频数据失败") : reason;
+            return ReadResult::Failed;
+        }
+        if (s.packet->stream_index != s.streamIndex) {
+            av_packet_unref(s.packet);
+            continue;
+        }
+        const int sent = avcodec_send_packet(s.codecContext, s.packet);
+        av_packet_unref(s.packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            if (++badPackets > kMaxConsecutiveBadPackets)
+                break;
+        } else {
+            badPackets = 0;
+        }
+    }
+    s.errorText = QStringLiteral("音频数据已损坏，无法解码");
+    return ReadResult::Failed;
+}
+
+bool FfmpegAudioDecoder::seek(qint64 frame)
+{
+    State &s = *m_state;
+    frame = std::max<qint64>(frame, 0);
+    const AVStream *stream = s.formatContext->streams[s.streamIndex];
+    int64_t timestamp = av_rescale_q(frame, AVRational{1, s.format.sampleRate}, s.timeBase);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timestamp += stream->start_time;
+    if (av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0
+        && av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        return false;
+    avcodec_flush_buffers(s.codecContext);
+    if (s.resampler)
+        swr_init(s.resampler);
+    s.draining = false;
+    s.nextFrame = frame;
+    s.dropUntilFrame = frame;
+    return true;
+}
