@@ -203,7 +203,7 @@ int main(int argc, char **argv)
                                        ImportedLibraryFixture::generated(songCount)))
         return 1;
     const AppServices services;
-    if (!QTest::qWaitFor([] { return LyraboxViewModel::shared().allSongs().size() == songCount; }, 60000))
+    if (!QTest::qWaitFor([] { return LyraboxViewModel::shared().catalog().allSongs().size() == songCount; }, 60000))
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

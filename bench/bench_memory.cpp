@@ -81,12 +81,12 @@ int runChild(int argc, char **argv)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         LyraboxViewModel &viewModel = LyraboxViewModel::shared();
-        if (!shown || viewModel.allSongs().size() < songs || MediaLibraryService::shared().isLoading()
+        if (!shown || viewModel.catalog().allSongs().size() < songs || MediaLibraryService::shared().isLoading()
             || !viewModel.importService().isIndexLoaded())
             return;
         if (play && !asked) {
             asked = true;
-            AudioPlayerService::shared().playSong(viewModel.allSongs().first(), viewModel.allSongs());
+            AudioPlayerService::shared().playSong(viewModel.catalog().allSongs().first(), viewModel.catalog().allSongs());
         }
         if (play && !AudioPlayerService::shared().isPlaying())
             return;

@@ -101,7 +101,7 @@ struct App
     // Plays the first song again from its start, so every state hears the same audio.
     bool playFirstSong()
     {
-        const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+        const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
         if (songs.isEmpty())
             return false;
         AudioPlayerService::shared().playSong(songs.first(), songs);
@@ -205,7 +205,7 @@ void playingNowPlayingVisible(benchmark::State &state)
 // The first song's file becomes a minute of a 44.1 kHz stereo tone, as music is.
 bool makeFirstSongAudible()
 {
-    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
     if (songs.isEmpty() || !songs.first().assetURL())
         return false;
     const QString path = songs.first().assetURL()->toLocalFile();
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
     App app;
     theApp = &app;
     if (!app.started
-        || !QTest::qWaitFor([] { return LyraboxViewModel::shared().allSongs().size() == songCount; }, 60000)
+        || !QTest::qWaitFor([] { return LyraboxViewModel::shared().catalog().allSongs().size() == songCount; }, 60000)
         || !makeFirstSongAudible())
         return 1;
     benchmark::Initialize(&argc, argv);

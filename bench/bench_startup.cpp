@@ -86,7 +86,7 @@ int runChild(int argc, char **argv)
         // let the window settle.
         QTimer *poll = new QTimer(&app);
         QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
-            if (listShown < 0 && LyraboxViewModel::shared().allSongs().size() >= songs)
+            if (listShown < 0 && LyraboxViewModel::shared().catalog().allSongs().size() >= songs)
                 listShown = msSinceProcessStart();
             if (firstFrame < 0 || listShown < 0 || MediaLibraryService::shared().isLoading())
                 return;
@@ -221,13 +221,13 @@ void mergedListsRebuilt(benchmark::State &state)
 
     for (auto _ : state) {
         emit importService.importedSongsChanged();
-        benchmark::DoNotOptimize(viewModel.allSongs().size());
-        benchmark::DoNotOptimize(viewModel.allAlbums().size());
-        benchmark::DoNotOptimize(viewModel.allArtists().size());
+        benchmark::DoNotOptimize(viewModel.catalog().allSongs().size());
+        benchmark::DoNotOptimize(viewModel.catalog().allAlbums().size());
+        benchmark::DoNotOptimize(viewModel.catalog().allArtists().size());
     }
-    state.counters["songs"] = double(viewModel.allSongs().size());
-    state.counters["albums"] = double(viewModel.allAlbums().size());
-    state.counters["artists"] = double(viewModel.allArtists().size());
+    state.counters["songs"] = double(viewModel.catalog().allSongs().size());
+    state.counters["albums"] = double(viewModel.catalog().allAlbums().size());
+    state.counters["artists"] = double(viewModel.catalog().allArtists().size());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "models/WebDAVConfig.h"
+#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FuzzSupport::require(file.path() != QStringLiteral("/dav") && FuzzSupport::isInside(file.path(), QStringLiteral("/dav"))
                                  && !hasDotSegment(file.path()));
             file.formattedSize();
-            if (!file.isAudioFile())
+            if (!SupportedAudioFormats::isAudioFileName(file.name()))
                 continue;
             const Song song = WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime());
             WebDAVSongIds::filePath(song.id());

@@ -38,12 +38,6 @@ public:
 
     // Size in logical pixels; the ready artworkImage is returned unscaled.
     std::optional<QImage> getArtworkImage(QSizeF size = QSizeF(120, 120)) const { return m_cover.render(size); }
-    // The same read on the thread pool, handed to reply on the receiver's thread.
-    void requestArtworkImage(QSizeF size, QObject *receiver,
-                             std::function<void(const std::optional<QImage> &)> reply) const
-    {
-        m_cover.renderLater(size, receiver, std::move(reply));
-    }
 
     friend bool operator==(const Artist &a, const Artist &b) { return a.m_id == b.m_id; }
 

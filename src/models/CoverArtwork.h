@@ -5,11 +5,8 @@
 #include <QImage>
 #include <QSizeF>
 
-#include <functional>
 #include <memory>
 #include <optional>
-
-class QObject;
 
 // The cover of an album or artist grouping: a ready image given by whoever built the record
 // wins; otherwise the music library's artwork renders one for the requested size.
@@ -29,8 +26,7 @@ public:
     void setImage(std::optional<QImage> image) { m_image = std::move(image); }
 
     // The ready image unchanged whatever the size, else the artwork rendered anew, else nothing.
-    // Rendering may read a file: render() blocks, renderLater() does it on the thread pool and
-    // hands the result to reply on the receiver's thread (never once the receiver is gone).
+    // Rendering may read a file and blocks: call it off the main thread.
     std::optional<QImage> render(QSizeF size) const
     {
         if (m_image)
@@ -39,7 +35,6 @@ public:
             return m_artwork->image(size);
         return std::nullopt;
     }
-    void renderLater(QSizeF size, QObject *receiver, std::function<void(const std::optional<QImage> &)> reply) const;
     // Neither a ready image nor an artwork: there is nothing to render.
     bool isEmpty() const { return !m_artwork && !m_image; }
 

@@ -1,6 +1,5 @@
 #include "models/WebDAVFile.h"
 
-#include "platform/SupportedAudioFormats.h"
 
 #include <QLocale>
 
@@ -20,11 +19,6 @@ QString WebDAVFile::fileExtension() const
 {
     const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : m_name.mid(dot + 1).toLower();
-}
-
-bool WebDAVFile::isAudioFile() const
-{
-    return SupportedAudioFormats::extensions().contains(fileExtension());
 }
 
 QString WebDAVFile::formattedSize() const

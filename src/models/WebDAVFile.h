@@ -27,8 +27,6 @@ public:
 
     // The text of the name after its last ".", lower-cased; empty without one.
     QString fileExtension() const;
-    // The extension is one the import store accepts.
-    bool isAudioFile() const;
     QString formattedSize() const;
 
     friend bool operator==(const WebDAVFile &a, const WebDAVFile &b) { return a.m_id == b.m_id; }

@@ -123,7 +123,7 @@ void TestAppearanceScreens::initTestCase()
     QVERIFY(m_app->start());
     m_window = m_app->window();
     m_driver = std::make_unique<ScreenDriver>(m_window);
-    QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 3);
+    QTRY_COMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), 3);
 }
 
 void TestAppearanceScreens::init()

@@ -52,11 +52,11 @@ void TestDecodingOnDemand::decodingLibrariesComeWithTheFirstSongPlayed()
     QVERIFY(app.start());
     LyraboxViewModel &viewModel = LyraboxViewModel::shared();
     QTRY_VERIFY_WITH_TIMEOUT(viewModel.importService().isIndexLoaded(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(viewModel.allSongs().size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewModel.catalog().allSongs().size(), 3, 30000);
     QCOMPARE(mappedDecodingLibraries(), QStringList());
 
     AudioPlayerService &player = AudioPlayerService::shared();
-    player.playSong(viewModel.allSongs().first(), viewModel.allSongs());
+    player.playSong(viewModel.catalog().allSongs().first(), viewModel.catalog().allSongs());
     // Time that moves on is sound decoded.
     QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0, 30000);
     QCOMPARE(mappedDecodingLibraries(), decodingLibraries);

@@ -121,7 +121,7 @@ void TestLyraboxApp::startsRestoredInAPortraitWindow()
     QCOMPARE(player.currentSong()->assetURL(), std::optional<QUrl>(QUrl::fromLocalFile(m_restoredSongPath)));
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.queue().size(), 40);
-    QCOMPARE(LyraboxViewModel::shared().allSongs().size(), 40);
+    QCOMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), 40);
     // A song is current: the mini player's layer is there, above the tabs.
     QTRY_VERIFY(item(QStringLiteral("miniPlayerLayer"))->property("active").toBool());
 }

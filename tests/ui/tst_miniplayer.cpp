@@ -154,11 +154,11 @@ void TestMiniPlayer::initTestCase()
 
     QVERIFY(m_app->start());
     m_window = m_app->window();
-    QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 4);
+    QTRY_COMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), 4);
 
     // No song yet: no mini player.
     QVERIFY(!disc());
-    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
     AudioPlayerService::shared().playSong(songs.at(0), songs);
     QTRY_VERIFY(AudioPlayerService::shared().isPlaying());
     QTRY_VERIFY(disc() && miniPlayer());
@@ -271,7 +271,7 @@ void TestMiniPlayer::fanBadgesActOnThePlayer()
     // Next: a swipe that opens the fan, then travels up to the next badge.
     swipe({centre, centre + QPointF(-79.7, -46)});
     QTRY_VERIFY(player.currentSong() && player.currentSong()->id() != song.id());
-    QCOMPARE(player.currentSong()->id(), LyraboxViewModel::shared().allSongs().at(1).id());
+    QCOMPARE(player.currentSong()->id(), LyraboxViewModel::shared().catalog().allSongs().at(1).id());
 
     // The favourite is taken back for the tests that follow.
     playlists.toggleFavorite(song);
@@ -338,7 +338,7 @@ void TestMiniPlayer::theDiscTurnsOnlyWhileSeen()
 void TestMiniPlayer::themedPlayerSeeksOnReleaseAndActsOnThePlayer()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
     player.playSong(songs.at(0), songs);
     QTRY_VERIFY(player.isPlaying() && player.duration() > 0);
 

@@ -181,10 +181,10 @@ void TestNowPlayingScreen::initTestCase()
     m_window = m_app->window();
 
     // Every imported song gets the 200-line LRC as its lyrics side file.
-    QTRY_COMPARE(LyraboxViewModel::shared().allSongs().size(), 5);
+    QTRY_COMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), 5);
     const QDir metadata(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s));
     QVERIFY(QDir().mkpath(metadata.path()));
-    for (const Song &song : LyraboxViewModel::shared().allSongs()) {
+    for (const Song &song : LyraboxViewModel::shared().catalog().allSongs()) {
         QSaveFile file(metadata.filePath(song.id() + u"_lyrics.lrc"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(twoHundredLines());
@@ -200,7 +200,7 @@ void TestNowPlayingScreen::init()
 void TestNowPlayingScreen::opensQuicklyOnThePlayingSong()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
     player.playSong(songs.at(0), songs);
     QTRY_VERIFY(player.isPlaying());
 
@@ -482,7 +482,7 @@ void TestNowPlayingScreen::everyPageAndSheetInEveryTheme()
     QFETCH(ThemeType::Value, theme);
     AudioPlayerService &player = AudioPlayerService::shared();
     if (!player.currentSong()) {
-        const QList<Song> songs = LyraboxViewModel::shared().allSongs();
+        const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
         player.playSong(songs.at(0), songs);
     }
     // A new theme builds the container, and the player with it, afresh.

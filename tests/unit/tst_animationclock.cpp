@@ -3,6 +3,7 @@
 #include "viewmodels/common/TickAlignedNotice.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -54,8 +55,14 @@ void TestAnimationClock::runsOnlyWhileSomethingStepsOnScreen()
         QVERIFY(ticks.wait());
         QVERIFY(ticks.wait());
     } else {
-        // A stopped clock: the timer's next expiry passes without a tick.
-        QVERIFY(!ticks.wait(30));
+        // A stopped clock: two of its intervals pass, told by a timer of the same interval,
+        // without a tick.
+        QTimer sameInterval;
+        QSignalSpy expiries(&sameInterval, &QTimer::timeout);
+        sameInterval.start(10ms);
+        QVERIFY(expiries.wait());
+        QVERIFY(expiries.wait());
+        QCOMPARE(ticks.count(), 0);
     }
 }
 

@@ -905,18 +905,28 @@ void AudioPlayerServiceTest::levelBarsRestWhileOffScreen()
     h.animationClock.setOnScreen(false);
     const QList<double> shown = p.audioLevels();
     levels.clear();
-    // Six ticks' time without a tick.
-    QVERIFY(!levels.wait(60));
+    // Playback goes on: three position reports, more than seven ticks' time, without a tick.
+    QSignalSpy positions(&p, &AudioPlayerService::currentTimeChanged);
+    for (int report = 0; report < 3; ++report)
+        QVERIFY(positions.wait());
+    QCOMPARE(levels.count(), 0);
     QCOMPARE(p.audioLevels(), shown);
     QVERIFY(p.isPlaying());
 
     h.animationClock.setOnScreen(true);
     QVERIFY(levels.wait());
+    // Paused, the window's return starts no beat for the bars.
     p.pause();
     h.animationClock.setOnScreen(false);
     h.animationClock.setOnScreen(true);
     levels.clear();
-    QVERIFY(!levels.wait(60));
+    QVERIFY(!h.animationClock.isRunning());
+    QTimer sameInterval;
+    QSignalSpy expiries(&sameInterval, &QTimer::timeout);
+    sameInterval.start(h.animationClock.intervalMs());
+    QVERIFY(expiries.wait());
+    QVERIFY(expiries.wait());
+    QCOMPARE(levels.count(), 0);
 }
 
 void AudioPlayerServiceTest::nowPlayingInformation()

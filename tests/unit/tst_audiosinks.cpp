@@ -155,7 +155,13 @@ void AudioSinksTest::pausedSinkConsumesNothing()
     QVERIFY(sink.open(AudioFormat{8000, 1}, nullptr));
     const std::vector<float> samples = ramp(1000, 1);
     sink.write(samples.data(), 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The same samples on a sink of the same pace that plays: once it has consumed them all, a
+    // paused sink has had every chance to.
+    NullSink playing(PacingClock(20.0));
+    QVERIFY(playing.open(AudioFormat{8000, 1}, nullptr));
+    playing.write(samples.data(), 1000);
+    playing.setPaused(false);
+    QVERIFY(waitFor([&] { return playing.playedPosition() == 1000; }));
     QCOMPARE(sink.playedPosition(), quint64(0));
     QVERIFY(!sink.takeUnderrun());
     sink.setPaused(false);

@@ -1,5 +1,6 @@
 #include "platform/DefaultsStore.h"
 #include "platform/UserNotices.h"
+#include "support/PermissionBitsApply.h"
 #include "support/TestHome.h"
 
 #include <QDataStream>
@@ -168,18 +169,23 @@ void TestDefaultsStore::unreadableFileIsKeptAsideBesideEarlierOnes()
 
 void TestDefaultsStore::readOnlyFolderKeepsValuesInMemory()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     TestHome home;
-    auto store = home.openDefaults();
-    store->setValue(QStringLiteral("k"), 1);
-    const QString folder = QFileInfo(store->filePath()).absolutePath();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QString folder;
+    {
+        // As root (CI), the folder's mode would not stop the write.
+        PermissionBitsApply permissions;
+        if (!permissions.active())
+            QSKIP("file permission bits cannot be made to apply to this process");
+        auto store = home.openDefaults();
+        store->setValue(QStringLiteral("k"), 1);
+        folder = QFileInfo(store->filePath()).absolutePath();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法保存设置")));
-    store->setValue(QStringLiteral("k"), 2);
-    QVERIFY(!store->lastWriteSucceeded());
-    QCOMPARE(store->integerValue(QStringLiteral("k")), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法保存设置")));
+        store->setValue(QStringLiteral("k"), 2);
+        QVERIFY(!store->lastWriteSucceeded());
+        QCOMPARE(store->integerValue(QStringLiteral("k")), 2);
+    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(home.openDefaults()->integerValue(QStringLiteral("k")), 1);
 }

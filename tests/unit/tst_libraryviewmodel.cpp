@@ -127,14 +127,14 @@ void TestLibraryViewModel::webDAVGroups()
         songs << webDAVSong(QString::number(i), artists.at(i), albums.at(i));
     LibraryServices services({});
     services.webDAV.setSongs(songs);
-    const QList<Album> grouped = services.viewModel->webDAVAlbums();
+    const QList<Album> grouped = services.viewModel->catalog().webDAVAlbums();
     // The two fallback groups of the last row have no fixed order between them.
     const QStringList described = describe(grouped);
     QCOMPARE(QSet<QString>(described.cbegin(), described.cend()),
              QSet<QString>(expectedAlbums.cbegin(), expectedAlbums.cend()));
     if (QTest::currentDataTag() != "empty and literal fallback names are two groups"_L1)
         QCOMPARE(described, expectedAlbums);
-    QCOMPARE(describe(services.viewModel->webDAVArtists()), expectedArtists);
+    QCOMPARE(describe(services.viewModel->catalog().webDAVArtists()), expectedArtists);
 }
 
 void TestLibraryViewModel::webDAVGroupIdsAndCovers()
@@ -144,18 +144,18 @@ void TestLibraryViewModel::webDAVGroupIdsAndCovers()
                             webDAVSong(u"3"_s, u"丙"_s, u"A"_s, cover)};
     LibraryServices services({});
     services.webDAV.setSongs(songs);
-    const QList<Album> albums = services.viewModel->webDAVAlbums();
+    const QList<Album> albums = services.viewModel->catalog().webDAVAlbums();
     QCOMPARE(albums.size(), 2);
     QVERIFY(albums.at(0).id().startsWith(u"webdav_album_"_s));
     // The same songs given anew (the list rebuilt) give the same ids.
     services.webDAV.setSongs({});
     services.webDAV.setSongs(songs);
-    QCOMPARE(services.viewModel->webDAVAlbums().at(0).id(), albums.at(0).id());
+    QCOMPARE(services.viewModel->catalog().webDAVAlbums().at(0).id(), albums.at(0).id());
     QVERIFY(albums.at(0).id() != albums.at(1).id());
     // Only the first song of a group gives the cover.
     QVERIFY(albums.at(0).artworkImage());
     QVERIFY(!albums.at(1).artworkImage());
-    QVERIFY(services.viewModel->webDAVArtists().at(0).id().startsWith(u"webdav_artist_"_s));
+    QVERIFY(services.viewModel->catalog().webDAVArtists().at(0).id().startsWith(u"webdav_artist_"_s));
 }
 
 void TestLibraryViewModel::tapPlaysWithTheListAsQueue()
@@ -174,7 +174,7 @@ void TestLibraryViewModel::playerChangesRebuildNoList()
 {
     Screen s;
     LibraryPageViewModel albumPage(*s.services.viewModel, [](int) { return 0; });
-    albumPage.setAlbum(QVariant::fromValue(s.services.viewModel->allAlbums().constFirst()));
+    albumPage.setAlbum(QVariant::fromValue(s.services.viewModel->catalog().allAlbums().constFirst()));
     SearchViewModel search(*s.services.viewModel, *s.services.defaults, *s.services.selection);
     search.setSearchText(u"周"_s);
     QCoreApplication::sendPostedEvents();
@@ -186,7 +186,7 @@ void TestLibraryViewModel::playerChangesRebuildNoList()
     player.setIsPlaying(true);
     player.setVolume(0.3f);
     player.setPlayMode(PlayModes::PlayMode::RepeatOne);
-    player.setCurrentSong(s.services.viewModel->allSongs().constFirst());
+    player.setCurrentSong(s.services.viewModel->catalog().allSongs().constFirst());
     player.setIsPlaying(false);
     // Every notice the changes queued is delivered here.
     QCoreApplication::sendPostedEvents();
@@ -195,7 +195,7 @@ void TestLibraryViewModel::playerChangesRebuildNoList()
     QCOMPARE(searchRebuilds.count(), 0);
     QCOMPARE(pageRows.count(), 0);
     // A change of the library does reach them.
-    s.services.importService->deleteSong(s.services.viewModel->allSongs().constFirst());
+    s.services.importService->deleteSong(s.services.viewModel->catalog().allSongs().constFirst());
     QVERIFY(libraryRebuilds.wait());
     QTRY_VERIFY(searchRebuilds.count() > 0);
 }
@@ -206,7 +206,7 @@ void TestLibraryViewModel::sourcesAndTheirLists()
     s.services.webDAV.setSongs({webDAVSong(u"云1"_s, u"甲"_s, u"B"_s), webDAVSong(u"云2"_s, u"乙"_s, u"A"_s)});
     QCOMPARE(s.library.sourceTitles(), (QStringList{u"本地"_s, u"网盘"_s}));
     QCOMPARE(s.library.categoryTitles(), (QStringList{u"歌曲"_s, u"专辑"_s, u"艺术家"_s}));
-    QCOMPARE(s.library.albums().size(), s.services.viewModel->allAlbums().size());
+    QCOMPARE(s.library.albums().size(), s.services.viewModel->catalog().allAlbums().size());
 
     s.library.selectSourceTitle(u"网盘"_s);
     QTRY_COMPARE(s.shownTitles(), (QStringList{u"云1"_s, u"云2"_s}));
@@ -323,7 +323,7 @@ void TestLibraryViewModel::refreshRunsOnceAtATime()
 void TestLibraryViewModel::albumPageListsTracksInOrder()
 {
     Screen s;
-    const QList<Album> &albums = s.services.viewModel->allAlbums();
+    const QList<Album> &albums = s.services.viewModel->catalog().allAlbums();
     const auto album = std::find_if(albums.cbegin(), albums.cend(), [](const Album &a) { return a.name() == u"叶惠美"_s; });
     QVERIFY(album != albums.cend());
     LibraryPageViewModel page(*s.services.viewModel, [](int count) { return count - 1; });
@@ -350,7 +350,7 @@ void TestLibraryViewModel::artistPageAndFallbackPages()
 {
     Screen s;
     LibraryPageViewModel page(*s.services.viewModel, [](int) { return 0; });
-    for (const Artist &artist : s.services.viewModel->allArtists()) {
+    for (const Artist &artist : s.services.viewModel->catalog().allArtists()) {
         if (artist.name() == u"周杰伦"_s)
             page.setArtist(QVariant::fromValue(artist));
     }
@@ -361,12 +361,12 @@ void TestLibraryViewModel::artistPageAndFallbackPages()
     QCOMPARE(titles(s.services.player->queue()), titles(page.songs()->songs()));
 
     // The fallback album and artist list the songs that name none.
-    for (const Album &album : s.services.viewModel->allAlbums()) {
+    for (const Album &album : s.services.viewModel->catalog().allAlbums()) {
         if (album.name() == u"未知专辑"_s)
             page.setAlbum(QVariant::fromValue(album));
     }
     QCOMPARE(titles(page.songs()->songs()), QStringList{u"无名"_s});
-    for (const Artist &artist : s.services.viewModel->allArtists()) {
+    for (const Artist &artist : s.services.viewModel->catalog().allArtists()) {
         if (artist.name() == u"未知艺术家"_s)
             page.setArtist(QVariant::fromValue(artist));
     }

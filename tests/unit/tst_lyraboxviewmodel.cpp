@@ -111,7 +111,7 @@ class TestLyraboxViewModel : public QObject
 private slots:
     void init();
     void startsWithNothingPlaying();
-    void summariesOfThePlayingSong();
+    void eitherKindOfSongIsCurrent();
     void progress_data();
     void progress();
     void changeNoticesFollowTheRelayedSources();
@@ -124,8 +124,6 @@ private slots:
     void playActionsHandTheirQueue();
     void refreshAllDataScansThenIssuesANewToken();
     void scannedWebDAVSongsJoinTheLibrary();
-    void playlistActions();
-    void enumerationTitles();
 };
 
 void TestLyraboxViewModel::init()
@@ -139,34 +137,24 @@ void TestLyraboxViewModel::startsWithNothingPlaying()
     auto viewModel = library.makeViewModel();
 
     QVERIFY(!viewModel->hasCurrentSong());
-    QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("未在播放"));
-    QCOMPARE(viewModel->currentArtist(), QString());
     QCOMPARE(viewModel->progress(), 0.0);
-    QCOMPARE(viewModel->selectedTab(), LyraboxViewModel::Tab::Library);
-    QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Songs);
-    QCOMPARE(viewModel->selectedPlatform(), MusicPlatform::netease);
     QVERIFY(!viewModel->uiRefreshToken().isNull());
 }
 
-void TestLyraboxViewModel::summariesOfThePlayingSong()
+void TestLyraboxViewModel::eitherKindOfSongIsCurrent()
 {
     Library library;
     auto viewModel = library.makeViewModel();
 
-    Song untitled = library.imported(QStringLiteral("Gamma"));
-    untitled.setTitle(QString());
-    library.player->setCurrentSong(untitled);
+    library.player->setCurrentSong(library.imported(QStringLiteral("Gamma")));
     QVERIFY(viewModel->hasCurrentSong());
-    QCOMPARE(viewModel->currentSongTitle(), QString());
-    QCOMPARE(viewModel->currentArtist(), QStringLiteral("Band"));
 
     library.player->setCurrentSong(std::nullopt);
+    QVERIFY(!viewModel->hasCurrentSong());
     library.player->setCurrentOnlineSong(
         OnlineSong(QStringLiteral("1"), QStringLiteral("在线歌"), QStringLiteral("在线歌手"), QString(),
                    MusicPlatform::kuwo));
     QVERIFY(viewModel->hasCurrentSong());
-    QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("在线歌"));
-    QCOMPARE(viewModel->currentArtist(), QStringLiteral("在线歌手"));
 }
 
 void TestLyraboxViewModel::progress_data()
@@ -261,26 +249,26 @@ void TestLyraboxViewModel::mergedSongsInSourceOrder()
                              folder.at(0)});
 
     QList<Song> expected = folder + library.importService->importedSongs();
-    QCOMPARE(viewModel->localSongs(), expected);
+    QCOMPARE(viewModel->catalog().localSongs(), expected);
     expected += library.webDAV.songs();
-    QCOMPARE(viewModel->allSongs(), expected);
+    QCOMPARE(viewModel->catalog().allSongs(), expected);
     // A song in two sources is listed twice.
-    QCOMPARE(viewModel->allSongs().count(folder.at(0)), 2);
+    QCOMPARE(viewModel->catalog().allSongs().count(folder.at(0)), 2);
 }
 
 void TestLyraboxViewModel::mergedListsFollowTheirSources()
 {
     Library library;
     auto viewModel = library.loadedViewModel(false);
-    QCOMPARE(viewModel->allSongs().size(), 8);
-    QVERIFY(names(viewModel->allAlbums()).contains(QStringLiteral("abc")));
+    QCOMPARE(viewModel->catalog().allSongs().size(), 8);
+    QVERIFY(names(viewModel->catalog().allAlbums()).contains(QStringLiteral("abc")));
 
     library.importService->deleteSong(library.imported(QStringLiteral("alpha")));
 
-    QCOMPARE(viewModel->allSongs().size(), 7);
-    QVERIFY(!titles(viewModel->allSongs()).contains(QStringLiteral("alpha")));
-    QVERIFY(!names(viewModel->allAlbums()).contains(QStringLiteral("abc")));
-    QCOMPARE(named(viewModel->allArtists(), QStringLiteral("Band")).songCount(), 2);
+    QCOMPARE(viewModel->catalog().allSongs().size(), 7);
+    QVERIFY(!titles(viewModel->catalog().allSongs()).contains(QStringLiteral("alpha")));
+    QVERIFY(!names(viewModel->catalog().allAlbums()).contains(QStringLiteral("abc")));
+    QCOMPARE(named(viewModel->catalog().allArtists(), QStringLiteral("Band")).songCount(), 2);
 }
 
 void TestLyraboxViewModel::derivedAlbumsAndArtists()
@@ -289,7 +277,7 @@ void TestLyraboxViewModel::derivedAlbumsAndArtists()
     auto viewModel = library.loadedViewModel();
 
     // Code-point order: Latin capitals, then small letters, then the CJK names.
-    const QList<Album> albums = viewModel->allAlbums();
+    const QList<Album> albums = viewModel->catalog().allAlbums();
     QCOMPARE(names(albums), (QStringList{QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("七里香"),
                                          QStringLiteral("叶惠美"), QStringLiteral("未知专辑")}));
     // The music folder's album keeps its own count; the imported song of that name adds no album.
@@ -305,7 +293,7 @@ void TestLyraboxViewModel::derivedAlbumsAndArtists()
     QCOMPARE(abc.artist(), QStringLiteral("Band"));
     QVERIFY(abc.id() != named(albums, QStringLiteral("ABC")).id());
 
-    const QList<Artist> artists = viewModel->allArtists();
+    const QList<Artist> artists = viewModel->catalog().allArtists();
     QCOMPARE(names(artists), (QStringList{QStringLiteral("Band"), QStringLiteral("周杰伦"), QStringLiteral("未知艺术家"),
                                           QStringLiteral("某人")}));
     // Distinct album texts, the empty one counted once.
@@ -322,52 +310,46 @@ void TestLyraboxViewModel::lookupsIncludingTheFallbackGroups()
     library.webDAV.setSongs({webDAVSong(QStringLiteral("webdav_1"), QStringLiteral("云端"), QStringLiteral("周杰伦"),
                                         QStringLiteral("叶惠美"), 3),
                              webDAVSong(QStringLiteral("webdav_2"), QStringLiteral("无名云"), QString(), QString(), 1)});
-    const QList<Album> albums = viewModel->allAlbums();
+    const QList<Album> albums = viewModel->catalog().allAlbums();
 
     // A music-folder album gathers the imported and WebDAV songs of its name, by track number.
-    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("叶惠美")))),
+    QCOMPARE(titles(viewModel->catalog().getSongsForAlbum(named(albums, QStringLiteral("叶惠美")))),
              (QStringList{QStringLiteral("Sunny"), QStringLiteral("晴天"), QStringLiteral("云端")}));
     // The fallback album lists the songs without an album and those literally in it.
-    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("未知专辑")))),
+    QCOMPARE(titles(viewModel->catalog().getSongsForAlbum(named(albums, QStringLiteral("未知专辑")))),
              (QStringList{QStringLiteral("无名"), QStringLiteral("无名云"), QStringLiteral("Gamma"),
                           QStringLiteral("Literal")}));
-    QCOMPARE(titles(viewModel->getSongsForAlbum(named(albums, QStringLiteral("abc")))),
+    QCOMPARE(titles(viewModel->catalog().getSongsForAlbum(named(albums, QStringLiteral("abc")))),
              QStringList{QStringLiteral("alpha")});
 
-    const QList<Artist> artists = viewModel->allArtists();
-    QCOMPARE(titles(viewModel->getSongsForArtist(named(artists, QStringLiteral("未知艺术家")))),
+    const QList<Artist> artists = viewModel->catalog().allArtists();
+    QCOMPARE(titles(viewModel->catalog().getSongsForArtist(named(artists, QStringLiteral("未知艺术家")))),
              (QStringList{QStringLiteral("无名"), QStringLiteral("无名云")}));
-    QCOMPARE(titles(viewModel->getSongsForArtist(named(artists, QStringLiteral("Band")))),
+    QCOMPARE(titles(viewModel->catalog().getSongsForArtist(named(artists, QStringLiteral("Band")))),
              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
-    QCOMPARE(names(viewModel->getAlbumsForArtist(named(artists, QStringLiteral("Band")))),
+    QCOMPARE(names(viewModel->catalog().getAlbumsForArtist(named(artists, QStringLiteral("Band")))),
              (QStringList{QStringLiteral("ABC"), QStringLiteral("abc")}));
-    QCOMPARE(names(viewModel->getAlbumsForArtist(named(artists, QStringLiteral("未知艺术家")))),
+    QCOMPARE(names(viewModel->catalog().getAlbumsForArtist(named(artists, QStringLiteral("未知艺术家")))),
              QStringList{QStringLiteral("未知专辑")});
 }
 
 void TestLyraboxViewModel::searchLocal_data()
 {
-    QTest::addColumn<QString>("searchQuery");
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("everySong");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::addRow("both empty: every song, duplicates included") << QString() << QString() << true << QStringList{};
-    QTest::addRow("capitals find small letters") << QString() << QStringLiteral("ALPHA") << false << QStringList{QStringLiteral("alpha")};
-    QTest::addRow("album text, either case") << QString() << QStringLiteral("abc")
+    QTest::addRow("empty: every song, duplicates included") << QString() << true << QStringList{};
+    QTest::addRow("capitals find small letters") << QStringLiteral("ALPHA") << false << QStringList{QStringLiteral("alpha")};
+    QTest::addRow("album text, either case") << QStringLiteral("abc")
                                              << false << QStringList{QStringLiteral("alpha"), QStringLiteral("Beta")};
-    QTest::addRow("title in two sources, listed twice") << QString() << QStringLiteral("晴")
+    QTest::addRow("title in two sources, listed twice") << QStringLiteral("晴")
                                                         << false << QStringList{QStringLiteral("晴天"), QStringLiteral("晴天")};
-    QTest::addRow("a leading space is kept") << QString() << QStringLiteral(" alpha") << false << QStringList{};
-    QTest::addRow("searchQuery when the argument is empty") << QStringLiteral("gam") << QString()
-                                                            << false << QStringList{QStringLiteral("Gamma")};
-    QTest::addRow("the argument wins") << QStringLiteral("gam") << QStringLiteral("beta")
-                                       << false << QStringList{QStringLiteral("Beta")};
+    QTest::addRow("a leading space is kept") << QStringLiteral(" alpha") << false << QStringList{};
 }
 
 void TestLyraboxViewModel::searchLocal()
 {
-    QFETCH(QString, searchQuery);
     QFETCH(QString, query);
     QFETCH(bool, everySong);
     QFETCH(QStringList, expected);
@@ -375,11 +357,10 @@ void TestLyraboxViewModel::searchLocal()
     auto viewModel = library.loadedViewModel();
     const QList<Song> folder = library.mediaLibrary->songs();
     library.webDAV.setSongs({folder.at(folder.at(0).title() == QStringLiteral("晴天") ? 0 : 1)});
-    viewModel->setSearchQuery(searchQuery);
 
-    const QList<Song> found = viewModel->searchLocal(query);
+    const QList<Song> found = viewModel->catalog().searchLocal(query);
     if (everySong)
-        QCOMPARE(found, viewModel->allSongs());
+        QCOMPARE(found, viewModel->catalog().allSongs());
     else
         QCOMPARE(titles(found), expected);
 }
@@ -392,15 +373,15 @@ void TestLyraboxViewModel::playActionsHandTheirQueue()
 
     viewModel->playSong(beta);
     QCOMPARE(library.player->currentSong(), std::optional<Song>(beta));
-    QCOMPARE(library.player->queue(), viewModel->allSongs());
-    QCOMPARE(library.player->currentIndex(), int(viewModel->allSongs().indexOf(beta)));
+    QCOMPARE(library.player->queue(), viewModel->catalog().allSongs());
+    QCOMPARE(library.player->currentIndex(), int(viewModel->catalog().allSongs().indexOf(beta)));
 
-    const Artist band = named(viewModel->allArtists(), QStringLiteral("Band"));
+    const Artist band = named(viewModel->catalog().allArtists(), QStringLiteral("Band"));
     viewModel->playSongFromArtist(beta, band);
-    QCOMPARE(library.player->queue(), viewModel->getSongsForArtist(band));
+    QCOMPARE(library.player->queue(), viewModel->catalog().getSongsForArtist(band));
     QCOMPARE(library.player->currentIndex(), 1);
 
-    const Album abc = named(viewModel->allAlbums(), QStringLiteral("ABC"));
+    const Album abc = named(viewModel->catalog().allAlbums(), QStringLiteral("ABC"));
     viewModel->playSongFromAlbum(beta, abc);
     QCOMPARE(library.player->queue(), QList<Song>{beta});
     QCOMPARE(library.player->currentIndex(), 0);
@@ -409,8 +390,6 @@ void TestLyraboxViewModel::playActionsHandTheirQueue()
     const Song gamma = library.imported(QStringLiteral("Gamma"));
     viewModel->playSongFromAlbum(gamma, Album(QStringLiteral("none"), QStringLiteral("不存在"), QString(), 0));
     QCOMPARE(library.player->currentSong(), std::optional<Song>(gamma));
-    QCOMPARE(library.player->queue(), QList<Song>{beta});
-    viewModel->playWebDAVSong(beta);
     QCOMPARE(library.player->queue(), QList<Song>{beta});
     library.player->pause();
 }
@@ -472,31 +451,31 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     const WebDAVConfig server1(QUuid::createUuid(), QStringLiteral("家里的 NAS"), server.baseUrl().toString(),
                                std::nullopt, QStringLiteral("用户"), QStringLiteral("/dav"));
     QVERIFY(!webDAV.saveConfig(server1, QStringLiteral("pw")));
-    QCOMPARE(viewModel->webDAVAlbums().size(), 0);
+    QCOMPARE(viewModel->catalog().webDAVAlbums().size(), 0);
     QCoreApplication::sendPostedEvents();
     QSignalSpy notices(&viewModel->catalog(), &LibraryCatalog::songsChanged);
 
-    awaitFuture(viewModel->scanAllWebDAV());
+    awaitFuture(webDAV.scanAllConfigs());
 
     QVERIFY2(!webDAV.error(), qPrintable(webDAV.error().value_or(QString())));
     QTRY_VERIFY(notices.count() > 0);
     QCOMPARE(titles(webDAV.webDAVSongs()), (QStringList{QStringLiteral("晴天"), QStringLiteral("夜曲")}));
-    const QList<Song> local = viewModel->localSongs();
+    const QList<Song> local = viewModel->catalog().localSongs();
     QCOMPARE(local.size(), 8);
-    QCOMPARE(viewModel->allSongs(), local + webDAV.webDAVSongs());
-    QCOMPARE(viewModel->searchLocal(QStringLiteral("夜曲")), QList<Song>{webDAV.webDAVSongs().at(1)});
+    QCOMPARE(viewModel->catalog().allSongs(), local + webDAV.webDAVSongs());
+    QCOMPARE(viewModel->catalog().searchLocal(QStringLiteral("夜曲")), QList<Song>{webDAV.webDAVSongs().at(1)});
     // The scan names every song after its server; the WebDAV groups stay out of the local ones.
-    const Album serverAlbum = named(viewModel->webDAVAlbums(), QStringLiteral("家里的 NAS"));
-    QCOMPARE(viewModel->webDAVAlbums().size(), 1);
+    const Album serverAlbum = named(viewModel->catalog().webDAVAlbums(), QStringLiteral("家里的 NAS"));
+    QCOMPARE(viewModel->catalog().webDAVAlbums().size(), 1);
     QVERIFY(serverAlbum.id().startsWith(QStringLiteral("webdav_album_")));
     QCOMPARE(serverAlbum.songCount(), 2);
     QCOMPARE(serverAlbum.artist(), QStringLiteral("WebDAV - 家里的 NAS"));
-    QCOMPARE(viewModel->getSongsForAlbum(serverAlbum), webDAV.webDAVSongs());
-    const QList<Artist> artists = viewModel->webDAVArtists();
+    QCOMPARE(viewModel->catalog().getSongsForAlbum(serverAlbum), webDAV.webDAVSongs());
+    const QList<Artist> artists = viewModel->catalog().webDAVArtists();
     QCOMPARE(names(artists), QStringList{QStringLiteral("WebDAV - 家里的 NAS")});
     QVERIFY(artists.constFirst().id().startsWith(QStringLiteral("webdav_artist_")));
     QCOMPARE(artists.constFirst().albumCount(), 1);
-    QVERIFY(!names(viewModel->allAlbums()).contains(QStringLiteral("家里的 NAS")));
+    QVERIFY(!names(viewModel->catalog().allAlbums()).contains(QStringLiteral("家里的 NAS")));
 
     // Tags read from the streamed files change the list: one notice, and the groups follow; a song
     // without album or artist falls into the fallback groups.
@@ -513,71 +492,21 @@ void TestLyraboxViewModel::scannedWebDAVSongsJoinTheLibrary()
     webDAV.updateSongMetadata(nocturne);
     QCOMPARE(notices.count(), 0);
     QTRY_COMPARE(notices.count(), 1);
-    QCOMPARE(names(viewModel->webDAVAlbums()), (QStringList{QStringLiteral("叶惠美"), QStringLiteral("未知专辑")}));
-    QCOMPARE(viewModel->webDAVAlbums().constFirst().artworkImage()->size(), QSize(8, 8));
-    QVERIFY(!viewModel->webDAVAlbums().constLast().artworkImage());
-    QCOMPARE(names(viewModel->webDAVArtists()), (QStringList{QStringLiteral("周杰伦"), QStringLiteral("未知艺术家")}));
+    QCOMPARE(names(viewModel->catalog().webDAVAlbums()), (QStringList{QStringLiteral("叶惠美"), QStringLiteral("未知专辑")}));
+    QCOMPARE(viewModel->catalog().webDAVAlbums().constFirst().artworkImage()->size(), QSize(8, 8));
+    QVERIFY(!viewModel->catalog().webDAVAlbums().constLast().artworkImage());
+    QCOMPARE(names(viewModel->catalog().webDAVArtists()), (QStringList{QStringLiteral("周杰伦"), QStringLiteral("未知艺术家")}));
     // A music-folder album also lists the WebDAV song of its name, by track number.
-    QCOMPARE(titles(viewModel->getSongsForAlbum(named(viewModel->allAlbums(), QStringLiteral("叶惠美")))),
+    QCOMPARE(titles(viewModel->catalog().getSongsForAlbum(named(viewModel->catalog().allAlbums(), QStringLiteral("叶惠美")))),
              (QStringList{QStringLiteral("晴天"), QStringLiteral("Sunny"), QStringLiteral("晴天")}));
     // The fallback album lists every song without an album, the WebDAV one among them.
-    QVERIFY(viewModel->getSongsForAlbum(viewModel->webDAVAlbums().constLast()).contains(webDAV.webDAVSongs().at(1)));
+    QVERIFY(viewModel->catalog().getSongsForAlbum(viewModel->catalog().webDAVAlbums().constLast()).contains(webDAV.webDAVSongs().at(1)));
 
     // Removing the server takes its songs out of every list.
     webDAV.deleteConfig(server1);
-    QCOMPARE(viewModel->allSongs(), local);
-    QVERIFY(viewModel->webDAVAlbums().isEmpty());
-    QVERIFY(viewModel->webDAVArtists().isEmpty());
-}
-
-void TestLyraboxViewModel::playlistActions()
-{
-    Library library;
-    auto viewModel = library.loadedViewModel();
-    const qsizetype before = library.playlists->playlists().size();
-
-    viewModel->createPlaylist(QStringLiteral("通勤"));
-    viewModel->createPlaylist(QStringLiteral("在线收藏"), PlaylistType::online);
-    QCOMPARE(library.playlists->playlists().size(), before + 2);
-    const Playlist local = library.playlists->playlists().at(before);
-    const Playlist online = library.playlists->playlists().at(before + 1);
-    QCOMPARE(local.name(), QStringLiteral("通勤"));
-    QCOMPARE(local.type(), PlaylistType::local);
-    QCOMPARE(local.description(), QString());
-    QCOMPARE(online.type(), PlaylistType::online);
-
-    const Song alpha = library.imported(QStringLiteral("alpha"));
-    const OnlineSong song(QStringLiteral("7"), QStringLiteral("在线"), QStringLiteral("歌手"), QString(),
-                          MusicPlatform::qq);
-    viewModel->addToPlaylist(alpha, local);
-    viewModel->addOnlineToPlaylist(song, online);
-    // The other kind of song changes nothing.
-    viewModel->addToPlaylist(alpha, online);
-    QCOMPARE(library.playlists->playlists().at(before).songIds(), QStringList{alpha.id()});
-    QCOMPARE(library.playlists->playlists().at(before + 1).onlineSongs(), QList<OnlineSong>{song});
-}
-
-void TestLyraboxViewModel::enumerationTitles()
-{
-    using Tab = LyraboxViewModel::Tab;
-    using Section = LyraboxViewModel::LibrarySection;
-    const QList<std::pair<Tab, QString>> tabs{{Tab::Library, QStringLiteral("资料库")},
-                                              {Tab::Online, QStringLiteral("在线")},
-                                              {Tab::Playlists, QStringLiteral("歌单")},
-                                              {Tab::Search, QStringLiteral("搜索")}};
-    for (const auto &[tab, title] : tabs) {
-        QCOMPARE(LyraboxViewModel::tabTitle(tab), title);
-        QCOMPARE(LyraboxViewModel::tabFromTitle(title), std::optional<Tab>(tab));
-    }
-    QCOMPARE(LyraboxViewModel::tabFromTitle(QStringLiteral("设置")), std::nullopt);
-    const QList<std::pair<Section, QString>> sections{{Section::Songs, QStringLiteral("歌曲")},
-                                                      {Section::Albums, QStringLiteral("专辑")},
-                                                      {Section::Artists, QStringLiteral("艺术家")}};
-    for (const auto &[section, title] : sections) {
-        QCOMPARE(LyraboxViewModel::librarySectionTitle(section), title);
-        QCOMPARE(LyraboxViewModel::librarySectionFromTitle(title), std::optional<Section>(section));
-    }
-    QCOMPARE(LyraboxViewModel::librarySectionFromTitle(QStringLiteral("歌曲 ")), std::nullopt);
+    QCOMPARE(viewModel->catalog().allSongs(), local);
+    QVERIFY(viewModel->catalog().webDAVAlbums().isEmpty());
+    QVERIFY(viewModel->catalog().webDAVArtists().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLyraboxViewModel)

@@ -70,8 +70,6 @@ private slots:
     void unreadableFolderIsDenied();
     void scanTakesEverySpellingThatPlays();
     void scanSkipsWhatCannotBeReadAndCountsIt();
-    void lookupsAndSearch_data();
-    void lookupsAndSearch();
     void playlistsResolveIdsFromBothSources();
 
 private:
@@ -187,7 +185,6 @@ void TestMediaLibraryService::albumsAndArtistsGroupTheSongs()
     QVERIFY(album != service->albums().end());
     QCOMPARE(album->songCount(), qint64(2));
     QCOMPARE(album->artist(), QStringLiteral("测试歌手"));
-    QCOMPARE(service->getSongsForAlbum(*album).size(), 2);
 
     const auto singer = std::find_if(service->artists().begin(), service->artists().end(),
                                      [](const Artist &a) { return a.name() == QStringLiteral("测试歌手"); });
@@ -275,22 +272,6 @@ void TestMediaLibraryService::coversAreReadOffTheMainThreadAndKeptScaled()
     const qint64 kept = MusicFileArtwork::cachedBytes() - before;
     QVERIFY2(kept <= 40 * 180 * 180 * 4, qPrintable(QString::number(kept)));
     QVERIFY(MusicFileArtwork::cachedBytes() <= MusicFileArtwork::cacheLimitBytes());
-
-    const Album album(QStringLiteral("1"), QStringLiteral("专辑"), QStringLiteral("歌手"), 1, 0,
-                      std::make_shared<MusicFileArtwork>(tracks.first()));
-    QThread *readOn = nullptr;
-    std::optional<QImage> delivered;
-    bool replied = false;
-    album.requestArtworkImage(QSizeF(64, 64), this, [&](const std::optional<QImage> &image) {
-        readOn = QThread::currentThread();
-        delivered = image;
-        replied = true;
-    });
-    QVERIFY(!replied);
-    QTRY_VERIFY(replied);
-    QCOMPARE(readOn, thread());
-    QVERIFY(delivered);
-    QCOMPARE(delivered->size(), QSize(64, 64));
 }
 
 // A row shows the cover in its file's tags: that takes the tags, not a pass over the audio, which
@@ -385,34 +366,6 @@ void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
         titles = songTitles(service.songs());
     }
     QCOMPARE(*titles, QStringList{"Good Tone"});
-}
-
-void TestMediaLibraryService::lookupsAndSearch_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("songs");
-    QTest::addColumn<int>("albums");
-    QTest::addColumn<int>("artists");
-
-    QTest::addRow("empty query gives everything")
-        << QString() << QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring", "海风 Sea Breeze"} << 4 << 4;
-    QTest::addRow("upper case finds lower case") << "NIGHT" << QStringList{"夜航 Night Drive"} << 0 << 0;
-    QTest::addRow("album name finds its song") << "四季" << QStringList{"春日 Spring"} << 1 << 0;
-    QTest::addRow("artist name") << "弦乐" << QStringList{"春日 Spring"} << 1 << 1;
-    QTest::addRow("spaces are searched as typed") << "  " << QStringList{} << 0 << 0;
-}
-
-void TestMediaLibraryService::lookupsAndSearch()
-{
-    QFETCH(QString, query);
-    QFETCH(QStringList, songs);
-    QFETCH(int, albums);
-    QFETCH(int, artists);
-    auto service = loadedService();
-    songs.sort();
-    QCOMPARE(songTitles(service->searchSongs(query)), songs);
-    QCOMPARE(service->searchAlbums(query).size(), albums);
-    QCOMPARE(service->searchArtists(query).size(), artists);
 }
 
 void TestMediaLibraryService::playlistsResolveIdsFromBothSources()

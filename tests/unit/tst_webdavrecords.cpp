@@ -2,6 +2,7 @@
 #include "models/WebDAVError.h"
 #include "models/WebDAVFile.h"
 #include "platform/PercentEncoding.h"
+#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVStreamingService.h"
@@ -205,7 +206,7 @@ void TestWebDAVRecords::fileExtensionsDecideAudio()
 {
     QFETCH(QString, name);
     QFETCH(bool, audio);
-    QCOMPARE(WebDAVFile(name, u"/x/"_s + name, false).isAudioFile(), audio);
+    QCOMPARE(SupportedAudioFormats::isAudioFileName(WebDAVFile(name, u"/x/"_s + name, false).name()), audio);
 }
 
 void TestWebDAVRecords::songIdsRoundTrip_data()

@@ -15,8 +15,8 @@
 // bounded in bytes, so 500 albums with 1400 px covers hold a few megabytes, not gigabytes. A
 // cover asked for without a size is decoded whole and not kept.
 //
-// image() reads the file and blocks: call it off the main thread (CoverArtwork::renderLater, or
-// an image provider's own thread). Safe on any thread, several at once.
+// image() reads the file and blocks: call it off the main thread (an image provider's
+// own thread, or the pool). Safe on any thread, several at once.
 class MusicFileArtwork : public MediaItemArtwork
 {
 public:

@@ -127,8 +127,6 @@ const QStringList &LocalMusicImportService::supportedTypes()
     return SupportedAudioFormats::mimeTypes();
 }
 
-// ---- published state
-
 void LocalMusicImportService::setImportedSongs(const QList<Song> &songs)
 {
     m_importedSongs = songs;
@@ -190,8 +188,6 @@ bool LocalMusicImportService::appendSong(const Song &song)
     return true;
 }
 
-// ---- index
-
 void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded)
 {
     if (loaded.songs) {
@@ -243,8 +239,6 @@ void LocalMusicImportService::saveIndexIfDue()
         saveImportedSongsIndex();
 }
 
-// ---- the operation queue
-
 void LocalMusicImportService::enqueue(Operation operation)
 {
     m_pendingOperations.push_back(std::move(operation));
@@ -281,8 +275,6 @@ void LocalMusicImportService::inBackground(Work work, Then then)
         },
         std::move(then));
 }
-
-// ---- folder import
 
 QFuture<void> LocalMusicImportService::importFromFolder(const QUrl &folder)
 {
@@ -386,8 +378,6 @@ void LocalMusicImportService::importFolderFiles(const QStringList &files, qsizet
             importFolderFiles(files, index + 1, nowAdded, nowSkipped, finish);
         });
 }
-
-// ---- single files
 
 QFuture<std::optional<Song>> LocalMusicImportService::importFile(const QUrl &file)
 {
@@ -543,8 +533,6 @@ QFuture<std::optional<Song>> LocalMusicImportService::extractMetadataAndSave(con
     return promise->future();
 }
 
-// ---- rescan
-
 void LocalMusicImportService::rescan()
 {
     if (m_isScanning || m_rescanQueued)
@@ -646,8 +634,6 @@ void LocalMusicImportService::addScannedFiles(const QStringList &files, qsizetyp
                      addScannedFiles(files, index + 1, dropped, finish);
                  });
 }
-
-// ---- lookups and maintenance
 
 std::optional<QByteArray> LocalMusicImportService::artworkData(const Song &song)
 {

@@ -66,8 +66,6 @@ LibraryCatalog::LibraryCatalog(Sources sources, QObject *parent)
         m_sources.webDAV->onSongsChanged(this, [this] { scannedSongsChanged(); });
 }
 
-// ---- change notices
-
 void LibraryCatalog::sourceSongsChanged()
 {
     m_allSongs.reset();
@@ -121,8 +119,6 @@ void LibraryCatalog::sendNotices()
     if (notices & ArtistsNotice)
         emit artistsChanged();
 }
-
-// ---- merged lists
 
 const QList<Song> &LibraryCatalog::allSongs() const
 {
@@ -224,8 +220,6 @@ const QList<Artist> &LibraryCatalog::webDAVArtists() const
     }
     return *m_webDAVArtists;
 }
-
-// ---- look-ups
 
 QList<Song> LibraryCatalog::getSongsForAlbum(const Album &album) const
 {

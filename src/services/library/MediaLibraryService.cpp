@@ -6,26 +6,9 @@
 #include <QPointer>
 #include <QPromise>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
-
-// Keeps the entries for which one of the texts, lower-cased, contains the lower-cased query.
-template <typename T, typename Texts>
-QList<T> search(const QList<T> &list, const QString &query, Texts textsOf)
-{
-    if (query.isEmpty())
-        return list;
-    const QString needle = query.toLower();
-    QList<T> found;
-    for (const T &entry : list) {
-        const QStringList texts = textsOf(entry);
-        if (std::any_of(texts.begin(), texts.end(),
-                        [&needle](const QString &text) { return text.toLower().contains(needle); }))
-            found.append(entry);
-    }
-    return found;
-}
 
 // The three published lists of one scan.
 struct LibraryLists
@@ -204,52 +187,4 @@ void MediaLibraryService::publish(const MusicLibraryContents &contents, const st
         m_published = true;
         then();
     });
-}
-
-QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const
-{
-    QList<Song> songs;
-    for (const Song &song : m_songs) {
-        if (song.albumId() == album.id())
-            songs.append(song);
-    }
-    std::stable_sort(songs.begin(), songs.end(),
-                     [](const Song &a, const Song &b) { return a.trackNumber() < b.trackNumber(); });
-    return songs;
-}
-
-QList<Song> MediaLibraryService::getSongsForArtist(const Artist &artist) const
-{
-    QList<Song> songs;
-    for (const Song &song : m_songs) {
-        if (song.artist() == artist.name())
-            songs.append(song);
-    }
-    return songs;
-}
-
-QList<Album> MediaLibraryService::getAlbumsForArtist(const Artist &artist) const
-{
-    QList<Album> albums;
-    for (const Album &album : m_albums) {
-        if (album.artist() == artist.name())
-            albums.append(album);
-    }
-    return albums;
-}
-
-QList<Song> MediaLibraryService::searchSongs(const QString &query) const
-{
-    return search(m_songs, query,
-                  [](const Song &song) { return QStringList{song.title(), song.artist(), song.album()}; });
-}
-
-QList<Album> MediaLibraryService::searchAlbums(const QString &query) const
-{
-    return search(m_albums, query, [](const Album &album) { return QStringList{album.name(), album.artist()}; });
-}
-
-QList<Artist> MediaLibraryService::searchArtists(const QString &query) const
-{
-    return search(m_artists, query, [](const Artist &artist) { return QStringList{artist.name()}; });
 }

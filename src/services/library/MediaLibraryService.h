@@ -13,7 +13,8 @@
 
 // The reader of the user's music folder: asks for access, loads every song, album and artist of
 // the folder and publishes them as three lists, each replaced as a whole (songs, then albums,
-// then artists). Lookups and searches read the lists as they stand. It never writes to the folder.
+// then artists). Look-ups and searches over the whole library are the catalogue's (LibraryCatalog).
+// It never writes to the folder.
 //
 // The first load shows what the library's kept index holds, without reading a tag, then checks
 // the folder; the lists are replaced again only when the check found a change. Later loads only
@@ -56,16 +57,6 @@ public:
     QFuture<bool> requestAuthorization();
     // Asks for access unless the stored status is authorized; without access it changes nothing.
     QFuture<void> loadLibrary();
-
-    // The album's songs by ascending track number (equal numbers keep the list's order).
-    QList<Song> getSongsForAlbum(const Album &album) const;
-    QList<Song> getSongsForArtist(const Artist &artist) const;
-    QList<Album> getAlbumsForArtist(const Artist &artist) const;
-
-    // Case-insensitive substring search; an empty query gives the whole list.
-    QList<Song> searchSongs(const QString &query) const;
-    QList<Album> searchAlbums(const QString &query) const;
-    QList<Artist> searchArtists(const QString &query) const;
 
 signals:
     void songsChanged();

@@ -73,8 +73,6 @@ NavidromeService &NavidromeService::shared()
     return SharedInstance<NavidromeService>::current();
 }
 
-// --- published state ------------------------------------------------------------------------
-
 QVariant NavidromeService::currentConfigValue() const
 {
     return m_currentConfig ? QVariant::fromValue(*m_currentConfig) : QVariant();
@@ -121,8 +119,6 @@ void NavidromeService::setSongs(QList<Song> songs)
     m_songs = std::move(songs);
     emit songsChanged();
 }
-
-// --- the server list --------------------------------------------------------------------------
 
 void NavidromeService::loadConfigs()
 {
@@ -203,8 +199,6 @@ void NavidromeService::deleteConfig(const NavidromeConfig &config)
     }
 }
 
-// --- connection -------------------------------------------------------------------------------
-
 void NavidromeService::ping(const NavidromeConfig &config, const QString &password, Completion completion)
 {
     const auto address = m_signer.signedAPIURL(config, password, u"ping.view"_s, {{u"f"_s, u"json"_s}});
@@ -271,8 +265,6 @@ void NavidromeService::disconnect()
     setCurrentConfig(std::nullopt);
     setIsConnected(false);
 }
-
-// --- song lists -------------------------------------------------------------------------------
 
 void NavidromeService::loadDefaultSongs(int songCount)
 {
@@ -366,8 +358,6 @@ Song NavidromeService::makeSong(const SubsonicSong &song, const NavidromeConfig 
                 song.track.value_or(0), m_dependencies.clock(), m_signer.coverArtURL(config, password, song.coverArt),
                 m_signer.streamURL(config, password, song.id));
 }
-
-// --- lyrics -----------------------------------------------------------------------------------
 
 std::optional<NavidromeService::SubsonicContext> NavidromeService::resolveSubsonicContext(const Song &song) const
 {

@@ -86,8 +86,6 @@ OnlineMusicService &OnlineMusicService::shared()
     return SharedInstance<OnlineMusicService>::current();
 }
 
-// --- published state ---------------------------------------------------------------------------
-
 void OnlineMusicService::setSearchResults(const QList<OnlineSong> &songs)
 {
     m_searchResults = songs;
@@ -152,8 +150,6 @@ QVariant OnlineMusicService::currentTopListValue() const
 {
     return m_currentTopList ? QVariant::fromValue(*m_currentTopList) : QVariant();
 }
-
-// --- searches ----------------------------------------------------------------------------------
 
 void OnlineMusicService::search(const QString &keyword, MusicPlatform platform, qint64 limit)
 {
@@ -231,8 +227,6 @@ void OnlineMusicService::applySearchReply(const SearchRoad &road, const OnlineAp
     }
     setIsSearching(false);
 }
-
-// --- charts ------------------------------------------------------------------------------------
 
 void OnlineMusicService::getTopLists(MusicPlatform platform, std::function<void()> finished)
 {
@@ -360,8 +354,6 @@ void OnlineMusicService::clearTopListsCache()
     ++m_topListsGeneration;
     setTopLists({});
 }
-
-// --- lyrics and addresses ----------------------------------------------------------------------
 
 void OnlineMusicService::getLyrics(const OnlineSong &song, QObject *receiver,
                                    std::function<void(const QList<LyricLine> &)> done)

@@ -105,8 +105,6 @@ QString AudioPlayerService::audioQuality() const
     return m_dependencies.defaults->stringValue(QStringLiteral("audioQuality")).value_or(QStringLiteral("320k"));
 }
 
-// --- published state ---------------------------------------------------------------------------
-
 void AudioPlayerService::setIsPlaying(bool value)
 {
     m_isPlaying = value;
@@ -221,8 +219,6 @@ QVariant AudioPlayerService::currentOnlineSongValue() const
     return m_currentOnlineSong ? QVariant::fromValue(*m_currentOnlineSong) : QVariant();
 }
 
-// --- start-up ----------------------------------------------------------------------------------
-
 void AudioPlayerService::setupRemoteCommandCenter()
 {
     connect(m_nowPlayingCenter, &NowPlayingCenter::remoteCommand, this, [this](NowPlayingCenter::RemoteCommand command) {
@@ -259,8 +255,6 @@ void AudioPlayerService::setupInterruptionObservers()
 {
     connect(m_audioSession, &AudioSession::routeChanged, this, &AudioPlayerService::handleRouteChange);
 }
-
-// --- play entry and the media-player road -----------------------------------------------------
 
 void AudioPlayerService::playNext(const Song &song)
 {
@@ -481,8 +475,6 @@ void AudioPlayerService::syncIsPlayingWithPlayer()
     m_snapshots.saveIfDue([this] { return snapshotNow(); });
 }
 
-// --- transport ---------------------------------------------------------------------------------
-
 void AudioPlayerService::play()
 {
     m_isStopped = false;
@@ -605,8 +597,6 @@ void AudioPlayerService::setVolume(float volume)
         m_player->setVolume(volume);
 }
 
-// --- queue navigation and track end -----------------------------------------------------------
-
 int AudioPlayerService::activeQueueLength() const
 {
     return int(!m_queue.isEmpty() ? m_queue.size() : m_onlineQueue.size());
@@ -706,8 +696,6 @@ void AudioPlayerService::replayCurrentItem()
     play();
 }
 
-// --- audio session -----------------------------------------------------------------------------
-
 void AudioPlayerService::handleInterruption(InterruptionType type, bool shouldResume)
 {
     if (type == InterruptionType::Began) {
@@ -733,8 +721,6 @@ void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reaso
         syncIsPlayingWithPlayer();
 }
 
-// --- level bars --------------------------------------------------------------------------------
-
 void AudioPlayerService::startAudioLevelSimulation()
 {
     stopAudioLevelSimulation();
@@ -756,8 +742,6 @@ void AudioPlayerService::updateAudioLevels()
     const double mediaTime = double(m_dependencies.clock().toMSecsSinceEpoch()) / 1000.0;
     setAudioLevels(m_levels.nextLevels(mediaTime));
 }
-
-// --- media controls ----------------------------------------------------------------------------
 
 void AudioPlayerService::updateNowPlayingInfo()
 {
@@ -785,8 +769,6 @@ void AudioPlayerService::updateNowPlayingInfo()
     info.stopped = m_isStopped;
     m_nowPlayingCenter->setNowPlayingInfo(info);
 }
-
-// --- snapshot and resume -----------------------------------------------------------------------
 
 std::optional<PlaybackSnapshot> AudioPlayerService::snapshotNow() const
 {
@@ -852,8 +834,6 @@ void AudioPlayerService::preparePlayerForResume(const QUrl &url, double position
     }
     setIsPlaying(false);
 }
-
-// --- the equalizer road ------------------------------------------------------------------------
 
 bool AudioPlayerService::usingEqualizerEngine() const
 {

@@ -7,6 +7,7 @@
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/SharedInstance.h"
+#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -76,8 +77,6 @@ WebDAVService &WebDAVService::shared()
     return SharedInstance<WebDAVService>::current();
 }
 
-// --- published state ---------------------------------------------------------------------------
-
 void WebDAVService::setConfigs(const QList<WebDAVConfig> &configs)
 {
     m_configs = configs;
@@ -136,8 +135,6 @@ QVariant WebDAVService::currentConfigValue() const
 {
     return m_currentConfig ? QVariant::fromValue(*m_currentConfig) : QVariant();
 }
-
-// --- the two stored lists ----------------------------------------------------------------------
 
 void WebDAVService::keepStoredValueAside(const QString &key, const QVariant &stored)
 {
@@ -337,8 +334,6 @@ std::optional<Song> WebDAVService::song(const QString &songId) const
     return std::nullopt;
 }
 
-// --- test, connect, scan -----------------------------------------------------------------------
-
 void WebDAVService::testConnection(const WebDAVConfig &config, const QString &password, Completion done)
 {
     setIsTesting(true);
@@ -431,7 +426,7 @@ void WebDAVService::finishScan(const WebDAVConfig &config, const QString &passwo
     qCInfo(lcWebDAV).noquote() << u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.files.size());
     QList<WebDAVFile> audioFiles;
     std::copy_if(outcome.files.cbegin(), outcome.files.cend(), std::back_inserter(audioFiles),
-                 [](const WebDAVFile &file) { return file.isAudioFile(); });
+                 [](const WebDAVFile &file) { return SupportedAudioFormats::isAudioFileName(file.name()); });
     qCInfo(lcWebDAV).noquote() << u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size());
     const QDateTime now = m_dependencies.clock();
     QList<Song> newSongs;
@@ -501,8 +496,6 @@ void WebDAVService::scanNext(QList<WebDAVConfig> remaining, quint64 generation, 
             done();
     });
 }
-
-// --- one listing -------------------------------------------------------------------------------
 
 void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
                                     QObject *context, std::function<void(PropfindResult)> done)

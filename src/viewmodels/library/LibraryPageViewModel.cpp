@@ -102,11 +102,11 @@ void LibraryPageViewModel::play(const Song &song)
 void LibraryPageViewModel::rebuild()
 {
     if (m_album) {
-        m_songs.setSongs(m_viewModel.getSongsForAlbum(*m_album));
+        m_songs.setSongs(m_viewModel.catalog().getSongsForAlbum(*m_album));
     } else if (m_artist) {
-        m_songs.setSongs(m_viewModel.getSongsForArtist(*m_artist));
+        m_songs.setSongs(m_viewModel.catalog().getSongsForArtist(*m_artist));
         QVariantList albums;
-        for (const Album &album : m_viewModel.getAlbumsForArtist(*m_artist))
+        for (const Album &album : m_viewModel.catalog().getAlbumsForArtist(*m_artist))
             albums.append(QVariant::fromValue(album));
         if (albums != m_albums) {
             m_albums = albums;

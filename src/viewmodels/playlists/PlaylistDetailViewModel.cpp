@@ -18,7 +18,7 @@ PlaylistDetailViewModel::PlaylistDetailViewModel(QObject *parent)
           Services{
               LyraboxViewModel::shared().playlistService(),
               MultiSelectManager::shared(),
-              [] { return LyraboxViewModel::shared().allSongs() + NavidromeService::shared().songs(); },
+              [] { return LyraboxViewModel::shared().catalog().allSongs() + NavidromeService::shared().songs(); },
               [] { return MediaLibraryService::shared().isLoading() || !LocalMusicImportService::shared().isIndexLoaded(); },
               [](const Song &song, const QList<Song> &queue) {
                   LyraboxViewModel::shared().audioPlayer().playSong(song, queue);

@@ -66,110 +66,10 @@ LyraboxViewModel *LyraboxViewModel::create(QQmlEngine *, QJSEngine *)
     return instance;
 }
 
-QString LyraboxViewModel::tabTitle(Tab tab)
+void LyraboxViewModel::refreshUI()
 {
-    switch (tab) {
-    case Tab::Library:
-        return QStringLiteral("资料库");
-    case Tab::Online:
-        return QStringLiteral("在线");
-    case Tab::Playlists:
-        return QStringLiteral("歌单");
-    case Tab::Search:
-        return QStringLiteral("搜索");
-    }
-    return QString();
-}
-
-std::optional<LyraboxViewModel::Tab> LyraboxViewModel::tabFromTitle(const QString &title)
-{
-    for (Tab tab : {Tab::Library, Tab::Online, Tab::Playlists, Tab::Search}) {
-        if (tabTitle(tab) == title)
-            return tab;
-    }
-    return std::nullopt;
-}
-
-QString LyraboxViewModel::librarySectionTitle(LibrarySection section)
-{
-    switch (section) {
-    case LibrarySection::Songs:
-        return QStringLiteral("歌曲");
-    case LibrarySection::Albums:
-        return QStringLiteral("专辑");
-    case LibrarySection::Artists:
-        return QStringLiteral("艺术家");
-    }
-    return QString();
-}
-
-std::optional<LyraboxViewModel::LibrarySection> LyraboxViewModel::librarySectionFromTitle(const QString &title)
-{
-    for (LibrarySection section : {LibrarySection::Songs, LibrarySection::Albums, LibrarySection::Artists}) {
-        if (librarySectionTitle(section) == title)
-            return section;
-    }
-    return std::nullopt;
-}
-
-// ---- published properties
-
-void LyraboxViewModel::setSelectedTab(Tab tab)
-{
-    m_selectedTab = tab;
-    emit selectedTabChanged();
-}
-
-void LyraboxViewModel::setShowNowPlaying(bool value)
-{
-    m_showNowPlaying = value;
-    emit showNowPlayingChanged();
-}
-
-void LyraboxViewModel::setSearchQuery(const QString &query)
-{
-    m_searchQuery = query;
-    emit searchQueryChanged();
-}
-
-void LyraboxViewModel::setSelectedPlatform(MusicPlatform platform)
-{
-    m_selectedPlatform = platform;
-    emit selectedPlatformChanged();
-}
-
-void LyraboxViewModel::setUiRefreshToken(const QUuid &token)
-{
-    m_uiRefreshToken = token;
+    m_uiRefreshToken = QUuid::createUuid();
     emit uiRefreshTokenChanged();
-}
-
-void LyraboxViewModel::setLibrarySection(LibrarySection section)
-{
-    m_librarySection = section;
-    emit librarySectionChanged();
-}
-
-// ---- summaries
-
-QString LyraboxViewModel::currentSongTitle() const
-{
-    const AudioPlayerService &player = m_services.audioPlayer;
-    if (player.currentSong())
-        return player.currentSong()->title();
-    if (player.currentOnlineSong())
-        return player.currentOnlineSong()->name();
-    return QStringLiteral("未在播放");
-}
-
-QString LyraboxViewModel::currentArtist() const
-{
-    const AudioPlayerService &player = m_services.audioPlayer;
-    if (player.currentSong())
-        return player.currentSong()->artist();
-    if (player.currentOnlineSong())
-        return player.currentOnlineSong()->artist();
-    return QString();
 }
 
 bool LyraboxViewModel::hasCurrentSong() const
@@ -188,13 +88,6 @@ double LyraboxViewModel::progress() const
     return std::min(std::max(share, 0.0), 1.0);
 }
 
-// ---- actions
-
-void LyraboxViewModel::refreshUI()
-{
-    setUiRefreshToken(QUuid::createUuid());
-}
-
 QFuture<void> LyraboxViewModel::refreshAllData()
 {
     auto promise = std::make_shared<QPromise<void>>();
@@ -211,39 +104,23 @@ QFuture<void> LyraboxViewModel::refreshAllData()
 
 void LyraboxViewModel::playSong(const Song &song)
 {
-    m_services.audioPlayer.playSong(song, allSongs());
+    m_services.audioPlayer.playSong(song, m_catalog.allSongs());
 }
 
 void LyraboxViewModel::playSongFromAlbum(const Song &song, const Album &album)
 {
-    m_services.audioPlayer.playSong(song, getSongsForAlbum(album));
+    m_services.audioPlayer.playSong(song, m_catalog.getSongsForAlbum(album));
 }
 
 void LyraboxViewModel::playSongFromArtist(const Song &song, const Artist &artist)
 {
-    m_services.audioPlayer.playSong(song, getSongsForArtist(artist));
-}
-
-void LyraboxViewModel::playWebDAVSong(const Song &song)
-{
-    m_services.audioPlayer.playSong(song, m_catalog.webDAVSongs());
+    m_services.audioPlayer.playSong(song, m_catalog.getSongsForArtist(artist));
 }
 
 void LyraboxViewModel::playOnlineSong(const OnlineSong &song)
 {
     const OnlineMusicService *online = m_services.onlineMusicService;
     m_services.audioPlayer.playOnlineSong(song, online ? online->searchResults() : QList<OnlineSong>{});
-}
-
-void LyraboxViewModel::playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith)
-{
-    m_services.audioPlayer.playOnlineSong(startWith, songs);
-}
-
-void LyraboxViewModel::searchOnline()
-{
-    if (m_services.onlineMusicService)
-        m_services.onlineMusicService->search(m_searchQuery, m_selectedPlatform);
 }
 
 void LyraboxViewModel::togglePlayPause()
@@ -261,32 +138,8 @@ void LyraboxViewModel::previous()
     m_services.audioPlayer.previous();
 }
 
-void LyraboxViewModel::seek(double fraction)
-{
-    m_services.audioPlayer.seek(fraction * m_services.audioPlayer.duration());
-}
-
-QList<Song> LyraboxViewModel::searchLocal(const QString &query) const
-{
-    return m_catalog.searchLocal(query.isEmpty() ? m_searchQuery : query);
-}
-
 QFuture<void> LyraboxViewModel::scanAllWebDAV()
 {
     return m_services.webDAVService ? m_services.webDAVService->scanAllConfigs() : finishedFuture();
 }
 
-void LyraboxViewModel::createPlaylist(const QString &name, PlaylistType type)
-{
-    m_services.playlistService.createPlaylist(name, QString(), type);
-}
-
-void LyraboxViewModel::addToPlaylist(const Song &song, const Playlist &playlist)
-{
-    m_services.playlistService.addSong(song, playlist);
-}
-
-void LyraboxViewModel::addOnlineToPlaylist(const OnlineSong &song, const Playlist &playlist)
-{
-    m_services.playlistService.addOnlineSong(song, playlist);
-}

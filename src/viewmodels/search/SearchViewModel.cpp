@@ -318,16 +318,16 @@ void SearchViewModel::setSearchHistory(const QStringList &history)
 
 void SearchViewModel::rebuildLocalResults()
 {
-    m_localSongs.setSongs(m_searchText.isEmpty() ? QList<Song>{} : m_viewModel.searchLocal(m_searchText));
+    m_localSongs.setSongs(m_searchText.isEmpty() ? QList<Song>{} : m_viewModel.catalog().searchLocal(m_searchText));
     const QString query = m_searchText.toLower();
     m_localAlbums.clear();
     m_localArtists.clear();
     if (!m_searchText.isEmpty()) {
-        for (const Album &album : m_viewModel.allAlbums()) {
+        for (const Album &album : m_viewModel.catalog().allAlbums()) {
             if (matches(album.name(), query) || matches(album.artist(), query))
                 m_localAlbums.append(QVariant::fromValue(album));
         }
-        for (const Artist &artist : m_viewModel.allArtists()) {
+        for (const Artist &artist : m_viewModel.catalog().allArtists()) {
             if (matches(artist.name(), query))
                 m_localArtists.append(QVariant::fromValue(artist));
         }
