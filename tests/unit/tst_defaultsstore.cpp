@@ -217,6 +217,7 @@ void TestDefaultsStore::changesReachTheFileAfterTheTurnThatMadeThem()
     QCOMPARE(fileContent(store->filePath()), before);
 
     QTRY_VERIFY(fileContent(store->filePath()) != before);
+    QVERIFY(store->flush());
     const std::optional<QVariantMap> written = DefaultsFileReader::read(fileContent(store->filePath()));
     QVERIFY(written);
     QCOMPARE(written->value(QStringLiteral("k")), QVariant::fromValue<qint64>(3));
