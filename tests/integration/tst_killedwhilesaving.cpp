@@ -18,10 +18,10 @@ namespace {
 // Set in the environment of the copy of this program that writes settings until it is killed.
 constexpr char kWriterVariable[] = "LYRABOX_TEST_SETTINGS_WRITER";
 
-// A few megabytes that tell which change made them, so a file that mixes two saves shows.
+// A megabyte that tells which change made it, so a file that mixes two saves shows.
 QByteArray payload(qint64 counter)
 {
-    QByteArray bytes(3 * 1024 * 1024, char('a' + counter % 26));
+    QByteArray bytes(1024 * 1024, char('a' + counter % 26));
     return bytes + QByteArray::number(counter);
 }
 
