@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 
 namespace {
 
@@ -60,13 +61,52 @@ std::optional<T> typed(const QVariantMap &values, const QString &key, QMetaType:
     return it->value<T>();
 }
 
+// Every store of this process by the absolute path of its file.
+QMultiHash<QString, DefaultsStore *> &openStores()
+{
+    static QMultiHash<QString, DefaultsStore *> stores;
+    return stores;
+}
+
+// On the writer's thread: the whole file, then, when it was written, the copy beside it, so the
+// copy always holds a whole save that was good. A failure is logged and told by the file writer.
+bool writeValues(const QVariantMap &values, const QString &path, const QString &lastGoodPath, bool updateLastGood)
+{
+    // A folder that cannot be made fails the write below, which says so.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << DefaultsFileReader::magic() << DefaultsFileReader::kFormatVersion << values;
+    if (out.status() != QDataStream::Ok) {
+        qCWarning(lcSettings).noquote() << "⚠️ 无法保存设置:" << path;
+        return false;
+    }
+    const QString what = QStringLiteral("设置");
+    if (!StoredFileWriter::writeFile(path, bytes, what))
+        return false;
+    if (updateLastGood)
+        StoredFileWriter::writeFile(lastGoodPath, bytes, what);
+    return true;
+}
+
 } // namespace
 
 DefaultsStore::DefaultsStore(QString filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(std::move(filePath))
 {
+    const QString file = QFileInfo(m_filePath).absoluteFilePath();
+    for (DefaultsStore *other : openStores().values(file))
+        other->flush();
+    openStores().insert(file, this);
     load();
+}
+
+DefaultsStore::~DefaultsStore()
+{
+    flush();
+    openStores().remove(QFileInfo(m_filePath).absoluteFilePath(), this);
 }
 
 DefaultsStore &DefaultsStore::shared()
@@ -101,7 +141,7 @@ void DefaultsStore::setValue(const QString &key, const QVariant &value)
         return;
     }
     m_values.insert(key, normalised(value));
-    write();
+    scheduleWrite();
     emit valueChanged(key);
 }
 
@@ -113,7 +153,7 @@ void DefaultsStore::setValues(const QList<std::pair<QString, QVariant>> &values)
         else
             m_values.remove(key);
     }
-    write();
+    scheduleWrite();
     for (const auto &entry : values)
         emit valueChanged(entry.first);
 }
@@ -121,7 +161,7 @@ void DefaultsStore::setValues(const QList<std::pair<QString, QVariant>> &values)
 void DefaultsStore::remove(const QString &key)
 {
     if (m_values.remove(key) > 0)
-        write();
+        scheduleWrite();
     emit valueChanged(key);
 }
 
@@ -218,22 +258,46 @@ void DefaultsStore::keepUnreadableFileAside()
         qCWarning(lcSettings).noquote() << "⚠️ 设置文件无法读取，也无法另存:" << m_filePath;
 }
 
-// The copy beside the file is written only after the file itself was: it always holds a whole
-// save that was good.
-void DefaultsStore::write()
+std::optional<QVariant> DefaultsStore::lastGoodValue(const QString &key) const
 {
-    m_lastWriteSucceeded = false;
-    const QString what = QStringLiteral("设置");
-    // A folder that cannot be made fails the write below, which says so.
-    AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath());
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    out << DefaultsFileReader::magic() << DefaultsFileReader::kFormatVersion << m_values;
-    if (out.status() != QDataStream::Ok || !StoredFileWriter::writeFile(m_filePath, bytes, what)) {
-        qCWarning(lcSettings).noquote() << "⚠️ 无法保存设置:" << m_filePath;
+    if (!QFileInfo::exists(lastGoodFilePath()))
+        return std::nullopt;
+    const std::optional<QVariantMap> values = readFile(lastGoodFilePath());
+    if (!values || !values->contains(key))
+        return std::nullopt;
+    return values->value(key);
+}
+
+void DefaultsStore::keepLastGoodCopy()
+{
+    m_keepLastGoodCopy = true;
+}
+
+bool DefaultsStore::flush()
+{
+    startWrite();
+    m_writer.flush();
+    return m_lastWriteSucceeded;
+}
+
+// The changes of this event-loop turn go into one write, started when the loop comes back.
+void DefaultsStore::scheduleWrite()
+{
+    if (m_writeScheduled)
         return;
-    }
-    m_lastWriteSucceeded = true;
-    StoredFileWriter::writeFile(lastGoodFilePath(), bytes, what);
+    m_writeScheduled = true;
+    QMetaObject::invokeMethod(this, &DefaultsStore::startWrite, Qt::QueuedConnection);
+}
+
+// The values are copied by reference count only: the writer reads them while the main thread goes
+// on changing its own copy.
+void DefaultsStore::startWrite()
+{
+    if (!m_writeScheduled)
+        return;
+    m_writeScheduled = false;
+    m_writer.submit([values = m_values, path = m_filePath, lastGood = lastGoodFilePath(),
+                     updateLastGood = !m_keepLastGoodCopy, succeeded = &m_lastWriteSucceeded] {
+        *succeeded = writeValues(values, path, lastGood, updateLastGood);
+    });
 }

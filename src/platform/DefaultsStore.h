@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/BackgroundWriter.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -13,12 +16,18 @@
 // type it was written with; a typed getter returns nothing for an absent key or a value of another
 // type, so callers fall back to their own default with value_or().
 //
-// Every change rewrites the whole file atomically through StoredFileWriter, so a crash or a full
-// disk never leaves a half-written store; after each good write a copy goes beside it
-// ("<file>.last-good"). Reading takes only the types above (DefaultsFileReader); a file that holds
-// anything else, or cannot be read at all, is kept aside under a new name before anything is
-// written over it, and the last good copy is read in its place, with one notice to the user
-// (UserNotices). A failed write is logged, told to the user once, and the value stays in memory.
+// A change is in memory at once; the file follows from a worker thread (BackgroundWriter), so no
+// change waits for the disk however large the store: the changes of one event-loop turn become one
+// write of the whole file, atomically through StoredFileWriter, so a crash, a kill or a full disk
+// never leaves a half-written store. Only the newest state is written when writes queue up. After
+// each good write a copy goes beside it ("<file>.last-good"). flush() and the destructor wait for
+// the file to hold every change; a store opened on a file that another store of this process
+// writes flushes that store first, so it reads what that store holds.
+//
+// Reading takes only the types above (DefaultsFileReader); a file that holds anything else, or
+// cannot be read at all, is kept aside under a new name before anything is written over it, and
+// the last good copy is read in its place, with one notice to the user (UserNotices). A failed
+// write is logged once, told to the user once, and the value stays in memory.
 //
 // Main thread only.
 class DefaultsStore : public QObject
@@ -27,6 +36,7 @@ class DefaultsStore : public QObject
 
 public:
     explicit DefaultsStore(QString filePath, QObject *parent = nullptr);
+    ~DefaultsStore() override;
 
     // The application's store, on defaultFilePath() (app/AppServices makes it).
     static DefaultsStore &shared();
@@ -56,8 +66,17 @@ public:
     std::optional<QVariantList> arrayValue(const QString &key) const;
     std::optional<QVariantMap> mapValue(const QString &key) const;
 
-    // False when the last write of the file failed (read-only folder, full disk).
+    // False when the last write of the file that ended failed (read-only folder, full disk).
     bool lastWriteSucceeded() const { return m_lastWriteSucceeded; }
+    // Waits until the file holds every change made so far; lastWriteSucceeded() then.
+    bool flush();
+
+    // The value under the key in the copy of the last good save, read from disk now; nothing when
+    // the copy or the key is not there. For a value that the file holds but its owner cannot read.
+    std::optional<QVariant> lastGoodValue(const QString &key) const;
+    // From now on the copy of the last good save stays as it is for this store's life: a value of
+    // it was lost, and the copy may be the only place that still holds it.
+    void keepLastGoodCopy();
 
 signals:
     void valueChanged(const QString &key);
@@ -67,9 +86,16 @@ private:
     static std::optional<QVariantMap> readFile(const QString &path);
     QString lastGoodFilePath() const;
     void keepUnreadableFileAside();
-    void write();
+    void scheduleWrite();
+    void startWrite();
 
+    // Main thread only.
     QString m_filePath;
     QVariantMap m_values;
-    bool m_lastWriteSucceeded = true;
+    bool m_writeScheduled = false;
+    bool m_keepLastGoodCopy = false;
+    // Written by the worker, read by the main thread.
+    std::atomic<bool> m_lastWriteSucceeded = true;
+    // Last, so that it goes first and its writes end while the members above still exist.
+    BackgroundWriter m_writer;
 };

@@ -80,7 +80,7 @@ void TestFullDisk::settingsKeepTheirContent()
         DefaultsStore store(DefaultsStore::defaultFilePath());
         store.setValue(u"playlists"_s, playlists);
         store.setValue(u"volume"_s, 0.5);
-        QVERIFY(store.lastWriteSucceeded());
+        QVERIFY(store.flush());
     }
     const QString path = DefaultsStore::defaultFilePath();
     const QByteArray before = readFile(path);
@@ -91,13 +91,16 @@ void TestFullDisk::settingsKeepTheirContent()
     {
         DefaultsStore store(path);
         store.setValue(u"volume"_s, 0.8);
+        QVERIFY(!store.flush());
         QVERIFY(!store.lastWriteSucceeded());
         store.setValue(u"favorites"_s, QStringList{u"a"_s});
+        QVERIFY(!store.flush());
         store.setValue(u"lastPlaybackState"_s, QByteArray("{}"));
         QCOMPARE(store.doubleValue(u"volume"_s), 0.8);
     }
     QCOMPARE(readFile(path), before);
-    QCOMPARE(told.size(), 1);
+    // The writer tells the user from its own thread: the notice comes through the event loop.
+    QTRY_COMPARE(told.size(), 1);
     QVERIFY2(told.first().first().toString().startsWith(u"磁盘空间不足，无法保存设置"_s),
              qPrintable(told.first().first().toString()));
     QVERIFY(!UserNotices::shared().current().isEmpty());

@@ -1,5 +1,8 @@
+#include "platform/DefaultsFileReader.h"
 #include "platform/DefaultsStore.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
+#include "support/ConsoleCapture.h"
 #include "support/PermissionBitsApply.h"
 #include "support/TestHome.h"
 
@@ -28,6 +31,8 @@ private slots:
     void unreadableFileIsKeptAsideNotOverwritten();
     void unreadableFileIsKeptAsideBesideEarlierOnes();
     void readOnlyFolderKeepsValuesInMemory();
+    void changesReachTheFileAfterTheTurnThatMadeThem();
+    void eachTurnIsOneWriteAndAFailedWriteOneLine();
     void hostileFilesAreKeptAsideWithoutCrashing_data();
     void hostileFilesAreKeptAsideWithoutCrashing();
     void damagedFileComesBackFromTheLastGoodCopy_data();
@@ -178,16 +183,84 @@ void TestDefaultsStore::readOnlyFolderKeepsValuesInMemory()
             QSKIP("file permission bits cannot be made to apply to this process");
         auto store = home.openDefaults();
         store->setValue(QStringLiteral("k"), 1);
+        QVERIFY(store->flush());
         folder = QFileInfo(store->filePath()).absolutePath();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法保存设置")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("写入失败")));
         store->setValue(QStringLiteral("k"), 2);
+        QVERIFY(!store->flush());
         QVERIFY(!store->lastWriteSucceeded());
         QCOMPARE(store->integerValue(QStringLiteral("k")), 2);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(home.openDefaults()->integerValue(QStringLiteral("k")), 1);
+}
+
+namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The main thread never waits for the disk: a change is in memory at once and in the file once
+// the event loop comes back, as one write with the other changes of its turn.
+void TestDefaultsStore::changesReachTheFileAfterTheTurnThatMadeThem()
+{
+    TestHome home;
+    auto store = home.openDefaults();
+    store->setValue(QStringLiteral("k"), 1);
+    QVERIFY(store->flush());
+    const QByteArray before = fileContent(store->filePath());
+    QVERIFY(!before.isEmpty());
+
+    store->setValue(QStringLiteral("k"), 2);
+    store->setValues({{QStringLiteral("k"), 3}, {QStringLiteral("other"), true}});
+    QCOMPARE(store->integerValue(QStringLiteral("k")), 3);
+    QCOMPARE(fileContent(store->filePath()), before);
+
+    QTRY_VERIFY(fileContent(store->filePath()) != before);
+    QVERIFY(store->flush());
+    const std::optional<QVariantMap> written = DefaultsFileReader::read(fileContent(store->filePath()));
+    QVERIFY(written);
+    QCOMPARE(written->value(QStringLiteral("k")), QVariant::fromValue<qint64>(3));
+    QCOMPARE(written->value(QStringLiteral("other")), QVariant(true));
+    QCOMPARE(fileContent(store->filePath() + QStringLiteral(".last-good")), fileContent(store->filePath()));
+}
+
+// A folder that cannot be made (its place is taken by a file) fails every write, even for root.
+// Each failed write says so in one line; a turn's changes are one write.
+void TestDefaultsStore::eachTurnIsOneWriteAndAFailedWriteOneLine()
+{
+    TestHome home;
+    QFile blocker(home.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = home.filePath(QStringLiteral("blocked/defaults.dat"));
+    ConsoleCapture console;
+    const auto linesAboutTheFile = [&console, &path] { return console.lines().filter(path).size(); };
+    DefaultsStore store(path);
+
+    store.setValue(QStringLiteral("a"), 1);
+    store.setValues({{QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}});
+    store.remove(QStringLiteral("a"));
+    QTRY_COMPARE(linesAboutTheFile(), 1);
+    QVERIFY(!store.flush());
+    QCOMPARE(linesAboutTheFile(), 1);
+
+    store.setValue(QStringLiteral("d"), 4);
+    QTRY_COMPARE(linesAboutTheFile(), 2);
+    store.setValue(QStringLiteral("e"), 5);
+    QVERIFY(!store.flush());
+    QCOMPARE(linesAboutTheFile(), 3);
+    QCOMPARE(store.integerValue(QStringLiteral("c")), 3);
+    QTRY_VERIFY(!UserNotices::shared().current().isEmpty());
+    UserNotices::shared().dismiss();
+    UserNotices::shared().clear(StoredFileWriter::noticeTopic());
 }
 
 namespace {

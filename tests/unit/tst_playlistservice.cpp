@@ -1,4 +1,6 @@
+#include "platform/DefaultsFileReader.h"
 #include "platform/DefaultsStore.h"
+#include "platform/UserNotices.h"
 #include "platform/images/EncodedImage.h"
 #include "services/library/PlaylistCover.h"
 #include "services/library/PlaylistService.h"
@@ -141,6 +143,8 @@ private slots:
     void duplicateIdsResolveToTheFirstAndDeleteTogether();
     void unreadableStoredValueIsKeptAside_data();
     void unreadableStoredValueIsKeptAside();
+    void damagedListComesBackFromTheLastGoodCopy_data();
+    void damagedListComesBackFromTheLastGoodCopy();
     void changesAnnounceMoveUpdatedAtAndSave_data();
     void changesAnnounceMoveUpdatedAtAndSave();
     void changesSurviveARestart();
@@ -280,6 +284,97 @@ void TestPlaylistService::unreadableStoredValueIsKeptAside()
     PlaylistService restarted(*fixture.home.openDefaults(), fixture.imported);
     QCOMPARE(restarted.playlists().size(), 2);
     QCOMPARE(fixture.keptAsideKeys().size(), 1);
+}
+
+namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Eight bytes inside the stored list turned over, where the first playlist's name begins: the
+// settings file still reads, the list in it does not.
+bool flipBytesInsideTheList(const QString &path)
+{
+    QByteArray bytes = fileContent(path);
+    const qsizetype at = bytes.indexOf(QByteArrayLiteral("\"name\":"));
+    if (at < 0)
+        return false;
+    for (qsizetype i = at; i < at + 8; ++i)
+        bytes[i] = char(bytes.at(i) ^ 0xff);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray listIn(const QByteArray &settingsFile)
+{
+    const std::optional<QVariantMap> values = DefaultsFileReader::read(settingsFile);
+    return values ? values->value(kKey).toByteArray() : QByteArray();
+}
+
+} // namespace
+
+void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addRow("copy good") << u"good"_s;
+    QTest::addRow("copy damaged too") << u"damaged"_s;
+    QTest::addRow("no copy") << u"missing"_s;
+}
+
+// The user's playlists outlive a few damaged bytes in the settings file, and a list that is lost
+// does not take the copy that may still hold it with it.
+void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy()
+{
+    QFETCH(QString, copy);
+    UserNotices::shared().clear(PlaylistService::noticeTopic());
+    TestHome home;
+    FakeSongSource imported;
+    {
+        const auto defaults = home.openDefaults();
+        PlaylistService service(*defaults, imported);
+        service.addSong(song(u"1"_s), service.createPlaylist(u"跑步"_s));
+    }
+    const QString path = DefaultsStore::defaultFilePath();
+    const QString lastGood = path + u".last-good"_s;
+    QVERIFY(listIn(fileContent(lastGood)).contains("跑步"));
+    QVERIFY(flipBytesInsideTheList(path));
+    if (copy == u"damaged"_s)
+        QVERIFY(flipBytesInsideTheList(lastGood));
+    if (copy == u"missing"_s)
+        QVERIFY(QFile::remove(lastGood));
+    const QByteArray copyBefore = fileContent(lastGood);
+    QVERIFY(DefaultsFileReader::read(fileContent(path)));
+
+    QSignalSpy told(&UserNotices::shared(), &UserNotices::posted);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Failed to load playlists: .+"_s));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^⚠️ Unreadable playlists kept aside"_s));
+    const auto defaults = home.openDefaults();
+    {
+        PlaylistService service(*defaults, imported);
+        QCOMPARE(told.size(), 1);
+        if (copy == u"good"_s) {
+            QVERIFY(told.first().first().toString().contains(u"已从上次成功保存的副本恢复"_s));
+            QCOMPARE(service.playlists().size(), 3);
+            QCOMPARE(service.playlists().at(2).name(), u"跑步"_s);
+            QCOMPARE(service.playlists().at(2).songIds(), QStringList{u"1"_s});
+        } else {
+            QVERIFY(told.first().first().toString().contains(u"无法恢复"_s));
+            QCOMPARE(idsOf(service.playlists()), (QStringList{kFav, kOnlineFav}));
+        }
+        service.createPlaylist(u"新歌单"_s);
+    }
+    QVERIFY(defaults->flush());
+    UserNotices::shared().dismiss();
+    if (copy == u"good"_s) {
+        QVERIFY(listIn(fileContent(lastGood)).contains("跑步"));
+        QVERIFY(listIn(fileContent(lastGood)).contains("新歌单"));
+    } else {
+        QCOMPARE(fileContent(lastGood), copyBefore);
+    }
+    QVERIFY(listIn(fileContent(path)).contains("新歌单"));
 }
 
 void TestPlaylistService::changesAnnounceMoveUpdatedAtAndSave_data()

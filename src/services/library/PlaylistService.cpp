@@ -4,6 +4,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/LogCategories.h"
 #include "platform/SharedInstance.h"
+#include "platform/UserNotices.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/PlaylistCover.h"
 
@@ -58,6 +59,20 @@ bool appendMissing(QList<T> &list, const QList<T> &additions)
         }
     }
     return list.size() != sizeBefore;
+}
+
+// The list in a stored value, or why it does not read.
+JsonResult<QList<Playlist>> decodedPlaylists(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray)
+        return JsonResult<QList<Playlist>>::failure(u"the stored value is not bytes"_s);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return JsonResult<QList<Playlist>>::failure(parseError.errorString());
+    if (!document.isArray())
+        return JsonResult<QList<Playlist>>::failure(u"the stored value is not a JSON array"_s);
+    return decodeJsonArray(document.array(), [](const QJsonValue &json) { return Playlist::fromJson(json); });
 }
 
 } // namespace
@@ -312,24 +327,34 @@ void PlaylistService::loadPlaylists()
     const QVariant stored = m_defaults.value(userDefaultsKey);
     if (!stored.isValid())
         return;
-    if (stored.typeId() != QMetaType::QByteArray) {
-        keepStoredValueAside(stored);
+    JsonResult<QList<Playlist>> decoded = decodedPlaylists(stored);
+    if (decoded.ok()) {
+        setPlaylists(std::move(decoded.value()));
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &parseError);
-    JsonResult<QList<Playlist>> decoded = JsonResult<QList<Playlist>>::failure(parseError.errorString());
-    if (parseError.error == QJsonParseError::NoError) {
-        decoded = document.isArray()
-            ? decodeJsonArray(document.array(), [](const QJsonValue &json) { return Playlist::fromJson(json); })
-            : JsonResult<QList<Playlist>>::failure(u"the stored value is not a JSON array"_s);
-    }
-    if (!decoded.ok()) {
+    // A value of another type is no list at all: it is kept aside without a word.
+    if (stored.typeId() == QMetaType::QByteArray)
         qCInfo(lcLibrary).noquote() << u"Failed to load playlists: "_s + decoded.error();
-        keepStoredValueAside(stored);
+    keepStoredValueAside(stored);
+    restoreFromLastGoodCopy();
+}
+
+// A few damaged bytes in the file rarely reach the copy of the last good save beside it, which
+// then still holds the user's playlists.
+void PlaylistService::restoreFromLastGoodCopy()
+{
+    const std::optional<QVariant> copy = m_defaults.lastGoodValue(userDefaultsKey);
+    JsonResult<QList<Playlist>> decoded = copy ? decodedPlaylists(*copy)
+                                               : JsonResult<QList<Playlist>>::failure(QString());
+    if (decoded.ok()) {
+        setPlaylists(std::move(decoded.value()));
+        savePlaylists();
+        UserNotices::shared().post(noticeTopic(), u"歌单数据已损坏，已从上次成功保存的副本恢复"_s);
         return;
     }
-    setPlaylists(std::move(decoded.value()));
+    // The list starts anew; that must not become the last good save too.
+    m_defaults.keepLastGoodCopy();
+    UserNotices::shared().post(noticeTopic(), u"歌单数据已损坏且无法恢复"_s);
 }
 
 void PlaylistService::keepStoredValueAside(const QVariant &stored)

@@ -21,10 +21,12 @@ class DefaultsStore;
 // local ("favorites_playlist", library songs by id) and one online ("favorites_online_playlist").
 //
 // The whole list is kept as one JSON array under "playlists" in the defaults store (dates as
-// seconds since 2001-01-01 UTC, covers as Base64) and written back synchronously after every
+// seconds since 2001-01-01 UTC, covers as Base64) and stored again after every
 // change. At creation the stored list is read and the favourites playlists are added where
 // missing, so a first start ends with two empty favourites stored. A stored value that cannot be
-// read is kept aside under a key of its own before anything is written over it.
+// read is kept aside under a key of its own before anything is written over it; the list then
+// comes from the copy of the last good save where that copy reads, and the user is told, once, in
+// Chinese, whether it came back. A list that did not come back leaves that copy as it is.
 //
 // A Playlist argument names a stored playlist by its id: operations change the first stored entry
 // with that id, not the record passed in (only updatePlaylist stores the record itself); an
@@ -43,6 +45,8 @@ public:
     static inline const QString favoritesPlaylistId = QStringLiteral("favorites_playlist");
     static inline const QString favoritesOnlinePlaylistId = QStringLiteral("favorites_online_playlist");
     static inline const QString userDefaultsKey = QStringLiteral("playlists");
+    // The UserNotices topic of a stored list that did not read.
+    static QString noticeTopic() { return QStringLiteral("playlists"); }
 
     using Clock = std::function<QDateTime()>;
 
@@ -103,6 +107,7 @@ signals:
 private:
     void loadPlaylists();
     void keepStoredValueAside(const QVariant &stored);
+    void restoreFromLastGoodCopy();
     void ensureFavoritesPlaylistExists();
     void savePlaylists();
 

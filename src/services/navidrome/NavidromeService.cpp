@@ -164,7 +164,8 @@ bool NavidromeService::saveConfigs(const QList<NavidromeConfig> &configs)
     if (!encoded.ok())
         return false;
     m_dependencies.defaults->setValue(configsKey, QJsonDocument(encoded.value()).toJson(QJsonDocument::Compact));
-    return m_dependencies.defaults->lastWriteSucceeded();
+    // The user is told at once whether the server was kept: this rare save waits for the disk.
+    return m_dependencies.defaults->flush();
 }
 
 std::optional<NavidromeServiceError> NavidromeService::saveConfig(const NavidromeConfig &config,
