@@ -3,9 +3,11 @@
 #include "services/import/ImportedSongIndex.h"
 #include "services/player/PlaybackSnapshot.h"
 #include "support/ImportedLibraryFixture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +59,7 @@ class TestShutdownSignals : public QObject
 private slots:
     void quitSignalSavesTheResumePoint_data();
     void quitSignalSavesTheResumePoint();
+    void quitSignalEndsWhileTheSoundServerHangs();
 };
 
 void TestShutdownSignals::quitSignalSavesTheResumePoint_data()
@@ -114,6 +117,52 @@ void TestShutdownSignals::quitSignalSavesTheResumePoint()
     app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - saved->position) < 1.0, 60000);
+}
+
+// The sound server stops answering while a song plays (stopped, or stuck): the desktop is told that
+// nothing plays, and a log-out's SIGTERM still ends the player at once.
+void TestShutdownSignals::quitSignalEndsWhileTheSoundServerHangs()
+{
+    TestHome home;
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          {{u"挂起"_s, u"歌手"_s, u"专辑"_s, 1}}));
+    const ImportedSongIndex::LoadResult library =
+        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
+    QVERIFY(library.songs && library.songs->size() == 1);
+    const std::optional<PlaybackSnapshot> earlier =
+        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
+    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"LYRABOX_AUDIO_SINK"_s);
+    environment.insert(u"PULSE_SERVER"_s, server.address());
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
+    QVERIFY(app.waitForStarted());
+    auto stopApp = qScopeGuard([&app] {
+        app.kill();
+        app.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - 1.0) < 0.5, 60000);
+    playerctl({u"play"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(shownPosition() >= 2.0, 30000);
+    QCOMPARE(playerctl({u"status"_s}), u"Playing"_s);
+
+    server.hang();
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"status"_s}), u"Paused"_s, 10000);
+
+    QSignalSpy finished(&app, &QProcess::finished);
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(app.processId()), SIGTERM);
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(ending.elapsed() < 2000, qPrintable(u"ended %1 ms after SIGTERM"_s.arg(ending.elapsed())));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestShutdownSignals)
