@@ -15,8 +15,10 @@
 #include <algorithm>
 
 namespace {
-// What the server is asked to hold ahead of what is heard.
-constexpr double kBufferSeconds = 0.1;
+// What the server is asked to hold ahead of what is heard: enough that the device wakes for it
+// about as seldom as for other players (it wakes when the part beyond a request is left), little
+// enough that a seek is heard at once.
+constexpr double kBufferSeconds = 0.15;
 // A connection and its stream are ready within this on any machine with a server that answers.
 constexpr std::chrono::seconds kReadyWithin(2);
 // How often a playing stream is checked, and how long it may ask for nothing before the server
@@ -24,8 +26,8 @@ constexpr std::chrono::seconds kReadyWithin(2);
 // period plays the first samples of a new stream only when that period ends, up to 2 s later).
 constexpr std::chrono::milliseconds kCheckInterval(250);
 constexpr std::chrono::milliseconds kStalledAfter(3000);
-// The samples taken from the ring at a time.
-constexpr int kPiecesPerSecond = 50;
+// The most taken from the ring for one write: more than the server asks for at a time.
+constexpr double kMostSecondsPerWrite = 0.25;
 
 pa_sample_spec sampleSpec(const AudioFormat &format)
 {
@@ -109,10 +111,7 @@ void PulseAudioSink::setOutputDevice(const QByteArray &deviceId)
 bool PulseAudioSink::startOutput(const AudioFormat &format, QString *errorText)
 {
     m_format = format;
-    const pa_sample_spec spec = sampleSpec(format);
-    const size_t pieceFrames = size_t(format.sampleRate / kPiecesPerSecond);
-    m_samples.assign(pieceFrames * size_t(format.channelCount), 0.0f);
-    m_encoded.assign(pieceFrames * pa_frame_size(&spec), 0);
+    m_samples.assign(size_t(format.sampleRate * kMostSecondsPerWrite) * size_t(format.channelCount), 0.0f);
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
         if (m_loop)
@@ -285,7 +284,9 @@ void PulseAudioSink::onStreamState()
     }
 }
 
-// Paused, nothing is written: the next samples wait in the ring for the resume.
+// Paused, nothing is written: the next samples wait in the ring for the resume. A request is
+// answered with as few writes as the server's buffers allow, each one message it has to handle,
+// with the samples encoded straight into its memory.
 void PulseAudioSink::feed(size_t requestedBytes)
 {
     if (!streamReady() || isPaused())
@@ -293,14 +294,20 @@ void PulseAudioSink::feed(size_t requestedBytes)
     m_lastRequestAt = Clock::now();
     const int channels = m_format.channelCount;
     const size_t frameBytes = pa_frame_size(pa_stream_get_sample_spec(m_stream));
-    const qsizetype pieceFrames = qsizetype(m_samples.size()) / channels;
+    const qsizetype mostFrames = qsizetype(m_samples.size()) / channels;
     qsizetype frames = qsizetype(std::min(requestedBytes, pa_stream_writable_size(m_stream)) / frameBytes);
     while (frames > 0) {
-        const qsizetype count = std::min(frames, pieceFrames);
+        void *buffer = nullptr;
+        size_t bufferBytes = size_t(frames) * frameBytes;
+        if (pa_stream_begin_write(m_stream, &buffer, &bufferBytes) < 0 || !buffer) {
+            lose(pa_context_errno(m_context));
+            return;
+        }
+        const qsizetype count = std::min({frames, mostFrames, qsizetype(bufferBytes / frameBytes)});
         const qsizetype silence = count - pullPadded(m_samples.data(), count);
         m_trailingSilence = silence < count ? silence : m_trailingSilence + silence;
-        encodeSamples(m_samples.data(), count * channels, m_format.sourceEncoding, m_encoded.data());
-        if (pa_stream_write(m_stream, m_encoded.data(), size_t(count) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        encodeSamples(m_samples.data(), count * channels, m_format.sourceEncoding, static_cast<char *>(buffer));
+        if (pa_stream_write(m_stream, buffer, size_t(count) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             lose(pa_context_errno(m_context));
             return;
         }

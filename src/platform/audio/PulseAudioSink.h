@@ -87,8 +87,8 @@ private:
     // the stream's end and is no part of the ring).
     qint64 m_writtenFrames = 0;
     qint64 m_trailingSilence = 0;
+    // The samples of one write as the ring holds them.
     std::vector<float> m_samples;
-    std::vector<char> m_encoded;
     // Atomic: written with the connection's lock held, read by any thread; false from a loss until a
     // stream is ready again.
     std::atomic<bool> m_available{true};
