@@ -48,6 +48,30 @@ std::optional<PlaybackSnapshot> storedSnapshot(const TestHome &home)
     return json ? PlaybackSnapshot::fromJson(*json) : std::nullopt;
 }
 
+// A library of one song, which was left at 1 s the last time; false when it could not be made.
+bool leaveOneSongAtOneSecond(const TestHome &home)
+{
+    if (!ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                       {{u"信号"_s, u"歌手"_s, u"专辑"_s, 1}}))
+        return false;
+    const ImportedSongIndex::LoadResult library =
+        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
+    if (!library.songs || library.songs->size() != 1)
+        return false;
+    const std::optional<PlaybackSnapshot> earlier =
+        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
+    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    return true;
+}
+
+bool startApp(QProcess &app, const QProcessEnvironment &environment)
+{
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
+    return app.waitForStarted();
+}
+
 } // namespace
 
 // The real executable, ended the way a log-out or a shutdown ends it: SIGTERM (and its siblings)
@@ -74,23 +98,12 @@ void TestShutdownSignals::quitSignalSavesTheResumePoint()
 {
     QFETCH(int, signalNumber);
     TestHome home;
-    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
-                                          {{u"信号"_s, u"歌手"_s, u"专辑"_s, 1}}));
-    const ImportedSongIndex::LoadResult library =
-        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
-    QVERIFY(library.songs && library.songs->size() == 1);
-    // The song was left at 1 s the last time.
-    const std::optional<PlaybackSnapshot> earlier =
-        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
-    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    QVERIFY(leaveOneSongAtOneSecond(home));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LYRABOX_AUDIO_SINK"_s, u"null"_s);
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startApp(app, environment));
     auto stopApp = qScopeGuard([&app] {
         app.kill();
         app.waitForFinished();
@@ -124,14 +137,7 @@ void TestShutdownSignals::quitSignalSavesTheResumePoint()
 void TestShutdownSignals::quitSignalEndsWhileTheSoundServerHangs()
 {
     TestHome home;
-    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
-                                          {{u"挂起"_s, u"歌手"_s, u"专辑"_s, 1}}));
-    const ImportedSongIndex::LoadResult library =
-        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
-    QVERIFY(library.songs && library.songs->size() == 1);
-    const std::optional<PlaybackSnapshot> earlier =
-        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
-    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    QVERIFY(leaveOneSongAtOneSecond(home));
     PrivateSoundServer server;
     QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
 
@@ -139,10 +145,7 @@ void TestShutdownSignals::quitSignalEndsWhileTheSoundServerHangs()
     environment.remove(u"LYRABOX_AUDIO_SINK"_s);
     environment.insert(u"PULSE_SERVER"_s, server.address());
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startApp(app, environment));
     auto stopApp = qScopeGuard([&app] {
         app.kill();
         app.waitForFinished();
