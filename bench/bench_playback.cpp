@@ -1,12 +1,16 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/PulseAudioSink.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -115,6 +119,52 @@ void BM_PlayingCpuShare(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlayingCpuShare)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Processor ticks a process used so far (utime and stime, fields 14 and 15 of its stat line).
+double processTicks(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toDouble() + fields.value(12).toDouble();
+}
+
+// The share of a core the sound server spends on this player, over 25 s of a 44.1 kHz 16-bit
+// stereo FLAC played through PulseAudioSink (the output on PulseAudio and PipeWire desktops). The
+// server is the one of $XDG_RUNTIME_DIR (its pid file); run it with nothing else playing, and the
+// same file in another player for comparison.
+void BM_SoundServerCpuShare(benchmark::State &state)
+{
+    QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
+    if (!PulseAudioSink::serverAnswers() || !pidFile.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no PulseAudio server with a pid file in $XDG_RUNTIME_DIR/pulse");
+        return;
+    }
+    const QString server = QString::fromLatin1(pidFile.readAll().trimmed());
+    const QString path = fixture(QStringLiteral("server.flac"), 40.0);
+    const auto playFor = [](std::chrono::seconds length) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < length) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    for (auto _ : state) {
+        MediaPlayer player([] { return std::make_unique<PulseAudioSink>(); });
+        player.replaceCurrentItem(path);
+        player.play();
+        playFor(std::chrono::seconds(3));
+        const double ticksStart = processTicks(server);
+        const auto wallStart = std::chrono::steady_clock::now();
+        playFor(std::chrono::seconds(25));
+        const double seconds = (processTicks(server) - ticksStart) / double(sysconf(_SC_CLK_TCK));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["server_cpu_percent_of_one_core"] = 100.0 * seconds / wall;
+    }
+}
+BENCHMARK(BM_SoundServerCpuShare)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

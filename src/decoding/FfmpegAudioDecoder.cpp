@@ -19,6 +19,21 @@ constexpr int kOutputChannels = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
 
+// Integer samples pass the float resampler exactly (scaled by a power of two) as long as nothing is
+// mixed, so an output may hand them on as the integers they were.
+SampleEncoding encodingOf(AVSampleFormat format)
+{
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_S16:
+        return SampleEncoding::Int16;
+    case AV_SAMPLE_FMT_S32:
+        return SampleEncoding::Int32;
+    default:
+        return SampleEncoding::Float32;
+    }
+}
+
 using Length = AudioDecoder::Length;
 
 // What the I/O callbacks read from. While sizeHidden, the length of the bytes is not told: the
@@ -178,7 +193,7 @@ struct State
             errorText = QStringLiteral("不支持这种音频编码");
             return false;
         }
-        format = AudioFormat{codecContext->sample_rate, kOutputChannels};
+        format = AudioFormat{codecContext->sample_rate, kOutputChannels, encodingOf(codecContext->sample_fmt)};
         return openResampler();
     }
 

@@ -4,6 +4,8 @@
 
 #include "platform/DefaultsStore.h"
 #include "platform/audio/MediaPlayer.h"
+#include "platform/audio/ParametricEqualizer.h"
+#include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/QtAudioSink.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
@@ -92,6 +94,22 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// The two outputs that play to a sound server: PulseAudioSink where a PulseAudio server answers
+// (every PulseAudio or PipeWire desktop), QtAudioSink elsewhere.
+std::unique_ptr<AudioSink> makeSink(const QString &kind, const QByteArray &deviceId)
+{
+    if (kind == QLatin1String("PulseAudioSink"))
+        return std::make_unique<PulseAudioSink>(deviceId);
+    return std::make_unique<QtAudioSink>(deviceId);
+}
+
+void addSinkRows()
+{
+    QTest::addColumn<QString>("sink");
+    for (const char *kind : {"QtAudioSink", "PulseAudioSink"})
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+}
+
 bool hasOutput(const QByteArray &id)
 {
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
@@ -117,9 +135,17 @@ public:
     }
     bool loaded() const { return !m_module.isEmpty(); }
     const QString &name() const { return m_name; }
-    MediaPlayer::SinkFactory factory() const
+    MediaPlayer::SinkFactory factory(const QString &kind) const
     {
-        return [id = m_name.toUtf8()] { return std::make_unique<QtAudioSink>(id); };
+        return [kind, id = m_name.toUtf8()] { return makeSink(kind, id); };
+    }
+    // How the server describes the stream with this index.
+    static QString describe(const QString &stream)
+    {
+        return run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
+            .split(QStringLiteral("Sink Input #"))
+            .filter(QRegularExpression(QStringLiteral("^") + stream + QStringLiteral("\\n")))
+            .value(0);
     }
     // The server's indexes of the streams that play into this sink.
     QStringList streams() const
@@ -147,18 +173,24 @@ private:
 
 } // namespace
 
-// The real output path end to end: decoder, pipeline, QAudioSink, the PulseAudio server of the test
-// session, captured from the null sink's monitor.
+// The real output path end to end, through each output that plays to a sound server: decoder,
+// pipeline, sink, the PulseAudio server of the test session, captured from a null sink's monitor.
 class AudioOutputTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
+    void soundComesOutStopsOnPauseAndMovesOnSeek_data() { addSinkRows(); }
     void soundComesOutStopsOnPauseAndMovesOnSeek();
+    void outputComesBackAfterTheServerDropsIt_data();
     void outputComesBackAfterTheServerDropsIt();
+    void publishedPositionIsTheSampleBeingHeard_data() { addSinkRows(); }
     void publishedPositionIsTheSampleBeingHeard();
+    void pausedOutputIsSuspended_data() { addSinkRows(); }
     void pausedOutputIsSuspended();
+    void integerSourceGoesOutAsItsOwnSamples_data();
+    void integerSourceGoesOutAsItsOwnSamples();
     void playbackMovesToTheChosenOutput_data();
     void playbackMovesToTheChosenOutput();
 };
@@ -171,6 +203,7 @@ void AudioOutputTest::init()
 
 void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
 {
+    QFETCH(QString, sink);
     AudioFixtures fixtures;
     // Four seconds at 440 Hz, then four at 1320 Hz.
     const QString file = fixtures.toneSequence(QStringLiteral("two-tones.flac"), {440, 1320}, 4.0);
@@ -192,7 +225,7 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY2(!module.isEmpty(), "pactl could not add a null sink");
     const auto unload = qScopeGuard([module] { run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}); });
     QTRY_VERIFY(hasOutput(ownSink.toUtf8()));
-    dependencies.sinkFactory = [&ownSink] { return std::make_unique<QtAudioSink>(ownSink.toUtf8()); };
+    dependencies.sinkFactory = [&ownSink, sink] { return makeSink(sink, ownSink.toUtf8()); };
     AudioPlayerService player(dependencies);
 
     MonitorRecording recording(ownSink);
@@ -222,22 +255,34 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY2(std::abs(secondPitch - 1320) < 25, qPrintable(QString::number(secondPitch)));
 }
 
+void AudioOutputTest::outputComesBackAfterTheServerDropsIt_data()
+{
+    QTest::addColumn<QString>("sink");
+    QTest::addColumn<QString>("lostLine");
+    QTest::addRow("QtAudioSink") << QStringLiteral("QtAudioSink")
+                                 << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
+    QTest::addRow("PulseAudioSink") << QStringLiteral("PulseAudioSink")
+                                    << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
+}
+
 // The server drops the stream (as when it restarts): the output opens again by itself and says so.
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 {
+    QFETCH(QString, sink);
+    QFETCH(QString, lostLine);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
     QVERIFY(!file.isEmpty());
-    OwnNullSink sink;
-    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
-    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
-    MediaPlayer player(sink.factory());
-    MonitorRecording recording(sink.name());
+    OwnNullSink output;
+    QVERIFY2(output.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(output.name().toUtf8()));
+    MediaPlayer player(output.factory(sink));
+    MonitorRecording recording(output.name());
     QVERIFY(recording.started());
     player.replaceCurrentItem(file);
     player.play();
     QTRY_VERIFY(player.currentTime() > 1.0);
-    QTRY_COMPARE(sink.streams().size(), 1);
+    QTRY_COMPARE(output.streams().size(), 1);
 
     // pactl cannot kill a stream; pacmd can, through the server's command-line socket.
     const QString cli = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-cli-protocol-unix")});
@@ -245,11 +290,12 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
         if (!cli.isEmpty())
             run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), cli});
     });
-    QTest::ignoreMessage(QtInfoMsg, "🔁 Audio output stopped with an error: reopening it");
-    const QString killed = sink.streams().constFirst();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(lostLine));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔊 Audio output is back")));
+    const QString killed = output.streams().constFirst();
     QProcess::execute(QStringLiteral("pacmd"), {QStringLiteral("kill-sink-input"), killed});
-    QTRY_VERIFY(!sink.streams().contains(killed));
-    QTRY_COMPARE(sink.streams().size(), 1);
+    QTRY_VERIFY(!output.streams().contains(killed));
+    QTRY_COMPARE(output.streams().size(), 1);
     const qsizetype reopenedAt = recording.recordedFrames();
     QTRY_VERIFY(recording.recordedFrames() > reopenedAt + kRate);
     const std::vector<float> after = recording.last(0.4);
@@ -265,6 +311,7 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 // file is the moment the server plays the mark, not the moment the mark left the ring.
 void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
 {
+    QFETCH(QString, sink);
     AudioFixtures fixtures;
     // One second of silence, then a tone (amplitude 1/8): the mark is its first sample.
     const QString file = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=1", "-f", "lavfi", "-i",
@@ -272,11 +319,11 @@ void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
                                                 "[1:a]aformat=channel_layouts=stereo[t];[0:a][t]concat=n=2:v=0:a=1"},
                                             QStringLiteral("mark.wav"));
     QVERIFY(!file.isEmpty());
-    OwnNullSink sink;
-    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
-    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
-    MediaPlayer player(sink.factory());
-    MonitorRecording recording(sink.name(), 5);
+    OwnNullSink output;
+    QVERIFY2(output.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(output.name().toUtf8()));
+    MediaPlayer player(output.factory(sink));
+    MonitorRecording recording(output.name(), 5);
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
     player.replaceCurrentItem(file);
@@ -300,13 +347,14 @@ void AudioOutputTest::publishedPositionIsTheSampleBeingHeard()
 // Paused, the stream is suspended: nothing is fed to the server and no thread wakes.
 void AudioOutputTest::pausedOutputIsSuspended()
 {
+    QFETCH(QString, sink);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("pause.flac"), 440, 10.0);
     QVERIFY(!file.isEmpty());
-    OwnNullSink sink;
-    QVERIFY2(sink.loaded(), "pactl could not add a null sink");
-    QTRY_VERIFY(hasOutput(sink.name().toUtf8()));
-    MediaPlayer player(sink.factory());
+    OwnNullSink output;
+    QVERIFY2(output.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(output.name().toUtf8()));
+    MediaPlayer player(output.factory(sink));
     player.replaceCurrentItem(file);
     player.play();
     QTRY_VERIFY(player.currentTime() > 0.5);
@@ -321,20 +369,103 @@ void AudioOutputTest::pausedOutputIsSuspended()
     qInfo().noquote() << QStringLiteral("paused player: %1 % of a core, %2 thread wake-ups in 1 s").arg(cpu, 0, 'f', 2).arg(switches);
     QVERIFY2(switches < 20, qPrintable(QString::number(switches)));
     QVERIFY2(cpu < 1.0, qPrintable(QString::number(cpu)));
-    const QStringList streams = sink.streams();
+    const QStringList streams = output.streams();
     QCOMPARE(streams.size(), 1);
-    const QString described = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
-                                  .split(QStringLiteral("Sink Input #"))
-                                  .filter(QRegularExpression(QStringLiteral("^") + streams.constFirst() + QStringLiteral("\\n")))
-                                  .value(0);
+    const QString described = OwnNullSink::describe(streams.constFirst());
     QVERIFY2(described.contains(QStringLiteral("Corked: yes")), qPrintable(described));
+}
+
+void AudioOutputTest::integerSourceGoesOutAsItsOwnSamples_data()
+{
+    QTest::addColumn<float>("volume");
+    QTest::addColumn<bool>("throughEqualizer");
+    QTest::addColumn<QString>("streamFormat");
+    QTest::addColumn<int>("tolerance");
+    QTest::addRow("as it is") << 1.0f << false << QStringLiteral("s16le") << 0;
+    QTest::addRow("half volume") << 0.5f << false << QStringLiteral("s16le") << 1;
+    QTest::addRow("through the equalizer") << 1.0f << true << QStringLiteral("float32le") << 1;
+}
+
+// A 16-bit source goes to the server as 16-bit samples, which the server need not convert: with
+// nothing changing them, the device gets the file's own samples bit for bit; a volume scales them;
+// the equalizer's samples go out as the float it made them in.
+void AudioOutputTest::integerSourceGoesOutAsItsOwnSamples()
+{
+    QFETCH(float, volume);
+    QFETCH(bool, throughEqualizer);
+    QFETCH(QString, streamFormat);
+    QFETCH(int, tolerance);
+    AudioFixtures fixtures;
+    const QString file = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anoisesrc=d=4:c=pink:r=44100:a=0.3", "-ac", "2",
+                                                "-sample_fmt", "s16"},
+                                            QStringLiteral("noise.flac"));
+    QVERIFY(!file.isEmpty());
+    const QString raw = fixtures.runFfmpeg({"-i", file, "-f", "s16le"}, QStringLiteral("noise.raw"));
+    QFile rawFile(raw);
+    QVERIFY(rawFile.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = rawFile.readAll();
+    const auto *source = reinterpret_cast<const qint16 *>(sourceBytes.constData());
+    const qsizetype sourceSamples = sourceBytes.size() / 2;
+
+    OwnNullSink output;
+    QVERIFY2(output.loaded(), "pactl could not add a null sink");
+    QTRY_VERIFY(hasOutput(output.name().toUtf8()));
+    QProcess parec;
+    QByteArray recorded;
+    parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + output.name() + QStringLiteral(".monitor"),
+                                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
+                                          QStringLiteral("--channels=2"), QStringLiteral("--raw")});
+    QObject::connect(&parec, &QProcess::readyReadStandardOutput, [&] { recorded += parec.readAllStandardOutput(); });
+    const auto stopRecording = qScopeGuard([&parec] {
+        parec.kill();
+        parec.waitForFinished();
+    });
+    QVERIFY(parec.waitForStarted());
+    QTRY_VERIFY(recorded.size() > kRate / 10 * 4);
+
+    MediaPlayer player(output.factory(QStringLiteral("PulseAudioSink")));
+    player.setVolume(volume);
+    player.replaceCurrentItem(file, throughEqualizer ? std::make_shared<ParametricEqualizer>() : nullptr);
+    player.play();
+    QTRY_VERIFY(player.currentTime() > 2.0);
+    QTRY_COMPARE(output.streams().size(), 1);
+    const QString described = OwnNullSink::describe(output.streams().constFirst());
+    QVERIFY2(described.contains(QStringLiteral("Sample Specification: %1 2ch 44100Hz").arg(streamFormat)),
+             qPrintable(described));
+
+    // Where the file starts in the recording: its first 64 samples, scaled as the volume does.
+    const auto expected = [&](qsizetype i) { return double(source[i]) * double(volume); };
+    const auto *heard = reinterpret_cast<const qint16 *>(recorded.constData());
+    const qsizetype heardSamples = recorded.size() / 2;
+    const auto matchesFrom = [&](qsizetype start, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (std::abs(double(heard[start + i]) - expected(i)) > tolerance + 0.5)
+                return false;
+        }
+        return true;
+    };
+    std::optional<qsizetype> start;
+    for (qsizetype at = 0; at + 2 * kRate < heardSamples && !start; at += 2) {
+        if (matchesFrom(at, 64))
+            start = at;
+    }
+    QVERIFY2(start, "the file's first samples are not in the recording");
+    // A second of it, sample for sample.
+    const qsizetype compared = std::min<qsizetype>(2 * kRate, sourceSamples);
+    for (qsizetype i = 0; i < compared; ++i) {
+        if (std::abs(double(heard[*start + i]) - expected(i)) > tolerance + 0.5)
+            QFAIL(qPrintable(QStringLiteral("sample %1: heard %2, the file has %3").arg(i).arg(heard[*start + i]).arg(source[i])));
+    }
 }
 
 void AudioOutputTest::playbackMovesToTheChosenOutput_data()
 {
     QTest::addColumn<bool>("throughEqualizer");
-    QTest::addRow("media player") << false;
-    QTest::addRow("equalizer engine") << true;
+    QTest::addColumn<QString>("sink");
+    for (const char *kind : {"QtAudioSink", "PulseAudioSink"}) {
+        QTest::addRow("media player, %s", kind) << false << QString::fromLatin1(kind);
+        QTest::addRow("equalizer engine, %s", kind) << true << QString::fromLatin1(kind);
+    }
 }
 
 // The user picks another output while a song plays, on either road: the stream leaves the first
@@ -343,6 +474,7 @@ void AudioOutputTest::playbackMovesToTheChosenOutput_data()
 void AudioOutputTest::playbackMovesToTheChosenOutput()
 {
     QFETCH(bool, throughEqualizer);
+    QFETCH(QString, sink);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("move.flac"), 440, 30.0);
     QVERIFY(!file.isEmpty());
@@ -353,14 +485,15 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     TestHome home;
     auto defaults = home.openDefaults();
     QNetworkAccessManager network;
-    EqualizerService equalizer(*defaults, &AudioSink::create);
+    const MediaPlayer::SinkFactory factory = [sink] { return makeSink(sink, {}); };
+    EqualizerService equalizer(*defaults, factory);
     equalizer.setIsEnabled(throughEqualizer);
     AudioPlayerService::Dependencies dependencies;
     dependencies.defaults = defaults.get();
     dependencies.network = &network;
     dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
     dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    dependencies.sinkFactory = &AudioSink::create;
+    dependencies.sinkFactory = factory;
     dependencies.equalizer = &equalizer;
     AudioPlayerService player(dependencies);
     // Chosen before anything played: the output, once made, opens there.

@@ -3,9 +3,11 @@
 #include "services/import/ImportedSongIndex.h"
 #include "services/player/PlaybackSnapshot.h"
 #include "support/ImportedLibraryFixture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +48,30 @@ std::optional<PlaybackSnapshot> storedSnapshot(const TestHome &home)
     return json ? PlaybackSnapshot::fromJson(*json) : std::nullopt;
 }
 
+// A library of one song, which was left at 1 s the last time; false when it could not be made.
+bool leaveOneSongAtOneSecond(const TestHome &home)
+{
+    if (!ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                       {{u"信号"_s, u"歌手"_s, u"专辑"_s, 1}}))
+        return false;
+    const ImportedSongIndex::LoadResult library =
+        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
+    if (!library.songs || library.songs->size() != 1)
+        return false;
+    const std::optional<PlaybackSnapshot> earlier =
+        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
+    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    return true;
+}
+
+bool startApp(QProcess &app, const QProcessEnvironment &environment)
+{
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
+    return app.waitForStarted();
+}
+
 } // namespace
 
 // The real executable, ended the way a log-out or a shutdown ends it: SIGTERM (and its siblings)
@@ -57,6 +83,7 @@ class TestShutdownSignals : public QObject
 private slots:
     void quitSignalSavesTheResumePoint_data();
     void quitSignalSavesTheResumePoint();
+    void quitSignalEndsWhileTheSoundServerHangs();
 };
 
 void TestShutdownSignals::quitSignalSavesTheResumePoint_data()
@@ -71,23 +98,12 @@ void TestShutdownSignals::quitSignalSavesTheResumePoint()
 {
     QFETCH(int, signalNumber);
     TestHome home;
-    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
-                                          {{u"信号"_s, u"歌手"_s, u"专辑"_s, 1}}));
-    const ImportedSongIndex::LoadResult library =
-        ImportedSongIndex(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s)).load();
-    QVERIFY(library.songs && library.songs->size() == 1);
-    // The song was left at 1 s the last time.
-    const std::optional<PlaybackSnapshot> earlier =
-        PlaybackSnapshot::of(library.songs->first(), 1.0, 30.0, QDateTime::currentDateTimeUtc());
-    home.openDefaults()->setValue(u"lastPlaybackState"_s, *earlier->toJson());
+    QVERIFY(leaveOneSongAtOneSecond(home));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LYRABOX_AUDIO_SINK"_s, u"null"_s);
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startApp(app, environment));
     auto stopApp = qScopeGuard([&app] {
         app.kill();
         app.waitForFinished();
@@ -114,6 +130,42 @@ void TestShutdownSignals::quitSignalSavesTheResumePoint()
     app.start(QStringLiteral(LYRABOX_EXECUTABLE), {});
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - saved->position) < 1.0, 60000);
+}
+
+// The sound server stops answering while a song plays (stopped, or stuck): the desktop is told that
+// nothing plays, and a log-out's SIGTERM still ends the player at once.
+void TestShutdownSignals::quitSignalEndsWhileTheSoundServerHangs()
+{
+    TestHome home;
+    QVERIFY(leaveOneSongAtOneSecond(home));
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"LYRABOX_AUDIO_SINK"_s);
+    environment.insert(u"PULSE_SERVER"_s, server.address());
+    QProcess app;
+    QVERIFY(startApp(app, environment));
+    auto stopApp = qScopeGuard([&app] {
+        app.kill();
+        app.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(shownPosition() - 1.0) < 0.5, 60000);
+    playerctl({u"play"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(shownPosition() >= 2.0, 30000);
+    QCOMPARE(playerctl({u"status"_s}), u"Playing"_s);
+
+    server.hang();
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({u"status"_s}), u"Paused"_s, 10000);
+
+    QSignalSpy finished(&app, &QProcess::finished);
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(app.processId()), SIGTERM);
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(ending.elapsed() < 2000, qPrintable(u"ended %1 ms after SIGTERM"_s.arg(ending.elapsed())));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestShutdownSignals)

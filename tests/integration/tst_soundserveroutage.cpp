@@ -5,6 +5,7 @@
 #include "platform/audio/ReconnectBackoff.h"
 #include "support/AudioFixtures.h"
 #include "support/ConsoleCapture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
 
 #include <QElapsedTimer>
@@ -103,6 +104,8 @@ private slots:
     void backoffDoublesUpToTwoSeconds();
     void playbackComesBackAfterTheServer_data();
     void playbackComesBackAfterTheServer();
+    void hungServerHoldsNothingUp_data();
+    void hungServerHoldsNothingUp();
 };
 
 void TestSoundServerOutage::initTestCase()
@@ -194,6 +197,54 @@ void TestSoundServerOutage::playbackComesBackAfterTheServer()
     const QStringList outputLines = console.lines().filter(u"Audio output"_s);
     QVERIFY2(outputLines.size() <= 3, qPrintable(outputLines.join(u'\n')));
     QVERIFY(!outputLines.isEmpty());
+}
+
+void TestSoundServerOutage::hungServerHoldsNothingUp_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addRow("playing") << false;
+    QTest::addRow("paused while it hangs") << true;
+}
+
+// The server stops answering without going away (stopped with SIGSTOP, or stuck): the player must
+// say it waits rather than that it plays, and closing the output must not wait for the server.
+void TestSoundServerOutage::hungServerHoldsNothingUp()
+{
+    QFETCH(bool, paused);
+    AudioFixtures fixtures;
+    const QString tone = fixtures.tone(u"hang.wav"_s, kTone, 60.0);
+    QVERIFY(!tone.isEmpty());
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+
+    ConsoleCapture console;
+    auto player = std::make_unique<MediaPlayer>([] { return std::make_unique<PulseAudioSink>(); });
+    player->replaceCurrentItem(tone);
+    player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(player->currentTime() > 1.0, 20000);
+    QCOMPARE(player->timeControlStatus(), MediaPlayer::TimeControlStatus::Playing);
+
+    server.hang();
+    if (paused) {
+        // The pause goes out to a server that does not take it; the resume finds it still hung.
+        player->pause();
+        player->play();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(player->timeControlStatus(), MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate,
+                              5000);
+    QCOMPARE(console.lines().filter(u"🔇 Audio output"_s).size(), 1);
+    const double stoodAt = player->currentTime();
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(QTest::qWaitFor([&waited] { return waited.hasExpired(1000); }, 5000));
+    QVERIFY2(std::abs(player->currentTime() - stoodAt) < 0.05,
+             qPrintable(u"%1 → %2"_s.arg(stoodAt).arg(player->currentTime())));
+
+    QElapsedTimer closing;
+    closing.start();
+    player.reset();
+    QVERIFY2(closing.elapsed() < 2000, qPrintable(u"closed in %1 ms"_s.arg(closing.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSoundServerOutage)

@@ -273,7 +273,7 @@ void AudioDecoderTest::followsFormatChangesMidStream()
     std::vector<float> samples;
     AudioDecoder::ReadResult result;
     while ((result = decoder->read(block)) == AudioDecoder::ReadResult::Block) {
-        QCOMPARE(block.format, (AudioFormat{announcedRate, 2}));
+        QCOMPARE(block.format, decoder->format());
         samples.insert(samples.end(), block.samples.begin(), block.samples.end());
     }
     QCOMPARE(result, AudioDecoder::ReadResult::EndOfStream);

@@ -188,7 +188,7 @@ void ParametricEqualizer::reset()
 
 void ParametricEqualizer::process(AudioBlock &block)
 {
-    if (!(block.format == AudioFormat{static_cast<int>(m_sampleRate), m_channelCount}))
+    if (block.format.sampleRate != static_cast<int>(m_sampleRate) || block.format.channelCount != m_channelCount)
         prepare(block.format);
     process(block.samples.data(), static_cast<std::size_t>(block.frameCount()));
 }

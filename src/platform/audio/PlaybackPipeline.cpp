@@ -141,6 +141,8 @@ void PlaybackPipeline::run()
         return;
     }
     const AudioFormat format = decoder->format();
+    // A processing stage makes new samples: they go out as the float it made them in.
+    const AudioFormat outputFormat = m_processor ? AudioFormat{format.sampleRate, format.channelCount} : format;
     if (m_processor)
         m_processor->prepare(format);
     const qint64 durationFrames = decoder->durationFrames().value_or(-1);
@@ -195,7 +197,7 @@ void PlaybackPipeline::run()
                 waitForWake(std::nullopt);
                 continue;
             }
-            if (!m_sink->open(format, &errorText)) {
+            if (!m_sink->open(outputFormat, &errorText)) {
                 post([this, errorText] { emit failed(errorText); });
                 return;
             }

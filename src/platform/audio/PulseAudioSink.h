@@ -6,31 +6,42 @@
 #include <QByteArray>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <chrono>
+#include <optional>
+#include <vector>
 
-struct pa_simple;
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
 
 // Output to the desktop's PulseAudio server (or PipeWire's PulseAudio service) through a stream
 // of its own connection: the default sink, or the sink with the given name (the device ids
-// QMediaDevices lists on such a desktop). An output thread takes 20 ms of the ring at a time and
-// writes it to the stream, which paces it. While paused the thread lets the stream play what it
-// holds and then sleeps.
+// QMediaDevices lists on such a desktop). The stream asks for samples on the connection's own
+// thread ("audio output") and gets them from the ring there, in the source's own sample encoding
+// where that is integer (see AudioFormat), so the server need not convert them.
 //
-// The server may go away (a restart, a crash, an update) and come back. Each connection is its
-// own, so the output connects again by itself: the first attempt at once, then after a back-off
-// (ReconnectBackoff: 100 ms doubling to 2 s), with one console line when the output is lost and
-// one when it is back. Meanwhile the ring keeps its place, isOutputAvailable() is false, and
-// playback goes on from the frame it had reached. (Qt's own PulseAudio connection tries again
-// only once, 3 s after the server went, and a QAudioSink never plays again after that.)
+// Nothing ever waits on the server: every call is asynchronous, so a server that hangs (stopped,
+// or stuck) cannot hold up playback, a pause or closing the output. Paused, the stream is corked:
+// what the server holds stays there and is heard first on resume, and the server may suspend the
+// device. The heard position comes from the stream's interpolated clock, which stands while
+// corked.
+//
+// The server may go away (a restart, a crash, an update) or stop answering, and come back. The
+// output notices (the connection fails, a connection or stream is not ready within 2 s, or a
+// playing stream asks for nothing for 3 s), drops the connection and connects again by itself
+// after a back-off (ReconnectBackoff: 100 ms doubling to 2 s; not while paused), with one console
+// line when the output is lost and one when it is back. Meanwhile the ring keeps its place,
+// isOutputAvailable() is false, and playback goes on from the frame it had reached. (Qt's own
+// PulseAudio connection tries again only once, 3 s after the server went, and a QAudioSink never
+// plays again after that.)
 class PulseAudioSink : public AudioSink
 {
 public:
     explicit PulseAudioSink(QByteArray deviceId = {});
     ~PulseAudioSink() override;
 
-    // Whether a PulseAudio server answers now.
+    // Whether a PulseAudio server answers now; gives up after 2 s.
     static bool serverAnswers();
 
     void setOutputDevice(const QByteArray &deviceId) override;
@@ -40,27 +51,45 @@ protected:
     bool startOutput(const AudioFormat &format, QString *errorText) override;
     void stopOutput() override;
     void applyPaused() override;
-    qint64 deviceQueuedFrames() const override { return m_latencyFrames.load(std::memory_order_relaxed); }
+    qint64 deviceQueuedFrames() const override;
 
 private:
-    void run(AudioFormat format);
-    pa_simple *connectStream(const AudioFormat &format, int *error);
-    // Output thread: sleeps for the wait unless the output stops or is woken first.
-    void sleepFor(std::chrono::milliseconds wait);
-    void measureLatency(pa_simple *stream, const AudioFormat &format, qint64 trailingSilence);
+    using Clock = std::chrono::steady_clock;
 
-    std::thread m_thread;
-    // Atomic: written by the controlling thread, read by the output thread.
-    std::atomic<bool> m_running{false};
-    std::atomic<quint64> m_deviceGeneration{0};
-    // Atomic: written by the output thread, read by any thread.
-    std::atomic<bool> m_available{true};
-    std::atomic<qint64> m_latencyFrames{0};
-    // The device to connect to; taken only when a stream is made, never on the sample path.
-    std::mutex m_deviceMutex;
+    // All below run on the connection's thread, or with its lock held.
+    void connectToServer();
+    void makeStream();
+    void dropStream();
+    void dropConnection();
+    void onContextState();
+    void onStreamState();
+    void feed(size_t requestedBytes);
+    void onCheck();
+    void scheduleCheck();
+    void lose(int error);
+    bool streamReady() const;
+
+    // Immutable while the output is open.
+    pa_threaded_mainloop *m_loop = nullptr;
+    AudioFormat m_format;
+    // Guarded by the connection's lock.
     QByteArray m_deviceId;
-    // Wakes the output thread from a back-off wait.
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepWake;
-    bool m_woken = false;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    pa_time_event *m_check = nullptr;
+    Clock::time_point m_readyBy;
+    Clock::time_point m_lastRequestAt;
+    std::optional<Clock::time_point> m_retryAt;
+    ReconnectBackoff m_backoff;
+    // Whether a stream of this output was ready since it was last lost (which line a loss logs).
+    bool m_hadStream = false;
+    // Frames written to the stream, and the silence padded in after the ring ran dry (it sits at
+    // the stream's end and is no part of the ring).
+    qint64 m_writtenFrames = 0;
+    qint64 m_trailingSilence = 0;
+    // The samples of one write as the ring holds them.
+    std::vector<float> m_samples;
+    // Atomic: written with the connection's lock held, read by any thread; false from a loss until a
+    // stream is ready again.
+    std::atomic<bool> m_available{true};
 };

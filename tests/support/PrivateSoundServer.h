@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A PulseAudio of the test's own with a null sink, so that stopping it (SIGSTOP, to play a server
+// that hangs) leaves the session's server alone. Whatever the test does, the server is let go on
+// and killed when the object goes.
+class PrivateSoundServer
+{
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer &) = delete;
+    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
+
+    // What PULSE_SERVER names it as.
+    QString address() const;
+    bool answers() const;
+    // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
+    void hang();
+
+    // While it lives, connections of this process go to the private server.
+    class Selection
+    {
+    public:
+        explicit Selection(const QString &address);
+        ~Selection();
+        Selection(const Selection &) = delete;
+        Selection &operator=(const Selection &) = delete;
+
+    private:
+        QByteArray m_previous;
+    };
+    Selection select() const { return Selection(address()); }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_server;
+};
