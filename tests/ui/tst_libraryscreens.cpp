@@ -56,6 +56,8 @@ private slots:
     void rowMenuActs_data();
     void rowMenuActs();
     void tappingTheShownTabGoesBackToItsRoot();
+    void locateRevealsTheSongFromAnotherTab_data();
+    void locateRevealsTheSongFromAnotherTab();
     void songRowsStayLean();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
@@ -415,6 +417,53 @@ void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
     QVERIFY(m_driver->click(u"libraryTabButton"_s));
     QTRY_COMPARE(item(u"libraryStack"_s)->property("depth").toInt(), 1);
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::locateRevealsTheSongFromAnotherTab_data()
+{
+    QTest::addColumn<ThemeType::Value>("shownTheme");
+    QTest::addColumn<ThemeType::Value>("switchedTo");
+    // The switch builds every tab page anew; the library's only when it is shown again.
+    QTest::addRow("after a theme switch") << ThemeType::Classic << ThemeType::Neumorphism;
+    // The cartoon layout keeps only the shown tab's page.
+    QTest::addRow("cartoon theme") << ThemeType::KawaiiPink << ThemeType::KawaiiPink;
+}
+
+// The mini player's locate badge, pressed on another tab, shows the library's songs with the
+// playing song's row in view, whether or not the library's page exists at that moment.
+void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
+{
+    QFETCH(ThemeType::Value, shownTheme);
+    QFETCH(ThemeType::Value, switchedTo);
+    if (ThemeManager::shared().currentThemeType() != shownTheme) {
+        ThemeManager::shared().setCurrentThemeType(shownTheme);
+        init();
+    }
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(local.last(), local);
+    pick(u"categoryPicker"_s, 1, 3);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+    click(u"playlistsTabButton"_s);
+    QTRY_VERIFY(shown(u"playlistsPage"_s));
+    ThemeManager::shared().setCurrentThemeType(switchedTo);
+    QTRY_VERIFY(shown(u"playlistsPage"_s));
+
+    // A right click opens the control fan; its locate badge takes a click.
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    QQuickItem *disc = item(u"miniPlayerDisc"_s);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+    QTRY_VERIFY(shown(u"fanBadge_locate"_s));
+    QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
+    click(u"fanBadge_locate"_s);
+
+    QTRY_VERIFY(shown(u"libraryPage"_s));
+    QTRY_VERIFY(shown(u"songList"_s));
+    const QString row = u"songRow%1"_s.arg(local.size() - 1);
+    QQuickItem *list = item(u"songList"_s);
+    const QRectF seen = list->mapRectToScene(list->boundingRect());
+    QTRY_VERIFY2(shown(row) && seen.contains(item(row)->mapRectToScene(item(row)->boundingRect())),
+                 qPrintable(row));
+    ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
 }
 
 // The song list makes a row for every song that scrolls into view, so a row carries only what it
