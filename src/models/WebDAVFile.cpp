@@ -1,8 +1,8 @@
 #include "models/WebDAVFile.h"
 
+#include "platform/InterfaceLocale.h"
 #include "platform/SupportedAudioFormats.h"
 
-#include <QLocale>
 
 WebDAVFile::WebDAVFile(QString name, QString path, bool isDirectory, qint64 size,
                        std::optional<QDateTime> modifiedDate, std::optional<QString> contentType, QString id)
@@ -29,5 +29,5 @@ bool WebDAVFile::isAudioFile() const
 
 QString WebDAVFile::formattedSize() const
 {
-    return QLocale().formattedDataSize(m_size, 1, QLocale::DataSizeSIFormat);
+    return InterfaceLocale::sizeText(m_size);
 }
