@@ -13,15 +13,19 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
+#include "viewmodels/common/ToastCenter.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 #include "viewmodels/common/SongRowsModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -55,6 +59,7 @@ private slots:
     void importScreenOpensFromTheToolbar();
     void rowMenuActs_data();
     void rowMenuActs();
+    void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
     void locateRevealsTheSongFromAnotherTab();
@@ -406,6 +411,60 @@ void TestLibraryScreens::rowMenuActs()
     }
     if (list == u"search"_s)
         click(u"clearButton"_s);
+}
+
+// A window busy right after the action (a long list rebuilt, a slow disk) draws the toast late; it
+// still stays fully in view for its 1.8 seconds (a frame or two short, as read from the frames
+// that show it; counted from the action it would be gone after some 0.5 seconds).
+void TestLibraryScreens::toastStaysItsTimeOnABusyWindow()
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = item(u"songRow5"_s)) && row->isVisible());
+    const QString songId = SongRowMenu::songIdOf(row);
+    const auto song = std::find_if(local.cbegin(), local.cend(), [&](const Song &each) { return each.id() == songId; });
+    QVERIFY(song != local.cend());
+    if (playlists.isFavorite(*song))
+        playlists.toggleFavorite(*song);
+    QQuickItem *toast = item(u"toast"_s);
+    QVERIFY(toast);
+    QTRY_COMPARE(toast->opacity(), 0.0);
+
+    // Each frame: when it was made and how much of the toast it shows.
+    QElapsedTimer clock;
+    clock.start();
+    QList<std::pair<qint64, qreal>> frames;
+    const QMetaObject::Connection framing = connect(m_window, &QQuickWindow::afterAnimating, this, [&] {
+        frames.append({clock.elapsed(), toast->opacity()});
+    });
+    const QMetaObject::Connection busy = connect(&ToastCenter::shared(), &ToastCenter::messageChanged, this, [] {
+        QTimer::singleShot(0, [] {
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 1200) {
+            }
+        });
+    });
+    const auto disconnectAll = qScopeGuard([&] {
+        disconnect(framing);
+        disconnect(busy);
+    });
+    QVERIFY(SongRowMenu::choose(*m_driver, u"songRow5"_s, SongRowMenu::Action::Like));
+    QTRY_VERIFY(playlists.isFavorite(*song));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frames.last().second == 1.0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.last().second == 0.0, 10000);
+    qint64 firstFull = -1;
+    qint64 lastFull = -1;
+    for (const auto &[at, opacity] : frames) {
+        if (opacity < 1.0)
+            continue;
+        if (firstFull < 0)
+            firstFull = at;
+        lastFull = at;
+    }
+    QVERIFY2(lastFull - firstFull >= 1500, qPrintable(u"fully shown for %1 ms"_s.arg(lastFull - firstFull)));
+    playlists.toggleFavorite(*song);
 }
 
 // The library tab's button, tapped while an album page is open, comes back to the songs.
