@@ -12,7 +12,6 @@
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
-#include "services/theme/ThemeService.h"
 #include "viewmodels/common/ToastCenter.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 #include "viewmodels/common/SongRowsModel.h"
@@ -195,10 +194,10 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     QCOMPARE(player.currentSong()->id(), local.at(4).id());
     QCOMPARE(titles(player.queue()), titles(local));
     QCOMPARE(player.currentIndex(), 4);
-    // The row of the current song wears the accent colour.
+    // The row of the current song wears the accent colour, as readable text.
     QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
     QVERIFY(title);
-    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeService::shared().accentColor());
+    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeManager::shared().currentTheme().look.accentTextColor);
 }
 
 void TestLibraryScreens::albumPageListsTracksInOrder()

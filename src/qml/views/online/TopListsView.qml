@@ -91,7 +91,7 @@ Item {
             ThemedText {
                 objectName: "topListsEmptyReason"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, page.width - 2 * page.theme.look.space.extraWide)
+                width: page.width - 2 * page.theme.look.space.extraWide
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 tone: ThemedText.Tone.Secondary
