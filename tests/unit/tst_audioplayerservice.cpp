@@ -812,7 +812,7 @@ void AudioPlayerServiceTest::resumedMusicFolderSongKeepsItsCover()
     const Song song(Song::Source::MusicFolder, QStringLiteral("7301"), QStringLiteral("晴天"), QStringLiteral("周杰伦"),
                     QStringLiteral("叶惠美"), QStringLiteral("5102"), 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                     QUrl::fromLocalFile(file));
-    const auto artworkFile = [](const AudioPlayerService &player) {
+    const auto artworkFile = [](AudioPlayerService &player) {
         const std::optional<NowPlayingInfo> &info = player.nowPlayingCenter().nowPlayingInfo();
         return info && info->artworkFile ? *info->artworkFile : QUrl();
     };
