@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const WebDAVFile &file : std::as_const(outcome.files)) {
             FuzzSupport::require(file.path() != QStringLiteral("/dav") && FuzzSupport::isInside(file.path(), QStringLiteral("/dav"))
                                  && !hasDotSegment(file.path()));
-            file.formattedSize();
             if (!SupportedAudioFormats::isAudioFileName(file.name()))
                 continue;
             const Song song = WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime());

@@ -95,6 +95,7 @@ AppServices::AppServices()
     , m_announcements(AnnouncementService::Dependencies{.defaults = &*m_defaults, .client = &*m_backendClient})
     , m_navidrome(NavidromeService::Dependencies{.defaults = &*m_defaults, .network = &m_navidromeNetwork})
     , m_webdavStreaming(m_streamingNetwork, WebDAVCache())
+    , m_libraryNavigation(*m_notifications)
     , m_pickerFolders(*m_defaults, AppPaths::musicDirectory())
     , m_toasts(milliseconds(1800))
 {

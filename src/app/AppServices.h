@@ -30,6 +30,7 @@
 #include "services/webdav/WebDAVStreamingService.h"
 #include "viewmodels/common/PickerFolders.h"
 #include "viewmodels/common/ToastCenter.h"
+#include "viewmodels/library/LibraryNavigation.h"
 #include "viewmodels/miniplayer/CoveringSheets.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
@@ -97,6 +98,8 @@ private:
     QNetworkAccessManager m_streamingNetwork;
     SharedInstance<WebDAVStreamingService> m_webdavStreaming;
     SharedInstance<NotificationCenter> m_notifications;
+    // Hears the locate notice before any screen does, so a library page built for it finds it.
+    SharedInstance<LibraryNavigation> m_libraryNavigation;
     SharedInstance<PickerFolders> m_pickerFolders;
     SharedInstance<PlaylistCoverStore> m_playlistCovers;
     SharedInstance<ToastCenter> m_toasts;

@@ -1,8 +1,5 @@
 #include "models/WebDAVFile.h"
 
-
-#include <QLocale>
-
 WebDAVFile::WebDAVFile(QString name, QString path, bool isDirectory, qint64 size,
                        std::optional<QDateTime> modifiedDate, std::optional<QString> contentType, QString id)
     : m_id(std::move(id))
@@ -19,9 +16,4 @@ QString WebDAVFile::fileExtension() const
 {
     const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : m_name.mid(dot + 1).toLower();
-}
-
-QString WebDAVFile::formattedSize() const
-{
-    return QLocale().formattedDataSize(m_size, 1, QLocale::DataSizeSIFormat);
 }

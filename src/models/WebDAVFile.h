@@ -27,7 +27,6 @@ public:
 
     // The text of the name after its last ".", lower-cased; empty without one.
     QString fileExtension() const;
-    QString formattedSize() const;
 
     friend bool operator==(const WebDAVFile &a, const WebDAVFile &b) { return a.m_id == b.m_id; }
 

@@ -1,12 +1,12 @@
 #include "platform/CacheFolder.h"
 
 #include "platform/AppPaths.h"
+#include "platform/InterfaceLocale.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 namespace {
@@ -101,5 +101,5 @@ bool CacheFolder::clearContents() const
 
 QString CacheFolder::formattedSize(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return InterfaceLocale::sizeText(bytes);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The column of Qt's file model that holds the modification time.
+// The columns of Qt's file model that hold a file's size and its modification time.
+constexpr int sizeColumn = 1;
 constexpr int modifiedColumn = 3;
 
 } // namespace
@@ -18,5 +19,7 @@ QVariant ChineseFileDetails::data(const QModelIndex &index, int role) const
         return QIdentityProxyModel::data(index, role);
     if (index.column() == modifiedColumn)
         return InterfaceLocale::dateTimeText(files->lastModified(mapToSource(index)));
+    if (index.column() == sizeColumn && !files->isDir(mapToSource(index)))
+        return InterfaceLocale::sizeText(files->size(mapToSource(index)));
     return QIdentityProxyModel::data(index, role);
 }

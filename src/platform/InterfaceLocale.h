@@ -20,4 +20,7 @@ public:
     static QString dateTimeText(const QDateTime &moment);
     // "2026年12月14日".
     static QString dateText(const QDate &date);
+    // Every size the interface shows, one way: "0 字节", "999 字节", "10.8 KB", "3.2 MB" (powers
+    // of 1000, one decimal).
+    static QString sizeText(qint64 bytes);
 };

@@ -6,6 +6,7 @@
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/library/LibraryNavigation.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QTest>
@@ -21,6 +22,7 @@ LibraryServices::LibraryServices(const QList<ImportedLibraryFixture::Entry> &imp
     online = std::make_unique<OnlineMusicService>(*api, network);
     selection = std::make_unique<MultiSelectManager>();
     notifications = std::make_unique<NotificationCenter>();
+    navigation = std::make_unique<LibraryNavigation>(*notifications);
     viewModel = std::make_unique<LyraboxViewModel>(
         LyraboxViewModel::Services{*player, *mediaLibrary, *playlists, *importService, &webDAV, online.get()});
     if (!QTest::qWaitFor([&] { return importService->importedSongs().size() == imported.size(); }, 20000))

@@ -12,16 +12,19 @@
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
-#include "services/theme/ThemeService.h"
+#include "viewmodels/common/ToastCenter.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 #include "viewmodels/common/SongRowsModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -55,7 +58,10 @@ private slots:
     void importScreenOpensFromTheToolbar();
     void rowMenuActs_data();
     void rowMenuActs();
+    void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
+    void locateRevealsTheSongFromAnotherTab_data();
+    void locateRevealsTheSongFromAnotherTab();
     void songRowsStayLean();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
@@ -188,10 +194,10 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     QCOMPARE(player.currentSong()->id(), local.at(4).id());
     QCOMPARE(titles(player.queue()), titles(local));
     QCOMPARE(player.currentIndex(), 4);
-    // The row of the current song wears the accent colour.
+    // The row of the current song wears the accent colour, as readable text.
     QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
     QVERIFY(title);
-    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeService::shared().accentColor());
+    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeManager::shared().currentTheme().look.accentTextColor);
 }
 
 void TestLibraryScreens::albumPageListsTracksInOrder()
@@ -406,6 +412,60 @@ void TestLibraryScreens::rowMenuActs()
         click(u"clearButton"_s);
 }
 
+// A window busy right after the action (a long list rebuilt, a slow disk) draws the toast late; it
+// still stays fully in view for its 1.8 seconds (a frame or two short, as read from the frames
+// that show it; counted from the action it would be gone after some 0.5 seconds).
+void TestLibraryScreens::toastStaysItsTimeOnABusyWindow()
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = item(u"songRow5"_s)) && row->isVisible());
+    const QString songId = SongRowMenu::songIdOf(row);
+    const auto song = std::find_if(local.cbegin(), local.cend(), [&](const Song &each) { return each.id() == songId; });
+    QVERIFY(song != local.cend());
+    if (playlists.isFavorite(*song))
+        playlists.toggleFavorite(*song);
+    QQuickItem *toast = item(u"toast"_s);
+    QVERIFY(toast);
+    QTRY_COMPARE(toast->opacity(), 0.0);
+
+    // Each frame: when it was made and how much of the toast it shows.
+    QElapsedTimer clock;
+    clock.start();
+    QList<std::pair<qint64, qreal>> frames;
+    const QMetaObject::Connection framing = connect(m_window, &QQuickWindow::afterAnimating, this, [&] {
+        frames.append({clock.elapsed(), toast->opacity()});
+    });
+    const QMetaObject::Connection busy = connect(&ToastCenter::shared(), &ToastCenter::messageChanged, this, [] {
+        QTimer::singleShot(0, [] {
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 1200) {
+            }
+        });
+    });
+    const auto disconnectAll = qScopeGuard([&] {
+        disconnect(framing);
+        disconnect(busy);
+    });
+    QVERIFY(SongRowMenu::choose(*m_driver, u"songRow5"_s, SongRowMenu::Action::Like));
+    QTRY_VERIFY(playlists.isFavorite(*song));
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frames.last().second == 1.0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.last().second == 0.0, 10000);
+    qint64 firstFull = -1;
+    qint64 lastFull = -1;
+    for (const auto &[at, opacity] : frames) {
+        if (opacity < 1.0)
+            continue;
+        if (firstFull < 0)
+            firstFull = at;
+        lastFull = at;
+    }
+    QVERIFY2(lastFull - firstFull >= 1500, qPrintable(u"fully shown for %1 ms"_s.arg(lastFull - firstFull)));
+    playlists.toggleFavorite(*song);
+}
+
 // The library tab's button, tapped while an album page is open, comes back to the songs.
 void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
 {
@@ -415,6 +475,53 @@ void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
     QVERIFY(m_driver->click(u"libraryTabButton"_s));
     QTRY_COMPARE(item(u"libraryStack"_s)->property("depth").toInt(), 1);
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+void TestLibraryScreens::locateRevealsTheSongFromAnotherTab_data()
+{
+    QTest::addColumn<ThemeType::Value>("shownTheme");
+    QTest::addColumn<ThemeType::Value>("switchedTo");
+    // The switch builds every tab page anew; the library's only when it is shown again.
+    QTest::addRow("after a theme switch") << ThemeType::Classic << ThemeType::Neumorphism;
+    // The cartoon layout keeps only the shown tab's page.
+    QTest::addRow("cartoon theme") << ThemeType::KawaiiPink << ThemeType::KawaiiPink;
+}
+
+// The mini player's locate badge, pressed on another tab, shows the library's songs with the
+// playing song's row in view, whether or not the library's page exists at that moment.
+void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
+{
+    QFETCH(ThemeType::Value, shownTheme);
+    QFETCH(ThemeType::Value, switchedTo);
+    if (ThemeManager::shared().currentThemeType() != shownTheme) {
+        ThemeManager::shared().setCurrentThemeType(shownTheme);
+        init();
+    }
+    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    AudioPlayerService::shared().playSong(local.last(), local);
+    pick(u"categoryPicker"_s, 1, 3);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+    click(u"playlistsTabButton"_s);
+    QTRY_VERIFY(shown(u"playlistsPage"_s));
+    ThemeManager::shared().setCurrentThemeType(switchedTo);
+    QTRY_VERIFY(shown(u"playlistsPage"_s));
+
+    // A right click opens the control fan; its locate badge takes a click.
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    QQuickItem *disc = item(u"miniPlayerDisc"_s);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+    QTRY_VERIFY(shown(u"fanBadge_locate"_s));
+    QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
+    click(u"fanBadge_locate"_s);
+
+    QTRY_VERIFY(shown(u"libraryPage"_s));
+    QTRY_VERIFY(shown(u"songList"_s));
+    const QString row = u"songRow%1"_s.arg(local.size() - 1);
+    QQuickItem *list = item(u"songList"_s);
+    const QRectF seen = list->mapRectToScene(list->boundingRect());
+    QTRY_VERIFY2(shown(row) && seen.contains(item(row)->mapRectToScene(item(row)->boundingRect())),
+                 qPrintable(row));
+    ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
 }
 
 // The song list makes a row for every song that scrolls into view, so a row carries only what it

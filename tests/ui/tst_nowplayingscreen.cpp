@@ -52,6 +52,7 @@ private slots:
     void swipesBetweenThePages();
     void lyricsFollowPlaybackAndDoubleClickSeeks();
     void offsetSheetMovesTheCurrentLine();
+    void escapeClosesASheetThenTheScreen();
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
     void outputMenuSendsPlaybackToTheChosenDevice();
@@ -329,6 +330,30 @@ void TestNowPlayingScreen::offsetSheetMovesTheCurrentLine()
     QTRY_COMPARE(model->lyrics()->currentLineIndex(), 40);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"lyricsOffsetSheet"_s)->property("visible").toBool());
+}
+
+// Esc closes the open sheet first, then the screen itself, as 收起 does; playback goes on.
+void TestNowPlayingScreen::escapeClosesASheetThenTheScreen()
+{
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+    QQuickItem *disc = item(u"miniPlayerDisc"_s);
+    if (!item(u"nowPlayingView"_s)) {
+        QTRY_VERIFY(disc && disc->isVisible());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+        QTRY_VERIFY(item(u"nowPlayingView"_s) && viewModel());
+    }
+    click(u"moreOptionsButton"_s);
+    QTRY_VERIFY(sheet(u"moreOptionsSheet"_s)->property("opened").toBool());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
+    QVERIFY(item(u"nowPlayingView"_s));
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!item(u"nowPlayingView"_s));
+    QVERIFY(player.isPlaying());
+    open();
 }
 
 void TestNowPlayingScreen::sleepTimerPausesThePlayer()

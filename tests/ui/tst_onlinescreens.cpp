@@ -47,6 +47,7 @@ private slots:
     void searchesWithRetryAndNextPlatform();
     void songRowFavouriteFromItsMenu();
     void searchTabSaysWhyTheOnlineSearchFailed();
+    void chartsFollowTheAPIAddress();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -352,6 +353,47 @@ void TestOnlineScreens::searchTabSaysWhyTheOnlineSearchFailed()
     QVERIFY(!shown(u"onlineSearchFailed"_s));
     click(u"clearButton"_s);
     QTRY_VERIFY(shown(u"onlineCharts"_s));
+}
+
+// The search tab's charts say why they are empty, and an address saved on the settings' API
+// screen ("修改后会立即生效") brings them without 重试.
+void TestOnlineScreens::chartsFollowTheAPIAddress()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+    closed.close();
+    APIConfigService &api = APIConfigService::shared();
+    OnlineMusicService &online = OnlineMusicService::shared();
+    api.setBaseURL(unreachable);
+    online.clearTopListsCache();
+
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"searchPage"_s));
+    QQuickItem *scopes = item(u"scopePicker"_s);
+    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
+    QTRY_VERIFY(shown(u"topListsEmpty"_s));
+    QTRY_VERIFY(online.topListsError(MusicPlatform::netease).has_value());
+    const QString reason = *online.topListsError(MusicPlatform::netease);
+    QVERIFY2(reason.startsWith(u"获取排行榜失败: "_s), qPrintable(reason));
+    QTRY_COMPARE(item(u"topListsEmptyReason"_s)->property("text").toString(), reason);
+    screenshot(u"classic-search-charts-failed"_s);
+
+    click(u"settingsTabButton"_s);
+    click(u"apiSettingsRow"_s);
+    QTRY_VERIFY(shown(u"apiURLField"_s));
+    type(u"apiURLFieldInput"_s, m_server->baseURL());
+    click(u"apiSaveButton"_s);
+    QTRY_COMPARE(api.baseURL(), m_server->baseURL());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"apiURLField"_s));
+
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"topListsList"_s));
+    QTRY_COMPARE(item(u"topListsList"_s)->property("count").toInt(), 4);
 }
 
 void TestOnlineScreens::screensInEveryTheme_data()

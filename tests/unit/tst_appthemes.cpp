@@ -105,8 +105,8 @@ void TestAppThemes::colours_data()
     }
     QTest::addRow("kawaiiPink light")
         << int(ThemeType::KawaiiPink) << false << QColor::fromRgbF(1.0f, 0.95f, 0.97f)
-        << QColor::fromRgbF(1.0f, 0.92f, 0.95f) << NamedColor::pink() << SystemColor::systemPink(false)
-        << SystemColor::secondaryLabel(false) << faded(NamedColor::pink(), 0.4) << NamedColor::clear();
+        << QColor::fromRgbF(1.0f, 0.92f, 0.95f) << NamedColor::pink() << QColor(0x6A, 0x18, 0x38)
+        << QColor(0x7A, 0x4A, 0x5E) << faded(NamedColor::pink(), 0.4) << NamedColor::clear();
     QTest::addRow("kawaiiPink dark keeps its pinks")
         << int(ThemeType::KawaiiPink) << true << SystemColor::systemBackground(true)
         << SystemColor::secondarySystemBackground(true) << NamedColor::pink() << SystemColor::label(true)

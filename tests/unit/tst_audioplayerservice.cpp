@@ -169,6 +169,7 @@ private slots:
     void pauseSavesAndANewStartResumes();
     void resumedSongGoesOnThroughTheQueue();
     void resumeWithoutTheSongInTheIndex();
+    void resumedMusicFolderSongKeepsItsCover();
     void resumeIgnoresAMissingFileOrBadRecord_data();
     void resumeIgnoresAMissingFileOrBadRecord();
     void lostOutputDevicePauses();
@@ -788,6 +789,44 @@ void AudioPlayerServiceTest::resumeWithoutTheSongInTheIndex()
     QVERIFY(song.artworkData() && !song.artworkData()->isEmpty());
     QCOMPARE(again.player->queue().size(), 1);
     QCOMPARE(again.player->currentIndex(), 0);
+}
+
+// A music-folder song showed the cover of its file while it played; after a restart the resumed
+// song shows it again (the import store knows nothing of it).
+void AudioPlayerServiceTest::resumedMusicFolderSongKeepsItsCover()
+{
+    TestHome home;
+    const QString file = m_long;
+    const auto adjust = [file](AudioPlayerService::Dependencies &dependencies) {
+        dependencies.libraryArtwork = [file](const Song &song) -> std::optional<QImage> {
+            if (!song.assetURL() || song.assetURL()->toLocalFile() != file)
+                return std::nullopt;
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            return image;
+        };
+    };
+    const ImportedSongLookup lookup{[] { return QList<Song>(); },
+                                    [](const QUrl &, const QString &) { return std::optional<Song>(); },
+                                    [](const QString &) { return std::optional<QUrl>(); }};
+    const Song song(Song::Source::MusicFolder, QStringLiteral("7301"), QStringLiteral("晴天"), QStringLiteral("周杰伦"),
+                    QStringLiteral("叶惠美"), QStringLiteral("5102"), 0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    QUrl::fromLocalFile(file));
+    const auto artworkFile = [](AudioPlayerService &player) {
+        const std::optional<NowPlayingInfo> &info = player.nowPlayingCenter().nowPlayingInfo();
+        return info && info->artworkFile ? *info->artworkFile : QUrl();
+    };
+    {
+        Harness h(home, lookup, adjust);
+        h.player->playSong(song);
+        QTRY_VERIFY(h.player->currentTime() > 0.5);
+        QTRY_VERIFY(artworkFile(*h.player).isLocalFile());
+        h.player->pause();
+    }
+    Harness again(home, lookup, adjust);
+    QCOMPARE(again.player->currentSong()->id(), song.id());
+    QTRY_VERIFY(artworkFile(*again.player).isLocalFile());
+    QVERIFY(!QImage(artworkFile(*again.player).toLocalFile()).isNull());
 }
 
 void AudioPlayerServiceTest::resumeIgnoresAMissingFileOrBadRecord_data()

@@ -1,3 +1,4 @@
+#include "platform/CacheFolder.h"
 #include "platform/ChineseFileDetails.h"
 #include "platform/InterfaceLocale.h"
 
@@ -11,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-// A file dialog's detailed view on an English desktop: modification times in the interface's Chinese.
+// A file dialog's detailed view on an English desktop: modification times in the interface's
+// Chinese, sizes written as the rest of the interface writes them.
 class TestChineseFileDetails : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ class TestChineseFileDetails : public QObject
 private slots:
     void initTestCase() { InterfaceLocale::apply(); }
     void sizesAndTimesAreWrittenTheChineseWay();
+    void sizesAreWrittenOneWay_data();
+    void sizesAreWrittenOneWay();
 };
 
 void TestChineseFileDetails::sizesAndTimesAreWrittenTheChineseWay()
@@ -44,10 +48,50 @@ void TestChineseFileDetails::sizesAndTimesAreWrittenTheChineseWay()
         const QModelIndex name = details.index(row, 0, shownRoot);
         const QString modified = name.siblingAtColumn(3).data().toString();
         QVERIFY2(chineseTime.match(modified).hasMatch(), qPrintable(modified));
-        // Everything else is the file model's own.
-        for (const int column : {1, 2})
-            QCOMPARE(name.siblingAtColumn(column).data(), files.index(row, column, root).data());
+        // The kind is the file model's own.
+        QCOMPARE(name.siblingAtColumn(2).data(), files.index(row, 2, root).data());
+        const QString size = name.siblingAtColumn(1).data().toString();
+        QCOMPARE(size, files.isDir(files.index(row, 0, root)) ? files.index(row, 1, root).data().toString()
+                                                              : u"0 字节"_s);
     }
+}
+
+void TestChineseFileDetails::sizesAreWrittenOneWay_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("empty") << qint64(0) << u"0 字节"_s;
+    QTest::addRow("under a kilobyte") << qint64(999) << u"999 字节"_s;
+    QTest::addRow("a small cache") << qint64(10'800) << u"10.8 KB"_s;
+    QTest::addRow("a cover") << qint64(475'300) << u"475.3 KB"_s;
+    QTest::addRow("rounds up into the next unit") << qint64(999'960) << u"1.0 MB"_s;
+    QTest::addRow("a song") << qint64(3'200'000) << u"3.2 MB"_s;
+    QTest::addRow("a large cache") << qint64(1'100'000'000) << u"1.1 GB"_s;
+}
+
+// The cache row, the import screen and the file dialog write a size alike, in the interface's
+// language, whatever its value.
+void TestChineseFileDetails::sizesAreWrittenOneWay()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CacheFolder::formattedSize(bytes), text);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(u"封面.jpg"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Sparse: no blocks are written.
+    QVERIFY(file.resize(bytes));
+    file.close();
+    QFileSystemModel files;
+    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+    const QModelIndex root = files.setRootPath(folder.path());
+    QVERIFY(loaded.wait());
+    ChineseFileDetails details;
+    details.setSourceModel(&files);
+    const QModelIndex name = details.index(0, 0, details.mapFromSource(root));
+    QTRY_COMPARE(name.siblingAtColumn(1).data().toString(), text);
 }
 
 QTEST_MAIN(TestChineseFileDetails)

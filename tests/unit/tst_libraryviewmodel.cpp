@@ -64,7 +64,7 @@ struct Screen
 {
     Screen()
         : services(fiveSongs())
-        , library(*services.viewModel, *services.selection, *services.notifications, std::chrono::milliseconds(0))
+        , library(*services.viewModel, *services.selection, *services.navigation, std::chrono::milliseconds(0))
         , tester(library.songs(), QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
     }
@@ -93,6 +93,7 @@ private slots:
     void selectAllComparesMembership();
     void selectionIsAddedInListOrder();
     void locateShowsTheSongsOfItsSource();
+    void locateBeforeThePageIsBuilt();
     void refreshRunsOnceAtATime();
     void albumPageListsTracksInOrder();
     void artistPageAndFallbackPages();
@@ -306,6 +307,25 @@ void TestLibraryViewModel::locateShowsTheSongsOfItsSource()
     // The scroll request comes on a later turn of the event loop.
     QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(0)));
     QCOMPARE(scrolls.count(), 1);
+}
+
+// The tab's page is built when first shown and anew by a theme switch: a locate that came while no
+// page existed is shown by the page built next, and only by that one.
+void TestLibraryViewModel::locateBeforeThePageIsBuilt()
+{
+    LibraryServices services(fiveSongs());
+    services.webDAV.setSongs({webDAVSong(u"云1"_s, u"甲"_s, u"B"_s), webDAVSong(u"云2"_s, u"乙"_s, u"A"_s)});
+    services.notifications->postMiniPlayerLocateCurrentSong(u"webdav_云2"_s, true);
+
+    LibraryViewModel built(*services.viewModel, *services.selection, *services.navigation, std::chrono::milliseconds(0));
+    QSignalSpy scrolls(&built, &LibraryViewModel::scrollToRowRequested);
+    QCOMPARE(built.source(), LibraryViewModel::Source::WebDAV);
+    QCOMPARE(built.category(), LibraryViewModel::Category::Songs);
+    QVERIFY(scrolls.wait());
+    QCOMPARE(scrolls.at(0).at(0).toInt(), 1);
+
+    LibraryViewModel rebuilt(*services.viewModel, *services.selection, *services.navigation, std::chrono::milliseconds(0));
+    QCOMPARE(rebuilt.source(), LibraryViewModel::Source::Local);
 }
 
 void TestLibraryViewModel::refreshRunsOnceAtATime()

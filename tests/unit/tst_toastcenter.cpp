@@ -5,8 +5,8 @@
 
 using namespace std::chrono_literals;
 
-// The toast goes away by itself after its showing time; a new message replaces the shown one and
-// starts the showing time again.
+// The toast goes away by itself after its showing time, counted from when it is on screen; a new
+// message replaces the shown one and starts the showing time again.
 class TestToastCenter : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ void TestToastCenter::showsThenGoesAway()
     toasts.show(QStringLiteral("已喜欢"));
     QVERIFY(toasts.isShown());
     QCOMPARE(toasts.message(), QStringLiteral("已喜欢"));
+    toasts.presented();
     toasts.show(QStringLiteral("已添加到「周末」"));
     QCOMPARE(toasts.message(), QStringLiteral("已添加到「周末」"));
     QVERIFY(shown.wait(5000));

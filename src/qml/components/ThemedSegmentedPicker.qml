@@ -90,7 +90,7 @@ Item {
                     font.pixelSize: picker.theme.look.text.subheadline
                     font.weight: segment.selected ? Font.DemiBold : Font.Normal
                     color: !segment.selected ? picker.theme.secondaryTextColor
-                         : picker.theme.useNeumorphism ? picker.theme.primaryTextColor : picker.theme.primaryColor
+                         : picker.theme.useNeumorphism ? picker.theme.primaryTextColor : picker.theme.look.accentTextColor
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -3,13 +3,21 @@ import QtQuick
 import Lyrabox
 
 // A short confirmation on a capsule, in the theme's text colour with the background's colour on
-// it, so it reads in light and dark alike. It fades in while shown is true and out after.
+// it, so it reads in light and dark alike. It fades in while shown is true and out after, and
+// says when it has come fully into view.
 Item {
     id: toast
 
     property appTheme theme: ThemeScope.theme
     required property string text
     property bool shown: false
+
+    signal presented()
+
+    onOpacityChanged: {
+        if (toast.opacity === 1)
+            toast.presented();
+    }
 
     implicitWidth: label.implicitWidth + 2 * 18
     implicitHeight: label.implicitHeight + 2 * 10

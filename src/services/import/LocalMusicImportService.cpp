@@ -1,5 +1,6 @@
 #include "services/import/LocalMusicImportService.h"
 
+#include "platform/InterfaceLocale.h"
 #include "platform/images/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
@@ -16,7 +17,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThread>
@@ -703,7 +703,7 @@ QString LocalMusicImportService::getImportedMusicSize() const
         if (SupportedAudioFormats::isAudioFileName(entries.fileName()))
             total += entries.fileInfo().size();
     }
-    return QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
+    return InterfaceLocale::sizeText(total);
 }
 
 QFuture<void> LocalMusicImportService::clearAllImportedMusic()

@@ -246,6 +246,7 @@ void OnlineMusicService::getTopLists(MusicPlatform platform, std::function<void(
     setIsLoadingTopLists(true);
     const std::optional<QUrl> url = m_api.buildTopListsURL(platform.rawValue());
     if (!url) {
+        setTopListsError(platform, u"无效的 URL"_s);
         finishTopLists(platform);
         return;
     }
@@ -258,8 +259,11 @@ void OnlineMusicService::getTopLists(MusicPlatform platform, std::function<void(
 
 void OnlineMusicService::applyTopListsReply(MusicPlatform platform, const OnlineApiFetch::Outcome &outcome)
 {
+    const bool current = m_pendingTopLists.value(platform).generation == m_topListsGeneration;
     if (outcome.error) {
         qCInfo(lcOnline).noquote() << u"❌ 获取排行榜列表错误: "_s + *outcome.error;
+        if (current)
+            setTopListsError(platform, u"获取排行榜失败: "_s + *outcome.error);
         return;
     }
     if (const std::optional<QString> start = bodyStart(outcome.body, 500))
@@ -267,11 +271,14 @@ void OnlineMusicService::applyTopListsReply(MusicPlatform platform, const Online
     const auto reply = TopListsResponse::decode(outcome.body);
     if (!reply.ok() || !reply.value().data || !reply.value().data->list) {
         qCInfo(lcOnline).noquote() << u"⚠️ 解析排行榜列表失败"_s;
+        if (current)
+            setTopListsError(platform, u"排行榜数据无法解析"_s);
         return;
     }
     const QList<TopListItem> &items = *reply.value().data->list;
-    if (m_pendingTopLists.value(platform).generation != m_topListsGeneration)
+    if (!current)
         return; // the cache was emptied for a new address while this list was on its way
+    setTopListsError(platform, std::nullopt);
     QList<TopList> charts;
     for (const TopListItem &item : items)
         charts.append(TopList(item, platform));
@@ -352,7 +359,25 @@ void OnlineMusicService::applyTopListSongsReply(const TopList &topList, const On
 void OnlineMusicService::clearTopListsCache()
 {
     ++m_topListsGeneration;
+    m_topListsErrors.clear();
+    emit topListsErrorsChanged();
     setTopLists({});
+    emit topListsCleared();
+}
+
+std::optional<QString> OnlineMusicService::topListsError(MusicPlatform platform) const
+{
+    const auto found = m_topListsErrors.constFind(platform);
+    return found == m_topListsErrors.cend() ? std::nullopt : std::optional(*found);
+}
+
+void OnlineMusicService::setTopListsError(MusicPlatform platform, const std::optional<QString> &error)
+{
+    if (error)
+        m_topListsErrors.insert(platform, *error);
+    else
+        m_topListsErrors.remove(platform);
+    emit topListsErrorsChanged();
 }
 
 void OnlineMusicService::getLyrics(const OnlineSong &song, QObject *receiver,

@@ -58,6 +58,9 @@ public:
     bool isSearching() const { return m_isSearching; }
     const std::optional<QString> &searchError() const { return m_searchError; }
     const QMap<MusicPlatform, QList<TopList>> &topLists() const { return m_topLists; }
+    // Why the platform's last chart-list request brought no list ("无效的 URL", "获取排行榜失败: …",
+    // "排行榜数据无法解析"); nothing after a list arrived or the cache was emptied.
+    std::optional<QString> topListsError(MusicPlatform platform) const;
     bool isLoadingTopLists() const { return m_isLoadingTopLists; }
     const QList<OnlineSong> &topListSongs() const { return m_topListSongs; }
     bool isLoadingTopListSongs() const { return m_isLoadingTopListSongs; }
@@ -79,7 +82,7 @@ public:
     // Shows the chart's songs: currentTopList becomes the chart and the list empties at once.
     Q_INVOKABLE void getTopListSongs(const TopList &topList);
     // Forgets every chart list (the API address changed); lists still on their way from the old
-    // address are not kept either.
+    // address are not kept either. topListsCleared tells the shown chart lists to ask again.
     Q_INVOKABLE void clearTopListsCache();
 
     // The song's LRC lyrics as lines, empty when they cannot be had; `done` runs on the main
@@ -96,6 +99,8 @@ signals:
     void isSearchingChanged();
     void searchErrorChanged();
     void topListsChanged();
+    void topListsCleared();
+    void topListsErrorsChanged();
     void isLoadingTopListsChanged();
     void topListSongsChanged();
     void isLoadingTopListSongsChanged();
@@ -110,6 +115,7 @@ private:
     void setIsSearching(bool value);
     void setSearchError(const std::optional<QString> &error);
     void setTopLists(const QMap<MusicPlatform, QList<TopList>> &lists);
+    void setTopListsError(MusicPlatform platform, const std::optional<QString> &error);
     void setIsLoadingTopLists(bool value);
     void setTopListSongs(const QList<OnlineSong> &songs);
     void setIsLoadingTopListSongs(bool value);
@@ -135,6 +141,7 @@ private:
     bool m_isSearching = false;
     std::optional<QString> m_searchError;
     QMap<MusicPlatform, QList<TopList>> m_topLists;
+    QMap<MusicPlatform, QString> m_topListsErrors;
     bool m_isLoadingTopLists = false;
     QList<OnlineSong> m_topListSongs;
     bool m_isLoadingTopListSongs = false;

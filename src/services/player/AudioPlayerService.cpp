@@ -803,11 +803,15 @@ void AudioPlayerService::restoreLastPlaybackState()
         setQueue(songs);
         setCurrentIndex(std::max<int>(0, int(songs.indexOf(*found))));
     } else {
-        Song song(Song::Source::Imported, snapshot->songId, snapshot->title, snapshot->artist, snapshot->album,
+        const std::optional<QUrl> artwork =
+            store.artworkFileURL ? store.artworkFileURL(snapshot->songId) : std::nullopt;
+        // Without the import store's cover the song is taken for the music folder's (a snapshot
+        // holds local files only), whose cover is read from the file itself, as while it played.
+        Song song(artwork ? Song::Source::Imported : Song::Source::MusicFolder, snapshot->songId, snapshot->title,
+                  snapshot->artist, snapshot->album,
                   QStringLiteral("album_") + QString::number(qint64(qHash(snapshot->album, albumHashSeed()))),
                   snapshot->duration, 0, m_snapshots.now(), std::nullopt, fileUrl);
-        if (const std::optional<QUrl> artwork = store.artworkFileURL ? store.artworkFileURL(snapshot->songId)
-                                                                     : std::nullopt) {
+        if (artwork) {
             song.setArtworkURL(artwork);
             QFile file(artwork->toLocalFile());
             if (file.open(QIODevice::ReadOnly))

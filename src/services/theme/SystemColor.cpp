@@ -22,9 +22,4 @@ QColor secondaryLabel(bool dark)
     return dark ? QColor(0xEB, 0xEB, 0xF5, 153) : QColor(0x3C, 0x3C, 0x43, 153);
 }
 
-QColor systemPink(bool dark)
-{
-    return dark ? QColor(0xFF, 0x37, 0x5F) : QColor(0xFF, 0x2D, 0x55);
-}
-
 } // namespace SystemColor

@@ -10,6 +10,5 @@ QColor systemBackground(bool dark);
 QColor secondarySystemBackground(bool dark);
 QColor label(bool dark);
 QColor secondaryLabel(bool dark);
-QColor systemPink(bool dark);
 
 } // namespace SystemColor

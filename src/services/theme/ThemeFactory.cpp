@@ -79,15 +79,17 @@ AppTheme ThemeFactory::neumorphism()
 AppTheme ThemeFactory::kawaiiPink(const ThemeAppearance &appearance)
 {
     // Background, surface and main text turn to the system colours in the dark appearance; the
-    // pink accent, shadows and wash stay pink.
+    // pink accent, shadows and wash stay pink. On the light pinks the texts are a deep berry and a
+    // muted plum, which keep 4.5:1 where the pink itself would not and leave the pink accent to
+    // the playing song.
     const bool dark = appearance.dark;
     AppTheme theme;
     theme.themeType = ThemeType::KawaiiPink;
     theme.backgroundColor = dark ? SystemColor::systemBackground(true) : QColor::fromRgbF(1.0f, 0.95f, 0.97f);
     theme.surfaceColor = dark ? SystemColor::secondarySystemBackground(true) : QColor::fromRgbF(1.0f, 0.92f, 0.95f);
     theme.primaryColor = NamedColor::pink();
-    theme.primaryTextColor = dark ? SystemColor::label(true) : SystemColor::systemPink(false);
-    theme.secondaryTextColor = SystemColor::secondaryLabel(dark);
+    theme.primaryTextColor = dark ? SystemColor::label(true) : QColor(0x6A, 0x18, 0x38);
+    theme.secondaryTextColor = dark ? SystemColor::secondaryLabel(true) : QColor(0x7A, 0x4A, 0x5E);
     theme.lightShadow = NamedColor::withOpacity(NamedColor::pink(), 0.4);
     theme.darkShadow = NamedColor::clear();
     theme.useNeumorphism = false;

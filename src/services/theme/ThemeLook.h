@@ -51,6 +51,7 @@ class ThemeLook
     Q_PROPERTY(QColor readableTextColor MEMBER readableTextColor CONSTANT)
     Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
     Q_PROPERTY(QColor readableOnAccentColor MEMBER readableOnAccentColor CONSTANT)
+    Q_PROPERTY(QColor accentTextColor MEMBER accentTextColor CONSTANT)
     Q_PROPERTY(QColor stageVeilColor MEMBER stageVeilColor CONSTANT)
     Q_PROPERTY(QColor stageTextColor MEMBER stageTextColor CONSTANT)
     Q_PROPERTY(QColor stageSecondaryTextColor MEMBER stageSecondaryTextColor CONSTANT)
@@ -102,6 +103,10 @@ public:
     QColor readableTextColor;
     QColor readableSecondaryTextColor;
     QColor readableOnAccentColor; // text on an accent-coloured selection
+    // The accent for text (the playing song's row, a chosen segment): the theme's primary colour
+    // brought just far enough to keep 4.5:1 on the background, its surfaces and an accent-tinted
+    // selection.
+    QColor accentTextColor;
 
     // The now-playing screen is a dark stage over the cover whatever the appearance: its veil
     // darkens any picture (a white cover included) enough that the stage's texts keep 4.5:1.

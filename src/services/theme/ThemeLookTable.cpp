@@ -114,6 +114,8 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
                                                                theme.surfaceColor.alphaF())};
     look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
+    const QList<QColor> tinted = backdrops + QList<QColor>{mixed(theme.backgroundColor, theme.primaryColor, 0.25)};
+    look.accentTextColor = readableOn(theme.primaryColor, strongest, tinted);
     look.readableOnAccentColor = ColorContrast::ratio(NamedColor::white(), theme.primaryColor) >= 4.5
         ? NamedColor::white()
         : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});

@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVDownload.h"
 
+#include "platform/InterfaceLocale.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
@@ -10,7 +11,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -226,7 +226,7 @@ void WebDAVDownload::complete()
         return;
     }
     qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s
-                                      + QLocale().formattedDataSize(m_file->expectedSize(), 1, QLocale::DataSizeSIFormat);
+                                      + InterfaceLocale::sizeText(m_file->expectedSize());
     emit completed(m_finalPath);
 }
 

@@ -9,7 +9,10 @@ ToastCenter::ToastCenter(std::chrono::milliseconds showingTime, QObject *parent)
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(showingTime);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShown(false); });
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        m_isPresented = false;
+        setShown(false);
+    });
 }
 
 ToastCenter &ToastCenter::shared()
@@ -28,7 +31,19 @@ void ToastCenter::show(const QString &message)
 {
     m_message = message;
     emit messageChanged();
+    // A toast on screen shows the new message at once; one still to come waits for its frame.
+    if (m_isPresented)
+        m_hideTimer.start();
+    else
+        m_hideTimer.stop();
     setShown(true);
+}
+
+void ToastCenter::presented()
+{
+    if (!m_isShown || m_isPresented)
+        return;
+    m_isPresented = true;
     m_hideTimer.start();
 }
 

@@ -12,7 +12,9 @@ class QQmlEngine;
 
 // The short confirmation the window shows at its foot after an action that changes nothing on
 // screen ("已喜欢", "已添加到「…」"): one message at a time, a new one replaces the old and starts
-// the showing time again; it goes away by itself. Main thread only.
+// the showing time again; it goes away by itself. The showing time counts from the moment the
+// toast is fully on screen (presented()), so a window busy right after the action, which draws
+// the toast late, still shows it for the whole time. Main thread only.
 class ToastCenter : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     bool isShown() const { return m_isShown; }
 
     void show(const QString &message);
+    // The toast has come fully into view: the showing time starts.
+    Q_INVOKABLE void presented();
 
 signals:
     void messageChanged();
@@ -46,5 +50,6 @@ private:
 
     QString m_message;
     bool m_isShown = false;
+    bool m_isPresented = false;
     QTimer m_hideTimer;
 };

@@ -1,11 +1,11 @@
 #include "viewmodels/library/LibraryViewModel.h"
 
-#include "platform/NotificationCenter.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
+#include "viewmodels/library/LibraryNavigation.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QFutureWatcher>
@@ -38,17 +38,18 @@ bool replaceEntries(QVariantList &shown, const QList<Item> &items)
 } // namespace
 
 LibraryViewModel::LibraryViewModel(QObject *parent)
-    : LibraryViewModel(LyraboxViewModel::shared(), MultiSelectManager::shared(), NotificationCenter::shared(),
+    : LibraryViewModel(LyraboxViewModel::shared(), MultiSelectManager::shared(), LibraryNavigation::shared(),
                        std::chrono::milliseconds(150), parent)
 {
 }
 
 LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManager &selection,
-                                   NotificationCenter &notifications, std::chrono::milliseconds locateDelay,
+                                   LibraryNavigation &navigation, std::chrono::milliseconds locateDelay,
                                    QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
     , m_selection(selection)
+    , m_navigation(navigation)
     , m_locateDelay(locateDelay)
 {
     const LibraryCatalog &catalog = m_viewModel.catalog();
@@ -58,7 +59,7 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
     connect(&m_selection, &MultiSelectManager::isMultiSelectModeChanged, this,
             &LibraryViewModel::isMultiSelectModeChanged);
     connect(&m_selection, &MultiSelectManager::selectedLocalSongIdsChanged, this, &LibraryViewModel::followSelection);
-    connect(&notifications, &NotificationCenter::miniPlayerLocateCurrentSong, this, &LibraryViewModel::locate);
+    connect(&navigation, &LibraryNavigation::locateRequested, this, &LibraryViewModel::takeLocate);
     connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::scanProgressChanged, this,
             &LibraryViewModel::loadingChanged);
     // A load's end or the index may bring songs whose change notice is queued already: look after
@@ -71,6 +72,7 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
                              SongRowsModel::SelectedRole);
     rebuild();
     followSelection();
+    takeLocate();
 }
 
 QString LibraryViewModel::sourceTitleOf(Source source)
@@ -254,6 +256,12 @@ void LibraryViewModel::locate(const QString &songId, bool isWebDAV)
         if (row >= 0)
             emit scrollToRowRequested(row);
     });
+}
+
+void LibraryViewModel::takeLocate()
+{
+    if (const std::optional<LibraryNavigation::Locate> pending = m_navigation.takePendingLocate())
+        locate(pending->songId, pending->isWebDAV);
 }
 
 void LibraryViewModel::setIsRefreshing(bool value)

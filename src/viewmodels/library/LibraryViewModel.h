@@ -9,9 +9,9 @@
 
 #include <chrono>
 
+class LibraryNavigation;
 class LyraboxViewModel;
 class MultiSelectManager;
-class NotificationCenter;
 
 // The library tab's state: which source (本地: music folder then imported songs; 网盘: the WebDAV
 // songs) and which category (歌曲, 专辑, 艺术家) is shown, the song list of the source as a list
@@ -19,8 +19,9 @@ class NotificationCenter;
 // the songs for WebDAV), the refresh, and the song list's taps and multi-selection.
 //
 // Everything follows the view model's change notice, so the lists follow the services at once.
-// A locate notice from the mini player shows the song's source and the songs, then, a moment later
-// (the list has been rebuilt by then), asks the view to scroll that song's row to the middle.
+// A locate kept by the library navigation (the mini player's, also one that came before this page
+// was built) shows the song's source and the songs, then, a moment later (the list has been
+// rebuilt by then), asks the view to scroll that song's row to the middle.
 //
 // The library view makes one for itself; the selection belongs to the shared MultiSelectManager
 // and outlives it. Main thread only.
@@ -65,9 +66,9 @@ public:
     };
     Q_ENUM(Category)
 
-    // For the library view: the shared view model, selection and notices.
+    // For the library view: the shared view model, selection and library navigation.
     explicit LibraryViewModel(QObject *parent = nullptr);
-    LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManager &selection, NotificationCenter &notifications,
+    LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManager &selection, LibraryNavigation &navigation,
                      std::chrono::milliseconds locateDelay = std::chrono::milliseconds(150), QObject *parent = nullptr);
 
     static QString sourceTitleOf(Source source);
@@ -110,8 +111,6 @@ public:
     Q_INVOKABLE void toggleSelectAll();
     // Adds the selected shown songs, in list order, to the playlist and ends the selection.
     Q_INVOKABLE void addSelectionToPlaylist(const QString &playlistId);
-    // Reveals the song: its source, the songs, then scrollToRowRequested after the delay.
-    void locate(const QString &songId, bool isWebDAV);
 
 signals:
     void sourceChanged();
@@ -135,9 +134,13 @@ private:
     // never seen before its songs.
     void updateLoading();
     void followSelection();
+    void takeLocate();
+    // Reveals the song: its source, the songs, then scrollToRowRequested after the delay.
+    void locate(const QString &songId, bool isWebDAV);
 
     LyraboxViewModel &m_viewModel;
     MultiSelectManager &m_selection;
+    LibraryNavigation &m_navigation;
     std::chrono::milliseconds m_locateDelay;
 
     Source m_source = Source::Local;

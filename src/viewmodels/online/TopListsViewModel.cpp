@@ -14,6 +14,8 @@ TopListsViewModel::TopListsViewModel(OnlineMusicService &service, QObject *paren
 {
     connect(&m_service, &OnlineMusicService::topListsChanged, this, &TopListsViewModel::refresh);
     connect(&m_service, &OnlineMusicService::isLoadingTopListsChanged, this, &TopListsViewModel::refresh);
+    connect(&m_service, &OnlineMusicService::topListsErrorsChanged, this, &TopListsViewModel::refresh);
+    connect(&m_service, &OnlineMusicService::topListsCleared, this, &TopListsViewModel::retry);
     refresh();
 }
 
@@ -46,6 +48,11 @@ void TopListsViewModel::selectPlatform(int index)
 void TopListsViewModel::retry()
 {
     m_service.getTopLists(m_selectedPlatform);
+}
+
+QString TopListsViewModel::emptyReason() const
+{
+    return m_service.topListsError(m_selectedPlatform).value_or(QStringLiteral("请稍后再试"));
 }
 
 QVariant TopListsViewModel::topListAt(int row) const

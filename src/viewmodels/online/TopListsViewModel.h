@@ -14,7 +14,9 @@ class OnlineMusicService;
 // The chart list: the platform chosen with the chips (netease at first, not remembered) and what
 // the content shows for it, from the online service's published charts and loading flag. The
 // charts and their per-platform cache are the service's; showing the screen, choosing another
-// platform and "重试" ask it for the platform's charts, which it answers at once from its cache.
+// platform and "重试" ask it for the platform's charts, which it answers at once from its cache; a
+// new API address (the cache emptied) asks again at once. An empty list says why, when the last
+// request failed.
 //
 // Main thread only.
 class TopListsViewModel : public QObject
@@ -25,6 +27,8 @@ class TopListsViewModel : public QObject
     Q_PROPERTY(int selectedPlatformIndex READ selectedPlatformIndex NOTIFY selectedPlatformChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(TopListRowsModel *topLists READ topLists CONSTANT)
+    // What the empty content says under "暂无排行榜": the failed request's reason, else "请稍后再试".
+    Q_PROPERTY(QString emptyReason READ emptyReason NOTIFY contentChanged)
 
 public:
     enum class Content {
@@ -43,6 +47,7 @@ public:
     int selectedPlatformIndex() const;
     Content content() const { return m_content; }
     TopListRowsModel *topLists() const { return m_topLists; }
+    QString emptyReason() const;
 
     // The screen came into view.
     Q_INVOKABLE void appear();

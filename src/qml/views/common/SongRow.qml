@@ -23,9 +23,9 @@ SongRowLayout {
     // Scene position where the menu should open.
     signal menuRequested(point scenePosition)
 
-    titleColor: row.isCurrent ? ThemeService.accentColor : row.theme.primaryTextColor
+    titleColor: row.isCurrent ? row.theme.look.accentTextColor : row.theme.primaryTextColor
     trailingText: row.durationText
-    trailingColor: row.isCurrent ? ThemeService.accentColor : row.theme.secondaryTextColor
+    trailingColor: row.isCurrent ? row.theme.look.accentTextColor : row.theme.secondaryTextColor
 
     artwork: [
         ArtworkImageView {

@@ -6,7 +6,7 @@ import Lyrabox
 
 // The full-screen player over the tabs: background and shade, the top bar, three swipe pages
 // (queue, cover, lyrics), the seek bar, the transport row and the bottom row; five sheets on top.
-// Each opening builds it afresh on the cover page; closing it leaves playback running.
+// Each opening builds it afresh on the cover page; closing it (收起 or Esc) leaves playback running.
 Item {
     id: nowPlaying
 
@@ -15,10 +15,14 @@ Item {
     readonly property var player: LyraboxViewModel.audioPlayer
     readonly property alias viewModel: screenModel
 
-    // Asked by the screen's own close control.
+    // Asked by the screen's own close control, or by Esc while no sheet of it is open (an open
+    // sheet takes Esc itself).
     signal dismissRequested()
 
     objectName: "nowPlayingView"
+    Keys.onEscapePressed: nowPlaying.dismissRequested()
+    // Keys reach the screen from its first frame, not the tab page below it.
+    Component.onCompleted: nowPlaying.forceActiveFocus()
 
     NowPlayingViewModel {
         id: screenModel

@@ -6,7 +6,7 @@ import Lyrabox
 // The charts of one platform at a time, chosen with the chips; a card opens the chart's songs on
 // the stack the list sits in (the search tab's). It draws no bar or background of its own, so it
 // can stand in for the search results. The charts and their cache are the online service's; the
-// list asks for them each time it comes into view.
+// list asks for them each time it comes into view and when the API address changes.
 Item {
     id: page
 
@@ -89,9 +89,13 @@ Item {
                 font.weight: Font.DemiBold
             }
             ThemedText {
+                objectName: "topListsEmptyReason"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: page.width - 2 * page.theme.look.space.extraWide
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 tone: ThemedText.Tone.Secondary
-                text: "请稍后再试"
+                text: charts.emptyReason
                 font.pixelSize: page.theme.look.text.caption
             }
             Item {

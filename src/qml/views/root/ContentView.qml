@@ -69,6 +69,7 @@ Item {
         anchors.bottomMargin: 160
         text: ToastCenter.message
         shown: ToastCenter.isShown
+        onPresented: ToastCenter.presented()
     }
 
     Loader {
