@@ -162,7 +162,7 @@ void TestLibraryScreens::initTestCase()
     QVERIFY(m_app->start());
     m_window = m_app->window();
     m_driver = std::make_unique<ScreenDriver>(m_window);
-    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 15, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().catalog().localSongs().size(), 15, 20000);
 }
 
 // Each test starts on the library's songs, with nothing selected and no page pushed.
@@ -189,7 +189,7 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     QTRY_COMPARE(item(u"songCountText"_s)->property("text").toString(), u"15 首歌曲"_s);
     click(u"songRow4"_s);
     const AudioPlayerService &player = AudioPlayerService::shared();
-    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     QTRY_VERIFY(player.currentSong());
     QCOMPARE(player.currentSong()->id(), local.at(4).id());
     QCOMPARE(titles(player.queue()), titles(local));
@@ -292,7 +292,7 @@ void TestLibraryScreens::selectedSongsGoToAPlaylist()
     click(u"addSelectionButton"_s);
     click(u"pickPlaylist_周末"_s);
     QTRY_VERIFY(!MultiSelectManager::shared().isMultiSelectMode());
-    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     const Playlist stored = *std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), playlist);
     QCOMPARE(stored.songIds(), (QStringList{local.at(2).id(), local.at(6).id()}));
 }
@@ -358,7 +358,7 @@ void TestLibraryScreens::rowMenuActs()
             target = playlist;
     if (target.id().isEmpty())
         target = playlists.createPlaylist(playlistName);
-    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService &player = AudioPlayerService::shared();
     player.playSong(local.at(0), local);
 
@@ -418,7 +418,7 @@ void TestLibraryScreens::rowMenuActs()
 void TestLibraryScreens::toastStaysItsTimeOnABusyWindow()
 {
     PlaylistService &playlists = PlaylistService::shared();
-    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = item(u"songRow5"_s)) && row->isVisible());
     const QString songId = SongRowMenu::songIdOf(row);
@@ -497,7 +497,7 @@ void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
         ThemeManager::shared().setCurrentThemeType(shownTheme);
         init();
     }
-    const QList<Song> local = LyraboxViewModel::shared().localSongs();
+    const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(local.last(), local);
     pick(u"categoryPicker"_s, 1, 3);
     QTRY_VERIFY(shown(u"albumGrid"_s));

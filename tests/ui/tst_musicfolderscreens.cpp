@@ -153,7 +153,7 @@ void TestMusicFolderScreens::firstStartShowsLoadingNotEmpty()
           m_loadingStateSeen ? "showed" : "never showed");
     QVERIFY(!m_emptyStateSeen);
     QVERIFY(!shown(u"songsLoadingState"_s));
-    QCOMPARE(LyraboxViewModel::shared().localSongs().size(), 105);
+    QCOMPARE(LyraboxViewModel::shared().catalog().localSongs().size(), 105);
 }
 
 QStringList TestMusicFolderScreens::listedTitles() const

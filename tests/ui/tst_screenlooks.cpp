@@ -228,7 +228,7 @@ void TestScreenLooks::initTestCase()
     QVERIFY(serversSaved);
     m_window = m_app->window();
     m_driver = std::make_unique<ScreenDriver>(m_window);
-    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().localSongs().size(), 2 + coverColours.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(LyraboxViewModel::shared().catalog().localSongs().size(), 2 + coverColours.size(), 20000);
 }
 
 void TestScreenLooks::cleanupTestCase()
@@ -314,7 +314,7 @@ void TestScreenLooks::tabScreensAreReadable()
     QFETCH(ThemeType::Value, theme);
     QFETCH(bool, dark);
     useLook(theme, dark);
-    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     openTab(u"library"_s);
     QTRY_VERIFY(shown(u"songRow1"_s));
@@ -506,7 +506,7 @@ void TestScreenLooks::nowPlayingTextsReadableOnEveryCover()
     QFETCH(ThemeType::Value, theme);
     QFETCH(QString, cover);
     useLook(theme, false);
-    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     const auto song = std::find_if(songs.begin(), songs.end(), [&](const Song &s) { return s.title() == u"封面 "_s + cover; });
     QVERIFY(song != songs.end());
     AudioPlayerService::shared().playSong(*song, songs);
@@ -578,7 +578,7 @@ void TestScreenLooks::cartoonThemeDecorationsCoverNothing()
         openTab(tab);
         expectClear(tab, item(tab + u"Page"_s));
     }
-    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     tabs()->setShowNowPlaying(true);
     QTRY_VERIFY(item(u"nowPlayingView"_s));
@@ -628,7 +628,7 @@ void TestScreenLooks::miniPlayerStepsAsideForFormsAndDialogs()
     QFETCH(QString, opened);
     QFETCH(QString, closing);
     useLook(ThemeType::Classic, false);
-    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     openTab(tab);
     // A settings page kept open by an earlier test: a tap on the shown tab goes back to its root.
@@ -936,7 +936,7 @@ void TestScreenLooks::everyTabFitsTheSmallestWindow()
 {
     QFETCH(ThemeType::Value, theme);
     useLook(theme, false);
-    const QList<Song> songs = LyraboxViewModel::shared().localSongs();
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
     // The desktop keeps the window at least this large; every tab is checked at that size.
