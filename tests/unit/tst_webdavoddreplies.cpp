@@ -99,6 +99,7 @@ private slots:
     void redirectedFoldersListEachSongOnce();
     void drippingListingEndsAtItsDeadline();
     void cancelKeepsWhatWasRead();
+    void largeFolderLogsNoLinePerSong();
     void deepListingIsRefusedOffTheMainThread();
     void endlessChunkedListingStaysNearItsCap();
     void listingOverTls_data();
@@ -618,6 +619,22 @@ void TestWebDAVOddReplies::cancelKeepsWhatWasRead()
     QCOMPARE(songPaths(*m_service), all);
     // The listing that was waiting is dropped, not left open.
     QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 0; }, 20000));
+}
+
+// A folder of thousands of songs costs the console (and the window that writes it) a few lines,
+// not one per song.
+void TestWebDAVOddReplies::largeFolderLogsNoLinePerSong()
+{
+    QList<Entry> entries{{u"/dav/"_s, true}};
+    for (int i = 0; i < 2000; ++i)
+        entries.append({u"/dav/歌 %1.mp3"_s.arg(i)});
+    m_server->route("PROPFIND", u"/dav/"_s, [&entries](const TestHttpRequest &) { return listingReply(entries); });
+    ConsoleCapture console;
+    scan(*m_service);
+    QCOMPARE(m_service->webDAVSongs().size(), 2000);
+    const QStringList lines = console.lines();
+    QVERIFY2(lines.filter(u"歌 1999"_s).isEmpty(), qPrintable(lines.filter(u"歌 1999"_s).join(u'\n')));
+    QVERIFY2(lines.size() < 40, qPrintable(u"%1 lines"_s.arg(lines.size())));
 }
 
 void TestWebDAVOddReplies::deepListingIsRefusedOffTheMainThread()
