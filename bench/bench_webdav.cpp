@@ -68,6 +68,44 @@ qint64 residentKilobytes()
     return -1;
 }
 
+WebDAVService::Keychain benchKeychain()
+{
+    return WebDAVService::Keychain{
+        [](const QString &, const QString &) { return true; },
+        [](const QString &) { return std::optional<QString>(kPassword); },
+        [](const QString &) { return true; },
+    };
+}
+
+struct RcloneListing
+{
+    double wall = 0;
+    double cpu = 0;
+    int entries = 0;
+};
+
+// `rclone lsjson` of the folder at the address (with -R: and all below it), wall and processor time.
+RcloneListing rcloneLsjson(const QString &address, bool recursive)
+{
+    QProcess obscure;
+    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
+    obscure.waitForFinished();
+    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
+    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer wall;
+    wall.start();
+    QStringList arguments{QStringLiteral("lsjson"), QStringLiteral(":webdav:"), QStringLiteral("--webdav-url"), address,
+                          QStringLiteral("--webdav-user"), kUser, QStringLiteral("--webdav-pass"), obscured,
+                          QStringLiteral("--config"), QStringLiteral("/dev/null")};
+    if (recursive)
+        arguments.insert(1, QStringLiteral("-R"));
+    QProcess rclone;
+    rclone.start(QStringLiteral("rclone"), arguments);
+    rclone.waitForFinished(600000);
+    return RcloneListing{double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore,
+                         int(rclone.readAllStandardOutput().count("\"Path\""))};
+}
+
 void makeTree(const QString &root)
 {
     for (int folder = 0; folder < 250; ++folder) {
@@ -84,12 +122,7 @@ void benchScan(const WebDAVTestServer &server)
 {
     QTemporaryDir home;
     DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
-    WebDAVService::Keychain keychain{
-        [](const QString &, const QString &) { return true; },
-        [](const QString &) { return std::optional<QString>(kPassword); },
-        [](const QString &) { return true; },
-    };
-    WebDAVService service(WebDAVService::Dependencies{&defaults, keychain});
+    WebDAVService service(WebDAVService::Dependencies{&defaults, benchKeychain()});
     const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser);
     service.saveConfig(config, kPassword);
 
@@ -106,21 +139,7 @@ void benchScan(const WebDAVTestServer &server)
     const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     qInstallMessageHandler(previous);
 
-    QProcess obscure;
-    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
-    obscure.waitForFinished();
-    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
-    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    wall.restart();
-    QProcess rclone;
-    rclone.start(QStringLiteral("rclone"),
-                 {QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral(":webdav:"),
-                  QStringLiteral("--webdav-url"), server.address(), QStringLiteral("--webdav-user"), kUser,
-                  QStringLiteral("--webdav-pass"), obscured, QStringLiteral("--config"), QStringLiteral("/dev/null")});
-    rclone.waitForFinished(300000);
-    const double rcloneWall = double(wall.nsecsElapsed()) / 1e9;
-    const double rcloneCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
-    const int rcloneEntries = int(rclone.readAllStandardOutput().count("\"Path\""));
+    const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(server.address(), true);
 
     std::printf("scan: %lld songs, error \"%s\"\n", qint64(service.webDAVSongs().size()),
                 qPrintable(service.error().value_or(QString())));
@@ -188,12 +207,7 @@ void benchFlatFolder(int files)
     const QString address = server.address() + QStringLiteral("/music");
     QTemporaryDir home;
     DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
-    WebDAVService::Keychain keychain{
-        [](const QString &, const QString &) { return true; },
-        [](const QString &) { return std::optional<QString>(kPassword); },
-        [](const QString &) { return true; },
-    };
-    WebDAVService service(WebDAVService::Dependencies{&defaults, keychain});
+    WebDAVService service(WebDAVService::Dependencies{&defaults, benchKeychain()});
     const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser,
                               QStringLiteral("/music"));
     service.saveConfig(config, kPassword);
@@ -236,22 +250,7 @@ void benchFlatFolder(int files)
     const double storing = double(stored - replaced) / 1e6;
     qInstallMessageHandler(previous);
 
-    QProcess obscure;
-    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
-    obscure.waitForFinished();
-    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
-    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer wall;
-    wall.start();
-    QProcess rclone;
-    rclone.start(QStringLiteral("rclone"),
-                 {QStringLiteral("lsjson"), QStringLiteral(":webdav:"), QStringLiteral("--webdav-url"), address,
-                  QStringLiteral("--webdav-user"), kUser, QStringLiteral("--webdav-pass"), obscured,
-                  QStringLiteral("--config"), QStringLiteral("/dev/null")});
-    rclone.waitForFinished(600000);
-    const double rcloneWall = double(wall.nsecsElapsed()) / 1e9;
-    const double rcloneCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
-    const int rcloneEntries = int(rclone.readAllStandardOutput().count("\"Path\""));
+    const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(address, false);
 
     std::printf("folder of %d files: %lld songs, error \"%s\", %lld log lines\n", files,
                 qint64(service.webDAVSongs().size()), qPrintable(service.error().value_or(QString())), lines);
