@@ -226,6 +226,7 @@ private slots:
     void failedStreamSaysWhy();
     void plainStreamSpillsToAFile();
     void leftoverPartialDownloadsGoAtStart();
+    void anotherWindowLeavesRunningDownloadsAlone();
 
 private:
     AudioFixtures m_fixtures;
@@ -598,6 +599,34 @@ void TestStreamingWhileDownloading::leftoverPartialDownloadsGoAtStart()
     }
     WebDAVStreamingService streaming(m_network, WebDAVCache(folder.path()));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"complete.flac"_s});
+}
+
+// A second window starting on the same cache removes what died with an earlier run, never the
+// part the first window is still writing: that song still reaches the cache.
+void TestStreamingWhileDownloading::anotherWindowLeavesRunningDownloadsAlone()
+{
+    SlowFileServer files;
+    files.files = m_files;
+    const QByteArray &bytes = m_files.value(u"song.mp3"_s);
+    const QUrl address = files.address(u"song.mp3"_s, Road::WebDAV);
+    QTemporaryDir folder;
+    Stream first(m_network, address, Road::WebDAV, folder.path());
+    QSignalSpy completed(&first.streaming, &WebDAVStreamingService::downloadCompleted);
+    QSignalSpy failed(&first.streaming, &WebDAVStreamingService::downloadFailed);
+    const QString part = *first.streaming.cache().filePath(address) + u".part"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 0, 20000);
+    QFile dead(folder.filePath(u"dead.mp3.part"_s));
+    QVERIFY(dead.open(QIODevice::WriteOnly));
+    dead.close();
+
+    const WebDAVStreamingService second(m_network, WebDAVCache(folder.path()));
+    QVERIFY(!dead.exists());
+    QVERIFY(QFileInfo::exists(part));
+    QVERIFY(QTest::qWaitFor([&] { return completed.size() + failed.size() > 0; }, 60000));
+    QCOMPARE(failed.size(), 0);
+    QFile cached(*first.streaming.cache().cachedFile(address));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QVERIFY(cached.readAll() == bytes);
 }
 
 QTEST_MAIN(TestStreamingWhileDownloading)

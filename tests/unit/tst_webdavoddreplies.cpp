@@ -89,13 +89,17 @@ private slots:
     void onlyCompleteDownloadsBecomeCacheEntries();
     void rawHashAndQuestionMarkArePartOfTheHref();
     void hrefsResolveAgainstTheListedAddress();
-    void refusedSubFolderIsSkippedAndTold();
+    void unreadableSubFolderIsSkippedAndTold_data();
+    void unreadableSubFolderIsSkippedAndTold();
     void digestOnlyServer();
     void songDownloadFromADigestOnlyServer();
     void propfindRedirectOnTheSameOrigin_data();
     void propfindRedirectOnTheSameOrigin();
+    void redirectedFoldersListEachSongOnce_data();
+    void redirectedFoldersListEachSongOnce();
     void drippingListingEndsAtItsDeadline();
     void cancelKeepsWhatWasRead();
+    void largeFolderLogsNoLinePerSong();
     void deepListingIsRefusedOffTheMainThread();
     void endlessChunkedListingStaysNearItsCap();
     void listingOverTls_data();
@@ -349,11 +353,32 @@ void TestWebDAVOddReplies::hrefsResolveAgainstTheListedAddress()
     QCOMPARE(songPaths(*m_service), QSet<QString>{u"/d.ogg"_s});
 }
 
-void TestWebDAVOddReplies::refusedSubFolderIsSkippedAndTold()
+void TestWebDAVOddReplies::unreadableSubFolderIsSkippedAndTold_data()
 {
-    bool baseRefused = false;
-    m_server->route("PROPFIND", u"/dav/"_s, [&baseRefused](const TestHttpRequest &) {
-        if (baseRefused)
+    QTest::addColumn<TestHttpResponse>("failure");
+    QTest::addColumn<int>("deadlineMs");
+    const int unlimited = 120000;
+    QTest::addRow("refused") << TestHttpResponse::text(403, "<h1>403 Forbidden</h1>", "text/html") << unlimited;
+    QTest::addRow("server error") << TestHttpResponse::text(503, "busy", "text/plain") << unlimited;
+    TestHttpResponse cut = listingReply({{u"/dav/x/"_s, true}, {u"/dav/x/y.mp3"_s}});
+    cut.ending = TestHttpResponse::Ending::CutShort;
+    QTest::addRow("connection cut mid-body") << cut << unlimited;
+    TestHttpResponse silent = listingReply({});
+    silent.ending = TestHttpResponse::Ending::Stall;
+    QTest::addRow("no answer in time") << silent << 2000;
+}
+
+void TestWebDAVOddReplies::unreadableSubFolderIsSkippedAndTold()
+{
+    QFETCH(TestHttpResponse, failure);
+    QFETCH(int, deadlineMs);
+    WebDAVService service(WebDAVService::Dependencies{m_defaults.get(), memoryKeychain(m_keychain),
+                                                      [] { return QDateTime::currentDateTimeUtc(); },
+                                                      std::chrono::milliseconds(deadlineMs)});
+    bool failing = false;
+    bool baseFails = false;
+    m_server->route("PROPFIND", u"/dav/"_s, [&](const TestHttpRequest &) {
+        if (baseFails)
             return TestHttpResponse::text(403, "<h1>403 Forbidden</h1>", "text/html");
         return listingReply({{u"/dav/"_s, true}, {u"/dav/ok/"_s, true}, {u"/dav/secret/"_s, true},
                              {u"/dav/more/"_s, true}, {u"/dav/top.mp3"_s}});
@@ -361,26 +386,39 @@ void TestWebDAVOddReplies::refusedSubFolderIsSkippedAndTold()
     m_server->route("PROPFIND", u"/dav/ok/"_s, [](const TestHttpRequest &) {
         return listingReply({{u"/dav/ok/"_s, true}, {u"/dav/ok/a.mp3"_s}, {u"/dav/ok/b.flac"_s}});
     });
-    m_server->route("PROPFIND", u"/dav/secret/"_s, [](const TestHttpRequest &) {
-        return TestHttpResponse::text(403, "<h1>403 Forbidden</h1>", "text/html");
+    m_server->route("PROPFIND", u"/dav/secret/"_s, [&](const TestHttpRequest &) {
+        return failing ? failure : listingReply({{u"/dav/secret/"_s, true}, {u"/dav/secret/s.mp3"_s}});
     });
     m_server->route("PROPFIND", u"/dav/more/"_s, [](const TestHttpRequest &) {
         return listingReply({{u"/dav/more/"_s, true}, {u"/dav/more/secret/"_s, true}, {u"/dav/more/c.mp3"_s}});
     });
-    m_server->route("PROPFIND", u"/dav/more/secret/"_s, [](const TestHttpRequest &) {
-        return TestHttpResponse::text(403, "", "text/html");
+    m_server->route("PROPFIND", u"/dav/more/secret/"_s, [&](const TestHttpRequest &) {
+        return failing ? failure : listingReply({{u"/dav/more/secret/"_s, true}});
     });
-    scan(*m_service);
     const QSet<QString> readable{u"/dav/ok/a.mp3"_s, u"/dav/ok/b.flac"_s, u"/dav/more/c.mp3"_s, u"/dav/top.mp3"_s};
-    QCOMPARE(songPaths(*m_service), readable);
-    QCOMPARE(m_service->error(), u"2 个文件夹无法访问"_s);
-    QVERIFY(m_service->lastScanDate());
+    const QSet<QString> all = readable + QSet<QString>{u"/dav/secret/s.mp3"_s};
+    scan(service);
+    QCOMPARE(songPaths(service), all);
 
-    // The base folder itself refused: the scan fails and the songs stay.
-    baseRefused = true;
-    scan(*m_service);
-    QCOMPARE(m_service->error(), u"访问被拒绝"_s);
-    QCOMPARE(songPaths(*m_service), readable);
+    // What the other folders hold is read to the end, and a song of a folder that could not be
+    // read this time stays.
+    failing = true;
+    service.clearAllSongs();
+    scan(service);
+    QCOMPARE(songPaths(service), readable);
+    QCOMPARE(service.error(), u"2 个文件夹无法读取"_s);
+    QVERIFY(service.lastScanDate());
+    failing = false;
+    scan(service);
+    failing = true;
+    scan(service);
+    QCOMPARE(songPaths(service), all);
+
+    // The base folder itself unreadable: the scan fails and the songs stay.
+    baseFails = true;
+    scan(service);
+    QCOMPARE(service.error(), u"访问被拒绝"_s);
+    QCOMPARE(songPaths(service), all);
 }
 
 void TestWebDAVOddReplies::digestOnlyServer()
@@ -469,14 +507,55 @@ void TestWebDAVOddReplies::propfindRedirectOnTheSameOrigin()
     scan(*m_service);
     QCOMPARE(m_service->error(), std::nullopt);
     QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/music/a.mp3"_s, u"/music/子 1/b.mp3"_s}));
+    // The sub-folder is asked for where its parent answered, not sent round the redirect again.
     const QList<TestHttpRequest> requests = m_server->requests();
-    QCOMPARE(requests.size(), 4);
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.constLast().path(), u"/music/子 1/"_s);
     for (const TestHttpRequest &request : requests) {
         QCOMPARE(request.method, "PROPFIND");
         QCOMPARE(request.header("depth"), "1");
         QCOMPARE(request.header("authorization"), "Basic " + u"用户:pw"_s.toUtf8().toBase64());
         QCOMPARE(request.body, requests.constFirst().body);
     }
+}
+
+void TestWebDAVOddReplies::redirectedFoldersListEachSongOnce_data()
+{
+    QTest::addColumn<QString>("redirected"); // every folder below it answers from
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QSet<QString>>("songs");
+    // A share alias: whatever is asked below /dav/ is sent to the top of /library/.
+    QTest::addRow("alias to the top of another folder")
+        << u"/dav/"_s << u"/library/"_s
+        << QSet<QString>{u"/library/a.mp3"_s, u"/library/专辑/b.mp3"_s, u"/library/专辑/Disc 1/c.mp3"_s};
+    // A sub-folder that sends the client back up the tree.
+    QTest::addRow("sub-folder redirected to an ancestor")
+        << u"/library/专辑/Disc 1/"_s << u"/library/"_s
+        << QSet<QString>{u"/library/a.mp3"_s, u"/library/专辑/b.mp3"_s};
+}
+
+void TestWebDAVOddReplies::redirectedFoldersListEachSongOnce()
+{
+    QFETCH(QString, redirected);
+    QFETCH(QString, target);
+    QFETCH(QSet<QString>, songs);
+    m_config.setBasePath(redirected.startsWith(u"/dav/"_s) ? u"/dav"_s : u"/library"_s);
+    m_server->route("PROPFIND", redirected + u"*"_s, [this, target](const TestHttpRequest &) {
+        return TestHttpResponse::redirect(m_server->url(target), 301);
+    });
+    m_server->route("PROPFIND", u"/library/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/library/"_s, true}, {u"/library/a.mp3"_s}, {u"/library/专辑/"_s, true}});
+    });
+    m_server->route("PROPFIND", u"/library/专辑/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/library/专辑/"_s, true}, {u"/library/专辑/b.mp3"_s}, {u"/library/专辑/Disc 1/"_s, true}});
+    });
+    m_server->route("PROPFIND", u"/library/专辑/Disc 1/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/library/专辑/Disc 1/"_s, true}, {u"/library/专辑/Disc 1/c.mp3"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), songs);
+    QCOMPARE(m_service->webDAVSongs().size(), songs.size());
 }
 
 void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()
@@ -506,7 +585,7 @@ void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()
 
     QFuture<void> all = service.scanAllConfigs();
     QVERIFY(QTest::qWaitFor([&] { return all.isFinished(); }, 20000));
-    QVERIFY(errors.contains(u"网络错误: 读取目录超时"_s));
+    QVERIFY(errors.contains(u"1 个文件夹无法读取"_s));
     QCOMPARE(songPaths(service), (QSet<QString>{u"/dav/a.mp3"_s, u"/other/b.mp3"_s}));
     QVERIFY(!service.isScanning());
 }
@@ -540,6 +619,22 @@ void TestWebDAVOddReplies::cancelKeepsWhatWasRead()
     QCOMPARE(songPaths(*m_service), all);
     // The listing that was waiting is dropped, not left open.
     QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 0; }, 20000));
+}
+
+// A folder of thousands of songs costs the console (and the window that writes it) a few lines,
+// not one per song.
+void TestWebDAVOddReplies::largeFolderLogsNoLinePerSong()
+{
+    QList<Entry> entries{{u"/dav/"_s, true}};
+    for (int i = 0; i < 2000; ++i)
+        entries.append({u"/dav/歌 %1.mp3"_s.arg(i)});
+    m_server->route("PROPFIND", u"/dav/"_s, [&entries](const TestHttpRequest &) { return listingReply(entries); });
+    ConsoleCapture console;
+    scan(*m_service);
+    QCOMPARE(m_service->webDAVSongs().size(), 2000);
+    const QStringList lines = console.lines();
+    QVERIFY2(lines.filter(u"歌 1999"_s).isEmpty(), qPrintable(lines.filter(u"歌 1999"_s).join(u'\n')));
+    QVERIFY2(lines.size() < 40, qPrintable(u"%1 lines"_s.arg(lines.size())));
 }
 
 void TestWebDAVOddReplies::deepListingIsRefusedOffTheMainThread()

@@ -90,6 +90,12 @@ void TestWebDAVXMLParser::readsListings_data()
                         {u"a.ogg"_s, u"/dav/dav/a.ogg"_s, false, 0},
                         {u"up.mp3"_s, u"/up.mp3"_s, false, 0},
                         {u"y.mp3"_s, u"/dav/y.mp3"_s, false, 0}};
+    QTest::addRow("empty segments are one slash")
+        << multistatus(response(u"/dav//a.ogg"_s, QString()) + response(u"http://h/dav///子//b.ogg"_s, QString())
+                       + response(u"/dav//sub//"_s, kFolder))
+        << QList<Entry>{{u"a.ogg"_s, u"/dav/a.ogg"_s, false, 0},
+                        {u"b.ogg"_s, u"/dav/子/b.ogg"_s, false, 0},
+                        {u"sub"_s, u"/dav/sub/"_s, true, 0}};
     QTest::addRow("broken escapes are skipped")
         << multistatus(response(u"/dav/%ZZ.mp3"_s, QString()) + response(u"http://host/dav/a%zz.ogg"_s, QString())
                        + response(u"/dav/%C3%28.mp3"_s, QString()) + response(u"/dav/ok.mp3"_s, QString()))

@@ -61,6 +61,7 @@ bool WebDAVDownload::start()
         m_file->fail(u"无法写入缓存文件"_s);
         return false;
     }
+    PartialDownloads::claim(m_writer);
     const QString credentials = m_address.userName(QUrl::FullyDecoded) + u':' + m_address.password(QUrl::FullyDecoded);
     m_request = RequestPolicy::download().request(m_address.adjusted(QUrl::RemoveUserInfo));
     m_request.setRawHeader("Authorization", "Basic " + credentials.toUtf8().toBase64());

@@ -1,40 +1,18 @@
 #include "services/webdav/WebDAVScan.h"
 
 #include "platform/LogCategories.h"
+#include "platform/PoolTask.h"
 
 #include <QDebug>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The path's segments joined by single "/", without a leading or trailing one; nothing when a
-// segment is "." or "..".
-std::optional<QString> normalized(const QString &path)
-{
-    const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
-    for (const QString &segment : segments) {
-        if (segment == u"."_s || segment == u".."_s)
-            return std::nullopt;
-    }
-    return segments.join(u'/');
-}
-
-QString joined(const QString &parent, const QString &child)
-{
-    if (parent.isEmpty())
-        return child;
-    if (child.isEmpty())
-        return parent;
-    return parent + u'/' + child;
-}
-
-} // namespace
-
-WebDAVScan::WebDAVScan(WebDAVConfig config, Lister lister, std::function<void()> folderDone, QObject *parent)
+WebDAVScan::WebDAVScan(QUrl baseAddress, Lister lister, WebDAVScannedFolder::SongMaker makeSong,
+                       std::function<void()> folderDone, QObject *parent)
     : QObject(parent)
-    , m_config(std::move(config))
+    , m_baseAddress(std::move(baseAddress))
     , m_lister(std::move(lister))
+    , m_makeSong(std::move(makeSong))
     , m_folderDone(std::move(folderDone))
 {
 }
@@ -42,7 +20,7 @@ WebDAVScan::WebDAVScan(WebDAVConfig config, Lister lister, std::function<void()>
 void WebDAVScan::start(Done done)
 {
     m_done = std::move(done);
-    visit(QString(), 0);
+    visit(m_baseAddress, QString(), 0);
 }
 
 void WebDAVScan::stop()
@@ -60,7 +38,12 @@ void WebDAVScan::dropListing()
         listing->deleteLater();
 }
 
-void WebDAVScan::visit(const QString &path, int depth)
+bool WebDAVScan::isCurrent(const QObject *context) const
+{
+    return m_listing.get() == context && m_done;
+}
+
+void WebDAVScan::visit(const QUrl &address, const QString &path, int depth)
 {
     if (depth >= kMaxDepth) {
         qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + path;
@@ -71,8 +54,8 @@ void WebDAVScan::visit(const QString &path, int depth)
     dropListing();
     m_listing = std::make_unique<QObject>();
     QObject *context = m_listing.get();
-    m_lister(path, context, [this, context, path, depth](PropfindResult result) {
-        if (m_listing.get() == context && m_done)
+    m_lister(address, context, [this, context, path, depth](PropfindResult result) {
+        if (isCurrent(context))
             listed(path, depth, std::move(result));
     });
 }
@@ -80,52 +63,69 @@ void WebDAVScan::visit(const QString &path, int depth)
 void WebDAVScan::listed(const QString &path, int depth, PropfindResult result)
 {
     if (result.error) {
-        if (depth > 0 && result.error->kind() == WebDAVError::Kind::AccessDenied) {
-            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + path;
-            ++m_unreadableFolders;
-            advance();
+        if (depth == 0) {
+            finish(result.error, false);
             return;
         }
-        finish(result.error, false);
+        // What the other folders hold is no less there: skip this one, and say so at the end.
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法读取文件夹，已跳过 - %1（%2）"_s.arg(
+            path, result.error->errorDescription());
+        ++m_unreadableFolders;
+        advance();
         return;
     }
-    const std::optional<QString> folder = normalized(result.listedURL.path(QUrl::FullyDecoded));
+    QObject *context = m_listing.get();
+    PoolTask::run(
+        context,
+        [entries = std::move(result.files), listedURL = result.listedURL, path, makeSong = m_makeSong] {
+            return WebDAVScannedFolder::read(entries, listedURL, path, makeSong);
+        },
+        [this, context, path, depth](std::optional<WebDAVScannedFolder> folder) {
+            if (isCurrent(context))
+                read(path, depth, std::move(folder));
+        });
+}
+
+void WebDAVScan::read(const QString &path, int depth, std::optional<WebDAVScannedFolder> folder)
+{
     if (!folder) {
-        finish(WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
+        if (depth == 0) {
+            finish(WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
+            return;
+        }
+        ++m_unreadableFolders;
+        advance();
         return;
     }
-    m_stack.append(Frame{path, *folder, depth, std::move(result.files), 0});
+    if (m_listedFolders.contains(folder->serverPath)) {
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 文件夹已读过，跳过 - "_s + path;
+        advance();
+        return;
+    }
+    m_listedFolders.insert(folder->serverPath);
+    m_fileCount += folder->fileCount;
+    m_songs.reserve(m_songs.size() + folder->songs.size());
+    m_stack.append(Frame{depth, std::move(*folder), 0, 0});
     advance();
 }
 
-std::optional<QString> WebDAVScan::childPath(const Frame &frame, const WebDAVFile &entry)
+void WebDAVScan::takeSongs(Frame &frame, qsizetype until)
 {
-    const std::optional<QString> entryPath = normalized(entry.path());
-    if (!entryPath || *entryPath == frame.listedFolder)
-        return std::nullopt;
-    const QString folderPrefix = frame.listedFolder.isEmpty() ? QString() : frame.listedFolder + u'/';
-    if (!entryPath->startsWith(folderPrefix))
-        return std::nullopt;
-    return joined(frame.path, entryPath->mid(folderPrefix.size()));
+    for (; frame.songsTaken < until; ++frame.songsTaken)
+        m_songs.append(std::move(frame.folder.songs[frame.songsTaken]));
 }
 
 void WebDAVScan::advance()
 {
     while (!m_stack.isEmpty()) {
         Frame &frame = m_stack.last();
-        while (frame.next < frame.entries.size()) {
-            const WebDAVFile &entry = frame.entries.at(frame.next++);
-            if (entry.name().isEmpty() || entry.name() == u"."_s)
-                continue;
-            const std::optional<QString> child = childPath(frame, entry);
-            if (!child)
-                continue;
-            if (entry.isDirectory()) {
-                visit(*child, frame.depth + 1);
-                return;
-            }
-            m_files.append(entry);
+        if (frame.nextSubFolder < frame.folder.subFolders.size()) {
+            const WebDAVScannedFolder::SubFolder sub = frame.folder.subFolders.at(frame.nextSubFolder++);
+            takeSongs(frame, sub.songsBefore);
+            visit(sub.address, sub.path, frame.depth + 1);
+            return;
         }
+        takeSongs(frame, frame.folder.songs.size());
         if (m_folderDone)
             m_folderDone();
         m_stack.removeLast();
@@ -135,9 +135,13 @@ void WebDAVScan::advance()
 
 void WebDAVScan::finish(std::optional<WebDAVError> error, bool complete)
 {
-    m_stack.clear();
+    // What the open folders had read before their unread sub-folders still counts.
+    while (!m_stack.isEmpty()) {
+        takeSongs(m_stack.last(), m_stack.last().folder.songs.size());
+        m_stack.removeLast();
+    }
     dropListing();
     if (Done done = std::exchange(m_done, nullptr))
-        done(Outcome{std::move(error), std::exchange(m_files, {}), m_unreadableFolders,
+        done(Outcome{std::move(error), m_fileCount, std::exchange(m_songs, {}), m_unreadableFolders,
                      complete && m_unreadableFolders == 0});
 }

@@ -1,27 +1,33 @@
 #pragma once
 
-#include "models/WebDAVConfig.h"
+#include "models/Song.h"
 #include "services/webdav/PropfindResult.h"
+#include "services/webdav/WebDAVScannedFolder.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 
 // The walk of one scan: lists the base folder and every folder below it, one listing at a time,
-// depth first in listing order, and gathers every file it meets (the files of a sub-folder stand
-// where the sub-folder stands in its parent's listing). Folders 15 levels below the base are not
-// listed.
+// depth first in listing order, and gathers the songs of the audio files it meets (the songs of a
+// sub-folder stand where the sub-folder stands in its parent's listing). Folders 15 levels below
+// the base are not listed.
 //
-// A sub-folder the server refuses (403) is skipped and counted; any other failing listing, or a
-// stop(), ends the walk there. Either way the files read so far are kept in the outcome.
+// Each sub-folder is asked for below the address that answered its parent's listing, so a folder
+// reached through a redirect is not redirected again for every child. A folder whose listing
+// answers from a place already listed (a redirect back up the tree) adds nothing: a scan lists
+// every server folder, and so every song, once.
 //
-// Which entries are children comes from their hrefs, never from display names: an entry is a
-// child when its path lies below the path of the address that answered the listing (after a
-// redirect, the new one); the folder's own entry (with or without a trailing "/") is skipped, and
-// so is an entry whose path holds "." or ".." segments.
+// A sub-folder whose listing fails (refused, cut off, a server error, out of time) is skipped and
+// counted; a failing base folder or a stop() ends the walk there. Either way the songs read so far
+// are kept in the outcome.
 //
-// Main thread; the listings run asynchronously and the window stays free.
+// Main thread; the listings run asynchronously, and what each listed folder holds is worked out
+// on the global thread pool (WebDAVScannedFolder), so the window stays free however long a
+// folder is.
 class WebDAVScan : public QObject
 {
     Q_OBJECT
@@ -31,24 +37,27 @@ public:
 
     struct Outcome
     {
-        // Why the walk ended early: the base folder could not be read, a listing failed.
+        // Why the walk ended early: the base folder could not be read.
         std::optional<WebDAVError> error;
-        // The files read, also when the walk ended early.
-        QList<WebDAVFile> files;
-        // Sub-folders skipped because the server refused to list them.
+        // Files read, audio or not, also when the walk ended early.
+        qsizetype fileCount = 0;
+        // The audio files' songs in walk order, each id once.
+        QList<Song> songs;
+        // Sub-folders skipped because their listing failed.
         int unreadableFolders = 0;
         // Every folder of the tree was read.
         bool complete = false;
     };
 
-    // Lists one folder, given as a path relative to the base path ("" = the base folder), and
-    // calls back with the result (later, or at once). Work it leaves running is parented to
-    // context, which the scan deletes to drop a listing it no longer waits for.
-    using Lister = std::function<void(const QString &path, QObject *context, std::function<void(PropfindResult)> done)>;
+    // Lists the folder at an address and calls back with the result (later, or at once). Work it
+    // leaves running is parented to context, which the scan deletes to drop a listing it no
+    // longer waits for.
+    using Lister = std::function<void(const QUrl &address, QObject *context, std::function<void(PropfindResult)> done)>;
     using Done = std::function<void(Outcome)>;
 
-    // folderDone runs after the last entry of each listed folder.
-    WebDAVScan(WebDAVConfig config, Lister lister, std::function<void()> folderDone, QObject *parent = nullptr);
+    // baseAddress: the base folder's; folderDone runs after the last entry of each listed folder.
+    WebDAVScan(QUrl baseAddress, Lister lister, WebDAVScannedFolder::SongMaker makeSong,
+               std::function<void()> folderDone, QObject *parent = nullptr);
 
     // Starts the walk; done is called once, then the scan may be deleted.
     void start(Done done);
@@ -58,28 +67,32 @@ public:
 private:
     struct Frame
     {
-        QString path;
-        // The listed folder's server path, normalized.
-        QString listedFolder;
         int depth = 0;
-        QList<WebDAVFile> entries;
-        qsizetype next = 0;
+        WebDAVScannedFolder folder;
+        qsizetype nextSubFolder = 0;
+        qsizetype songsTaken = 0;
     };
 
-    void visit(const QString &path, int depth);
+    void visit(const QUrl &address, const QString &path, int depth);
     void listed(const QString &path, int depth, PropfindResult result);
+    void read(const QString &path, int depth, std::optional<WebDAVScannedFolder> folder);
+    void takeSongs(Frame &frame, qsizetype until);
     void advance();
     void finish(std::optional<WebDAVError> error, bool complete);
     void dropListing();
-    // The child's path relative to the base; nothing when the entry is no child of the folder.
-    static std::optional<QString> childPath(const Frame &frame, const WebDAVFile &entry);
+    // The context of the listing being waited for, whose answers are still wanted.
+    bool isCurrent(const QObject *context) const;
 
-    WebDAVConfig m_config;
+    QUrl m_baseAddress;
     Lister m_lister;
+    WebDAVScannedFolder::SongMaker m_makeSong;
     std::function<void()> m_folderDone;
     Done m_done;
     std::unique_ptr<QObject> m_listing;
     QList<Frame> m_stack;
-    QList<WebDAVFile> m_files;
+    // Server paths of the folders listed so far.
+    QSet<QString> m_listedFolders;
+    qsizetype m_fileCount = 0;
+    QList<Song> m_songs;
     int m_unreadableFolders = 0;
 };

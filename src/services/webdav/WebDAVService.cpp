@@ -7,7 +7,6 @@
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/SharedInstance.h"
-#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -392,15 +391,25 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
     setScanProgress(0);
     setError(std::nullopt);
     qCInfo(lcWebDAV).noquote() << u"🔍 WebDAV: 开始扫描 - "_s + config.name();
+    const std::optional<QUrl> baseAddress = config.buildURL(QString());
+    if (!baseAddress) {
+        finishScan(config, WebDAVScan::Outcome{WebDAVError::of(WebDAVError::Kind::InvalidURL)});
+        if (done)
+            done();
+        return;
+    }
     auto *scan = new WebDAVScan(
-        config,
-        [this, config, password](const QString &path, QObject *context, std::function<void(PropfindResult)> listed) {
-            performPROPFIND(config, *password, path, context, std::move(listed));
+        *baseAddress,
+        [this, config, password](const QUrl &address, QObject *context, std::function<void(PropfindResult)> listed) {
+            list(address, config.username(), *password, context, std::move(listed));
+        },
+        [config, password = *password, now = m_dependencies.clock()](const WebDAVFile &file) {
+            return WebDAVSongIds::songFor(config, file, password, now);
         },
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
     m_activeScan = scan;
-    scan->start([this, scan, config, password, done](WebDAVScan::Outcome outcome) {
-        finishScan(config, *password, std::move(outcome));
+    scan->start([this, scan, config, done](WebDAVScan::Outcome outcome) {
+        finishScan(config, std::move(outcome));
         scan->deleteLater();
         if (done)
             done();
@@ -414,25 +423,18 @@ void WebDAVService::cancelScan()
         m_activeScan->stop();
 }
 
-void WebDAVService::finishScan(const WebDAVConfig &config, const QString &password, WebDAVScan::Outcome outcome)
+void WebDAVService::finishScan(const WebDAVConfig &config, WebDAVScan::Outcome outcome)
 {
     if (outcome.error) {
         const QString text = outcome.error->errorDescription();
         setError(text);
         qCInfo(lcWebDAV).noquote() << u"❌ WebDAV: 扫描失败 - "_s + text;
     } else if (outcome.unreadableFolders > 0) {
-        setError(u"%1 个文件夹无法访问"_s.arg(outcome.unreadableFolders));
+        setError(u"%1 个文件夹无法读取"_s.arg(outcome.unreadableFolders));
     }
-    qCInfo(lcWebDAV).noquote() << u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.files.size());
-    QList<WebDAVFile> audioFiles;
-    std::copy_if(outcome.files.cbegin(), outcome.files.cend(), std::back_inserter(audioFiles),
-                 [](const WebDAVFile &file) { return SupportedAudioFormats::isAudioFileName(file.name()); });
-    qCInfo(lcWebDAV).noquote() << u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(audioFiles.size());
-    const QDateTime now = m_dependencies.clock();
-    QList<Song> newSongs;
-    newSongs.reserve(audioFiles.size());
-    for (const WebDAVFile &file : std::as_const(audioFiles))
-        newSongs.append(WebDAVSongIds::songFor(config, file, password, now));
+    qCInfo(lcWebDAV).noquote() << u"📁 WebDAV: 找到 %1 个文件"_s.arg(outcome.fileCount);
+    qCInfo(lcWebDAV).noquote() << u"🎵 WebDAV: 其中 %1 个音频文件"_s.arg(outcome.songs.size());
+    const QList<Song> &newSongs = outcome.songs;
 
     // A scan that did not read every folder adds what it read and drops nothing: the songs of
     // the folders it missed may well still be there.
@@ -505,8 +507,14 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         done(PropfindResult{WebDAVError::of(WebDAVError::Kind::InvalidURL), {}, {}});
         return;
     }
+    list(*address, config.username(), password, context, std::move(done));
+}
+
+void WebDAVService::list(const QUrl &address, const QString &username, const QString &password, QObject *context,
+                         std::function<void(PropfindResult)> done)
+{
     auto *listing = new WebDAVListing(
-        WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
+        WebDAVListing::Request{address, username, password, m_dependencies.listingDeadline}, context);
     listing->start([listing, done = std::move(done)](PropfindResult result) {
         listing->deleteLater();
         done(std::move(result));

@@ -107,8 +107,9 @@ public:
     void connect(const WebDAVConfig &config, Completion done = {});
     Q_INVOKABLE void disconnect();
     // Walks the server and replaces its songs; every failure ends in error(). A walk that did
-    // not read every folder (a refused sub-folder, a failed listing, a cancel) adds the songs it
-    // read and removes none; refused sub-folders are told in error() as "N 个文件夹无法访问".
+    // not read every folder (a sub-folder whose listing failed, a failed base folder, a cancel)
+    // adds the songs it read and removes none; skipped sub-folders are told in error() as
+    // "N 个文件夹无法读取".
     void scanMusic(const WebDAVConfig &config, std::function<void()> done = {});
     // Ends the running scan with what it read, and the servers scanAllConfigs() still has to scan.
     Q_INVOKABLE void cancelScan();
@@ -154,10 +155,12 @@ private:
     std::optional<QString> readPassword(const WebDAVConfig &config) const;
     void refreshSongURLs(const WebDAVConfig &config, const QString &password, bool onlyMissing);
     void scanNext(QList<WebDAVConfig> remaining, quint64 generation, std::function<void()> done);
-    void finishScan(const WebDAVConfig &config, const QString &password, WebDAVScan::Outcome outcome);
+    void finishScan(const WebDAVConfig &config, WebDAVScan::Outcome outcome);
     // The listing's work is parented to context.
     void performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
                          QObject *context, std::function<void(PropfindResult)> done);
+    void list(const QUrl &address, const QString &username, const QString &password, QObject *context,
+              std::function<void(PropfindResult)> done);
 
     Dependencies m_dependencies;
 

@@ -57,5 +57,5 @@ Song WebDAVSongIds::songFor(const WebDAVConfig &config, const WebDAVFile &file, 
                             const QDateTime &now)
 {
     return Song(Song::Source::WebDAV, songId(config, file.path()), titleOf(file.name()), u"WebDAV - "_s + config.name(), config.name(),
-                serverPrefix(config), 0, 0, now, std::nullopt, songAddress(config, file.path(), password));
+                serverPrefix(config), 0, 0, now, std::nullopt, config.buildAuthenticatedURL(file.path(), password));
 }

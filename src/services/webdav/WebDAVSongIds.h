@@ -29,7 +29,8 @@ public:
     // password hidden. Nothing when the server address does not parse.
     static std::optional<QUrl> songAddress(const WebDAVConfig &config, const QString &filePath,
                                            const QString &password);
-    // The song a scan makes of one audio file.
+    // The song a scan makes of one audio file. Writes no log line: a scan makes tens of thousands.
+    // Any thread.
     static Song songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
                         const QDateTime &now);
 };

@@ -30,11 +30,23 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return text;
 }
 
+// The path with every run of "/" made one.
+QString withoutEmptySegments(const QString &path)
+{
+    QString single;
+    single.reserve(path.size());
+    for (const QChar c : path) {
+        if (c != u'/' || !single.endsWith(u'/'))
+            single += c;
+    }
+    return single;
+}
+
 // The server path an href names, decoded once: the href resolved against the listed address as
-// RFC 3986 says (relative forms, dot segments), its host ignored (proxies write their own). An
-// href never carries a query or fragment, so a raw "#" or "?" is part of the name, as are raw
-// spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or the result is no
-// absolute path.
+// RFC 3986 says (relative forms, dot segments), its host ignored (proxies write their own), empty
+// segments dropped. An href never carries a query or fragment, so a raw "#" or "?" is part of the
+// name, as are raw spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or
+// the result is no absolute path.
 std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
 {
     static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/%[]";
@@ -55,7 +67,11 @@ std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
     const QString path = listed.resolved(reference).path(QUrl::FullyEncoded);
     if (!path.startsWith(u'/'))
         return std::nullopt;
-    return PercentEncoding::strictDecode(path);
+    std::optional<QString> decoded = PercentEncoding::strictDecode(path);
+    // Servers read "/dav//a.ogg" as "/dav/a.ogg": one file, so one path (and one song id).
+    if (decoded && decoded->contains(u"//"_s))
+        *decoded = withoutEmptySegments(*decoded);
+    return decoded;
 }
 
 // The last path component: trailing "/" ignored, "/" alone stays "/".
