@@ -6,6 +6,8 @@
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "support/DelayRelay.h"
+#include "support/TestCertificateAuthority.h"
 #include "support/TestHttpServer.h"
 #include "support/WebDAVTestServers.h"
 
@@ -26,9 +28,10 @@
 #include <cstdio>
 #include <thread>
 
-// The WebDAV figures on a real rclone server over loopback:
-//   - a recursive scan of 5,000 files in 250 folders, wall and processor time, against
-//     `rclone lsjson -R` over the same server in the same run;
+// The WebDAV figures on a real rclone server:
+//   - a recursive scan of 5,000 files in 250 album folders (in 25 artist folders), wall and
+//     processor time and connections, against `rclone lsjson -R` of the same server in the same
+//     run: over loopback, and through a relay with a 50 ms round trip over http and over https;
 //   - the time from asking for a 100 MB FLAC to its first samples reaching the null sink while it
 //     downloads, and the resident memory after streaming a 10 MB and a 100 MB file;
 //   - on a 400 KB/s link (rclone's bandwidth limit), the time to first audio of each format (mp3,
@@ -76,7 +79,15 @@ void makeTree(const QString &root)
     }
 }
 
-void benchScan(const WebDAVTestServer &server)
+struct ScanFigures
+{
+    double wall = 0;
+    double cpu = 0;
+    qint64 entries = 0;
+    int connections = 0;
+};
+
+ScanFigures scanWithLyrabox(const QString &address, const DelayRelay *relay)
 {
     QTemporaryDir home;
     DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
@@ -86,10 +97,11 @@ void benchScan(const WebDAVTestServer &server)
         [](const QString &) { return true; },
     };
     WebDAVService service(WebDAVService::Dependencies{&defaults, keychain});
-    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser);
+    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), address, std::nullopt, kUser);
     service.saveConfig(config, kPassword);
 
     QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const int connectionsBefore = relay ? relay->connections() : 0;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
@@ -98,31 +110,46 @@ void benchScan(const WebDAVTestServer &server)
     QEventLoop loop;
     service.scanMusic(config, [&loop] { loop.quit(); });
     loop.exec();
-    const double ourWall = double(wall.nsecsElapsed()) / 1e9;
-    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    ScanFigures figures{double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore,
+                        qint64(service.webDAVSongs().size()), relay ? relay->connections() - connectionsBefore : 0};
     qInstallMessageHandler(previous);
+    if (service.error())
+        std::printf("  (scan error \"%s\")\n", qPrintable(*service.error()));
+    return figures;
+}
 
+ScanFigures scanWithRclone(const QString &address, const QString &authorityFile, const DelayRelay *relay)
+{
     QProcess obscure;
     obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
     obscure.waitForFinished();
     const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
+    const int connectionsBefore = relay ? relay->connections() : 0;
     const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    wall.restart();
+    QElapsedTimer wall;
+    wall.start();
+    QStringList arguments{QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral(":webdav:"),
+                          QStringLiteral("--webdav-url"), address, QStringLiteral("--webdav-user"), kUser,
+                          QStringLiteral("--webdav-pass"), obscured, QStringLiteral("--config"), QStringLiteral("/dev/null")};
+    if (!authorityFile.isEmpty())
+        arguments << QStringLiteral("--ca-cert") << authorityFile;
     QProcess rclone;
-    rclone.start(QStringLiteral("rclone"),
-                 {QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral(":webdav:"),
-                  QStringLiteral("--webdav-url"), server.address(), QStringLiteral("--webdav-user"), kUser,
-                  QStringLiteral("--webdav-pass"), obscured, QStringLiteral("--config"), QStringLiteral("/dev/null")});
+    rclone.start(QStringLiteral("rclone"), arguments);
     rclone.waitForFinished(300000);
-    const double rcloneWall = double(wall.nsecsElapsed()) / 1e9;
-    const double rcloneCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
-    const int rcloneEntries = int(rclone.readAllStandardOutput().count("\"Path\""));
+    return {double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore,
+            qint64(rclone.readAllStandardOutput().count("\"Path\"")), relay ? relay->connections() - connectionsBefore : 0};
+}
 
-    std::printf("scan: %lld songs, error \"%s\"\n", qint64(service.webDAVSongs().size()),
-                qPrintable(service.error().value_or(QString())));
-    std::printf("scan wall %.3f s, cpu %.3f s | rclone lsjson -R (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
-                ourCpu, rcloneEntries, rcloneWall, rcloneCpu);
-    std::printf("ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
+// Our scan and `rclone lsjson -R` of the same server, one after the other, directly or through a
+// relay that delays each direction by half a round trip.
+void benchScan(const char *link, const QString &address, const QString &authorityFile, const DelayRelay *relay)
+{
+    const ScanFigures ours = scanWithLyrabox(address, relay);
+    const ScanFigures rclone = scanWithRclone(address, authorityFile, relay);
+    std::printf("%s: scan %lld songs, wall %.3f s, cpu %.3f s, %d connections | rclone lsjson -R (%lld entries) wall "
+                "%.3f s, cpu %.3f s, %d connections | ours / rclone: wall %.2f\n",
+                link, ours.entries, ours.wall, ours.cpu, ours.connections, rclone.entries, rclone.wall, rclone.cpu,
+                rclone.connections, ours.wall / rclone.wall);
 }
 
 void benchStream(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name, double megabytes)
@@ -383,7 +410,21 @@ int main(int argc, char **argv)
         WebDAVTestServer listing(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
         if (!listing.start())
             return 1;
-        benchScan(listing);
+        benchScan("loopback", listing.address(), QString(), nullptr);
+        // A distant server: 50 ms per round trip, over plain HTTP and over HTTPS.
+        constexpr std::chrono::milliseconds oneWay(25);
+        DelayRelay distant(quint16(listing.port()), oneWay);
+        benchScan("50 ms round trip, http", QStringLiteral("http://127.0.0.1:%1").arg(distant.port()), QString(), &distant);
+        TestCertificateAuthority authority;
+        const TestCertificateAuthority::ServerFiles files = authority.serverFiles();
+        authority.trustInThisProcess();
+        WebDAVTestServer secure(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+        secure.useTls(files.certificate, files.key);
+        if (!secure.start())
+            return 1;
+        DelayRelay distantSecure(quint16(secure.port()), oneWay);
+        benchScan("50 ms round trip, https", QStringLiteral("https://127.0.0.1:%1").arg(distantSecure.port()),
+                  authority.certificateFile(), &distantSecure);
     }
 
     QTemporaryDir media;

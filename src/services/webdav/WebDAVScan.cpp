@@ -42,7 +42,9 @@ WebDAVScan::WebDAVScan(WebDAVConfig config, Lister lister, std::function<void()>
 void WebDAVScan::start(Done done)
 {
     m_done = std::move(done);
-    visit(QString(), 0);
+    m_ahead.emplace(Place(), Folder{QString(), 0, nullptr, std::nullopt, std::nullopt});
+    m_waitingFor = Place();
+    listAhead();
 }
 
 void WebDAVScan::stop()
@@ -53,53 +55,95 @@ void WebDAVScan::stop()
     finish(std::nullopt, false);
 }
 
-void WebDAVScan::dropListing()
+void WebDAVScan::listAhead()
 {
-    // Later: the listing may be the caller, still on the stack.
-    if (QObject *listing = m_listing.release())
-        listing->deleteLater();
+    // Looked up afresh each time: a listing may answer at once and change what is ahead.
+    while (m_done) {
+        int asked = 0;
+        std::optional<Place> next;
+        for (const auto &[place, folder] : m_ahead) {
+            if (folder.listing || folder.result)
+                ++asked;
+            else if (!next)
+                next = place;
+        }
+        if (!next || asked >= kMaxListingsAhead)
+            return;
+        request(*next);
+    }
 }
 
-void WebDAVScan::visit(const QString &path, int depth)
+void WebDAVScan::request(const Place &place)
 {
-    if (depth >= kMaxDepth) {
-        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + path;
-        advance();
-        return;
-    }
+    Folder &folder = m_ahead.at(place);
+    folder.listing.reset(new QObject);
+    QObject *context = folder.listing.get();
     // A fresh context per listing: a result that comes after stop() has nobody to call.
-    dropListing();
-    m_listing = std::make_unique<QObject>();
-    QObject *context = m_listing.get();
-    m_lister(path, context, [this, context, path, depth](PropfindResult result) {
-        if (m_listing.get() == context && m_done)
-            listed(path, depth, std::move(result));
+    m_lister(folder.path, context, [this, context, place](PropfindResult result) {
+        const auto found = m_ahead.find(place);
+        if (found != m_ahead.end() && found->second.listing.get() == context && m_done)
+            listed(place, std::move(result));
     });
 }
 
-void WebDAVScan::listed(const QString &path, int depth, PropfindResult result)
+void WebDAVScan::listed(const Place &place, PropfindResult result)
 {
-    if (result.error) {
-        if (depth > 0 && result.error->kind() == WebDAVError::Kind::AccessDenied) {
-            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + path;
-            ++m_unreadableFolders;
+    Folder &folder = m_ahead.at(place);
+    folder.listing.reset();
+    if (!result.error) {
+        if (const std::optional<QString> listedFolder = normalized(result.listedURL.path(QUrl::FullyDecoded))) {
+            Frame frame{place, folder.path, *listedFolder, folder.depth, std::move(result.files), 0};
+            // Its sub-folders join the walk's list, to be asked for in turn.
+            for (qsizetype index = 0; index < frame.entries.size(); ++index) {
+                const WebDAVFile &entry = frame.entries.at(index);
+                if (!entry.isDirectory() || frame.depth + 1 >= kMaxDepth)
+                    continue;
+                if (const std::optional<QString> child = childPath(frame, entry))
+                    m_ahead.emplace(place + Place{index}, Folder{*child, frame.depth + 1, nullptr, std::nullopt, std::nullopt});
+            }
+            folder.frame = std::move(frame);
+        }
+    }
+    folder.result = std::move(result);
+    if (m_waitingFor == place) {
+        m_waitingFor.reset();
+        if (enter(place))
             advance();
-            return;
+    }
+    listAhead();
+}
+
+bool WebDAVScan::enter(const Place &place)
+{
+    const auto found = m_ahead.find(place);
+    if (!found->second.result) {
+        m_waitingFor = place;
+        return false;
+    }
+    Folder folder = std::move(found->second);
+    m_ahead.erase(found);
+    const PropfindResult &result = *folder.result;
+    if (result.error) {
+        if (folder.depth > 0 && result.error->kind() == WebDAVError::Kind::AccessDenied) {
+            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法访问文件夹，已跳过 - "_s + folder.path;
+            ++m_unreadableFolders;
+            return true;
         }
         finish(result.error, false);
-        return;
+        return false;
     }
-    const std::optional<QString> folder = normalized(result.listedURL.path(QUrl::FullyDecoded));
-    if (!folder) {
+    if (!folder.frame) {
         finish(WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
-        return;
+        return false;
     }
-    m_stack.append(Frame{path, *folder, depth, std::move(result.files), 0});
-    advance();
+    m_stack.append(std::move(*folder.frame));
+    return true;
 }
 
 std::optional<QString> WebDAVScan::childPath(const Frame &frame, const WebDAVFile &entry)
 {
+    if (entry.name().isEmpty() || entry.name() == u"."_s)
+        return std::nullopt;
     const std::optional<QString> entryPath = normalized(entry.path());
     if (!entryPath || *entryPath == frame.listedFolder)
         return std::nullopt;
@@ -114,18 +158,26 @@ void WebDAVScan::advance()
     while (!m_stack.isEmpty()) {
         Frame &frame = m_stack.last();
         while (frame.next < frame.entries.size()) {
-            const WebDAVFile &entry = frame.entries.at(frame.next++);
-            if (entry.name().isEmpty() || entry.name() == u"."_s)
-                continue;
+            const qsizetype index = frame.next++;
+            const WebDAVFile &entry = frame.entries.at(index);
             const std::optional<QString> child = childPath(frame, entry);
             if (!child)
                 continue;
-            if (entry.isDirectory()) {
-                visit(*child, frame.depth + 1);
-                return;
+            if (!entry.isDirectory()) {
+                m_files.append(entry);
+                continue;
             }
-            m_files.append(entry);
+            if (frame.depth + 1 >= kMaxDepth) {
+                qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + *child;
+                continue;
+            }
+            // Entering may push a frame: frame is not used after it.
+            if (!enter(frame.place + Place{index}))
+                return;
+            break;
         }
+        if (m_stack.isEmpty() || m_stack.last().next < m_stack.last().entries.size())
+            continue;
         if (m_folderDone)
             m_folderDone();
         m_stack.removeLast();
@@ -136,7 +188,8 @@ void WebDAVScan::advance()
 void WebDAVScan::finish(std::optional<WebDAVError> error, bool complete)
 {
     m_stack.clear();
-    dropListing();
+    m_ahead.clear();
+    m_waitingFor.reset();
     if (Done done = std::exchange(m_done, nullptr))
         done(Outcome{std::move(error), std::exchange(m_files, {}), m_unreadableFolders,
                      complete && m_unreadableFolders == 0});

@@ -6,12 +6,17 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
 
-// The walk of one scan: lists the base folder and every folder below it, one listing at a time,
-// depth first in listing order, and gathers every file it meets (the files of a sub-folder stand
-// where the sub-folder stands in its parent's listing). Folders 15 levels below the base are not
-// listed.
+// The walk of one scan: lists the base folder and every folder below it, depth first in listing
+// order, and gathers every file it meets (the files of a sub-folder stand where the sub-folder
+// stands in its parent's listing). Folders 15 levels below the base are not listed.
+//
+// Up to kMaxListingsAhead folders are asked for at once, the next ones in the walk's order, so a
+// distant server's round trips overlap; their entries wait until the walk reaches them, which
+// bounds the memory to that many listings. What the walk gives (files, their order, the folders
+// told done, where a failure ends it) is the same as if one folder were listed at a time.
 //
 // A sub-folder the server refuses (403) is skipped and counted; any other failing listing, or a
 // stop(), ends the walk there. Either way the files read so far are kept in the outcome.
@@ -28,6 +33,7 @@ class WebDAVScan : public QObject
 
 public:
     static constexpr int kMaxDepth = 15;
+    static constexpr int kMaxListingsAhead = 4;
 
     struct Outcome
     {
@@ -52,12 +58,17 @@ public:
 
     // Starts the walk; done is called once, then the scan may be deleted.
     void start(Done done);
-    // Ends the walk now, with what was read; the listing in flight is dropped.
+    // Ends the walk now, with what was read; the listings in flight are dropped.
     void stop();
 
 private:
+    // A folder's place in the walk: the index of its entry in each listing from the base folder
+    // down. Depth-first order is the order of places.
+    using Place = QList<qsizetype>;
+
     struct Frame
     {
+        Place place;
         QString path;
         // The listed folder's server path, normalized.
         QString listedFolder;
@@ -66,11 +77,32 @@ private:
         qsizetype next = 0;
     };
 
-    void visit(const QString &path, int depth);
-    void listed(const QString &path, int depth, PropfindResult result);
+    struct LaterDeletion
+    {
+        // Later: the listing may be the caller, still on the stack.
+        void operator()(QObject *context) const { context->deleteLater(); }
+    };
+
+    // A folder the walk knows of and has not reached yet.
+    struct Folder
+    {
+        QString path;
+        int depth = 0;
+        // Set while its listing runs; work left running is parented to it.
+        std::unique_ptr<QObject, LaterDeletion> listing;
+        std::optional<PropfindResult> result;
+        // With a result that is a listing: its entries, ready for the walk.
+        std::optional<Frame> frame;
+    };
+
+    void request(const Place &place);
+    // Asks for the next folders in the walk's order while fewer than kMaxListingsAhead are asked for.
+    void listAhead();
+    void listed(const Place &place, PropfindResult result);
+    // The walk reaches the folder; false when its listing has not come yet.
+    bool enter(const Place &place);
     void advance();
     void finish(std::optional<WebDAVError> error, bool complete);
-    void dropListing();
     // The child's path relative to the base; nothing when the entry is no child of the folder.
     static std::optional<QString> childPath(const Frame &frame, const WebDAVFile &entry);
 
@@ -78,7 +110,9 @@ private:
     Lister m_lister;
     std::function<void()> m_folderDone;
     Done m_done;
-    std::unique_ptr<QObject> m_listing;
+    std::map<Place, Folder> m_ahead;
+    // The folder the walk waits for.
+    std::optional<Place> m_waitingFor;
     QList<Frame> m_stack;
     QList<WebDAVFile> m_files;
     int m_unreadableFolders = 0;

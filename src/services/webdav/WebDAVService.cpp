@@ -6,6 +6,8 @@
 #include "platform/KeychainHelper.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/RequestPolicy.h"
+#include "platform/http/HttpSession.h"
 #include "platform/SharedInstance.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
@@ -343,7 +345,7 @@ void WebDAVService::testConnection(const WebDAVConfig &config, const QString &pa
 {
     setIsTesting(true);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, password, QString(), this, [self, done](PropfindResult result) {
+    listBaseFolder(config, password, [self, done](PropfindResult result) {
         if (self)
             self->setIsTesting(false);
         if (done)
@@ -361,7 +363,7 @@ void WebDAVService::connect(const WebDAVConfig &config, Completion done)
     }
     setError(std::nullopt);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, *password, QString(), this, [self, config, password, done](PropfindResult result) {
+    listBaseFolder(config, *password, [self, config, password, done](PropfindResult result) {
         if (self) {
             if (result.error) {
                 self->setIsConnected(false);
@@ -397,12 +399,16 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
     setScanProgress(0);
     setError(std::nullopt);
     qCInfo(lcWebDAV).noquote() << u"🔍 WebDAV: 开始扫描 - "_s + config.name();
+    // The session goes with the scan: its connections close when the scan ends.
+    auto *session = new HttpSession(RequestPolicy::listing());
     auto *scan = new WebDAVScan(
         config,
-        [this, config, password](const QString &path, QObject *context, std::function<void(PropfindResult)> listed) {
-            performPROPFIND(config, *password, path, context, std::move(listed));
+        [this, session, config, password](const QString &path, QObject *context,
+                                          std::function<void(PropfindResult)> listed) {
+            performPROPFIND(*session, config, *password, path, context, std::move(listed));
         },
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
+    session->setParent(scan);
     m_activeScan = scan;
     scan->start([this, scan, config, password, done](WebDAVScan::Outcome outcome) {
         finishScan(config, *password, std::move(outcome));
@@ -504,8 +510,18 @@ void WebDAVService::scanNext(QList<WebDAVConfig> remaining, quint64 generation, 
 
 // --- one listing -------------------------------------------------------------------------------
 
-void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
-                                    QObject *context, std::function<void(PropfindResult)> done)
+void WebDAVService::listBaseFolder(const WebDAVConfig &config, const QString &password,
+                                   std::function<void(PropfindResult)> done)
+{
+    auto *session = new HttpSession(RequestPolicy::listing(), this);
+    performPROPFIND(*session, config, password, QString(), session, [session, done = std::move(done)](PropfindResult result) {
+        session->deleteLater();
+        done(std::move(result));
+    });
+}
+
+void WebDAVService::performPROPFIND(HttpSession &session, const WebDAVConfig &config, const QString &password,
+                                    const QString &path, QObject *context, std::function<void(PropfindResult)> done)
 {
     const std::optional<QUrl> address = config.buildURL(path);
     if (!address) {
@@ -513,7 +529,7 @@ void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &p
         return;
     }
     auto *listing = new WebDAVListing(
-        WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
+        session, WebDAVListing::Request{*address, config.username(), password, m_dependencies.listingDeadline}, context);
     listing->start([listing, done = std::move(done)](PropfindResult result) {
         listing->deleteLater();
         done(std::move(result));
