@@ -443,8 +443,9 @@ void TestWebDAVServers::scanKeepsItsConnections()
     QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
     QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
     QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
-    // Eleven folders; a connection of their own each would be eleven handshakes.
-    QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAhead, qPrintable(QString::number(relay.connections())));
+    // Eleven folders, listed several at once on kept connections (one with HTTP/2); a connection
+    // of their own each would be eleven handshakes.
+    QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAtOnce, qPrintable(QString::number(relay.connections())));
 }
 
 QTEST_MAIN(TestWebDAVServers)

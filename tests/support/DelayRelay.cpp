@@ -96,6 +96,10 @@ private:
             ++m_connections;
             auto *server = new QTcpSocket(client);
             server->connectToHost(QHostAddress::LocalHost, m_targetPort);
+            // The link's delay is the only one: no segment waits for an acknowledgement here.
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            connect(server, &QTcpSocket::connected, server,
+                    [server] { server->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
             // The client's bytes reach the server no sooner than a handshake would have let them.
             const Clock::time_point handshake = Clock::now() + 2 * m_oneWay;
             new Pipe(client, server, m_oneWay, handshake);

@@ -661,15 +661,16 @@ void TestWebDAVOddReplies::listingOverTls()
 
 void TestWebDAVOddReplies::severalFoldersAtOnceInWalkOrder()
 {
-    // Six sub-folders; the first answers last: the walk must not wait for one folder before
-    // asking for the next, yet its songs keep the order of the listings.
+    // More sub-folders than are listed at once; the first answers last: the walk must not wait
+    // for one folder before asking for the next, yet its songs keep the order of the listings.
+    const int folders = WebDAVScan::kMaxListingsAtOnce + 2;
     QList<Entry> base{{u"/dav/"_s, true}, {u"/dav/0.mp3"_s}};
-    for (int folder = 1; folder <= 6; ++folder) {
+    for (int folder = 1; folder <= folders; ++folder) {
         const QString path = u"/dav/%1/"_s.arg(folder);
         base.append({path, true});
-        m_server->route("PROPFIND", path, [path, folder](const TestHttpRequest &) {
+        m_server->route("PROPFIND", path, [path, folder, folders](const TestHttpRequest &) {
             TestHttpResponse reply = listingReply({{path, true}, {path + u"b.mp3"_s}, {path + u"a.mp3"_s}});
-            reply.delay = std::chrono::milliseconds(300 * (6 - folder));
+            reply.delay = std::chrono::milliseconds(150 * (folders - folder));
             return reply;
         });
     }
@@ -688,14 +689,14 @@ void TestWebDAVOddReplies::severalFoldersAtOnceInWalkOrder()
     for (const Song &song : m_service->webDAVSongs())
         order.append(*WebDAVSongIds::filePath(song.id()));
     QStringList walk{u"/dav/0.mp3"_s};
-    for (int folder = 1; folder <= 6; ++folder)
+    for (int folder = 1; folder <= folders; ++folder)
         walk << u"/dav/%1/b.mp3"_s.arg(folder) << u"/dav/%1/a.mp3"_s.arg(folder);
     walk << u"/dav/9.mp3"_s;
     QCOMPARE(order, walk);
-    QCOMPARE(peak, WebDAVScan::kMaxListingsAhead);
+    QCOMPARE(peak, WebDAVScan::kMaxListingsAtOnce);
     // A step per folder, the base folder's last.
     QList<double> steps{0};
-    for (int folder = 0; folder < 7; ++folder)
+    for (int folder = 0; folder <= folders; ++folder)
         steps.append(std::min(steps.constLast() + 0.1, 0.9));
     steps.append(1.0);
     QCOMPARE(progress, steps);

@@ -59,15 +59,18 @@ void WebDAVScan::listAhead()
 {
     // Looked up afresh each time: a listing may answer at once and change what is ahead.
     while (m_done) {
-        int asked = 0;
+        int running = 0;
+        int waiting = 0;
         std::optional<Place> next;
         for (const auto &[place, folder] : m_ahead) {
-            if (folder.listing || folder.result)
-                ++asked;
+            if (folder.listing)
+                ++running;
+            else if (folder.result)
+                ++waiting;
             else if (!next)
                 next = place;
         }
-        if (!next || asked >= kMaxListingsAhead)
+        if (!next || running >= kMaxListingsAtOnce || running + waiting >= kMaxListingsAhead)
             return;
         request(*next);
     }

@@ -13,9 +13,10 @@
 // order, and gathers every file it meets (the files of a sub-folder stand where the sub-folder
 // stands in its parent's listing). Folders 15 levels below the base are not listed.
 //
-// Up to kMaxListingsAhead folders are asked for at once, the next ones in the walk's order, so a
-// distant server's round trips overlap; their entries wait until the walk reaches them, which
-// bounds the memory to that many listings. What the walk gives (files, their order, the folders
+// Up to kMaxListingsAtOnce folders are asked for at once, the next ones in the walk's order, so a
+// distant server's round trips overlap; the entries of a folder that answered before the walk
+// reached it wait for the walk, and no more are asked for while kMaxListingsAhead listings are
+// running or waiting, which bounds the memory to that many listings. What the walk gives (files, their order, the folders
 // told done, where a failure ends it) is the same as if one folder were listed at a time.
 //
 // A sub-folder the server refuses (403) is skipped and counted; any other failing listing, or a
@@ -33,7 +34,8 @@ class WebDAVScan : public QObject
 
 public:
     static constexpr int kMaxDepth = 15;
-    static constexpr int kMaxListingsAhead = 4;
+    static constexpr int kMaxListingsAtOnce = 8;
+    static constexpr int kMaxListingsAhead = 32;
 
     struct Outcome
     {
@@ -96,7 +98,7 @@ private:
     };
 
     void request(const Place &place);
-    // Asks for the next folders in the walk's order while fewer than kMaxListingsAhead are asked for.
+    // Asks for the next folders in the walk's order while the bounds allow.
     void listAhead();
     void listed(const Place &place, PropfindResult result);
     // The walk reaches the folder; false when its listing has not come yet.
