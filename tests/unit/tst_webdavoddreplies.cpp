@@ -704,7 +704,7 @@ void TestWebDAVOddReplies::severalFoldersAtOnceInWalkOrder()
 
 void TestWebDAVOddReplies::longHeadInSmallPiecesCostsLittle()
 {
-    // A server that sends a head of nearly 64 KB sixteen bytes at a time.
+    // A server that sends a head of nearly 64 KB four bytes at a time.
     QByteArray head = "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: "
                       + QByteArray::number(kListing.size()) + "\r\n";
     for (int field = 0; head.size() < 63 * 1024; ++field)
@@ -717,9 +717,9 @@ void TestWebDAVOddReplies::longHeadInSmallPiecesCostsLittle()
         auto sent = std::make_shared<qsizetype>(0);
         auto timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [socket, timer, sent, reply] {
-            socket->write(reply.mid(*sent, 16));
+            socket->write(reply.mid(*sent, 4));
             socket->flush();
-            *sent += 16;
+            *sent += 4;
             if (*sent >= reply.size())
                 timer->stop();
         });
