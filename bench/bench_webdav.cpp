@@ -6,6 +6,8 @@
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
+#include "support/DelayRelay.h"
+#include "support/TestCertificateAuthority.h"
 #include "support/TestHttpServer.h"
 #include "support/WebDAVTestServers.h"
 
@@ -17,20 +19,21 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <atomic>
-#include <limits>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <thread>
 
-// The WebDAV figures on a real rclone server over loopback:
-//   - a recursive scan of 5,000 files in 250 folders, wall and processor time, against
-//     `rclone lsjson -R` over the same server in the same run;
+// The WebDAV figures on a real rclone server:
+//   - a recursive scan of 5,000 files in 250 album folders (in 25 artist folders), wall and
+//     processor time and connections, against `rclone lsjson -R` of the same server in the same
+//     run: over loopback, and through a relay with a 50 ms round trip over http and over https;
 //   - the time from asking for a 100 MB FLAC to its first samples reaching the null sink while it
 //     downloads, and the resident memory after streaming a 10 MB and a 100 MB file;
 //   - on a 400 KB/s link (rclone's bandwidth limit), the time to first audio of each format (mp3,
@@ -40,8 +43,8 @@
 //     server that trickles each connection at 1 MB/s, the time from a seek to 90 % of the 100 MB
 //     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk);
-//   - one folder of 10,000 and one of 50,000 files: the longest event-loop turn while the scan
-//     walks and while it stores its songs, its wall and processor time against `rclone lsjson`.
+//   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
+//     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
 // [scan] [bigfolder] [stream] [formats] [seek].
 namespace {
@@ -68,44 +71,6 @@ qint64 residentKilobytes()
     return -1;
 }
 
-WebDAVService::Keychain benchKeychain()
-{
-    return WebDAVService::Keychain{
-        [](const QString &, const QString &) { return true; },
-        [](const QString &) { return std::optional<QString>(kPassword); },
-        [](const QString &) { return true; },
-    };
-}
-
-struct RcloneListing
-{
-    double wall = 0;
-    double cpu = 0;
-    int entries = 0;
-};
-
-// `rclone lsjson` of the folder at the address (with -R: and all below it), wall and processor time.
-RcloneListing rcloneLsjson(const QString &address, bool recursive)
-{
-    QProcess obscure;
-    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
-    obscure.waitForFinished();
-    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
-    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer wall;
-    wall.start();
-    QStringList arguments{QStringLiteral("lsjson"), QStringLiteral(":webdav:"), QStringLiteral("--webdav-url"), address,
-                          QStringLiteral("--webdav-user"), kUser, QStringLiteral("--webdav-pass"), obscured,
-                          QStringLiteral("--config"), QStringLiteral("/dev/null")};
-    if (recursive)
-        arguments.insert(1, QStringLiteral("-R"));
-    QProcess rclone;
-    rclone.start(QStringLiteral("rclone"), arguments);
-    rclone.waitForFinished(600000);
-    return RcloneListing{double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore,
-                         int(rclone.readAllStandardOutput().count("\"Path\""))};
-}
-
 void makeTree(const QString &root)
 {
     for (int folder = 0; folder < 250; ++folder) {
@@ -118,15 +83,29 @@ void makeTree(const QString &root)
     }
 }
 
-void benchScan(const WebDAVTestServer &server)
+struct ScanFigures
+{
+    double wall = 0;
+    double cpu = 0;
+    qint64 entries = 0;
+    int connections = 0;
+};
+
+ScanFigures scanWithLyrabox(const QString &address, const DelayRelay *relay)
 {
     QTemporaryDir home;
     DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
-    WebDAVService service(WebDAVService::Dependencies{&defaults, benchKeychain()});
-    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser);
+    WebDAVService::Keychain keychain{
+        [](const QString &, const QString &) { return true; },
+        [](const QString &) { return std::optional<QString>(kPassword); },
+        [](const QString &) { return true; },
+    };
+    WebDAVService service(WebDAVService::Dependencies{&defaults, keychain});
+    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), address, std::nullopt, kUser);
     service.saveConfig(config, kPassword);
 
     QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const int connectionsBefore = relay ? relay->connections() : 0;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
@@ -135,131 +114,46 @@ void benchScan(const WebDAVTestServer &server)
     QEventLoop loop;
     service.scanMusic(config, [&loop] { loop.quit(); });
     loop.exec();
-    const double ourWall = double(wall.nsecsElapsed()) / 1e9;
-    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    ScanFigures figures{double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore,
+                        qint64(service.webDAVSongs().size()), relay ? relay->connections() - connectionsBefore : 0};
     qInstallMessageHandler(previous);
-
-    const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(server.address(), true);
-
-    std::printf("scan: %lld songs, error \"%s\"\n", qint64(service.webDAVSongs().size()),
-                qPrintable(service.error().value_or(QString())));
-    std::printf("scan wall %.3f s, cpu %.3f s | rclone lsjson -R (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
-                ourCpu, rcloneEntries, rcloneWall, rcloneCpu);
-    std::printf("ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
+    if (service.error())
+        std::printf("  (scan error \"%s\")\n", qPrintable(*service.error()));
+    return figures;
 }
 
-void makeFlatFolder(const QString &root, int files)
+ScanFigures scanWithRclone(const QString &address, const QString &authorityFile, const DelayRelay *relay)
 {
-    QDir().mkpath(root);
-    for (int file = 0; file < files; ++file) {
-        QFile f(QStringLiteral("%1/%2 歌曲 #%3.mp3").arg(root).arg(file, 5, 10, QLatin1Char('0')).arg(file));
-        f.open(QIODevice::WriteOnly);
-    }
+    QProcess obscure;
+    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
+    obscure.waitForFinished();
+    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
+    const int connectionsBefore = relay ? relay->connections() : 0;
+    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer wall;
+    wall.start();
+    QStringList arguments{QStringLiteral("lsjson"), QStringLiteral("-R"), QStringLiteral(":webdav:"),
+                          QStringLiteral("--webdav-url"), address, QStringLiteral("--webdav-user"), kUser,
+                          QStringLiteral("--webdav-pass"), obscured, QStringLiteral("--config"), QStringLiteral("/dev/null")};
+    if (!authorityFile.isEmpty())
+        arguments << QStringLiteral("--ca-cert") << authorityFile;
+    QProcess rclone;
+    rclone.start(QStringLiteral("rclone"), arguments);
+    rclone.waitForFinished(300000);
+    return {double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore,
+            qint64(rclone.readAllStandardOutput().count("\"Path\"")), relay ? relay->connections() - connectionsBefore : 0};
 }
 
-// The turns of the event loop while something runs: a precise timer asks for a turn every 5 ms
-// and notes how long each really took.
-class EventLoopGaps
+// Our scan and `rclone lsjson -R` of the same server, one after the other, directly or through a
+// relay that delays each direction by half a round trip.
+void benchScan(const char *link, const QString &address, const QString &authorityFile, const DelayRelay *relay)
 {
-public:
-    EventLoopGaps()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_gaps.append({now, now - m_last});
-            m_last = now;
-        });
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    qint64 now() const { return m_clock.nsecsElapsed(); }
-    // The longest turn, in ms, of those that ended in [from, to).
-    double longest(qint64 from, qint64 to) const
-    {
-        qint64 longest = 0;
-        for (const auto &[end, length] : m_gaps) {
-            if (end >= from && end < to)
-                longest = std::max(longest, length);
-        }
-        return double(longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    QList<std::pair<qint64, qint64>> m_gaps;
-};
-
-// One folder of many files: the window's longest event-loop turn while the scan walks, and in the
-// turn that replaces and stores the songs (the settings write apart), beside the scan's wall and
-// processor time and `rclone lsjson` of the same folder.
-void benchFlatFolder(int files)
-{
-    QTemporaryDir tree;
-    makeFlatFolder(tree.filePath(QStringLiteral("music")), files);
-    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
-    if (!server.start())
-        return;
-    const QString address = server.address() + QStringLiteral("/music");
-    QTemporaryDir home;
-    DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
-    WebDAVService service(WebDAVService::Dependencies{&defaults, benchKeychain()});
-    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser,
-                              QStringLiteral("/music"));
-    service.saveConfig(config, kPassword);
-
-    static EventLoopGaps *gaps = nullptr;
-    static qint64 finishing = 0;
-    static qint64 lines = 0;
-    EventLoopGaps watch;
-    gaps = &watch;
-    finishing = std::numeric_limits<qint64>::max();
-    lines = 0;
-    // The finishing turn begins with the file count line.
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        ++lines;
-        if (text.startsWith(QStringLiteral("📁 WebDAV: 找到")))
-            finishing = gaps->now();
-    });
-    int songChanges = 0;
-    qint64 replaced = 0;
-    qint64 stored = 0;
-    QObject::connect(&service, &WebDAVService::webDAVSongsChanged, [&] {
-        if (++songChanges == 2)
-            replaced = watch.now();
-    });
-    QObject::connect(&service, &WebDAVService::lastScanDateChanged, [&] { stored = watch.now(); });
-
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-    const qint64 start = watch.now();
-    QEventLoop loop;
-    service.scanMusic(config, [&loop] { loop.quit(); });
-    loop.exec();
-    const double ourWall = double(watch.now() - start) / 1e9;
-    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-    // Let the timer see the end of the last turn.
-    QEventLoop settle;
-    QTimer::singleShot(20, &settle, &QEventLoop::quit);
-    settle.exec();
-    const double walking = watch.longest(start, finishing);
-    const double finishingTurn = watch.longest(finishing, watch.now());
-    const double storing = double(stored - replaced) / 1e6;
-    qInstallMessageHandler(previous);
-
-    const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(address, false);
-
-    std::printf("folder of %d files: %lld songs, error \"%s\", %lld log lines\n", files,
-                qint64(service.webDAVSongs().size()), qPrintable(service.error().value_or(QString())), lines);
-    std::printf("  longest event-loop turn: %.1f ms while walking, %.1f ms finishing (of which %.1f ms storing "
-                "the song list in the settings)\n",
-                walking, finishingTurn, storing);
-    std::printf("  scan wall %.3f s, cpu %.3f s | rclone lsjson (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
-                ourCpu, rcloneEntries, rcloneWall, rcloneCpu);
-    std::printf("  ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
+    const ScanFigures ours = scanWithLyrabox(address, relay);
+    const ScanFigures rclone = scanWithRclone(address, authorityFile, relay);
+    std::printf("%s: scan %lld songs, wall %.3f s, cpu %.3f s, %d connections | rclone lsjson -R (%lld entries) wall "
+                "%.3f s, cpu %.3f s, %d connections | ours / rclone: wall %.2f\n",
+                link, ours.entries, ours.wall, ours.cpu, ours.connections, rclone.entries, rclone.wall, rclone.cpu,
+                rclone.connections, ours.wall / rclone.wall);
 }
 
 void benchStream(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name, double megabytes)
@@ -504,9 +398,162 @@ QString makeFlac(const QString &folder, const QString &name, int seconds)
     return path;
 }
 
+WebDAVService::Keychain benchKeychain()
+{
+    return WebDAVService::Keychain{
+        [](const QString &, const QString &) { return true; },
+        [](const QString &) { return std::optional<QString>(kPassword); },
+        [](const QString &) { return true; },
+    };
+}
+
+struct RcloneListing
+{
+    double wall = 0;
+    double cpu = 0;
+    int entries = 0;
+};
+
+// `rclone lsjson` of the folder at the address (with -R: and all below it), wall and processor time.
+RcloneListing rcloneLsjson(const QString &address, bool recursive)
+{
+    QProcess obscure;
+    obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), kPassword});
+    obscure.waitForFinished();
+    const QString obscured = QString::fromUtf8(obscure.readAllStandardOutput()).trimmed();
+    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer wall;
+    wall.start();
+    QStringList arguments{QStringLiteral("lsjson"), QStringLiteral(":webdav:"), QStringLiteral("--webdav-url"), address,
+                          QStringLiteral("--webdav-user"), kUser, QStringLiteral("--webdav-pass"), obscured,
+                          QStringLiteral("--config"), QStringLiteral("/dev/null")};
+    if (recursive)
+        arguments.insert(1, QStringLiteral("-R"));
+    QProcess rclone;
+    rclone.start(QStringLiteral("rclone"), arguments);
+    rclone.waitForFinished(600000);
+    return RcloneListing{double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore,
+                         int(rclone.readAllStandardOutput().count("\"Path\""))};
+}
+
+void makeFlatFolder(const QString &root, int files)
+{
+    QDir().mkpath(root);
+    for (int file = 0; file < files; ++file) {
+        QFile f(QStringLiteral("%1/%2 歌曲 #%3.mp3").arg(root).arg(file, 5, 10, QLatin1Char('0')).arg(file));
+        f.open(QIODevice::WriteOnly);
+    }
+}
+
+// The turns of the event loop while something runs: a precise timer asks for a turn every 5 ms
+// and notes how long each really took.
+class EventLoopGaps
+{
+public:
+    EventLoopGaps()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_gaps.append({now, now - m_last});
+            m_last = now;
+        });
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    // The longest turn, in ms, of those that ended in [from, to).
+    double longest(qint64 from, qint64 to) const
+    {
+        qint64 longest = 0;
+        for (const auto &[end, length] : m_gaps) {
+            if (end >= from && end < to)
+                longest = std::max(longest, length);
+        }
+        return double(longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    QList<std::pair<qint64, qint64>> m_gaps;
+};
+
+// One folder of many files: the window's longest event-loop turn while the scan walks, and in the
+// turn that replaces and stores the songs (the settings write apart), beside the scan's wall and
+// processor time and `rclone lsjson` of the same folder.
+void benchFlatFolder(int files)
+{
+    QTemporaryDir tree;
+    makeFlatFolder(tree.filePath(QStringLiteral("music")), files);
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+    if (!server.start())
+        return;
+    const QString address = server.address() + QStringLiteral("/music");
+    QTemporaryDir home;
+    DefaultsStore defaults(home.filePath(QStringLiteral("defaults.json")));
+    WebDAVService service(WebDAVService::Dependencies{&defaults, benchKeychain()});
+    const WebDAVConfig config(QUuid::createUuid(), QStringLiteral("bench"), server.address(), std::nullopt, kUser,
+                              QStringLiteral("/music"));
+    service.saveConfig(config, kPassword);
+
+    static EventLoopGaps *gaps = nullptr;
+    static qint64 finishing = 0;
+    static qint64 lines = 0;
+    EventLoopGaps watch;
+    gaps = &watch;
+    finishing = std::numeric_limits<qint64>::max();
+    lines = 0;
+    // The finishing turn begins with the file count line.
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        ++lines;
+        if (text.startsWith(QStringLiteral("📁 WebDAV: 找到")))
+            finishing = gaps->now();
+    });
+    int songChanges = 0;
+    qint64 replaced = 0;
+    qint64 stored = 0;
+    QObject::connect(&service, &WebDAVService::webDAVSongsChanged, [&] {
+        if (++songChanges == 2)
+            replaced = watch.now();
+    });
+    QObject::connect(&service, &WebDAVService::lastScanDateChanged, [&] { stored = watch.now(); });
+
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const qint64 start = watch.now();
+    QEventLoop loop;
+    service.scanMusic(config, [&loop] { loop.quit(); });
+    loop.exec();
+    const double ourWall = double(watch.now() - start) / 1e9;
+    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    // Let the timer see the end of the last turn.
+    QEventLoop settle;
+    QTimer::singleShot(20, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double walking = watch.longest(start, finishing);
+    const double finishingTurn = watch.longest(finishing, watch.now());
+    const double storing = double(stored - replaced) / 1e6;
+    qInstallMessageHandler(previous);
+
+    const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(address, false);
+
+    std::printf("folder of %d files: %lld songs, error \"%s\", %lld log lines\n", files,
+                qint64(service.webDAVSongs().size()), qPrintable(service.error().value_or(QString())), lines);
+    std::printf("  longest event-loop turn: %.1f ms while walking, %.1f ms finishing (of which %.1f ms storing "
+                "the song list in the settings)\n",
+                walking, finishingTurn, storing);
+    std::printf("  scan wall %.3f s, cpu %.3f s | rclone lsjson (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
+                ourCpu, rcloneEntries, rcloneWall, rcloneCpu);
+    std::printf("  ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
+}
+
+
 } // namespace
 
-// Arguments name the parts to run (scan, stream, formats, seek); none runs them all.
+// Arguments name the parts to run (scan, bigfolder, stream, formats, seek); none runs them all.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -524,7 +571,21 @@ int main(int argc, char **argv)
         WebDAVTestServer listing(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
         if (!listing.start())
             return 1;
-        benchScan(listing);
+        benchScan("loopback", listing.address(), QString(), nullptr);
+        // A distant server: 50 ms per round trip, over plain HTTP and over HTTPS.
+        constexpr std::chrono::milliseconds oneWay(25);
+        DelayRelay distant(quint16(listing.port()), oneWay);
+        benchScan("50 ms round trip, http", QStringLiteral("http://127.0.0.1:%1").arg(distant.port()), QString(), &distant);
+        TestCertificateAuthority authority;
+        const TestCertificateAuthority::ServerFiles files = authority.serverFiles();
+        authority.trustInThisProcess();
+        WebDAVTestServer secure(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+        secure.useTls(files.certificate, files.key);
+        if (!secure.start())
+            return 1;
+        DelayRelay distantSecure(quint16(secure.port()), oneWay);
+        benchScan("50 ms round trip, https", QStringLiteral("https://127.0.0.1:%1").arg(distantSecure.port()),
+                  authority.certificateFile(), &distantSecure);
     }
 
     QTemporaryDir media;

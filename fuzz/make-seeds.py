@@ -106,13 +106,12 @@ seed("webdavlisting", "config", json.dumps(
 
 
 # Subsonic replies as Navidrome sends them, and a stored server record.
-# HTTP responses: the byte before each picks the size of the pieces they are read in.
-listing_body = '<?xml version="1.0"?><D:multistatus xmlns:D="DAV:"><D:response><D:href>/dav/</D:href></D:response></D:multistatus>'
-seed("httpresponse", "length", "\x05HTTP/1.1 207 Multi-Status\r\nContent-Length: %d\r\n\r\n%s" % (len(listing_body), listing_body))
-seed("httpresponse", "chunked", "\x03HTTP/1.1 207 Multi-Status\r\nTransfer-Encoding: chunked\r\n\r\n"
-     "%x;ext=1\r\n%s\r\n0\r\nExpires: never\r\n\r\n" % (len(listing_body), listing_body))
-seed("httpresponse", "interim", "\x01HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 401 Unauthorized\n"
-     "WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\n\nclosed")
+# Digest challenges as servers send them (several in one value, each algorithm its own).
+seed("digestchallenge", "rfc7616", 'Digest realm="http-auth@example.org", qop="auth, auth-int", algorithm=SHA-256, '
+     'nonce="7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v", opaque="FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS", '
+     'Digest realm="http-auth@example.org", qop="auth, auth-int", algorithm=MD5, '
+     'nonce="7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v", opaque="FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS"')
+seed("digestchallenge", "basic-then-digest", 'Basic realm="a", Digest realm="b\\"q", nonce=n, algorithm=MD5-sess, qop=auth')
 
 
 def subsonic(payload):

@@ -25,6 +25,8 @@ packages=(
   # decoding, tags, secrets, sound output on PulseAudio/PipeWire desktops
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libavfilter-dev
   libtag1-dev libsecret-1-dev libpulse-dev
+  # WebDAV folder listings: kept-alive connections, HTTP/2, proxies
+  libcurl4-openssl-dev
   # the installed desktop files: icon sizes rendered from the SVG, and the validators the install test runs
   librsvg2-bin file desktop-file-utils appstream
   # benchmarks

@@ -8,7 +8,9 @@
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
 #include "support/AudioFixtures.h"
+#include "support/DelayRelay.h"
 #include "support/TaggedAudioFixtures.h"
+#include "support/TestCertificateAuthority.h"
 #include "support/TestHome.h"
 #include "support/WebDAVTestServers.h"
 
@@ -24,6 +26,8 @@
 #include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(WebDAVTestServer::Kind)
 
 namespace {
 
@@ -94,6 +98,8 @@ private slots:
     void tapOnASongWithoutItsPasswordAsksTheKeychainAgain();
     void scanOfAMissingFolderKeepsTheSongs();
     void streamedSongPlaysWhileItDownloadsAndThenFromTheCache();
+    void scanKeepsItsConnections_data();
+    void scanKeepsItsConnections();
 
 private:
     std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
@@ -139,16 +145,17 @@ void TestWebDAVServers::storeScannedServer(const TestHome &home, MemoryKeychain 
 
 void TestWebDAVServers::connectionTestScanAndStream_data()
 {
-    QTest::addColumn<bool>("lighttpd");
-    QTest::addRow("rclone") << false;
-    QTest::addRow("lighttpd") << true;
+    QTest::addColumn<WebDAVTestServer::Kind>("kind");
+    QTest::addRow("rclone") << WebDAVTestServer::Kind::Rclone;
+    QTest::addRow("lighttpd") << WebDAVTestServer::Kind::Lighttpd;
+    // Digest only, SHA-256 offered before MD5.
+    QTest::addRow("lighttpd, Digest") << WebDAVTestServer::Kind::LighttpdDigest;
 }
 
 void TestWebDAVServers::connectionTestScanAndStream()
 {
-    QFETCH(bool, lighttpd);
-    WebDAVTestServer server(lighttpd ? WebDAVTestServer::Kind::Lighttpd : WebDAVTestServer::Kind::Rclone, m_tree.path(),
-                            kUser, kPassword);
+    QFETCH(WebDAVTestServer::Kind, kind);
+    WebDAVTestServer server(kind, m_tree.path(), kUser, kPassword);
     QVERIFY(server.start());
     TestHome home;
     const auto defaults = home.openDefaults();
@@ -398,6 +405,47 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
         QVERIFY(QTest::qWaitFor([&] { return player.currentTime() > 0.2; }, 10000));
         QCOMPARE(player.currentSong()->id(), song.id());
     }
+}
+
+void TestWebDAVServers::scanKeepsItsConnections_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addRow("http") << false;
+    QTest::addRow("https") << true;
+}
+
+void TestWebDAVServers::scanKeepsItsConnections()
+{
+    QFETCH(bool, tls);
+    TestCertificateAuthority authority;
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, m_tree.path(), kUser, kPassword);
+    if (tls) {
+        QVERIFY(authority.isValid());
+        const TestCertificateAuthority::ServerFiles files = authority.serverFiles();
+        QVERIFY(!files.certificate.isEmpty());
+        server.useTls(files.certificate, files.key);
+        authority.trustInThisProcess();
+    }
+    QVERIFY(server.start());
+    // The scan goes through a relay that counts the connections it carries.
+    DelayRelay relay(quint16(server.port()), std::chrono::milliseconds(2));
+    QVERIFY(relay.port() != 0);
+    QUrl address(server.address());
+    address.setPort(relay.port());
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    auto service = makeService(*defaults, keychain);
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, address.toString(), std::nullopt, kUser, u"/"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
+    QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
+    // Eleven folders, listed several at once on kept connections (one with HTTP/2); a connection
+    // of their own each would be eleven handshakes.
+    QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAtOnce, qPrintable(QString::number(relay.connections())));
 }
 
 QTEST_MAIN(TestWebDAVServers)

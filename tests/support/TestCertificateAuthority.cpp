@@ -27,7 +27,7 @@ TestCertificateAuthority::TestCertificateAuthority(const QString &name)
     m_certificate = QSslCertificate(readFile(path(QStringLiteral("ca.crt"))), QSsl::Pem);
 }
 
-QSslConfiguration TestCertificateAuthority::serverConfiguration()
+TestCertificateAuthority::ServerFiles TestCertificateAuthority::serverFiles()
 {
     const QString stem = QStringLiteral("server%1").arg(++m_issued);
     QFile extensions(path(stem + QStringLiteral(".ext")));
@@ -48,9 +48,17 @@ QSslConfiguration TestCertificateAuthority::serverConfiguration()
                 QStringLiteral("-extfile"), extensions.fileName()});
     if (!made)
         return {};
+    return {path(stem + QStringLiteral(".crt")), path(stem + QStringLiteral(".key"))};
+}
+
+QSslConfiguration TestCertificateAuthority::serverConfiguration()
+{
+    const ServerFiles files = serverFiles();
+    if (files.certificate.isEmpty())
+        return {};
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate(readFile(path(stem + QStringLiteral(".crt"))), QSsl::Pem));
-    configuration.setPrivateKey(QSslKey(readFile(path(stem + QStringLiteral(".key"))), QSsl::Ec, QSsl::Pem));
+    configuration.setLocalCertificate(QSslCertificate(readFile(files.certificate), QSsl::Pem));
+    configuration.setPrivateKey(QSslKey(readFile(files.key), QSsl::Ec, QSsl::Pem));
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     return configuration;
 }

@@ -17,8 +17,18 @@ public:
     bool isValid() const { return !m_certificate.isNull(); }
     const QSslCertificate &certificate() const { return m_certificate; }
 
+    struct ServerFiles
+    {
+        QString certificate; // PEM; empty when it could not be made
+        QString key;
+    };
+
     // A TLS server configuration for 127.0.0.1 with a fresh key and a certificate signed here.
     QSslConfiguration serverConfiguration();
+    // The same as PEM files, for a server program (rclone) to read.
+    ServerFiles serverFiles();
+    // The authority's certificate as a PEM file, for a client program to trust.
+    QString certificateFile() const { return path(QStringLiteral("ca.crt")); }
     void trustInThisProcess() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "WebDAVTestServers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -39,12 +40,17 @@ WebDAVTestServer::~WebDAVTestServer()
 
 QString WebDAVTestServer::address() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tlsArguments.isEmpty() ? QStringLiteral("http") : QStringLiteral("https")).arg(m_port);
+}
+
+void WebDAVTestServer::useTls(const QString &certificate, const QString &key)
+{
+    m_tlsArguments = {QStringLiteral("--cert"), certificate, QStringLiteral("--key"), key};
 }
 
 QString WebDAVTestServer::basePath() const
 {
-    return m_kind == Kind::Lighttpd ? QStringLiteral("/dav") : QStringLiteral("/");
+    return m_kind == Kind::Rclone ? QStringLiteral("/") : QStringLiteral("/dav");
 }
 
 bool WebDAVTestServer::start(const QStringList &extraArguments)
@@ -58,12 +64,31 @@ bool WebDAVTestServer::start(const QStringList &extraArguments)
                          QStringList{QStringLiteral("serve"), QStringLiteral("webdav"), m_root, QStringLiteral("--addr"),
                           QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--user"), m_user,
                           QStringLiteral("--pass"), m_password, QStringLiteral("--config"), QStringLiteral("/dev/null")}
-                             + extraArguments);
+                             + m_tlsArguments + extraArguments);
     } else {
+        const bool digest = m_kind == Kind::LighttpdDigest;
+        const QString realm = QStringLiteral("lyrabox");
         QFile users(m_work.filePath(QStringLiteral("users")));
         users.open(QIODevice::WriteOnly);
-        users.write((m_user + QLatin1Char(':') + m_password + QLatin1Char('\n')).toUtf8());
+        if (digest) {
+            // htdigest lines, one per algorithm the server offers.
+            const QByteArray secret = (m_user + QLatin1Char(':') + realm + QLatin1Char(':') + m_password).toUtf8();
+            for (const auto algorithm : {QCryptographicHash::Md5, QCryptographicHash::Sha256})
+                users.write((m_user + QLatin1Char(':') + realm + QLatin1Char(':')).toUtf8()
+                            + QCryptographicHash::hash(secret, algorithm).toHex() + '\n');
+        } else {
+            users.write((m_user + QLatin1Char(':') + m_password + QLatin1Char('\n')).toUtf8());
+        }
         users.close();
+        const QString authentication =
+            digest ? QStringLiteral("auth.backend = \"htdigest\"\n"
+                                    "auth.backend.htdigest.userfile = \"%1/users\"\n"
+                                    "auth.require = (\"/dav\" => (\"method\" => \"digest\", \"algorithm\" => "
+                                    "\"SHA-256|MD5\", \"realm\" => \"%2\", \"require\" => \"valid-user\"))\n")
+                   : QStringLiteral("auth.backend = \"plain\"\n"
+                                    "auth.backend.plain.userfile = \"%1/users\"\n"
+                                    "auth.require = (\"/dav\" => (\"method\" => \"basic\", \"realm\" => \"%2\", "
+                                    "\"require\" => \"valid-user\"))\n");
         QFile config(m_work.filePath(QStringLiteral("lighttpd.conf")));
         config.open(QIODevice::WriteOnly);
         config.write(QStringLiteral(
@@ -73,13 +98,10 @@ bool WebDAVTestServer::start(const QStringList &extraArguments)
                          "server.port = %2\n"
                          "server.errorlog = \"%3/error.log\"\n"
                          "alias.url = (\"/dav/\" => \"%1/\")\n"
-                         "$HTTP[\"url\"] =~ \"^/dav($|/)\" { webdav.activate = \"enable\" }\n"
-                         "auth.backend = \"plain\"\n"
-                         "auth.backend.plain.userfile = \"%3/users\"\n"
-                         "auth.require = (\"/dav\" => (\"method\" => \"basic\", \"realm\" => \"lyrabox\", "
-                         "\"require\" => \"valid-user\"))\n")
+                         "$HTTP[\"url\"] =~ \"^/dav($|/)\" { webdav.activate = \"enable\" }\n")
                          .arg(m_root, QString::number(m_port), m_work.path())
-                         .toUtf8());
+                         .toUtf8()
+                     + authentication.arg(m_work.path(), realm).toUtf8());
         config.close();
         m_process->start(QStringLiteral("/usr/sbin/lighttpd"),
                          {QStringLiteral("-D"), QStringLiteral("-f"), config.fileName(), QStringLiteral("-m"),

@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/ByteSource.h"
 #include "services/webdav/WebDAVCache.h"
+#include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVStreamingService.h"
@@ -13,12 +14,18 @@
 #include "support/TestHttpServer.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -104,6 +111,8 @@ private slots:
     void endlessChunkedListingStaysNearItsCap();
     void listingOverTls_data();
     void listingOverTls();
+    void severalFoldersAtOnceInWalkOrder();
+    void longHeadInSmallPiecesCostsLittle();
 
 private:
     std::optional<WebDAVError> test(const QString &password = u"pw"_s);
@@ -743,6 +752,106 @@ void TestWebDAVOddReplies::listingOverTls()
     const std::optional<WebDAVError> outcome = test();
     QCOMPARE(outcome ? outcome->errorDescription() : QString(), error);
     QCOMPARE(secure.requests().size(), trusted ? 1 : 0);
+}
+
+void TestWebDAVOddReplies::severalFoldersAtOnceInWalkOrder()
+{
+    // More sub-folders than are listed at once; the first answers last: the walk must not wait
+    // for one folder before asking for the next, yet its songs keep the order of the listings.
+    const int folders = WebDAVScan::kMaxListingsAtOnce + 2;
+    QList<Entry> base{{u"/dav/"_s, true}, {u"/dav/0.mp3"_s}};
+    for (int folder = 1; folder <= folders; ++folder) {
+        const QString path = u"/dav/%1/"_s.arg(folder);
+        base.append({path, true});
+        m_server->route("PROPFIND", path, [path, folder, folders](const TestHttpRequest &) {
+            TestHttpResponse reply = listingReply({{path, true}, {path + u"b.mp3"_s}, {path + u"a.mp3"_s}});
+            reply.delay = std::chrono::milliseconds(150 * (folders - folder));
+            return reply;
+        });
+    }
+    base.append({u"/dav/9.mp3"_s});
+    m_server->route("PROPFIND", u"/dav/"_s, [base](const TestHttpRequest &) { return listingReply(base); });
+    int inFlight = 0;
+    int peak = 0;
+    connect(m_server.get(), &TestHttpServer::requestReceived, this, [&] { peak = std::max(peak, ++inFlight); });
+    connect(m_server.get(), &TestHttpServer::responseSent, this, [&] { --inFlight; });
+    QList<double> progress;
+    connect(m_service.get(), &WebDAVService::scanProgressChanged, this, [&] { progress.append(m_service->scanProgress()); });
+
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QStringList order;
+    for (const Song &song : m_service->webDAVSongs())
+        order.append(*WebDAVSongIds::filePath(song.id()));
+    QStringList walk{u"/dav/0.mp3"_s};
+    for (int folder = 1; folder <= folders; ++folder)
+        walk << u"/dav/%1/b.mp3"_s.arg(folder) << u"/dav/%1/a.mp3"_s.arg(folder);
+    walk << u"/dav/9.mp3"_s;
+    QCOMPARE(order, walk);
+    QCOMPARE(peak, WebDAVScan::kMaxListingsAtOnce);
+    // A step per folder, the base folder's last.
+    QList<double> steps{0};
+    for (int folder = 0; folder <= folders; ++folder)
+        steps.append(std::min(steps.constLast() + 0.1, 0.9));
+    steps.append(1.0);
+    QCOMPARE(progress, steps);
+}
+
+void TestWebDAVOddReplies::longHeadInSmallPiecesCostsLittle()
+{
+    // A server that sends a head of nearly 64 KB four bytes at a time.
+    QByteArray head = "HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: "
+                      + QByteArray::number(kListing.size()) + "\r\n";
+    for (int field = 0; head.size() < 63 * 1024; ++field)
+        head += "X-Filler-" + QByteArray::number(field) + ": " + QByteArray(48, 'f') + "\r\n";
+    const QByteArray reply = head + "\r\n" + kListing;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&server, reply] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        auto sent = std::make_shared<qsizetype>(0);
+        auto timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, reply] {
+            socket->write(reply.mid(*sent, 4));
+            socket->flush();
+            *sent += 4;
+            if (*sent >= reply.size())
+                timer->stop();
+        });
+        // The request (head and body) is read before the answer starts.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, timer] {
+            socket->readAll();
+            if (!timer->isActive())
+                timer->start(0);
+        });
+    });
+    m_config = WebDAVConfig(QUuid::createUuid(), u"测试"_s, u"http://127.0.0.1:%1"_s.arg(server.serverPort()),
+                            std::nullopt, u"用户"_s, u"/dav"_s);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    // A loop that runs without pause: the server's pieces go out one per turn of it.
+    QEventLoop loop;
+    std::optional<std::optional<WebDAVError>> outcome;
+    m_service->testConnection(m_config, u"pw"_s, [&](std::optional<WebDAVError> error) {
+        outcome = error;
+        loop.quit();
+    });
+    QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(outcome.has_value());
+    QCOMPARE(*outcome, std::nullopt);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const auto seconds = [](const rusage &usage) {
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpu = seconds(after) - seconds(before);
+    qInfo("the listing took %.2f s of processor time", cpu);
+    // Reading each piece once costs milliseconds; reading the head again from its start with
+    // every piece took seconds.
+    QVERIFY2(cpu < 1.0, qPrintable(u"%1 s of processor time"_s.arg(cpu)));
 }
 
 QTEST_GUILESS_MAIN(TestWebDAVOddReplies)

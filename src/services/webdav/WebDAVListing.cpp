@@ -4,7 +4,6 @@
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PoolTask.h"
-#include "platform/RequestPolicy.h"
 #include "services/webdav/DigestAuthorization.h"
 #include "services/webdav/WebDAVXMLParser.h"
 
@@ -55,8 +54,9 @@ std::optional<QString> preview(const QByteArray &body)
 
 } // namespace
 
-WebDAVListing::WebDAVListing(Request request, QObject *parent)
+WebDAVListing::WebDAVListing(HttpSession &session, Request request, QObject *parent)
     : QObject(parent)
+    , m_session(&session)
     , m_request(std::move(request))
     , m_authorization(basicAuthorization())
 {
@@ -89,22 +89,21 @@ void WebDAVListing::send(const QUrl &address)
 {
     // Redirects are followed here, where the method and the origin are kept in hand; challenges
     // are answered here too, with this listing's own credentials only.
-    m_exchange = new HttpExchange(RequestPolicy::listing(),
-                                  HttpExchange::Request{"PROPFIND",
-                                                        address,
-                                                        {{"User-Agent", "Mozilla/5.0"},
-                                                         {"Depth", "1"},
-                                                         {"Content-Type", "application/xml"},
-                                                         {"Authorization", m_authorization}},
-                                                        propfindBody()},
-                                  this);
-    m_exchange->start([this, address](HttpExchange::Outcome outcome) { exchangeFinished(address, std::move(outcome)); });
+    m_exchange = m_session->send(HttpSession::Request{"PROPFIND",
+                                                     address,
+                                                     {{"User-Agent", "Mozilla/5.0"},
+                                                      {"Depth", "1"},
+                                                      {"Content-Type", "application/xml"},
+                                                      {"Authorization", m_authorization}},
+                                                     propfindBody()},
+                                [this, address](HttpSession::Outcome outcome) {
+                                    m_exchange = 0;
+                                    exchangeFinished(address, std::move(outcome));
+                                });
 }
 
-void WebDAVListing::exchangeFinished(const QUrl &address, HttpExchange::Outcome outcome)
+void WebDAVListing::exchangeFinished(const QUrl &address, HttpSession::Outcome outcome)
 {
-    // Later: the exchange is still on the stack.
-    std::exchange(m_exchange, nullptr)->deleteLater();
     if (outcome.tooLarge) {
         finish(PropfindResult{WebDAVError::of(WebDAVError::Kind::ParseError), {}, {}});
         return;
@@ -113,9 +112,9 @@ void WebDAVListing::exchangeFinished(const QUrl &address, HttpExchange::Outcome 
         finish(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(outcome.error)), {}, {}});
         return;
     }
-    const int status = outcome.head.status;
+    const int status = outcome.status;
     if (isRedirect(status)) {
-        const QUrl target = address.resolved(QUrl::fromEncoded(outcome.head.value("Location")));
+        const QUrl target = address.resolved(QUrl::fromEncoded(outcome.value("Location")));
         if (!target.isValid() || !sameOrigin(target, m_request.address) || ++m_redirects > kMaxRedirects) {
             finish(PropfindResult{WebDAVError::networkError(u"服务器把请求转到了另一个地址，已拒绝"_s), {}, {}});
             return;
@@ -129,7 +128,7 @@ void WebDAVListing::exchangeFinished(const QUrl &address, HttpExchange::Outcome 
     if (status == 401 && !m_digestSent) {
         // The address is on our origin: the first one, or a redirect we allowed.
         if (const std::optional<QByteArray> digest = DigestAuthorization::answer(
-                outcome.head.value("WWW-Authenticate"), "PROPFIND",
+                outcome.value("WWW-Authenticate"), "PROPFIND",
                 address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority), m_request.username,
                 m_request.password)) {
             m_digestSent = true;
@@ -184,5 +183,6 @@ void WebDAVListing::finish(PropfindResult result)
 
 void WebDAVListing::dropExchange()
 {
-    delete std::exchange(m_exchange, nullptr);
+    if (const quint64 exchange = std::exchange(m_exchange, 0); exchange && m_session)
+        m_session->cancel(exchange);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/http/HttpExchange.h"
+#include "platform/http/HttpSession.h"
 #include "services/webdav/PropfindResult.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -13,9 +14,9 @@
 
 // One PROPFIND of depth 1 for one folder, from the request to the parsed entries.
 //
-// Each request is one HttpExchange rather than a QNetworkAccessManager reply: Qt's HTTP thread
-// reads a reply with no flow control, so an endless listing sent flat out piled up far more
-// than the cap before it could be stopped; the exchange reads no faster than the listing takes.
+// The requests go out on the caller's HttpSession, so the listings of one scan share connections
+// (and several run at once) rather than paying a connection and a TLS handshake per folder; the
+// session drops a reply at the cap as it arrives.
 //
 // The credentials go pre-emptively as Basic and answer one Digest challenge, always and only to
 // the origin of the first address. A redirect on that origin is followed with the same PROPFIND (body,
@@ -40,7 +41,8 @@ public:
         std::chrono::milliseconds deadline;
     };
 
-    explicit WebDAVListing(Request request, QObject *parent = nullptr);
+    // A session deleted first ends the listing's request with it (done is then never called).
+    WebDAVListing(HttpSession &session, Request request, QObject *parent = nullptr);
     ~WebDAVListing() override;
 
     void start(std::function<void(PropfindResult)> done);
@@ -54,14 +56,16 @@ private:
 
     QByteArray basicAuthorization() const;
     void send(const QUrl &address);
-    void exchangeFinished(const QUrl &address, HttpExchange::Outcome outcome);
+    void exchangeFinished(const QUrl &address, HttpSession::Outcome outcome);
     void parse(const QUrl &address, QByteArray body);
     void finish(PropfindResult result);
     void dropExchange();
 
+    QPointer<HttpSession> m_session;
     Request m_request;
     std::function<void(PropfindResult)> m_done;
-    HttpExchange *m_exchange = nullptr;
+    // The request in flight on the session; 0 when none.
+    quint64 m_exchange = 0;
     // Basic at first; the answer to a Digest challenge once one came.
     QByteArray m_authorization;
     bool m_digestSent = false;

@@ -20,7 +20,9 @@ WebDAVScan::WebDAVScan(QUrl baseAddress, Lister lister, WebDAVScannedFolder::Son
 void WebDAVScan::start(Done done)
 {
     m_done = std::move(done);
-    visit(m_baseAddress, QString(), 0);
+    m_ahead.emplace(Place(), Folder{m_baseAddress, QString(), 0, nullptr, false, std::nullopt, std::nullopt});
+    m_waitingFor = Place();
+    listAhead();
 }
 
 void WebDAVScan::stop()
@@ -31,101 +33,146 @@ void WebDAVScan::stop()
     finish(std::nullopt, false);
 }
 
-void WebDAVScan::dropListing()
+bool WebDAVScan::isCurrent(const Place &place, const QObject *context) const
 {
-    // Later: the listing may be the caller, still on the stack.
-    if (QObject *listing = m_listing.release())
-        listing->deleteLater();
+    const auto found = m_ahead.find(place);
+    return m_done && found != m_ahead.end() && found->second.listing.get() == context;
 }
 
-bool WebDAVScan::isCurrent(const QObject *context) const
+void WebDAVScan::listAhead()
 {
-    return m_listing.get() == context && m_done;
-}
-
-void WebDAVScan::visit(const QUrl &address, const QString &path, int depth)
-{
-    if (depth >= kMaxDepth) {
-        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + path;
-        advance();
-        return;
+    // Looked up afresh each time: a listing may answer at once and change what is ahead.
+    while (m_done) {
+        int running = 0;
+        int waiting = 0;
+        std::optional<Place> next;
+        for (const auto &[place, folder] : m_ahead) {
+            if (folder.listing)
+                ++running;
+            else if (folder.answered)
+                ++waiting;
+            else if (!next)
+                next = place;
+        }
+        if (!next || running >= kMaxListingsAtOnce || running + waiting >= kMaxListingsAhead)
+            return;
+        request(*next);
     }
+}
+
+void WebDAVScan::request(const Place &place)
+{
+    Folder &folder = m_ahead.at(place);
+    folder.listing.reset(new QObject);
+    QObject *context = folder.listing.get();
+    // A copy: a listing that answers at once may end the walk and take the folder with it.
+    const QUrl address = folder.address;
     // A fresh context per listing: a result that comes after stop() has nobody to call.
-    dropListing();
-    m_listing = std::make_unique<QObject>();
-    QObject *context = m_listing.get();
-    m_lister(address, context, [this, context, path, depth](PropfindResult result) {
-        if (isCurrent(context))
-            listed(path, depth, std::move(result));
+    m_lister(address, context, [this, context, place](PropfindResult result) {
+        if (isCurrent(place, context))
+            listed(place, context, std::move(result));
     });
 }
 
-void WebDAVScan::listed(const QString &path, int depth, PropfindResult result)
+void WebDAVScan::listed(const Place &place, QObject *context, PropfindResult result)
 {
     if (result.error) {
-        if (depth == 0) {
-            finish(result.error, false);
-            return;
-        }
-        // What the other folders hold is no less there: skip this one, and say so at the end.
-        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法读取文件夹，已跳过 - %1（%2）"_s.arg(
-            path, result.error->errorDescription());
-        ++m_unreadableFolders;
-        advance();
+        Folder &folder = m_ahead.at(place);
+        folder.listing.reset();
+        folder.error = std::move(result.error);
+        read(place, std::nullopt);
         return;
     }
-    QObject *context = m_listing.get();
     PoolTask::run(
         context,
-        [entries = std::move(result.files), listedURL = result.listedURL, path, makeSong = m_makeSong] {
-            return WebDAVScannedFolder::read(entries, listedURL, path, makeSong);
-        },
-        [this, context, path, depth](std::optional<WebDAVScannedFolder> folder) {
-            if (isCurrent(context))
-                read(path, depth, std::move(folder));
+        [entries = std::move(result.files), listedURL = result.listedURL, path = m_ahead.at(place).path,
+         makeSong = m_makeSong] { return WebDAVScannedFolder::read(entries, listedURL, path, makeSong); },
+        [this, context, place](std::optional<WebDAVScannedFolder> contents) {
+            if (isCurrent(place, context))
+                read(place, std::move(contents));
         });
 }
 
-void WebDAVScan::read(const QString &path, int depth, std::optional<WebDAVScannedFolder> folder)
+void WebDAVScan::read(const Place &place, std::optional<WebDAVScannedFolder> contents)
 {
-    if (!folder) {
-        if (depth == 0) {
-            finish(WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
-            return;
+    Folder &folder = m_ahead.at(place);
+    folder.listing.reset();
+    folder.answered = true;
+    folder.contents = std::move(contents);
+    if (m_waitingFor == place) {
+        m_waitingFor.reset();
+        if (enter(place))
+            advance();
+    }
+    listAhead();
+}
+
+bool WebDAVScan::enter(const Place &place)
+{
+    const auto found = m_ahead.find(place);
+    if (!found->second.answered) {
+        m_waitingFor = place;
+        return false;
+    }
+    Folder folder = std::move(found->second);
+    m_ahead.erase(found);
+    if (!folder.contents) {
+        if (folder.depth == 0) {
+            finish(folder.error ? folder.error : WebDAVError::of(WebDAVError::Kind::InvalidURL), false);
+            return false;
+        }
+        // What the other folders hold is no less there: skip this one, and say so at the end.
+        if (folder.error) {
+            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 无法读取文件夹，已跳过 - %1（%2）"_s.arg(
+                folder.path, folder.error->errorDescription());
         }
         ++m_unreadableFolders;
-        advance();
-        return;
+        return true;
     }
-    if (m_listedFolders.contains(folder->serverPath)) {
-        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 文件夹已读过，跳过 - "_s + path;
-        advance();
-        return;
+    WebDAVScannedFolder &contents = *folder.contents;
+    if (m_listedFolders.contains(contents.serverPath)) {
+        qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 文件夹已读过，跳过 - "_s + folder.path;
+        return true;
     }
-    m_listedFolders.insert(folder->serverPath);
-    m_fileCount += folder->fileCount;
-    m_songs.reserve(m_songs.size() + folder->songs.size());
-    m_stack.append(Frame{depth, std::move(*folder), 0, 0});
-    advance();
+    m_listedFolders.insert(contents.serverPath);
+    m_fileCount += contents.fileCount;
+    m_songs.reserve(m_songs.size() + contents.songs.size());
+    // Its sub-folders join the walk's list, to be asked for in turn.
+    if (folder.depth + 1 < kMaxDepth) {
+        for (qsizetype index = 0; index < contents.subFolders.size(); ++index) {
+            const WebDAVScannedFolder::SubFolder &sub = contents.subFolders.at(index);
+            m_ahead.emplace(place + Place{index},
+                            Folder{sub.address, sub.path, folder.depth + 1, nullptr, false, std::nullopt, std::nullopt});
+        }
+    }
+    m_stack.append(Frame{place, folder.depth, std::move(contents), 0, 0});
+    return true;
 }
 
 void WebDAVScan::takeSongs(Frame &frame, qsizetype until)
 {
     for (; frame.songsTaken < until; ++frame.songsTaken)
-        m_songs.append(std::move(frame.folder.songs[frame.songsTaken]));
+        m_songs.append(std::move(frame.contents.songs[frame.songsTaken]));
 }
 
 void WebDAVScan::advance()
 {
     while (!m_stack.isEmpty()) {
         Frame &frame = m_stack.last();
-        if (frame.nextSubFolder < frame.folder.subFolders.size()) {
-            const WebDAVScannedFolder::SubFolder sub = frame.folder.subFolders.at(frame.nextSubFolder++);
+        if (frame.nextSubFolder < frame.contents.subFolders.size()) {
+            const qsizetype index = frame.nextSubFolder++;
+            const WebDAVScannedFolder::SubFolder &sub = frame.contents.subFolders.at(index);
             takeSongs(frame, sub.songsBefore);
-            visit(sub.address, sub.path, frame.depth + 1);
-            return;
+            if (frame.depth + 1 >= kMaxDepth) {
+                qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV: 达到最大递归深度 - "_s + sub.path;
+                continue;
+            }
+            // Entering may push a frame or end the walk: frame is not used after it.
+            if (!enter(frame.place + Place{index}))
+                return;
+            continue;
         }
-        takeSongs(frame, frame.folder.songs.size());
+        takeSongs(frame, frame.contents.songs.size());
         if (m_folderDone)
             m_folderDone();
         m_stack.removeLast();
@@ -137,10 +184,11 @@ void WebDAVScan::finish(std::optional<WebDAVError> error, bool complete)
 {
     // What the open folders had read before their unread sub-folders still counts.
     while (!m_stack.isEmpty()) {
-        takeSongs(m_stack.last(), m_stack.last().folder.songs.size());
+        takeSongs(m_stack.last(), m_stack.last().contents.songs.size());
         m_stack.removeLast();
     }
-    dropListing();
+    m_ahead.clear();
+    m_waitingFor.reset();
     if (Done done = std::exchange(m_done, nullptr))
         done(Outcome{std::move(error), m_fileCount, std::exchange(m_songs, {}), m_unreadableFolders,
                      complete && m_unreadableFolders == 0});

@@ -9,12 +9,19 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
 
-// The walk of one scan: lists the base folder and every folder below it, one listing at a time,
-// depth first in listing order, and gathers the songs of the audio files it meets (the songs of a
-// sub-folder stand where the sub-folder stands in its parent's listing). Folders 15 levels below
-// the base are not listed.
+// The walk of one scan: lists the base folder and every folder below it, depth first in listing
+// order, and gathers the songs of the audio files it meets (the songs of a sub-folder stand where
+// the sub-folder stands in its parent's listing). Folders 15 levels below the base are not listed.
+//
+// Up to kMaxListingsAtOnce folders are asked for at once, the next ones in the walk's order, so a
+// distant server's round trips overlap; a folder that answered before the walk reached it waits
+// for the walk, and no more are asked for while kMaxListingsAhead listings are running or
+// waiting, which bounds the memory to that many listings. What the walk gives (songs, their
+// order, the folders told done, where a failure ends it) is the same as if one folder were listed
+// at a time.
 //
 // Each sub-folder is asked for below the address that answered its parent's listing, so a folder
 // reached through a redirect is not redirected again for every child. A folder whose listing
@@ -34,6 +41,8 @@ class WebDAVScan : public QObject
 
 public:
     static constexpr int kMaxDepth = 15;
+    static constexpr int kMaxListingsAtOnce = 8;
+    static constexpr int kMaxListingsAhead = 32;
 
     struct Outcome
     {
@@ -61,34 +70,64 @@ public:
 
     // Starts the walk; done is called once, then the scan may be deleted.
     void start(Done done);
-    // Ends the walk now, with what was read; the listing in flight is dropped.
+    // Ends the walk now, with what was read; the listings in flight are dropped.
     void stop();
 
 private:
+    // A folder's place in the walk: the index of its entry among its parent's sub-folders, from
+    // the base folder down. Depth-first order is the order of places.
+    using Place = QList<qsizetype>;
+
+    struct LaterDeletion
+    {
+        // Later: the listing may be the caller, still on the stack.
+        void operator()(QObject *context) const { context->deleteLater(); }
+    };
+
+    // A folder the walk knows of and has not reached yet.
+    struct Folder
+    {
+        QUrl address;
+        QString path;
+        int depth = 0;
+        // Set while its listing runs or its entries are worked out; work left running is
+        // parented to it.
+        std::unique_ptr<QObject, LaterDeletion> listing;
+        bool answered = false;
+        std::optional<WebDAVError> error;
+        // With an answer that is a listing a walk can name.
+        std::optional<WebDAVScannedFolder> contents;
+    };
+
     struct Frame
     {
+        Place place;
         int depth = 0;
-        WebDAVScannedFolder folder;
+        WebDAVScannedFolder contents;
         qsizetype nextSubFolder = 0;
         qsizetype songsTaken = 0;
     };
 
-    void visit(const QUrl &address, const QString &path, int depth);
-    void listed(const QString &path, int depth, PropfindResult result);
-    void read(const QString &path, int depth, std::optional<WebDAVScannedFolder> folder);
+    // Asks for the next folders in the walk's order while the bounds allow.
+    void listAhead();
+    void request(const Place &place);
+    void listed(const Place &place, QObject *context, PropfindResult result);
+    void read(const Place &place, std::optional<WebDAVScannedFolder> contents);
+    // The walk reaches the folder; false when it must wait for it, or the walk ended.
+    bool enter(const Place &place);
     void takeSongs(Frame &frame, qsizetype until);
     void advance();
     void finish(std::optional<WebDAVError> error, bool complete);
-    void dropListing();
-    // The context of the listing being waited for, whose answers are still wanted.
-    bool isCurrent(const QObject *context) const;
+    bool isCurrent(const Place &place, const QObject *context) const;
 
     QUrl m_baseAddress;
     Lister m_lister;
     WebDAVScannedFolder::SongMaker m_makeSong;
     std::function<void()> m_folderDone;
     Done m_done;
-    std::unique_ptr<QObject> m_listing;
+    std::map<Place, Folder> m_ahead;
+    // The folder the walk waits for.
+    std::optional<Place> m_waitingFor;
     QList<Frame> m_stack;
     // Server paths of the folders listed so far.
     QSet<QString> m_listedFolders;

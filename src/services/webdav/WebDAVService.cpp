@@ -6,6 +6,8 @@
 #include "platform/KeychainHelper.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/RequestPolicy.h"
+#include "platform/http/HttpSession.h"
 #include "platform/SharedInstance.h"
 #include "services/webdav/WebDAVListing.h"
 #include "services/webdav/WebDAVScan.h"
@@ -337,7 +339,7 @@ void WebDAVService::testConnection(const WebDAVConfig &config, const QString &pa
 {
     setIsTesting(true);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, password, QString(), this, [self, done](PropfindResult result) {
+    listBaseFolder(config, password, [self, done](PropfindResult result) {
         if (self)
             self->setIsTesting(false);
         if (done)
@@ -355,7 +357,7 @@ void WebDAVService::connect(const WebDAVConfig &config, Completion done)
     }
     setError(std::nullopt);
     QPointer<WebDAVService> self(this);
-    performPROPFIND(config, *password, QString(), this, [self, config, password, done](PropfindResult result) {
+    listBaseFolder(config, *password, [self, config, password, done](PropfindResult result) {
         if (self) {
             if (result.error) {
                 self->setIsConnected(false);
@@ -398,15 +400,19 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
             done();
         return;
     }
+    // The session goes with the scan: its connections close when the scan ends.
+    auto *session = new HttpSession(RequestPolicy::listing());
     auto *scan = new WebDAVScan(
         *baseAddress,
-        [this, config, password](const QUrl &address, QObject *context, std::function<void(PropfindResult)> listed) {
-            list(address, config.username(), *password, context, std::move(listed));
+        [this, session, config, password](const QUrl &address, QObject *context,
+                                          std::function<void(PropfindResult)> listed) {
+            list(*session, address, config.username(), *password, context, std::move(listed));
         },
         [config, password = *password, now = m_dependencies.clock()](const WebDAVFile &file) {
             return WebDAVSongIds::songFor(config, file, password, now);
         },
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
+    session->setParent(scan);
     m_activeScan = scan;
     scan->start([this, scan, config, done](WebDAVScan::Outcome outcome) {
         finishScan(config, std::move(outcome));
@@ -499,22 +505,27 @@ void WebDAVService::scanNext(QList<WebDAVConfig> remaining, quint64 generation, 
     });
 }
 
-void WebDAVService::performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
-                                    QObject *context, std::function<void(PropfindResult)> done)
+void WebDAVService::listBaseFolder(const WebDAVConfig &config, const QString &password,
+                                   std::function<void(PropfindResult)> done)
 {
-    const std::optional<QUrl> address = config.buildURL(path);
+    auto *session = new HttpSession(RequestPolicy::listing(), this);
+    const std::optional<QUrl> address = config.buildURL(QString());
     if (!address) {
+        session->deleteLater();
         done(PropfindResult{WebDAVError::of(WebDAVError::Kind::InvalidURL), {}, {}});
         return;
     }
-    list(*address, config.username(), password, context, std::move(done));
+    list(*session, *address, config.username(), password, session, [session, done = std::move(done)](PropfindResult result) {
+        session->deleteLater();
+        done(std::move(result));
+    });
 }
 
-void WebDAVService::list(const QUrl &address, const QString &username, const QString &password, QObject *context,
-                         std::function<void(PropfindResult)> done)
+void WebDAVService::list(HttpSession &session, const QUrl &address, const QString &username, const QString &password,
+                         QObject *context, std::function<void(PropfindResult)> done)
 {
     auto *listing = new WebDAVListing(
-        WebDAVListing::Request{address, username, password, m_dependencies.listingDeadline}, context);
+        session, WebDAVListing::Request{address, username, password, m_dependencies.listingDeadline}, context);
     listing->start([listing, done = std::move(done)](PropfindResult result) {
         listing->deleteLater();
         done(std::move(result));

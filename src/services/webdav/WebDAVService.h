@@ -19,13 +19,15 @@
 #include <optional>
 
 class DefaultsStore;
+class HttpSession;
 
 // The WebDAV client: the saved servers ("webdav_configs"), the songs found by scanning them
 // ("webdav_songs", without addresses), and the connection, test and scan state the cloud screens
 // and the library tab show. Passwords live only in the keychain; the songs' addresses, which
 // carry them, are rebuilt from it at start and never stored.
 //
-// Listing a folder is one WebDAVListing (PROPFIND of depth 1, Basic or Digest); its credentials go
+// Listing a folder is one WebDAVListing (PROPFIND of depth 1, Basic or Digest); the listings of one
+// scan share one HttpSession (kept-alive connections, several folders at once). Credentials go
 // only to the server record's own origin (a redirect elsewhere is refused). A 2xx reply that is not
 // a WebDAV multistatus is an error, never an empty folder.
 //
@@ -156,11 +158,11 @@ private:
     void refreshSongURLs(const WebDAVConfig &config, const QString &password, bool onlyMissing);
     void scanNext(QList<WebDAVConfig> remaining, quint64 generation, std::function<void()> done);
     void finishScan(const WebDAVConfig &config, WebDAVScan::Outcome outcome);
-    // The listing's work is parented to context.
-    void performPROPFIND(const WebDAVConfig &config, const QString &password, const QString &path,
-                         QObject *context, std::function<void(PropfindResult)> done);
-    void list(const QUrl &address, const QString &username, const QString &password, QObject *context,
-              std::function<void(PropfindResult)> done);
+    // The listing's work is parented to context; it goes out on the session's connections.
+    void list(HttpSession &session, const QUrl &address, const QString &username, const QString &password,
+              QObject *context, std::function<void(PropfindResult)> done);
+    // Lists the base folder on a session of its own.
+    void listBaseFolder(const WebDAVConfig &config, const QString &password, std::function<void(PropfindResult)> done);
 
     Dependencies m_dependencies;
 
