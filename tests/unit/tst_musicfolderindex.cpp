@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -121,6 +122,8 @@ private slots:
     void indexLostWhileRunningIsWrittenAgain();
     void changesWhileRunningAreChecked();
     void filesOfOneAlbumShareItsNames();
+    void everySpellingOfTheFolderKeepsThePaths_data();
+    void everySpellingOfTheFolderKeepsThePaths();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -354,6 +357,49 @@ void TestMusicFolderIndex::changesWhileRunningAreChecked()
         },
         60000));
     QCOMPARE(m_log.takePaths(), QStringList{sea});
+}
+
+// "~/Music/" and "~/Music" are one folder, and "/" is a folder too: every file comes back from the
+// index at the path it was stored with.
+void TestMusicFolderIndex::everySpellingOfTheFolderKeepsThePaths_data()
+{
+    QTest::addColumn<QString>("savedWith");
+    QTest::addColumn<QString>("loadedWith");
+    QTest::addColumn<QStringList>("paths");
+
+    const QStringList music{"/home/用户/Music/rock/song.mp3", "/home/用户/Music/a.flac",
+                            "/home/用户/Music/周杰伦/叶惠美/晴天.m4a"};
+    const QString plain = QStringLiteral("/home/用户/Music");
+    const QString slashed = QStringLiteral("/home/用户/Music/");
+    QTest::addRow("plain") << plain << plain << music;
+    QTest::addRow("ending in /") << slashed << slashed << music;
+    QTest::addRow("saved with /, loaded without") << slashed << plain << music;
+    QTest::addRow("loose spelling") << QStringLiteral("/home//用户/./Music/") << plain << music;
+    QTest::addRow("the root folder") << QStringLiteral("/") << QStringLiteral("/")
+                                     << QStringList{"/rock/song.mp3", "/a.flac", "/x/y/z.ogg"};
+}
+
+void TestMusicFolderIndex::everySpellingOfTheFolderKeepsThePaths()
+{
+    QFETCH(QString, savedWith);
+    QFETCH(QString, loadedWith);
+    QFETCH(QStringList, paths);
+    QList<IndexedMusicFile> files;
+    for (const QString &path : paths) {
+        IndexedMusicFile file{path, 1000, 2000, {}};
+        file.item.title = QFileInfo(path).baseName();
+        file.item.assetPath = path;
+        files.append(file);
+    }
+    const MusicFolderIndex::Loaded loaded =
+        MusicFolderIndex::decode(MusicFolderIndex::encode(savedWith, files), loadedWith);
+    QCOMPARE(loaded.outcome, MusicFolderIndex::Outcome::loaded);
+    QStringList loadedPaths;
+    for (const IndexedMusicFile &file : loaded.files) {
+        loadedPaths.append(file.path);
+        QCOMPARE(file.item.assetPath, file.path);
+    }
+    QCOMPARE(loadedPaths, paths);
 }
 
 QTEST_GUILESS_MAIN(TestMusicFolderIndex)
