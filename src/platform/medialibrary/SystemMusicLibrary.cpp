@@ -283,7 +283,7 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, C
                 result.contents = MusicLibraryContents(std::move(items));
                 return result;
             };
-            PoolTask::run(*pool, this, finish, [this, done](CheckResult result) {
+            PoolTask::run(*pool, this, finish, [this, pool, done](CheckResult result) {
                 // Files the index holds are not kept twice: the next check reads them from it.
                 m_indexCurrent = result.indexCurrent;
                 if (!m_indexCurrent)
@@ -293,6 +293,9 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, C
                 if (result.outcome != CheckOutcome::folderUnreachable)
                     watchFolders(result.folders);
                 done(result.contents, result.outcome);
+                // What nobody kept (all of it when nothing changed) is let go on the pool: freeing
+                // 20,000 records here would hold the window for milliseconds.
+                pool->start([leftover = std::move(result)] {});
             });
         });
         reading->setFuture(QtConcurrent::mapped(pool, batches, [plan, readItem](const QList<qsizetype> &positions) {
