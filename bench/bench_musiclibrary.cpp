@@ -2,11 +2,13 @@
 // screen does: the figure that matters is the time the main thread spends (the window freezes for
 // that long), printed as main_thread_ms (CPU time of the main thread from the call to the
 // finished lists; goal: under 16 ms). wall_ms is the whole load, mostly tag reading on the pool.
+// longest_block_ms is the most main-thread CPU time that one event, or the call that starts the
+// load, took before the event loop ran again (goal: none over 16 ms, a frame).
 //
 // Then the same folder loaded again by a new library and service with the index the first load
 // kept, nothing changed: list_ms (wall time until the songs are published, from the index),
 // wall_ms (until the folder check is done), cpu_ms (CPU time of every thread of the process
-// meanwhile) and main_thread_ms.
+// meanwhile), main_thread_ms and longest_block_ms.
 #include "support/GeneratedMusicFolder.h"
 
 #include "platform/medialibrary/SystemMusicLibrary.h"
@@ -18,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -27,6 +31,43 @@ double mainThreadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Times every event the main thread handles: the longest is what the window would freeze for.
+class TimedApplication : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const double before = mainThreadCpuMs();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        noteBlock(mainThreadCpuMs() - before);
+        return handled;
+    }
+    void noteBlock(double ms) { m_longestBlockMs = std::max(m_longestBlockMs, ms); }
+    double takeLongestBlockMs() { return std::exchange(m_longestBlockMs, 0.0); }
+
+private:
+    double m_longestBlockMs = 0;
+};
+
+TimedApplication &application()
+{
+    return *static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
+// Starts the load (timed as one block) and waits for its end without spinning.
+void loadAndWait(MediaLibraryService &service)
+{
+    const double before = mainThreadCpuMs();
+    const QFuture<void> loaded = service.loadLibrary();
+    application().noteBlock(mainThreadCpuMs() - before);
+    // Waiting sleeps in the event loop and costs the main thread nothing (the overload with a
+    // time limit would spin). The last step of the load is an event, so the wait always ends.
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void loadMusicFolder(benchmark::State &state)
@@ -41,22 +82,22 @@ void loadMusicFolder(benchmark::State &state)
     SystemMusicLibrary library(music);
     double mainThreadMs = 0;
     double wallMs = 0;
+    double longestBlockMs = 0;
     for (auto _ : state) {
         MediaLibraryService service(library);
         QElapsedTimer wall;
         wall.start();
         const double cpuBefore = mainThreadCpuMs();
-        const QFuture<void> loaded = service.loadLibrary();
-        // Waiting sleeps in the event loop and costs the main thread nothing (the overload with a
-        // time limit would spin). The last step of the load is an event, so the wait always ends.
-        while (!loaded.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        application().takeLongestBlockMs();
+        loadAndWait(service);
         mainThreadMs = mainThreadCpuMs() - cpuBefore;
+        longestBlockMs = application().takeLongestBlockMs();
         wallMs = double(wall.nsecsElapsed()) / 1e6;
         if (service.songs().size() != count || service.artists().size() != 4000 || service.albums().size() != count / 4)
             state.SkipWithError("the library was not read whole");
     }
     state.counters["main_thread_ms"] = mainThreadMs;
+    state.counters["longest_block_ms"] = longestBlockMs;
     state.counters["wall_ms"] = wallMs;
 }
 
@@ -80,29 +121,28 @@ void reloadUnchangedMusicFolder(benchmark::State &state)
     {
         SystemMusicLibrary first(music, SystemMusicLibrary::Setup{index, nullptr, {}});
         MediaLibraryService service(first);
-        const QFuture<void> loaded = service.loadLibrary();
-        while (!loaded.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        loadAndWait(service);
     }
     double listMs = 0;
     double wallMs = 0;
     double cpuMs = 0;
     double mainThreadMs = 0;
+    double longestBlockMs = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
         const double cpuBefore = processCpuMs();
         const double mainBefore = mainThreadCpuMs();
+        application().takeLongestBlockMs();
         SystemMusicLibrary library(music, SystemMusicLibrary::Setup{index, nullptr, {}});
         MediaLibraryService service(library);
         QObject::connect(&service, &MediaLibraryService::songsChanged, &service,
                          [&] { listMs = double(wall.nsecsElapsed()) / 1e6; }, Qt::SingleShotConnection);
-        const QFuture<void> loaded = service.loadLibrary();
-        while (!loaded.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        loadAndWait(service);
         wallMs = double(wall.nsecsElapsed()) / 1e6;
         cpuMs = processCpuMs() - cpuBefore;
         mainThreadMs = mainThreadCpuMs() - mainBefore;
+        longestBlockMs = application().takeLongestBlockMs();
         if (service.songs().size() != count)
             state.SkipWithError("the library was not read whole");
     }
@@ -110,6 +150,7 @@ void reloadUnchangedMusicFolder(benchmark::State &state)
     state.counters["wall_ms"] = wallMs;
     state.counters["cpu_ms"] = cpuMs;
     state.counters["main_thread_ms"] = mainThreadMs;
+    state.counters["longest_block_ms"] = longestBlockMs;
 }
 
 } // namespace
@@ -119,7 +160,7 @@ BENCHMARK(loadMusicFolder)->Arg(20000)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    TimedApplication timed(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

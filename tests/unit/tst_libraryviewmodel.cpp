@@ -15,6 +15,8 @@
 #include "viewmodels/search/SearchViewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,7 @@ private slots:
     void locateShowsTheSongsOfItsSource();
     void locateBeforeThePageIsBuilt();
     void refreshRunsOnceAtATime();
+    void musicFolderOutOfReachIsSaid();
     void albumPageListsTracksInOrder();
     void artistPageAndFallbackPages();
 };
@@ -338,6 +341,37 @@ void TestLibraryViewModel::refreshRunsOnceAtATime()
     QTRY_VERIFY(!s.library.isRefreshing());
     QCOMPARE(s.services.webDAV.scans, 1);
     QCOMPARE(tokens.count(), 1);
+}
+
+// A music folder on a disk that is not mounted is said over the local lists (not the WebDAV ones)
+// until a refresh finds it back.
+void TestLibraryViewModel::musicFolderOutOfReachIsSaid()
+{
+    Screen s;
+    QTRY_VERIFY(!s.services.mediaLibrary->isLoading());
+    QCOMPARE(s.library.musicFolderNotice(), QString());
+    const QString music = s.services.home.filePath(u"Music"_s);
+    const QString away = music + u"-unmounted"_s;
+    QVERIFY(QDir().rename(music, away));
+    QSignalSpy notices(&s.library, &LibraryViewModel::musicFolderNoticeChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^⚠️ 无法访问音乐文件夹"_s));
+    s.library.refresh();
+    QTRY_VERIFY(!s.library.isRefreshing());
+    QVERIFY(!notices.isEmpty());
+    QCOMPARE(s.library.musicFolderNotice(), u"无法访问音乐文件夹"_s);
+    QCOMPARE(s.shownTitles().size(), 5);
+
+    s.library.selectSourceTitle(u"网盘"_s);
+    QCOMPARE(s.library.musicFolderNotice(), QString());
+    s.library.selectSourceTitle(u"本地"_s);
+    QCOMPARE(s.library.musicFolderNotice(), u"无法访问音乐文件夹"_s);
+
+    QVERIFY(QDir().rename(away, music));
+    notices.clear();
+    s.library.refresh();
+    QTRY_VERIFY(!s.library.isRefreshing());
+    QVERIFY(!notices.isEmpty());
+    QCOMPARE(s.library.musicFolderNotice(), QString());
 }
 
 void TestLibraryViewModel::albumPageListsTracksInOrder()

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,12 +23,22 @@ public:
     SystemMusicLibrary::ItemReader reader()
     {
         return [this](const QString &path) {
+            std::function<void()> beforeRead;
             {
                 QMutexLocker lock(&m_mutex);
                 m_paths.append(path);
+                beforeRead = std::exchange(m_beforeNextRead, {});
             }
+            if (beforeRead)
+                beforeRead();
             return MusicFolderItemReader::read(path);
         };
+    }
+    // Done once, on a pool thread, before the next file is read.
+    void beforeNextRead(std::function<void()> action)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_beforeNextRead = std::move(action);
     }
     QStringList takePaths()
     {
@@ -44,7 +56,14 @@ public:
 private:
     QMutex m_mutex;
     QStringList m_paths;
+    std::function<void()> m_beforeNextRead;
 };
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QStringList sorted(QStringList list)
 {
@@ -121,6 +140,10 @@ private slots:
     void indexLostWhileRunningIsWrittenAgain();
     void changesWhileRunningAreChecked();
     void filesOfOneAlbumShareItsNames();
+    void everySpellingOfTheFolderKeepsThePaths_data();
+    void everySpellingOfTheFolderKeepsThePaths();
+    void folderOutOfReachKeepsTheIndex_data();
+    void folderOutOfReachKeepsTheIndex();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -354,6 +377,97 @@ void TestMusicFolderIndex::changesWhileRunningAreChecked()
         },
         60000));
     QCOMPARE(m_log.takePaths(), QStringList{sea});
+}
+
+// "~/Music/" and "~/Music" are one folder, and "/" is a folder too: every file comes back from the
+// index at the path it was stored with.
+void TestMusicFolderIndex::everySpellingOfTheFolderKeepsThePaths_data()
+{
+    QTest::addColumn<QString>("savedWith");
+    QTest::addColumn<QString>("loadedWith");
+    QTest::addColumn<QStringList>("paths");
+
+    const QStringList music{"/home/用户/Music/rock/song.mp3", "/home/用户/Music/a.flac",
+                            "/home/用户/Music/周杰伦/叶惠美/晴天.m4a"};
+    const QString plain = QStringLiteral("/home/用户/Music");
+    const QString slashed = QStringLiteral("/home/用户/Music/");
+    QTest::addRow("plain") << plain << plain << music;
+    QTest::addRow("ending in /") << slashed << slashed << music;
+    QTest::addRow("saved with /, loaded without") << slashed << plain << music;
+    QTest::addRow("loose spelling") << QStringLiteral("/home//用户/./Music/") << plain << music;
+    QTest::addRow("the root folder") << QStringLiteral("/") << QStringLiteral("/")
+                                     << QStringList{"/rock/song.mp3", "/a.flac", "/x/y/z.ogg"};
+}
+
+void TestMusicFolderIndex::everySpellingOfTheFolderKeepsThePaths()
+{
+    QFETCH(QString, savedWith);
+    QFETCH(QString, loadedWith);
+    QFETCH(QStringList, paths);
+    QList<IndexedMusicFile> files;
+    for (const QString &path : paths) {
+        IndexedMusicFile file{path, 1000, 2000, {}};
+        file.item.title = QFileInfo(path).baseName();
+        file.item.assetPath = path;
+        files.append(file);
+    }
+    const MusicFolderIndex::Loaded loaded =
+        MusicFolderIndex::decode(MusicFolderIndex::encode(savedWith, files), loadedWith);
+    QCOMPARE(loaded.outcome, MusicFolderIndex::Outcome::loaded);
+    QStringList loadedPaths;
+    for (const IndexedMusicFile &file : loaded.files) {
+        loadedPaths.append(file.path);
+        QCOMPARE(file.item.assetPath, file.path);
+    }
+    QCOMPARE(loadedPaths, paths);
+}
+
+// A music folder on a disk or share that is not mounted, at a check's start or while it reads:
+// nothing is dropped, the index stays as it was, the songs shown stay, and the status says the
+// folder is out of reach. Once it is back, the next load reads only what changed.
+void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex_data()
+{
+    QTest::addColumn<bool>("whileReading");
+    QTest::addRow("gone when the check starts") << false;
+    QTest::addRow("gone while a changed file is read") << true;
+}
+
+void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex()
+{
+    QFETCH(bool, whileReading);
+    const QString music = m_music->path();
+    const QString away = music + "-unmounted";
+    const auto mountBack = qScopeGuard([&] { QDir().rename(away, music); });
+    const QByteArray index = contentsOf(indexPath());
+    QFile night(m_night);
+    QVERIFY(night.open(QIODevice::ReadWrite));
+    QVERIFY(night.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    night.close();
+
+    Start running(music, indexPath(), m_log);
+    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    if (whileReading)
+        m_log.beforeNextRead([music, away] { QDir().rename(music, away); });
+    else
+        QVERIFY(QDir().rename(music, away));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法访问音乐文件夹，保留上次的索引: "));
+    running.load();
+    QVERIFY(QFileInfo::exists(away));
+    QCOMPARE(m_log.takePaths(), whileReading ? QStringList{m_night} : QStringList());
+    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
+    QVERIFY(!running.service.isLoading());
+    QCOMPARE(running.published.size(), 1);
+    QCOMPARE(titlesOf(running.service.songs()), (QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring"}));
+    QCOMPARE(contentsOf(indexPath()), index);
+
+    QVERIFY(QDir().rename(away, music));
+    running.load();
+    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QCOMPARE(m_log.takePaths(), QStringList{m_night});
+    QCOMPARE(running.service.songs().size(), 3);
+    Start next(music, indexPath(), m_log);
+    next.load();
+    QCOMPARE(m_log.takePaths(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestMusicFolderIndex)

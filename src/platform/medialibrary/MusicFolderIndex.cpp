@@ -9,6 +9,7 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -45,6 +46,20 @@ bool staysInside(const QString &relative)
     return true;
 }
 
+// The folder whatever spelling it was given in ("~/Music/" and "~/Music" are one folder), and the
+// start of its files' paths: that ends in exactly one "/", for the root folder "/" too.
+struct FolderSpelling
+{
+    explicit FolderSpelling(const QString &musicFolder)
+        : folder(QDir::cleanPath(musicFolder))
+        , pathPrefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+    {
+    }
+
+    QString folder;
+    QString pathPrefix;
+};
+
 } // namespace
 
 MusicFolderIndex::MusicFolderIndex(QString filePath, QString musicFolder)
@@ -58,11 +73,11 @@ QByteArray MusicFolderIndex::encode(const QString &musicFolder, const QList<Inde
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
-    out << kMagic << kFormatVersion << musicFolder << quint32(files.size());
-    const qsizetype prefix = musicFolder.size() + 1;
+    const FolderSpelling spelling(musicFolder);
+    out << kMagic << kFormatVersion << spelling.folder << quint32(files.size());
     for (const IndexedMusicFile &file : files) {
         const MediaItem &item = file.item;
-        out << file.path.mid(prefix) << file.size << file.modifiedMs << item.persistentID;
+        out << file.path.mid(spelling.pathPrefix.size()) << file.size << file.modifiedMs << item.persistentID;
         writeText(out, item.title);
         writeText(out, item.artist);
         writeText(out, item.albumTitle);
@@ -86,7 +101,8 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
     in >> magic >> version >> folder >> count;
     if (in.status() != QDataStream::Ok || magic != kMagic || version != kFormatVersion)
         return damaged;
-    if (folder != musicFolder)
+    const FolderSpelling spelling(musicFolder);
+    if (folder != spelling.folder)
         return Loaded{Outcome::otherFolder, {}};
     Loaded loaded{Outcome::loaded, {}};
     // Every entry takes well over 64 bytes: a count beyond that is damage, not a reason to
@@ -109,7 +125,7 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
             >> year >> dateAddedMs;
         if (in.status() != QDataStream::Ok || !staysInside(relative))
             return damaged;
-        file.path = musicFolder + QLatin1Char('/') + relative;
+        file.path = spelling.pathPrefix + relative;
         item.releaseDate = MusicFolderItemReader::releaseDate(year);
         item.dateAdded = QDateTime::fromMSecsSinceEpoch(dateAddedMs);
         item.assetPath = file.path;

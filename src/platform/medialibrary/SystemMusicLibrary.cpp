@@ -56,10 +56,18 @@ struct CheckPlan
     qint64 unreadableFolders = 0;
     // The index on disk held exactly the known files when the check began.
     bool indexCurrent = false;
+    bool folderUnreachable = false;
+    // What a check that loses the folder gives back: the known files, unless the index holds them.
+    QList<IndexedMusicFile> known;
 };
 
 CheckPlan planCheck(const QString &folder, const QList<IndexedMusicFile> &known)
 {
+    if (statusOf(folder) != SystemMusicLibrary::AuthorizationStatus::authorized) {
+        CheckPlan unreachable;
+        unreachable.folderUnreachable = true;
+        return unreachable;
+    }
     const AudioFileSearch::Listing found = AudioFileSearch::search(folder);
     QHash<QString, qsizetype> knownAt;
     knownAt.reserve(known.size());
@@ -101,7 +109,7 @@ struct CheckResult
     QList<IndexedMusicFile> files;
     QStringList folders;
     MusicLibraryContents contents;
-    bool changed = false;
+    SystemMusicLibrary::CheckOutcome outcome = SystemMusicLibrary::CheckOutcome::unchanged;
     // The index on disk holds exactly these files.
     bool indexCurrent = false;
 };
@@ -177,7 +185,7 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
     });
 }
 
-void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, CheckOutcome)> done,
                               std::function<void(qsizetype read, qsizetype toRead)> progress)
 {
     const QString folder = m_musicFolder;
@@ -194,12 +202,15 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
         // they are still here): they are read back from it.
         const bool fromIndex = index && indexCurrent && known.isEmpty();
         const MusicFolderIndex::Loaded loaded = fromIndex ? index->load() : MusicFolderIndex::Loaded{};
-        CheckPlan checkPlan = planCheck(folder, fromIndex ? loaded.files : known);
+        const QList<IndexedMusicFile> &compared = fromIndex ? loaded.files : known;
+        CheckPlan checkPlan = planCheck(folder, compared);
         // An index gone or spoilt since it was written is written again, its files read anew.
         checkPlan.indexCurrent = fromIndex ? loaded.outcome == MusicFolderIndex::Outcome::loaded : indexCurrent;
+        if (!checkPlan.indexCurrent)
+            checkPlan.known = compared;
         return checkPlan;
     };
-    const auto planned = [this, pool, readItem, index, done, progress](CheckPlan checkPlan) {
+    const auto planned = [this, folder, pool, readItem, index, done, progress](CheckPlan checkPlan) {
         auto plan = std::make_shared<CheckPlan>(std::move(checkPlan));
         constexpr qsizetype kBatch = 256;
         QList<QList<qsizetype>> batches;
@@ -216,12 +227,22 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
             });
         }
         connect(reading, &QFutureWatcherBase::finished, this,
-                [this, reading, pool, plan, index, done] {
+                [this, reading, folder, pool, plan, index, done] {
             // Gathering the tracks, grouping them and writing the index walk the whole library:
             // on the pool too, so the main thread only receives the finished contents.
             const QFuture<ReadBatch> read = reading->future();
             reading->deleteLater();
-            const auto finish = [plan, read, index] {
+            const auto finish = [folder, plan, read, index] {
+                CheckResult result;
+                // Files that could not be read because the folder went away are not gone.
+                if (plan->folderUnreachable
+                    || statusOf(folder) != SystemMusicLibrary::AuthorizationStatus::authorized) {
+                    qCWarning(lcLibrary).noquote() << "⚠️ 无法访问音乐文件夹，保留上次的索引:" << folder;
+                    result.outcome = CheckOutcome::folderUnreachable;
+                    result.files = std::move(plan->known);
+                    result.indexCurrent = plan->indexCurrent;
+                    return result;
+                }
                 QList<bool> unreadable(plan->files.size(), false);
                 qint64 unreadableFiles = 0;
                 for (const ReadBatch &batch : read.results()) {
@@ -238,7 +259,6 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 SharedTexts names;
                 for (IndexedMusicFile &file : plan->files)
                     file.item.shareNames(names);
-                CheckResult result;
                 result.folders = plan->folders;
                 result.files.reserve(plan->files.size() - unreadableFiles);
                 QList<MediaItem> items;
@@ -250,9 +270,10 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                     result.files.append(std::move(plan->files[position]));
                 }
                 // A known file that can no longer be read is gone from the list as well.
-                result.changed = plan->dropped || qsizetype(unreadableFiles) < plan->toRead.size()
+                const bool changed = plan->dropped || qsizetype(unreadableFiles) < plan->toRead.size()
                     || result.files.size() != plan->knownCount;
-                result.indexCurrent = plan->indexCurrent && !result.changed;
+                result.outcome = changed ? CheckOutcome::changed : CheckOutcome::unchanged;
+                result.indexCurrent = plan->indexCurrent && !changed;
                 if (index && !result.indexCurrent)
                     result.indexCurrent = index->save(result.files);
                 qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
@@ -262,13 +283,19 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, b
                 result.contents = MusicLibraryContents(std::move(items));
                 return result;
             };
-            PoolTask::run(*pool, this, finish, [this, done](CheckResult result) {
+            PoolTask::run(*pool, this, finish, [this, pool, done](CheckResult result) {
                 // Files the index holds are not kept twice: the next check reads them from it.
                 m_indexCurrent = result.indexCurrent;
                 if (!m_indexCurrent)
                     m_known = std::move(result.files);
-                watchFolders(result.folders);
-                done(result.contents, result.changed);
+                // The watches of a folder that went away went with it; those of a folder that
+                // cannot be read stay, so that it being readable again is heard.
+                if (result.outcome != CheckOutcome::folderUnreachable)
+                    watchFolders(result.folders);
+                done(result.contents, result.outcome);
+                // What nobody kept (all of it when nothing changed) is let go on the pool: freeing
+                // 20,000 records here would hold the window for milliseconds.
+                pool->start([leftover = std::move(result)] {});
             });
         });
         reading->setFuture(QtConcurrent::mapped(pool, batches, [plan, readItem](const QList<qsizetype> &positions) {

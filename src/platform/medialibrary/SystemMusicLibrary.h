@@ -27,6 +27,11 @@ class QThreadPool;
 // thread pool, several files at once, and the contents are grouped there too; the main thread
 // only receives the finished contents. Files of the folder are only ever read.
 //
+// A folder that cannot be reached when a check starts or ends (a disk or network share not
+// mounted, or unmounted meanwhile) says nothing about its files: the check reports it, keeps what
+// was known and leaves the index as it is, so the check after the folder is back reads only what
+// changed.
+//
 // While the program runs, the folders the last scan listed are watched: a file added, removed,
 // renamed or touched there is announced once things have been quiet for a moment
 // (folderChanged), so the owner can scan again. A tag rewritten in place without a new file is
@@ -43,6 +48,13 @@ public:
         authorized = 3,    // the folder can be read
     };
     Q_ENUM(AuthorizationStatus)
+
+    // What a check found.
+    enum class CheckOutcome {
+        unchanged,         // the folder holds the files that were known
+        changed,           // files came, went or changed
+        folderUnreachable, // the folder is missing or cannot be read: nothing known was dropped
+    };
 
     // Makes the record of one audio file, or nothing when it cannot be opened as audio. Called on
     // the pool's threads, several at once.
@@ -79,12 +91,13 @@ public:
     // aside). What it held becomes what the next scan compares with.
     void loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done);
     // Checks the folder and hands the contents to done on the main thread, with whether they
-    // differ from what was known before. Files that cannot be opened as audio and folders that
-    // cannot be listed are left out; the console's summary line counts them beside the songs.
+    // differ from what was known before (empty contents when the folder could not be reached).
+    // Files that cannot be opened as audio and folders under it that cannot be listed are left
+    // out; the console's summary line counts them beside the songs.
     // progress, when given, hears on the main thread how many of the files that need reading (new
     // or changed ones; every file on a first scan) have been read: once with none read when the
     // folder has been listed, then as batches of files are read.
-    void scan(std::function<void(const MusicLibraryContents &, bool changed)> done,
+    void scan(std::function<void(const MusicLibraryContents &, CheckOutcome)> done,
               std::function<void(qsizetype read, qsizetype toRead)> progress = {});
 
 signals:

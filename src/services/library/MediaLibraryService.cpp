@@ -158,9 +158,19 @@ void MediaLibraryService::checkFolder()
         m_foundFileCount = toRead;
         emit scanProgressChanged();
     };
-    m_library.scan([this, self = QPointer(this), answered](const MusicLibraryContents &contents, bool changed) {
+    m_library.scan([this, self = QPointer(this), answered](const MusicLibraryContents &contents,
+                                                           SystemMusicLibrary::CheckOutcome outcome) {
         if (!self)
             return;
+        if (outcome == SystemMusicLibrary::CheckOutcome::folderUnreachable) {
+            // As when access is refused: the lists keep what they held, the status tells the
+            // screens, and the next load asks again. Waiting loads would find the same.
+            setAuthorizationStatus(AuthorizationStatus::denied);
+            for (const auto &promise : answered + std::exchange(m_waitingLoads, {}))
+                promise->finish();
+            setIsLoading(false);
+            return;
+        }
         const auto finish = [this, answered] {
             for (const auto &promise : answered)
                 promise->finish();
@@ -170,7 +180,7 @@ void MediaLibraryService::checkFolder()
                 setIsLoading(false);
         };
         // Lists that are already shown as they are stay untouched: no screen rebuilds its rows.
-        if (changed || !m_published)
+        if (outcome == SystemMusicLibrary::CheckOutcome::changed || !m_published)
             publish(contents, finish);
         else
             finish();

@@ -18,7 +18,9 @@
 //
 // The first load shows what the library's kept index holds, without reading a tag, then checks
 // the folder; the lists are replaced again only when the check found a change. Later loads only
-// check. isLoading stays true until the check is done.
+// check. isLoading stays true until the check is done. A check that finds the folder unreachable
+// is answered as a refused access: the lists stay, authorizationStatus turns denied (what the
+// library screen tells the user), and the next load asks again.
 //
 // Main thread. The folder is read, grouped and turned into records on the thread pool, so
 // loadLibrary() returns at once and the lists arrive later, costing the main thread only their

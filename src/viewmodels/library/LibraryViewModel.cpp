@@ -62,6 +62,9 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
     connect(&navigation, &LibraryNavigation::locateRequested, this, &LibraryViewModel::takeLocate);
     connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::scanProgressChanged, this,
             &LibraryViewModel::loadingChanged);
+    connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::authorizationStatusChanged, this,
+            &LibraryViewModel::musicFolderNoticeChanged);
+    connect(this, &LibraryViewModel::sourceChanged, this, &LibraryViewModel::musicFolderNoticeChanged);
     // A load's end or the index may bring songs whose change notice is queued already: look after
     // it, so the empty lists of a load are never taken for an empty library.
     connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::isLoadingChanged, this,
@@ -301,6 +304,13 @@ QString LibraryViewModel::loadingText() const
     if (library.isLoading() && library.foundFileCount() > 0)
         return QStringLiteral("正在读取音乐文件夹… %1 / %2").arg(library.readFileCount()).arg(library.foundFileCount());
     return QStringLiteral("正在载入资料库…");
+}
+
+QString LibraryViewModel::musicFolderNotice() const
+{
+    const bool unreachable =
+        m_viewModel.mediaLibrary().authorizationStatus() == MediaLibraryService::AuthorizationStatus::denied;
+    return m_source == Source::Local && unreachable ? QStringLiteral("无法访问音乐文件夹") : QString();
 }
 
 void LibraryViewModel::rebuildAlbums()

@@ -48,6 +48,9 @@ class LibraryViewModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     // "正在读取音乐文件夹… 12 / 300" while the scan reads files, else "正在载入资料库…".
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY loadingChanged)
+    // "无法访问音乐文件夹" while the local source is shown and the music folder cannot be reached
+    // (its songs are those last seen, or none); empty otherwise.
+    Q_PROPERTY(QString musicFolderNotice READ musicFolderNotice NOTIFY musicFolderNoticeChanged)
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode NOTIFY isMultiSelectModeChanged)
     Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
@@ -92,6 +95,7 @@ public:
     bool isRefreshing() const { return m_isRefreshing; }
     bool isLoading() const { return m_isLoading; }
     QString loadingText() const;
+    QString musicFolderNotice() const;
     bool isMultiSelectMode() const;
     // Every shown song is selected (membership, not counts); false for an empty list.
     bool isAllSelected() const;
@@ -120,6 +124,7 @@ signals:
     void artistsChanged();
     void isRefreshingChanged();
     void loadingChanged();
+    void musicFolderNoticeChanged();
     void isMultiSelectModeChanged();
     void selectionChanged();
     void scrollToRowRequested(int row);

@@ -142,6 +142,25 @@ Item {
                 }
                 Row {
                     x: 16
+                    visible: libraryModel.musicFolderNotice.length > 0
+                    spacing: page.theme.look.space.compact
+
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "exclamationmark.triangle"
+                        color: page.theme.secondaryTextColor
+                        size: 14
+                    }
+                    ThemedText {
+                        objectName: "musicFolderNotice"
+                        anchors.verticalCenter: parent.verticalCenter
+                        tone: ThemedText.Tone.Secondary
+                        text: libraryModel.musicFolderNotice
+                        font.pixelSize: page.theme.look.text.footnote
+                    }
+                }
+                Row {
+                    x: 16
                     visible: page.theme.isKawaiiPink
                     spacing: page.theme.look.space.small
                     bottomPadding: page.theme.look.space.small
