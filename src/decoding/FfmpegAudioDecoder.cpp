@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,17 @@ int64_t seekSource(void *opaque, int64_t offset, int whence)
 bool readsEndOnlyForLength(const AVInputFormat *container)
 {
     return container && std::strcmp(container->name, "ogg") == 0;
+}
+
+// A float file or a damaged stream may hold a NaN or an infinity. Inside the equalizer's filters
+// one such sample poisons their memory, and the channel stays non-finite until the next seek; at
+// the output it is a fault or a burst of noise. No block carries one: it is heard as silence.
+void silenceNonFinite(std::vector<float> &samples)
+{
+    for (float &sample : samples) {
+        if (!std::isfinite(sample))
+            sample = 0.0f;
+    }
 }
 
 // The layout as the resampler takes it: a count of channels without names gets the standard
@@ -271,6 +283,7 @@ struct State
         const int converted = swr_convert(resampler, &output, capacity,
                                           const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
         block.samples.resize(size_t(std::max(converted, 0)) * kOutputChannels);
+        silenceNonFinite(block.samples);
         nextFrame += block.frameCount();
         block.firstFrame = first;
         if (dropUntilFrame) {
