@@ -43,10 +43,13 @@
 //     server that trickles each connection at 1 MB/s, the time from a seek to 90 % of the 100 MB
 //     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk);
+//   - on a server that trickles each connection at 400 KB/s, the time from a seek to 90 % of a
+//     two-minute MP3 (constant bit rate with and without its header, VBR with a table of contents)
+//     to sound from there, and the Range requests it took;
+// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
-// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
-// [scan] [bigfolder] [stream] [formats] [seek].
+// [scan] [bigfolder] [stream] [formats] [seek] [mp3seek].
 namespace {
 
 const QString kUser = QStringLiteral("bench");
@@ -333,24 +336,49 @@ void benchSeek(QNetworkAccessManager &network, const WebDAVTestServer &server, c
     std::printf("seek to 90 %% of the 100 MB FLAC on a 1 MB/s link: sound after %.3f s (WebDAV)\n", seconds);
 }
 
-void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
+struct TrickledSeek
+{
+    double seconds = 0;
+    qint64 rangeRequests = 0;
+};
+
+// The seek to 90 % of a file served by a server that trickles each connection at its own rate,
+// as a plain address (the Subsonic and online road).
+TrickledSeek seekOnTrickledServer(QNetworkAccessManager &network, const QString &path, qint64 bytesPerSecond)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     const QByteArray data = file.readAll();
+    const QString name = QLatin1Char('/') + QFileInfo(path).fileName();
     TestHttpServer server;
     server.listen();
-    server.route("GET", QStringLiteral("/hundred.flac"), [&data](const TestHttpRequest &request) {
-        TestHttpResponse response = TestHttpResponse::file(request, data, "audio/flac");
-        response.bytesPerSecond = 1000 * 1000;
+    server.route("GET", name, [&data, bytesPerSecond](const TestHttpRequest &request) {
+        TestHttpResponse response = TestHttpResponse::file(request, data, "application/octet-stream");
+        response.bytesPerSecond = bytesPerSecond;
         return response;
     });
     QTemporaryDir folder;
-    NetworkAudioStream stream(network, server.url(QStringLiteral("/hundred.flac")), folder.path());
+    NetworkAudioStream stream(network, server.url(name), folder.path());
     const double seconds = seekToNinetyPercent(stream.source());
+    return {seconds, qint64(server.requests().size()) - 1};
+}
+
+void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
+{
+    const TrickledSeek seek = seekOnTrickledServer(network, path, 1000 * 1000);
     std::printf("the same seek, each connection trickled at 1 MB/s (plain address): sound after %.3f s, "
                 "%lld Range requests\n",
-                seconds, qint64(server.requests().size()) - 1);
+                seek.seconds, seek.rangeRequests);
+}
+
+void benchMp3Seek(QNetworkAccessManager &network, const QStringList &paths)
+{
+    std::printf("seek to 90 %% of a two-minute MP3, each connection trickled at 400 KB/s (plain address):\n");
+    for (const QString &path : paths) {
+        const TrickledSeek seek = seekOnTrickledServer(network, path, 400 * 1000);
+        std::printf("  %-16s %.1f MB: sound after %.3f s, %lld Range requests\n", qPrintable(QFileInfo(path).fileName()),
+                    double(QFileInfo(path).size()) / 1e6, seek.seconds, seek.rangeRequests);
+    }
 }
 
 void benchPlainMemory(QNetworkAccessManager &network, const WebDAVTestServer &server, const QString &name, qint64 size)
@@ -374,14 +402,14 @@ void benchPlainMemory(QNetworkAccessManager &network, const WebDAVTestServer &se
     }
 }
 
-QString makeNoise(const QString &folder, const QString &name, const QStringList &encoder)
+QString makeNoise(const QString &folder, const QString &name, const QStringList &encoder, int seconds = 60)
 {
     const QString path = QDir(folder).filePath(name);
     QProcess::execute(QStringLiteral("ffmpeg"),
                       QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                  QStringLiteral("anoisesrc=d=60:c=white:a=0.5:r=44100"), QStringLiteral("-ac"),
-                                  QStringLiteral("2")}
+                                  QStringLiteral("anoisesrc=d=%1:c=white:a=0.5:r=44100").arg(seconds),
+                                  QStringLiteral("-ac"), QStringLiteral("2")}
                           + encoder + QStringList{path});
     return path;
 }
@@ -550,10 +578,9 @@ void benchFlatFolder(int files)
     std::printf("  ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
 }
 
-
 } // namespace
 
-// Arguments name the parts to run (scan, bigfolder, stream, formats, seek); none runs them all.
+// Arguments name the parts to run (scan, bigfolder, stream, formats, seek, mp3seek); none runs them all.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -633,6 +660,19 @@ int main(int argc, char **argv)
         benchSeek(network, megabit, QStringLiteral("hundred.flac"));
         megabit.stop();
         benchSeekPerConnection(network, media.filePath(QStringLiteral("hundred.flac")));
+    }
+    if (wanted("mp3seek")) {
+        const QStringList paths{
+            makeNoise(media.path(), QStringLiteral("cbr-header.mp3"),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("320k")}, 120),
+            makeNoise(media.path(), QStringLiteral("cbr-bare.mp3"),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("320k"),
+                       QStringLiteral("-write_xing"), QStringLiteral("0")},
+                      120),
+            makeNoise(media.path(), QStringLiteral("vbr-toc.mp3"),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 120),
+        };
+        benchMp3Seek(network, paths);
     }
     qInstallMessageHandler(previous);
     return 0;

@@ -1,7 +1,5 @@
 // The audio decoder on a local file of any content, decoded to its end.
 #include "DecodeThrough.h"
-#include "FuzzSupport.h"
-
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

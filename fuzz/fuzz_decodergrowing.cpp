@@ -1,28 +1,39 @@
 // The audio decoder reading a file that a download writes (GrowingFile through
-// GrowingFileByteSource), as a streamed WebDAV song plays. The bytes arrive in two writes and the
-// download ends before decoding starts, so the decoder never waits; the announced length is the
-// first byte's guess, right or wrong, as a server's may be.
+// GrowingFileByteSource), as a streamed WebDAV song plays: the download grows the file on a thread
+// of its own, piece by piece, while the decoder opens and reads it, so reads wait for bytes to
+// come. The announced length is the first byte's guess, right or wrong, as a server's may be;
+// the second byte sets the size of the pieces.
 #include "DecodeThrough.h"
-#include "FuzzSupport.h"
 
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/GrowingFileByteSource.h"
 
+#include <thread>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::quiet();
-    if (size == 0)
+    if (size < 2)
         return 0;
-    const QByteArray bytes = FuzzSupport::bytes(data + 1, size - 1);
+    const QByteArray bytes = FuzzSupport::bytes(data + 2, size - 2);
     const qint64 announced = data[0] % 2 == 0 ? bytes.size() : qint64(data[0]) * 1024;
+    const qint64 piece = (qint64(data[1]) + 1) * 64;
+    // The bytes lie on disk from the start; the reader sees only as many as the download has
+    // announced.
     const QString path = FuzzSupport::writeFile(QStringLiteral("download.part"), bytes);
     auto file = std::make_shared<GrowingFile>(path, announced);
-    file->grew(bytes.size() / 2);
-    file->grew(bytes.size());
-    file->finish();
+    std::thread download([file, piece, total = qint64(bytes.size())] {
+        for (qint64 done = std::min(piece, total); done < total; done = std::min(done + piece, total)) {
+            file->grew(done);
+            std::this_thread::yield();
+        }
+        file->grew(total);
+        file->finish();
+    });
     QString error;
     const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(std::make_shared<GrowingFileByteSource>(file), &error);
     if (decoder)
         decodeThrough(*decoder);
+    download.join();
     return 0;
 }

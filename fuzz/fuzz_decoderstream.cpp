@@ -1,7 +1,6 @@
 // The audio decoder fed by the stream buffer our own HTTP code fills, in the pieces it arrives in.
-#include "FuzzSupport.h"
+#include "DecodeThrough.h"
 
-#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/StreamByteBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -15,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer->finish();
     QString error;
     const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(buffer, &error);
-    if (!decoder)
-        return 0;
-    AudioBlock block;
-    for (int i = 0; i < 2000 && decoder->read(block) == AudioDecoder::ReadResult::Block; ++i) {
-    }
+    if (decoder)
+        decodeThrough(*decoder);
     return 0;
 }

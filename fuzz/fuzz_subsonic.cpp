@@ -1,8 +1,8 @@
 // The Subsonic (Navidrome) client's readers: every reply it decodes (ping, search, random songs,
 // lyrics, and the lyrics turned into LRC) and the stored server records. What must hold: the LRC
-// written from synced structured lyrics parses back to the same times (to the hundredth of a
-// second it writes; the two-digit minutes of the form hold up to 99:59.99), and a stored record
-// reads back the same.
+// written from synced structured lyrics parses back to the lines' times with the entry's offset
+// taken away (to the hundredth of a second it writes; the two-digit minutes of the form hold up
+// to 99:59.99), and a stored record reads back the same.
 #include "FuzzSupport.h"
 
 #include "models/NavidromeConfig.h"
@@ -36,10 +36,19 @@ void requireTimesSurvive(const SubsonicLyricsList &list)
                                      [](const SubsonicStructuredLyrics &entry) { return entry.synced; });
     if (!lrc || synced == list.structuredLyrics.cend())
         return;
+    // A positive offset shows a line earlier: its time is start − offset, and never before 0.
+    const qint64 offset = synced->offset.value_or(0);
     QList<qint64> expected;
     for (const SubsonicLyricLine &line : synced->line) {
-        if (line.start && *line.start < kLongestLrcTimeMs && plainLine(line.value))
-            expected.append(std::max<qint64>(0, *line.start) / 10 * 10);
+        if (!line.start || !plainLine(line.value))
+            continue;
+        qint64 time = 0;
+        // Beyond the 64 bits the line lies far before the start, or far past what the form holds.
+        if (__builtin_sub_overflow(*line.start, offset, &time))
+            time = offset > 0 ? 0 : kLongestLrcTimeMs;
+        time = std::max<qint64>(0, time);
+        if (time < kLongestLrcTimeMs)
+            expected.append(time / 10 * 10);
     }
     QList<qint64> parsed;
     for (const LyricLine &line : LyricLine::parse(*lrc))

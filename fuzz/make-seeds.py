@@ -76,9 +76,17 @@ extensions = ["mp3", "flac", "m4a", "ogg", "opus", "wav", "aiff", "ape", "wv", "
 for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav", "two-artists.mp3", "broken-tags.mp3"]:
     index = extensions.index(name.rsplit(".", 1)[1])
     seed("tagreader", name, bytes([index]) + fixture(name))
-for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav", "vbr-no-header.mp3", "truncated.mp3"]:
-    seed("decoderfile", name, fixture(name))
-    seed("decoderstream", name, fixture(name))
+# A float WAV with a NaN, an infinity and ordinary samples, stereo at 8 kHz.
+samples = [0.25, -0.25, float("nan"), 0.5, float("inf"), -0.5] * 64
+data = struct.pack("<%df" % len(samples), *samples)
+float_wav = (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 2, 8000, 64000, 8, 32)
+             + b"data" + struct.pack("<I", len(data)) + data)
+for name, content in [(name, fixture(name)) for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav",
+                                                           "vbr-no-header.mp3", "truncated.mp3"]] + [("nan.wav", float_wav)]:
+    seed("decoderfile", name, content)
+    seed("decoderstream", name, content)
+    # The announced length (even: the true one) and the size of the pieces the download writes.
+    seed("decodergrowing", name, bytes([0, 15]) + content)
 
 # WebDAV: folder listings as rclone, lighttpd and a prefixed server send them; a broken one that
 # takes the fallback; a stored server record.
@@ -130,6 +138,8 @@ seed("subsonic", "lyrics", subsonic({"lyrics": {"artist": "周杰伦", "title": 
 seed("subsonic", "lyricslist", subsonic({"lyricsList": {"structuredLyrics": [
     {"synced": True, "lang": "zho", "line": [{"start": 1000, "value": "故事的小黄花"}, {"start": 359999999, "value": "尾"}]},
     {"synced": False, "line": [{"value": "纯文本"}]}]}}))
+seed("subsonic", "lyricsoffset", subsonic({"lyricsList": {"structuredLyrics": [
+    {"synced": True, "offset": -100, "line": [{"start": 1000, "value": "故事的小黄花"}, {"start": 2500, "value": "从出生那年就飘着"}]}]}}))
 seed("subsonic", "config", json.dumps(
     {"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "家里", "serverURL": "https://music.invalid",
      "apiBasePath": "/rest", "username": "歌迷", "isEnabled": True, "lastSyncDate": 7.0e8}, ensure_ascii=False))

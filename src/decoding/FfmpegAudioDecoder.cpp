@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,27 @@ int64_t seekSource(void *opaque, int64_t offset, int whence)
 bool readsEndOnlyForLength(const AVInputFormat *container)
 {
     return container && std::strcmp(container->name, "ogg") == 0;
+}
+
+// MP3 keeps no index of its own: FFmpeg finds a time by reading every frame from the last one it
+// has seen. That is quick on disk, but over the network a seek far ahead then waits for the
+// download to get there. Told to seek fast, it goes straight to the byte the time lies at (from
+// the table of contents of a VBR header, else from the bit rate), which a range fetch brings at
+// once; the frames are then counted from there.
+bool seeksByReadingForward(const AVInputFormat *container)
+{
+    return container && std::strcmp(container->name, "mp3") == 0;
+}
+
+// A float file or a damaged stream may hold a NaN or an infinity. Inside the equalizer's filters
+// one such sample poisons their memory, and the channel stays non-finite until the next seek; at
+// the output it is a fault or a burst of noise. No block carries one: it is heard as silence.
+void silenceNonFinite(std::vector<float> &samples)
+{
+    for (float &sample : samples) {
+        if (!std::isfinite(sample))
+            sample = 0.0f;
+    }
 }
 
 // The layout as the resampler takes it: a count of channels without names gets the standard
@@ -152,6 +174,9 @@ struct State
         // demuxer that reads it only for the length would hold up the first sound.
         lengthComesLater = length == Length::Later && !source->isLocalFile() && readsEndOnlyForLength(container);
         input.sizeHidden = lengthComesLater;
+        // Set before the header is read: that is when the table of contents becomes the index.
+        if (!source->isLocalFile() && seeksByReadingForward(container))
+            formatContext->flags |= AVFMT_FLAG_FAST_SEEK;
         AVDictionary *options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "none", 0);
         av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);
@@ -286,6 +311,7 @@ struct State
         const int converted = swr_convert(resampler, &output, capacity,
                                           const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
         block.samples.resize(size_t(std::max(converted, 0)) * kOutputChannels);
+        silenceNonFinite(block.samples);
         nextFrame += block.frameCount();
         block.firstFrame = first;
         if (dropUntilFrame) {

@@ -67,6 +67,8 @@ private slots:
     void startsAtTheFirstRealSample();
     void followsFormatChangesMidStream_data();
     void followsFormatChangesMidStream();
+    void networkMp3SeekLandsNearTheTime_data();
+    void networkMp3SeekLandsNearTheTime();
 
 private:
     AudioFixtures m_fixtures;
@@ -286,6 +288,73 @@ void AudioDecoderTest::followsFormatChangesMidStream()
                                   samples.end() - announcedRate / 20 * 2);
     const double pitch = estimatePitch(tail, 2, announcedRate);
     QVERIFY2(std::abs(pitch - 660.0) < 8.0, qPrintable(QString::number(pitch)));
+}
+
+void AudioDecoderTest::networkMp3SeekLandsNearTheTime_data()
+{
+    QTest::addColumn<QStringList>("encoder");
+    QTest::addColumn<qint64>("toleranceFrames");
+    QTest::addRow("constant bit rate with its header") << QStringList{"-b:a", "320k"} << qint64(1152);
+    QTest::addRow("constant bit rate without a header") << QStringList{"-b:a", "320k", "-write_xing", "0"} << qint64(1152);
+    QTest::addRow("VBR with a table of contents") << QStringList{"-q:a", "0"} << qint64(20 * 44100 / 256);
+}
+
+// Network MP3 bytes seek from their header's table of contents or their bit rate rather than by
+// reading every frame before the time (which waits for the download): the sound then starts
+// within a frame of the time for a constant bit rate, and within a step of the table (a 256th of
+// the file) for VBR. Noise makes the place where the sound starts unmistakable in the file.
+void AudioDecoderTest::networkMp3SeekLandsNearTheTime()
+{
+    QFETCH(QStringList, encoder);
+    QFETCH(qint64, toleranceFrames);
+    const QString path = m_fixtures.runFfmpeg(QStringList{"-f", "lavfi", "-i", "anoisesrc=d=20:c=white:a=0.5:r=44100",
+                                                          "-ac", "2", "-c:a", "libmp3lame"}
+                                                  + encoder,
+                                              QStringLiteral("noise.mp3"));
+    QVERIFY(!path.isEmpty());
+    auto local = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(local);
+    const Decoded whole = decodeAll(*local);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
+    buffer->append(bytes);
+    buffer->finish();
+    QString error;
+    auto network = AudioDecoder::open(buffer, &error);
+    QVERIFY2(network, qPrintable(error));
+    const qint64 target = qint64(whole.samples.size() / 2) * 9 / 10;
+    QVERIFY(network->seek(target));
+    const Decoded heard = decodeAll(*network, 8192);
+    QCOMPARE(heard.firstFrame, target);
+
+    // Past the first frames, which lack what their bit reservoir held before the seek.
+    constexpr qint64 kSettled = 2304;
+    constexpr qint64 kCompared = 2048;
+    QVERIFY(qint64(heard.samples.size()) / 2 >= kSettled + kCompared);
+    const auto mismatch = [&](qint64 at) {
+        double sum = 0;
+        for (qint64 i = 0; i < kCompared * 2; ++i) {
+            const double difference = heard.samples[size_t(kSettled * 2 + i)] - whole.samples[size_t(at * 2 + i)];
+            sum += difference * difference;
+        }
+        return sum;
+    };
+    const qint64 expected = target + kSettled;
+    qint64 found = expected;
+    double least = mismatch(expected);
+    for (qint64 at = expected - 44100; at <= expected + 44100; ++at) {
+        if (at < 0 || (at + kCompared) * 2 > qint64(whole.samples.size()))
+            continue;
+        if (const double here = mismatch(at); here < least) {
+            least = here;
+            found = at;
+        }
+    }
+    QVERIFY2(least < 1e-6, "the sound after the seek is not in the file");
+    QVERIFY2(std::abs(found - expected) <= toleranceFrames, qPrintable(QStringLiteral("%1 frames off").arg(found - expected)));
 }
 
 QTEST_GUILESS_MAIN(AudioDecoderTest)

@@ -8,8 +8,11 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QMap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -91,6 +94,8 @@ private slots:
     void everyCoverRoadIsBounded();
     void playlistCoverProviderNeverEnlarges_data();
     void playlistCoverProviderNeverEnlarges();
+    void decodesLeaveQtsLimitAlone_data();
+    void decodesLeaveQtsLimitAlone();
 };
 
 void TestBoundedImageReader::bytesDecodeAtTheAskedSize_data()
@@ -210,6 +215,38 @@ void TestBoundedImageReader::playlistCoverProviderNeverEnlarges()
     QSize size;
     const QImage image = provider.requestImage(source.path().mid(1), &size, requested);
     QCOMPARE(image.size(), expected);
+}
+
+void TestBoundedImageReader::decodesLeaveQtsLimitAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<qint64>("maxPixels");
+    const QByteArray photo = encoded(thirds(QSize(400, 200)), "PNG");
+    QTest::addRow("cover from a tag") << photo << false << BoundedImageReader::kMaxCoverPixels;
+    QTest::addRow("cover refused from its header") << hugePicture() << false << BoundedImageReader::kMaxCoverPixels;
+    QTest::addRow("cover file") << photo << true << BoundedImageReader::kMaxCoverPixels;
+    QTest::addRow("picked picture") << photo << true << BoundedImageReader::kMaxPixels;
+}
+
+// Qt's allocation limit holds for every picture the process decodes, on any thread: one decode
+// that set it to its own cap left every other load, and decodes running beside it, under that.
+void TestBoundedImageReader::decodesLeaveQtsLimitAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fromFile);
+    QFETCH(qint64, maxPixels);
+    const int limit = QImageReader::allocationLimit();
+    if (fromFile) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("picture.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        BoundedImageReader::read(file.fileName(), QSize(168, 168), Fit::Inside, maxPixels);
+    } else {
+        BoundedImageReader::decode(bytes, QSize(168, 168), Fit::Inside, maxPixels);
+    }
+    QCOMPARE(QImageReader::allocationLimit(), limit);
 }
 
 QTEST_MAIN(TestBoundedImageReader)

@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/EventBarrier.h"
+#include "support/TestSignal.h"
 #include "support/TestHome.h"
 
 #include "platform/AnimationClock.h"
@@ -19,6 +20,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -190,6 +194,8 @@ private slots:
     void volumeIsHeardOnBothRoads();
     void slowOpenKeepsTheWindowTurning_data();
     void slowOpenKeepsTheWindowTurning();
+    void nonFiniteSamplesAreHeardAsSilence_data();
+    void nonFiniteSamplesAreHeardAsSilence();
 
 private:
     AudioFixtures m_fixtures;
@@ -700,6 +706,55 @@ void TestPlayerEqualizerRoad::playerWaitsWhileTheOutputIsGone()
     gone->store(false);
     QTRY_VERIFY_WITH_TIMEOUT(p.isPlaying(), 5000);
     QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
+}
+
+void TestPlayerEqualizerRoad::nonFiniteSamplesAreHeardAsSilence_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addColumn<float>("bad");
+    for (bool on : {false, true}) {
+        const char *road = on ? "equalizer" : "media player";
+        QTest::addRow("%s: NaN", road) << on << std::numeric_limits<float>::quiet_NaN();
+        QTest::addRow("%s: infinity", road) << on << std::numeric_limits<float>::infinity();
+        QTest::addRow("%s: minus infinity", road) << on << -std::numeric_limits<float>::infinity();
+    }
+}
+
+// One bad sample in a float WAV reaches neither the equalizer's filters, whose memory it would
+// poison for the rest of the song, nor the output: both channels play on after it.
+void TestPlayerEqualizerRoad::nonFiniteSamplesAreHeardAsSilence()
+{
+    QFETCH(bool, equalizerOn);
+    QFETCH(float, bad);
+    constexpr int kRate = 44100;
+    TestHome home;
+    std::vector<float> samples = TestSignal::sine(440, 0.5, kRate, kRate, 2);
+    samples[2 * (kRate / 4)] = bad;
+    const QString input = home.filePath(QStringLiteral("damaged.wav"));
+    QVERIFY(TestSignal::writeWav(input, samples, kRate, 2));
+    const QString output = home.filePath(QStringLiteral("heard.wav"));
+    {
+        Harness h(home, [output] { return std::make_unique<WavSink>(output); });
+        h.equalizer.setIsEnabled(equalizerOn);
+        h.equalizer.setBand(5, 6.0f);
+        h.player->playSong(localSong("a", input), {localSong("a", input)});
+        QTRY_VERIFY_WITH_TIMEOUT(!h.player->isPlaying(), 10000);
+    }
+    // The samples as the output wrote them, after its 44-byte header: the decoder would hide a
+    // bad one.
+    const QByteArray written = contentsOf(output).mid(44);
+    std::vector<float> heard(size_t(written.size()) / sizeof(float));
+    std::memcpy(heard.data(), written.constData(), heard.size() * sizeof(float));
+    QVERIFY(heard.size() >= samples.size() * 9 / 10);
+    const qsizetype nonFinite = std::count_if(heard.cbegin(), heard.cend(), [](float sample) { return !std::isfinite(sample); });
+    QCOMPARE(nonFinite, qsizetype(0));
+    const std::vector<float> secondHalf(heard.begin() + qsizetype(heard.size() / 2), heard.end());
+    for (int channel : {0, 1}) {
+        std::vector<float> played;
+        for (const double sample : TestSignal::channel(secondHalf, 2, channel))
+            played.push_back(float(sample));
+        QVERIFY2(rootMeanSquare(played) > 0.25, qPrintable(QStringLiteral("channel %1").arg(channel)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

@@ -239,6 +239,9 @@ void TestStreamingWhileDownloading::initTestCase()
     // 40 s of noise: every file takes seconds on a 400 KB/s link.
     const QList<std::pair<QString, QStringList>> formats = {
         {u"song.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s}},
+        {u"noheader.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s, u"-write_xing"_s, u"0"_s}},
+        // Average bit rate: frames of every size, a VBR header with its table of contents.
+        {u"vbr.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-abr"_s, u"1"_s, u"-b:a"_s, u"320k"_s}},
         {u"song.flac"_s, {u"-c:a"_s, u"flac"_s}},
         {u"song.ogg"_s, {u"-c:a"_s, u"libvorbis"_s, u"-q:a"_s, u"8"_s}},
         {u"song.opus"_s, {u"-c:a"_s, u"libopus"_s, u"-b:a"_s, u"256k"_s}},
@@ -329,18 +332,24 @@ void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLeng
 
 void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<Road>("road");
     QTest::addColumn<Ranges>("ranges");
-    QTest::addRow("WebDAV") << Road::WebDAV << Ranges::Served;
-    QTest::addRow("plain address") << Road::Plain << Ranges::Served;
-    QTest::addRow("WebDAV, server ignores ranges") << Road::WebDAV << Ranges::Ignored;
-    QTest::addRow("plain address, server ignores ranges") << Road::Plain << Ranges::Ignored;
+    QTest::addRow("WebDAV") << u"song.flac"_s << Road::WebDAV << Ranges::Served;
+    QTest::addRow("plain address") << u"song.flac"_s << Road::Plain << Ranges::Served;
+    QTest::addRow("WebDAV, server ignores ranges") << u"song.flac"_s << Road::WebDAV << Ranges::Ignored;
+    QTest::addRow("plain address, server ignores ranges") << u"song.flac"_s << Road::Plain << Ranges::Ignored;
+    // MP3 has no index: the place comes from its header's table of contents or its bit rate.
+    QTest::addRow("constant bit rate MP3 with its header") << u"song.mp3"_s << Road::Plain << Ranges::Served;
+    QTest::addRow("constant bit rate MP3 without a header") << u"noheader.mp3"_s << Road::Plain << Ranges::Served;
+    QTest::addRow("VBR MP3 with a table of contents") << u"vbr.mp3"_s << Road::WebDAV << Ranges::Served;
 }
 
 // A seek to 90 % of a song whose download is at its start: with ranges the sound comes back from
 // there long before the download gets there; a server without ranges makes it wait for it.
 void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
 {
+    QFETCH(QString, file);
     QFETCH(Road, road);
     QFETCH(Ranges, ranges);
     SlowFileServer files;
@@ -351,7 +360,7 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
     files.bytesPerSecond = ranges == Ranges::Served ? 500 * 1000 : 4000 * 1000;
     WholeDownloadWatch download(files.server);
     QTemporaryDir folder;
-    Stream stream(m_network, files.address(u"song.flac"_s, road), road, folder.path());
+    Stream stream(m_network, files.address(file, road), road, folder.path());
     Player player;
     player.media.replaceCurrentItem(stream.source);
     player.media.play();
@@ -363,8 +372,8 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
     player.media.seek(target, 0, 0, [&landed](bool finished) { landed = finished; });
     QVERIFY(QTest::qWaitFor([&] { return landed && player.media.currentTime() > target + 0.2; }, 60000));
 
-    const qint64 size = m_files.value(u"song.flac"_s).size();
-    const QList<TestHttpRequest> asked = files.rangeRequests(u"song.flac"_s);
+    const qint64 size = m_files.value(file).size();
+    const QList<TestHttpRequest> asked = files.rangeRequests(file);
     const bool farRange = std::any_of(asked.cbegin(), asked.cend(), [size](const TestHttpRequest &request) {
         return request.header("range").mid(6).split('-').constFirst().toLongLong() > size * 8 / 10;
     });

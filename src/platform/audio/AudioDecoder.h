@@ -9,7 +9,7 @@
 #include <optional>
 
 // Turns the bytes of one audio file into AudioBlocks: interleaved float, stereo, at the file's own
-// sample rate. FFmpeg reads only through the given ByteSource (no protocol of its own is allowed)
+// sample rate, every sample finite (a NaN or an infinity in the file comes out as silence). FFmpeg reads only through the given ByteSource (no protocol of its own is allowed)
 // and only audio container formats are probed.
 //
 // The decoders live in the decoding library (FFmpeg and the many libraries it links), which

@@ -12,13 +12,6 @@ namespace {
 const QString kUnreadable = QStringLiteral("无法读取这张图片：文件已损坏或不是图片");
 const QString kTooLarge = QStringLiteral("这张图片太大，无法使用");
 
-// The allocation cap handed to the decoder, in megabytes: a little above what the pixel cap needs
-// at four bytes a pixel, so the pixel check, not the decoder, decides.
-int allocationLimitMb(qint64 maxPixels)
-{
-    return int(maxPixels * 4 / (1024 * 1024)) + 16;
-}
-
 int atLeastOne(double value)
 {
     return std::max(1, int(std::lround(value)));
@@ -54,7 +47,6 @@ Plan planFor(QSize picture, QSize asked, BoundedImageReader::Fit fit)
 BoundedImageReader::Result decodeFrom(QImageReader &reader, QSize asked, BoundedImageReader::Fit fit,
                                       qint64 maxPixels)
 {
-    reader.setAllocationLimit(allocationLimitMb(maxPixels));
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())

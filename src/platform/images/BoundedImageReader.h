@@ -9,7 +9,9 @@
 // the window nor exhaust memory: the pixel count is read from the header and checked before
 // anything is decoded, and the picture is decoded at the asked size (the decoder is told the clip
 // and the scaled size, so formats that can, such as JPEG, never hold the full picture). The
-// picture's orientation tag is applied, so a photo comes out the way it was taken.
+// picture's orientation tag is applied, so a photo comes out the way it was taken. Each decode is
+// bounded by its own caps; Qt's allocation limit is process-wide (every other picture load, and
+// decodes running at the same time, obey it), so it is read by Qt alone and never changed here.
 //
 // Two sources: a local file (a picture the user picked, a cover file), which may hold at most
 // kMaxFileBytes, and encoded bytes (covers from tags, records and downloads). Blocking: call it
