@@ -46,9 +46,9 @@
 //   - on a server that trickles each connection at 400 KB/s, the time from a seek to 90 % of a
 //     two-minute MP3 (constant bit rate with and without its header, VBR with a table of contents)
 //     to sound from there, and the Range requests it took;
-// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
+// Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
 // [scan] [bigfolder] [stream] [formats] [seek] [mp3seek].
 namespace {
 

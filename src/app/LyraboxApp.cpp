@@ -104,8 +104,8 @@ void LyraboxApp::createServices()
 void LyraboxApp::connectServices()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    // The import store reads its index in the background so the window shows first; the last song
-    // is restored once the index is in, as it may be one of the imported songs.
+    // The import store reads its index on the pool while the window loads; the last song is
+    // restored once the index is in, as it may be one of the imported songs.
     LocalMusicImportService &importStore = LocalMusicImportService::shared();
     if (importStore.isIndexLoaded())
         player.restoreLastPlaybackState();
@@ -151,6 +151,9 @@ QQuickWindow *LyraboxApp::loadWindow()
     if (window) {
         auto *size = new WindowSizeMemory(*window, DefaultsStore::shared(), this);
         connect(qApp, &QCoreApplication::aboutToQuit, size, &WindowSizeMemory::save);
+        // The imported songs were read on the pool while the screens loaded: the first frame
+        // lists them, as it lists the music folder's kept index.
+        LocalMusicImportService::shared().waitForIndex();
         window->show();
     }
     return window;

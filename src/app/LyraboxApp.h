@@ -16,9 +16,10 @@ class QQuickWindow;
 //
 // Start-up order: the theme (so the first frame has its colours); the application view model,
 // which takes the player, the music library, the playlists and the import store (whose index is
-// read in the background), and starts the music library's load; the desktop media controls; the
-// window; the last song restored once the import index is in; and, once the window is on screen,
-// the backend's start-up work.
+// read on the pool while the window loads, and waited for before the window is shown, so the first
+// frame lists it), and starts the music library's load; the desktop media controls; the window;
+// the last song restored once the import index is in; and, once the window is on screen, the
+// backend's start-up work.
 //
 // Lifecycle: the window hidden or minimised is the background (the resume point is saved); quitting
 // saves it too, and SIGTERM, SIGINT and SIGHUP quit as the quit shortcut does (QuitOnSignals);

@@ -17,10 +17,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 namespace {
 
@@ -96,12 +98,18 @@ LocalMusicImportService::LocalMusicImportService(const QString &documentsDirecto
         return;
     }
     // Nothing else touches the index until it is in: imports and rescans wait in the queue.
-    inBackground([this] { return m_index.load(); },
-                 [this](const ImportedSongIndex::LoadResult &loaded) {
-                     applyLoadedIndex(loaded);
-                     if (!m_operationRunning && !m_pendingOperations.empty())
-                         runNextOperation();
-                 });
+    ++m_tasksInFlight;
+    m_indexReading = QtConcurrent::run(m_pool, [this] {
+        ImportedSongIndex::LoadResult loaded = m_index.load();
+        --m_tasksInFlight;
+        return loaded;
+    });
+    auto *watcher = new QFutureWatcher<ImportedSongIndex::LoadResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        takeReadIndex();
+    });
+    watcher->setFuture(m_indexReading);
 }
 
 // A task still running would post its result to a destroyed object: wait for it. Results already
@@ -200,6 +208,23 @@ void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResu
     emit indexLoaded();
     if (loaded.damaged)
         rebuildIndexFromFiles();
+}
+
+void LocalMusicImportService::waitForIndex()
+{
+    // A reading not yet started is run here, on the waiting thread, rather than queued behind the
+    // pool's other work.
+    m_indexReading.waitForFinished();
+    takeReadIndex();
+}
+
+void LocalMusicImportService::takeReadIndex()
+{
+    if (m_indexLoaded || !m_indexReading.isValid())
+        return;
+    applyLoadedIndex(m_indexReading.takeResult());
+    if (!m_operationRunning && !m_pendingOperations.empty())
+        runNextOperation();
 }
 
 // The copies still lie in the documents folder: a damaged index costs a rescan, not the library.

@@ -91,6 +91,10 @@ public:
     const QString &metadataDirectory() const { return m_metadataDirectory; }
 
     bool isIndexLoaded() const { return m_indexLoaded; }
+    // Waits for the index read in the background and lists its songs now, unless they are in
+    // already; the window calls it before its first frame, so a large library is listed in that
+    // frame rather than after it. Main thread.
+    void waitForIndex();
     const QList<Song> &importedSongs() const { return m_importedSongs; }
     QList<Song> songs() const override { return m_importedSongs; }
     bool isImporting() const { return m_isImporting; }
@@ -158,6 +162,8 @@ private:
     void setImportProgressText(const QString &value);
 
     void applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded);
+    // Lists the songs of the background reading once it is done, the first time only.
+    void takeReadIndex();
     void rebuildIndexFromFiles();
     bool saveImportedSongsIndex();
     // Writes the index when enough songs or time have gathered since the last write.
@@ -191,6 +197,8 @@ private:
 
     // Main thread only.
     bool m_indexLoaded = false;
+    // The background reading of the index; none when it was read in the constructor.
+    QFuture<ImportedSongIndex::LoadResult> m_indexReading;
     QList<Song> m_importedSongs;
     QSet<QString> m_songIds;
     bool m_isImporting = false;
