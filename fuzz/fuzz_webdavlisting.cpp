@@ -46,10 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&entries](const QUrl &address, QObject *, std::function<void(PropfindResult)> done) {
             done(PropfindResult{std::nullopt, entries, address});
         },
-        [](const WebDAVFile &file) {
-            file.formattedSize();
-            return WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime());
-        },
+        [](const WebDAVFile &file) { return WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime()); },
         {});
     scan.start([&finished](WebDAVScan::Outcome outcome) {
         finished = true;

@@ -87,7 +87,7 @@ void TestFirstFrame::importedSongsAreListedInTheFirstFrame()
     QVERIFY(!m_first.loadingShown);
     QVERIFY(m_first.listShown);
     QCOMPARE(m_first.listedRows, songCount);
-    QCOMPARE(LyraboxViewModel::shared().allSongs().size(), songCount);
+    QCOMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), songCount);
 }
 
 QTEST_MAIN(TestFirstFrame)
