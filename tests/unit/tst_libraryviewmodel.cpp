@@ -5,6 +5,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/NotificationCenter.h"
 #include "services/import/LocalMusicImportService.h"
+#include "services/library/MediaLibraryService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
 #include "services/player/AudioPlayerService.h"
