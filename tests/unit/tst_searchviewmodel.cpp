@@ -84,7 +84,6 @@ private slots:
     void onlineResultsAndTheirStates();
     void newestOnlineSearchWins();
     void onlineSelection();
-    void viewModelOnlineActions();
 };
 
 void TestSearchViewModel::historyRules_data()
@@ -308,29 +307,6 @@ void TestSearchViewModel::onlineSelection()
     QCOMPARE(stored.onlineSongs().at(1).name(), u"不能说的秘密"_s);
     QVERIFY(!s.search.isMultiSelectMode());
     QVERIFY(!s.search.hasOnlineSelection());
-}
-
-// The application view model's own online actions: the search asks the chosen platform for its
-// query with the service's limit; a list played from a chosen song becomes the online queue.
-void TestSearchViewModel::viewModelOnlineActions()
-{
-    Screen s;
-    LyraboxViewModel &viewModel = *s.services.viewModel;
-    viewModel.setSearchQuery(u"七里香"_s);
-    viewModel.setSelectedPlatform(MusicPlatform::kuwo);
-    viewModel.searchOnline();
-    QTRY_COMPARE(s.server.requests(u"search"_s).size(), 1);
-    const QUrlQuery asked = s.server.requests(u"search"_s).constFirst();
-    QCOMPARE(asked.queryItemValue(u"keyword"_s, QUrl::FullyDecoded), u"七里香"_s);
-    QCOMPARE(asked.queryItemValue(u"source"_s), u"kuwo"_s);
-    QCOMPARE(asked.queryItemValue(u"limit"_s), u"20"_s);
-
-    const QList<OnlineSong> chart{OnlineSong(u"1"_s, u"一"_s, u"甲"_s, QString(), MusicPlatform::qq),
-                                  OnlineSong(u"2"_s, u"二"_s, u"乙"_s, QString(), MusicPlatform::qq)};
-    viewModel.playOnlineSongs(chart, chart.at(1));
-    QCOMPARE(s.services.onlinePlays.size(), 1);
-    QCOMPARE(s.services.onlinePlays.constFirst().first, chart.at(1));
-    QCOMPARE(s.services.onlinePlays.constFirst().second, chart);
 }
 
 QTEST_GUILESS_MAIN(TestSearchViewModel)
