@@ -246,8 +246,15 @@ void TestCloudTab::addWebDAVServerThroughTheForm()
 void TestCloudTab::tapScansWithProgressAndTheListPlays()
 {
     WebDAVService &webDAV = WebDAVService::shared();
-    // What the screen showed at each raise of the progress, looked at once the bindings ran.
+    // Every raise of the progress stays within the bar's range; what the screen showed is looked
+    // at once the bindings ran, for the raises after which the scan still runs (folders listed
+    // ahead can finish the walk within one turn).
+    QList<double> raised;
     QList<std::pair<bool, double>> seen;
+    const QMetaObject::Connection raise = connect(&webDAV, &WebDAVService::scanProgressChanged, this, [&] {
+        if (webDAV.isScanning() && webDAV.scanProgress() > 0)
+            raised.append(webDAV.scanProgress());
+    });
     const QMetaObject::Connection watch = connect(
         &webDAV, &WebDAVService::scanProgressChanged, this,
         [&] {
@@ -261,7 +268,10 @@ void TestCloudTab::tapScansWithProgressAndTheListPlays()
     QTRY_VERIFY_WITH_TIMEOUT(webDAV.webDAVSongs().size() == 3, 20000);
     QTRY_VERIFY(!shown(u"scanningOverlay"_s));
     disconnect(watch);
-    QVERIFY(!seen.isEmpty());
+    disconnect(raise);
+    QVERIFY(!raised.isEmpty());
+    for (const double value : raised)
+        QVERIFY(value > 0 && value <= 0.9);
     for (const auto &[visible, value] : seen) {
         QVERIFY(visible);
         QVERIFY(value > 0 && value <= 0.9);

@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/InterfaceLocale.h"
 #include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
@@ -923,7 +924,7 @@ void TestLocalMusicImportService::maintenanceOperations()
 
     const qint64 audioBytes = QFileInfo(song->assetURL()->toLocalFile()).size()
         + QFileInfo(plain->assetURL()->toLocalFile()).size();
-    QCOMPARE(service->getImportedMusicSize(), QLocale().formattedDataSize(audioBytes, 1, QLocale::DataSizeSIFormat));
+    QCOMPARE(service->getImportedMusicSize(), InterfaceLocale::sizeText(audioBytes));
 
     // Deleting: a song without an address is ignored; a missing file keeps the song.
     Song addressless = *song;
@@ -979,7 +980,7 @@ void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
     QVERIFY(QFileInfo(service->metadataDirectory()).isDir());
     QVERIFY(QDir(service->metadataDirectory()).isEmpty());
     QCOMPARE(service->getImportedMusicSize(),
-             QLocale().formattedDataSize(QFileInfo(documents + "/.hidden.wav").size(), 1, QLocale::DataSizeSIFormat));
+             InterfaceLocale::sizeText(QFileInfo(documents + "/.hidden.wav").size()));
 }
 
 void TestLocalMusicImportService::deletingAndClearingWaitForTheRunningImport_data()

@@ -288,10 +288,9 @@ void TestOnlineCatalogueViewModels::chartListFollowsTheServiceAndItsCache()
     QCOMPARE(charts.selectedPlatformIndex(), 0);
     QCOMPARE(fixture.server.requests(u"toplists"_s).size(), 2);
 
-    // A new API address empties the cache: the next appearance asks again.
+    // A new API address empties the cache: the list on screen asks again at once.
     fixture.online.clearTopListsCache();
-    QCOMPARE(charts.content(), TopListsViewModel::Content::Empty);
-    charts.appear();
+    QCOMPARE(charts.content(), TopListsViewModel::Content::Loading);
     QTRY_COMPARE(charts.content(), TopListsViewModel::Content::Charts);
     QCOMPARE(fixture.server.requests(u"toplists"_s).size(), 3);
 }
