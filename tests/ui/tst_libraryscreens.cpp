@@ -197,7 +197,9 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     // The row of the current song wears the accent colour, as readable text.
     QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
     QVERIFY(title);
-    QTRY_COMPARE(title->property("color").value<QColor>(), ThemeManager::shared().currentTheme().look.accentTextColor);
+    // Compared as 8-bit channels: QML hands the colour back in its own colour spec.
+    QTRY_COMPARE(title->property("color").value<QColor>().rgba(),
+                 ThemeManager::shared().currentTheme().look.accentTextColor.rgba());
 }
 
 void TestLibraryScreens::albumPageListsTracksInOrder()
