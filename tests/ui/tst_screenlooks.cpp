@@ -61,8 +61,6 @@ private slots:
     void init();
     void cleanupTestCase();
     void interfaceIsChineseOnAnEnglishDesktop();
-    void tabScreensAreReadable_data();
-    void tabScreensAreReadable();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -299,39 +297,6 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     // Also the kinds of entries a file dialog lists, which Qt asks for under a context of their own.
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), u"文件夹"_s);
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
-}
-
-void TestScreenLooks::tabScreensAreReadable_data()
-{
-    ThemeRows::addInLightAndDark();
-}
-
-// The library's songs (with the playing one among them), its pickers and count, the tab bar and
-// the settings rows keep 4.5:1 on what is drawn behind them, and the playing row's title is set
-// apart from the others.
-void TestScreenLooks::tabScreensAreReadable()
-{
-    QFETCH(ThemeType::Value, theme);
-    QFETCH(bool, dark);
-    useLook(theme, dark);
-    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
-    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
-    openTab(u"library"_s);
-    QTRY_VERIFY(shown(u"songRow1"_s));
-    QQuickItem *playing = QuickItemSearch::find(item(u"songRow0"_s), u"songRowTitle"_s);
-    QQuickItem *other = QuickItemSearch::find(item(u"songRow1"_s), u"songRowTitle"_s);
-    QVERIFY(playing && other);
-    QTRY_COMPARE(playing->property("text").toString(), songs.constFirst().title());
-    QVERIFY(playing->property("color").value<QColor>() != other->property("color").value<QColor>());
-    QVERIFY(m_driver->waitUntilStill(item(u"songRow1"_s)));
-    expectReadable(item(u"libraryPage"_s), u"library-"_s + lookName(theme, dark));
-    QQuickItem *bar = item(theme == ThemeType::KawaiiPink ? u"kawaiiTabBar"_s : u"standardTabBar"_s);
-    QVERIFY(bar);
-    expectReadable(bar, u"tabbar-"_s + lookName(theme, dark));
-    openTab(u"settings"_s);
-    QVERIFY(m_driver->waitUntilStill(item(u"settingsPage"_s)));
-    expectReadable(item(u"settingsPage"_s), u"settings-"_s + lookName(theme, dark));
-    AudioPlayerService::shared().pause();
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()

@@ -763,7 +763,7 @@ void TestWebDAVOddReplies::severalFoldersAtOnceInWalkOrder()
     for (int folder = 1; folder <= folders; ++folder) {
         const QString path = u"/dav/%1/"_s.arg(folder);
         base.append({path, true});
-        m_server->route("PROPFIND", path, [path, folder, folders](const TestHttpRequest &) {
+        m_server->route("PROPFIND", path, [path, folder](const TestHttpRequest &) {
             TestHttpResponse reply = listingReply({{path, true}, {path + u"b.mp3"_s}, {path + u"a.mp3"_s}});
             reply.delay = std::chrono::milliseconds(150 * (folders - folder));
             return reply;

@@ -184,6 +184,8 @@ Item {
 
         objectName: "sleepTimerSheet"
         parent: nowPlaying
+        // Esc goes back to the screen once the sheet has gone.
+        onClosed: nowPlaying.forceActiveFocus()
     }
 
     LyricsOffsetSheet {
@@ -191,6 +193,7 @@ Item {
 
         objectName: "lyricsOffsetSheet"
         parent: nowPlaying
+        onClosed: nowPlaying.forceActiveFocus()
         songId: screenModel.currentSongId
         songTitle: screenModel.currentTitle
     }
@@ -200,6 +203,7 @@ Item {
 
         objectName: "moreOptionsSheet"
         parent: nowPlaying
+        onClosed: nowPlaying.forceActiveFocus()
         viewModel: screenModel
         onLyricsOffsetRequested: nowPlaying.openAfterMoreOptions(lyricsOffset)
         onEqualizerRequested: nowPlaying.openAfterMoreOptions(equalizer)
@@ -211,6 +215,7 @@ Item {
 
         objectName: "nowPlayingSettingsSheet"
         parent: nowPlaying
+        onClosed: nowPlaying.forceActiveFocus()
         fullHeight: true
 
         body: Component {
@@ -226,6 +231,7 @@ Item {
 
         objectName: "equalizerSheet"
         parent: nowPlaying
+        onClosed: nowPlaying.forceActiveFocus()
         fullHeight: true
 
         body: Component {
