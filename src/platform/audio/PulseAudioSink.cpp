@@ -31,21 +31,21 @@ constexpr double kMostSecondsPerWrite = 0.25;
 
 pa_sample_spec sampleSpec(const AudioFormat &format)
 {
-    pa_sample_spec spec = {};
+    pa_sample_spec wanted = {};
     switch (format.sourceEncoding) {
     case SampleEncoding::Int16:
-        spec.format = PA_SAMPLE_S16NE;
+        wanted.format = PA_SAMPLE_S16NE;
         break;
     case SampleEncoding::Int32:
-        spec.format = PA_SAMPLE_S32NE;
+        wanted.format = PA_SAMPLE_S32NE;
         break;
     case SampleEncoding::Float32:
-        spec.format = PA_SAMPLE_FLOAT32NE;
+        wanted.format = PA_SAMPLE_FLOAT32NE;
         break;
     }
-    spec.rate = uint32_t(format.sampleRate);
-    spec.channels = uint8_t(format.channelCount);
-    return spec;
+    wanted.rate = uint32_t(format.sampleRate);
+    wanted.channels = uint8_t(format.channelCount);
+    return wanted;
 }
 
 void dropOperation(pa_operation *operation)
@@ -227,8 +227,8 @@ void PulseAudioSink::onContextState()
 
 void PulseAudioSink::makeStream()
 {
-    const pa_sample_spec spec = sampleSpec(m_format);
-    m_stream = pa_stream_new(m_context, "Music", &spec, nullptr);
+    const pa_sample_spec streamFormat = sampleSpec(m_format);
+    m_stream = pa_stream_new(m_context, "Music", &streamFormat, nullptr);
     if (!m_stream) {
         lose(pa_context_errno(m_context));
         return;
@@ -252,7 +252,7 @@ void PulseAudioSink::makeStream()
         this);
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * PA_USEC_PER_SEC), &spec));
+    attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * PA_USEC_PER_SEC), &streamFormat));
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
