@@ -430,8 +430,8 @@ void AudioOutputTest::integerSourceGoesOutAsItsOwnSamples()
     QTRY_VERIFY(player.currentTime() > 2.0);
     QTRY_COMPARE(output.streams().size(), 1);
     const QString described = OwnNullSink::describe(output.streams().constFirst());
-    QVERIFY2(described.contains(QStringLiteral("Sample Specification: %1 2ch 44100Hz").arg(streamFormat)),
-             qPrintable(described));
+    // pactl's line for the stream's sample format: "Sample Spec…: s16le 2ch 44100Hz".
+    QVERIFY2(described.contains(QStringLiteral(": %1 2ch 44100Hz").arg(streamFormat)), qPrintable(described));
 
     // Where the file starts in the recording: its first 64 samples, scaled as the volume does.
     const auto expected = [&](qsizetype i) { return double(source[i]) * double(volume); };

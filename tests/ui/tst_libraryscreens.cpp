@@ -197,7 +197,7 @@ void TestLibraryScreens::songTapPlaysWithTheListAsQueue()
     // The row of the current song wears the accent colour, as readable text.
     QQuickItem *title = QuickItemSearch::find(item(u"songRow4"_s), u"songRowTitle"_s);
     QVERIFY(title);
-    // Compared as 8-bit channels: QML hands the colour back in its own colour spec.
+    // Compared as 8-bit channels: QML hands the colour back in a colour model of its own.
     QTRY_COMPARE(title->property("color").value<QColor>().rgba(),
                  ThemeManager::shared().currentTheme().look.accentTextColor.rgba());
 }
