@@ -430,7 +430,7 @@ void AudioOutputTest::integerSourceGoesOutAsItsOwnSamples()
     QTRY_VERIFY(player.currentTime() > 2.0);
     QTRY_COMPARE(output.streams().size(), 1);
     const QString described = OwnNullSink::describe(output.streams().constFirst());
-    // pactl's line for the stream's sample format: "Sample Spec…: s16le 2ch 44100Hz".
+    // pactl describes the stream's sample format in one line ending "<format> 2ch 44100Hz".
     QVERIFY2(described.contains(QStringLiteral(": %1 2ch 44100Hz").arg(streamFormat)), qPrintable(described));
 
     // Where the file starts in the recording: its first 64 samples, scaled as the volume does.
