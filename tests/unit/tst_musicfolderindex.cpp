@@ -105,8 +105,9 @@ QStringList shownTexts(const QList<Song> &songs)
 struct Start
 {
     Start(const QString &music, const QString &index, ReadLog &log,
-          std::chrono::milliseconds settleTime = std::chrono::milliseconds(1500))
-        : library(music, SystemMusicLibrary::Setup{index, nullptr, log.reader(), settleTime})
+          std::chrono::milliseconds settleTime = std::chrono::milliseconds(1500),
+          std::chrono::milliseconds returnCheckInterval = std::chrono::milliseconds(5000))
+        : library(music, SystemMusicLibrary::Setup{index, nullptr, log.reader(), settleTime, returnCheckInterval})
         , service(library)
     {
         QObject::connect(&service, &MediaLibraryService::songsChanged, &service, [this, &log] {
@@ -422,19 +423,21 @@ void TestMusicFolderIndex::everySpellingOfTheFolderKeepsThePaths()
     QCOMPARE(loadedPaths, paths);
 }
 
-// A music folder on a disk or share that is not mounted, at a check's start or while it reads:
-// nothing is dropped, the index stays as it was, the songs shown stay, and the status says the
-// folder is out of reach. Once it is back, the next load reads only what changed.
+// A music folder on a disk or share that is not mounted, when the program starts, at a check's
+// start or while it reads: nothing is dropped, the index stays as it was, the kept songs are
+// shown, and the status says the folder is out of reach. Once it is back, that is noticed without
+// being asked, and only what changed is read.
 void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex_data()
 {
-    QTest::addColumn<bool>("whileReading");
-    QTest::addRow("gone when the check starts") << false;
-    QTest::addRow("gone while a changed file is read") << true;
+    QTest::addColumn<QString>("gone");
+    QTest::addRow("gone before the program starts") << "before start";
+    QTest::addRow("gone when the check starts") << "before check";
+    QTest::addRow("gone while a changed file is read") << "while reading";
 }
 
 void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex()
 {
-    QFETCH(bool, whileReading);
+    QFETCH(QString, gone);
     const QString music = m_music->path();
     const QString away = music + "-unmounted";
     const auto mountBack = qScopeGuard([&] { QDir().rename(away, music); });
@@ -444,16 +447,17 @@ void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex()
     QVERIFY(night.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
     night.close();
 
-    Start running(music, indexPath(), m_log);
-    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
-    if (whileReading)
+    if (gone == "before start")
+        QVERIFY(QDir().rename(music, away));
+    Start running(music, indexPath(), m_log, std::chrono::milliseconds(1500), std::chrono::milliseconds(50));
+    if (gone == "while reading")
         m_log.beforeNextRead([music, away] { QDir().rename(music, away); });
-    else
+    else if (gone == "before check")
         QVERIFY(QDir().rename(music, away));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法访问音乐文件夹，保留上次的索引: "));
     running.load();
     QVERIFY(QFileInfo::exists(away));
-    QCOMPARE(m_log.takePaths(), whileReading ? QStringList{m_night} : QStringList());
+    QCOMPARE(m_log.takePaths(), gone == "while reading" ? QStringList{m_night} : QStringList());
     QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
     QVERIFY(!running.service.isLoading());
     QCOMPARE(running.published.size(), 1);
@@ -461,8 +465,8 @@ void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex()
     QCOMPARE(contentsOf(indexPath()), index);
 
     QVERIFY(QDir().rename(away, music));
-    running.load();
-    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QTRY_COMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QTRY_VERIFY(!running.service.isLoading());
     QCOMPARE(m_log.takePaths(), QStringList{m_night});
     QCOMPARE(running.service.songs().size(), 3);
     Start next(music, indexPath(), m_log);

@@ -134,6 +134,16 @@ SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, Setup setup, QObject
     connect(&m_settle, &QTimer::timeout, this, &SystemMusicLibrary::folderChanged);
     // Each new change starts the quiet time again.
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    m_returnCheck.setInterval(setup.returnCheckInterval);
+    connect(&m_returnCheck, &QTimer::timeout, this, [this] {
+        // A folder on a share that does not answer may hold a stat for long: never here.
+        requestAuthorization([this](AuthorizationStatus status) {
+            if (status != AuthorizationStatus::authorized || !m_returnCheck.isActive())
+                return;
+            m_returnCheck.stop();
+            emit folderChanged();
+        });
+    });
 }
 
 SystemMusicLibrary::~SystemMusicLibrary() = default;
@@ -307,6 +317,12 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, C
         }));
     };
     PoolTask::run(*pool, this, makePlan, planned);
+}
+
+void SystemMusicLibrary::watchForReturn()
+{
+    if (!m_returnCheck.isActive())
+        m_returnCheck.start();
 }
 
 // Only the difference to what is watched is handed to the watcher, and new folders in small

@@ -30,7 +30,8 @@ class QThreadPool;
 // A folder that cannot be reached when a check starts or ends (a disk or network share not
 // mounted, or unmounted meanwhile) says nothing about its files: the check reports it, keeps what
 // was known and leaves the index as it is, so the check after the folder is back reads only what
-// changed.
+// changed. watchForReturn() then looks for the folder now and then and announces its return as a
+// change (folderChanged): unmounting and mounting make no sound in the folders that are watched.
 //
 // While the program runs, the folders the last scan listed are watched: a file added, removed,
 // renamed or touched there is announced once things have been quiet for a moment
@@ -71,6 +72,8 @@ public:
         // How long the watched folders must stay quiet before folderChanged: a copy of an album
         // is one announcement, not one per file.
         std::chrono::milliseconds settleTime{1500};
+        // How often a folder out of reach is looked for (watchForReturn).
+        std::chrono::milliseconds returnCheckInterval{5000};
     };
 
     // No kept index, the global pool, the tag reader.
@@ -99,9 +102,13 @@ public:
     // folder has been listed, then as batches of files are read.
     void scan(std::function<void(const MusicLibraryContents &, CheckOutcome)> done,
               std::function<void(qsizetype read, qsizetype toRead)> progress = {});
+    // Looks at the folder on the pool every return-check interval until it can be read, then
+    // announces folderChanged once.
+    void watchForReturn();
 
 signals:
-    // Something changed in a watched folder, and it has been quiet since for the settle time.
+    // Something changed in a watched folder, and it has been quiet since for the settle time; or
+    // a folder out of reach can be read again.
     void folderChanged();
 
 private:
@@ -121,4 +128,5 @@ private:
     // Folders waiting for their turn to be watched.
     QStringList m_foldersToWatch;
     QTimer m_settle;
+    QTimer m_returnCheck;
 };

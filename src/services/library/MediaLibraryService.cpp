@@ -1,5 +1,6 @@
 #include "services/library/MediaLibraryService.h"
 
+#include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
 #include "platform/SharedInstance.h"
 
@@ -118,9 +119,34 @@ QFuture<void> MediaLibraryService::loadLibrary()
         if (status == AuthorizationStatus::authorized)
             self->readLibrary(promise);
         else
-            promise->finish();
+            self->showKeptIndex(promise);
     });
     return promise->future();
+}
+
+void MediaLibraryService::showKeptIndex(const std::shared_ptr<QPromise<void>> &promise)
+{
+    if (m_indexRead || m_isLoading) {
+        promise->finish();
+        return;
+    }
+    m_indexRead = true;
+    setIsLoading(true);
+    m_library.loadIndex([this, self = QPointer(this), promise](const std::optional<MusicLibraryContents> &contents) {
+        if (!self)
+            return;
+        const auto finish = [this, promise] {
+            setIsLoading(false);
+            promise->finish();
+        };
+        if (!contents) {
+            finish();
+            return;
+        }
+        qCWarning(lcLibrary).noquote() << "⚠️ 无法访问音乐文件夹，保留上次的索引:" << m_library.musicFolder();
+        m_library.watchForReturn();
+        publish(*contents, finish);
+    });
 }
 
 void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
@@ -166,6 +192,7 @@ void MediaLibraryService::checkFolder()
             // As when access is refused: the lists keep what they held, the status tells the
             // screens, and the next load asks again. Waiting loads would find the same.
             setAuthorizationStatus(AuthorizationStatus::denied);
+            m_library.watchForReturn();
             for (const auto &promise : answered + std::exchange(m_waitingLoads, {}))
                 promise->finish();
             setIsLoading(false);

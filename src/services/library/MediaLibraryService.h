@@ -20,7 +20,9 @@
 // the folder; the lists are replaced again only when the check found a change. Later loads only
 // check. isLoading stays true until the check is done. A check that finds the folder unreachable
 // is answered as a refused access: the lists stay, authorizationStatus turns denied (what the
-// library screen tells the user), and the next load asks again.
+// library screen tells the user), and the folder's return is a change like any other, checked at
+// once. A folder out of reach from the start (a disk or share not mounted yet) shows what the kept
+// index holds, the same way.
 //
 // Main thread. The folder is read, grouped and turned into records on the thread pool, so
 // loadLibrary() returns at once and the lists arrive later, costing the main thread only their
@@ -75,6 +77,7 @@ private:
     void setIsLoading(bool value);
     void setAuthorizationStatus(AuthorizationStatus value);
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
+    void showKeptIndex(const std::shared_ptr<QPromise<void>> &promise);
     void checkFolder();
     void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
