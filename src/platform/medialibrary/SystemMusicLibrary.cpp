@@ -164,6 +164,11 @@ void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationSt
     PoolTask::run(*m_pool, this, [folder] { return statusOf(folder); }, std::move(reply));
 }
 
+bool SystemMusicLibrary::hasKeptIndex() const
+{
+    return !m_indexFile.isEmpty() && QFileInfo::exists(m_indexFile);
+}
+
 void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done)
 {
     if (m_indexFile.isEmpty()) {

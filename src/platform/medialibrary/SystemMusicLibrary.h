@@ -89,6 +89,8 @@ public:
     AuthorizationStatus authorizationStatus() const;
     // Looks at the folder on the thread pool and reports the status once, on the main thread.
     void requestAuthorization(std::function<void(AuthorizationStatus)> reply);
+    // Whether an index is kept on disk (usable or not: loadIndex() tells).
+    bool hasKeptIndex() const;
     // Reads the kept index on the pool and hands its contents to done on the main thread; nothing
     // when there is no usable index (none yet, another folder's, or a damaged one, which is set
     // aside). What it held becomes what the next scan compares with.

@@ -126,7 +126,7 @@ QFuture<void> MediaLibraryService::loadLibrary()
 
 void MediaLibraryService::showKeptIndex(const std::shared_ptr<QPromise<void>> &promise)
 {
-    if (m_indexRead || m_isLoading) {
+    if (m_indexRead || m_isLoading || !m_library.hasKeptIndex()) {
         promise->finish();
         return;
     }
