@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
@@ -100,6 +102,7 @@ private slots:
     void streamedSongPlaysWhileItDownloadsAndThenFromTheCache();
     void scanKeepsItsConnections_data();
     void scanKeepsItsConnections();
+    void scanOfAHugeFolderLeavesTheWindowFree();
 
 private:
     std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
@@ -259,7 +262,9 @@ void TestWebDAVServers::songsSurviveALockedKeychain()
     for (const Song &song : service->webDAVSongs())
         QVERIFY(!song.assetURL());
     QCOMPARE(service->saveConfig(config, kPassword).value_or(QString()), u"无法把密码保存到系统钥匙串，服务器未保存"_s);
+    QSignalSpy stored(defaults.get(), &DefaultsStore::valueChanged);
     service->updateSongMetadata(service->webDAVSongs().constFirst());
+    QVERIFY(QTest::qWaitFor([&] { return stored.contains(QVariantList{u"webdav_songs"_s}); }));
     QCOMPARE(home.openDefaults()->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kAudioFiles.size());
     // Unlocked, the addresses come back.
     keychain.locked = false;
@@ -446,6 +451,55 @@ void TestWebDAVServers::scanKeepsItsConnections()
     // Eleven folders, listed several at once on kept connections (one with HTTP/2); a connection
     // of their own each would be eleven handshakes.
     QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAtOnce, qPrintable(QString::number(relay.connections())));
+}
+
+// One folder of 30,000 songs: reading the listing, making the songs and writing the list for the
+// settings (seconds of work) all happen away from the window, whose event loop keeps turning
+// throughout. A timer asks for a turn every 10 ms and notes the longest wait; the bound leaves a
+// loaded machine room, while storing the list on the window's thread took over a second.
+void TestWebDAVServers::scanOfAHugeFolderLeavesTheWindowFree()
+{
+    constexpr int kFiles = 30000;
+    QTemporaryDir tree;
+    QVERIFY(QDir().mkpath(tree.filePath(u"歌曲"_s)));
+    for (int file = 0; file < kFiles; ++file)
+        QVERIFY(QFile(tree.filePath(u"歌曲/%1 第 %2 首.mp3"_s.arg(file, 5, 10, QLatin1Char('0')).arg(file))).open(QIODevice::WriteOnly));
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+    QVERIFY(server.start());
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    auto service = makeService(*defaults, keychain);
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/歌曲"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longestWait = 0;
+    int turns = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    connect(&heartbeat, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        longestWait = std::max(longestWait, now - lastTurn);
+        lastTurn = now;
+        ++turns;
+    });
+    clock.start();
+    heartbeat.start(10);
+    QSignalSpy stored(defaults.get(), &DefaultsStore::valueChanged);
+    bool scanned = false;
+    service->scanMusic(config, [&] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 120000));
+    // The turn that finished the scan is measured once the next one came.
+    const int turnsAtEnd = turns;
+    QVERIFY(QTest::qWaitFor([&] { return turns > turnsAtEnd; }));
+    QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
+    QCOMPARE(service->webDAVSongs().size(), kFiles);
+    QVERIFY2(longestWait < 400, qPrintable(u"the window waited %1 ms"_s.arg(longestWait)));
+    // The list reaches the settings all the same.
+    QVERIFY(QTest::qWaitFor([&] { return stored.contains(QVariantList{u"webdav_songs"_s}); }, 60000));
+    QCOMPARE(defaults->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kFiles);
 }
 
 QTEST_MAIN(TestWebDAVServers)
