@@ -432,9 +432,7 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
                                           std::function<void(PropfindResult)> listed) {
             list(*session, address, config.username(), *password, context, std::move(listed));
         },
-        [config, password = *password, now = m_dependencies.clock()](const WebDAVFile &file) {
-            return WebDAVSongIds::songFor(config, file, password, now);
-        },
+        WebDAVSongIds::ServerSongMaker(config, *password, m_dependencies.clock()),
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
     session->setParent(scan);
     m_activeScan = scan;
