@@ -15,7 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The elements a listing is read by; names compare by their local part, without case.
+// The elements a listing is read by; names compare by their local part, without case (each
+// element's name is looked at twice, so no copy is made of it).
 enum class Element { Other, Multistatus, Response, Href, DisplayName, ContentLength, ContentType, LastModified, Collection };
 
 Element elementNamed(QStringView qualifiedName)
@@ -31,8 +32,17 @@ Element elementNamed(QStringView qualifiedName)
         {u"collection", Element::Collection},
     };
     const QStringView local = qualifiedName.sliced(qualifiedName.lastIndexOf(u':') + 1);
+    const auto named = [local](QStringView name) {
+        if (local.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (local[i].toLower() != name[i])
+                return false;
+        }
+        return true;
+    };
     for (const auto &[name, element] : kNames) {
-        if (local.compare(name, Qt::CaseInsensitive) == 0)
+        if (named(name))
             return element;
     }
     return Element::Other;
