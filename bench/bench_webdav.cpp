@@ -44,8 +44,8 @@
 //     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk);
 //   - on a server that trickles each connection at 400 KB/s, the time from a seek to 90 % of a
-//     two-minute MP3 (constant bit rate with and without its header, VBR with a table of contents)
-//     to sound from there, and the Range requests it took;
+//     4.8 MB MP3 (two minutes at a constant 320 kb/s with and without its header, four minutes of
+//     VBR with a table of contents) to sound from there, and the Range requests it took;
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
@@ -373,7 +373,7 @@ void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
 
 void benchMp3Seek(QNetworkAccessManager &network, const QStringList &paths)
 {
-    std::printf("seek to 90 %% of a two-minute MP3, each connection trickled at 400 KB/s (plain address):\n");
+    std::printf("seek to 90 %% of a 4.8 MB MP3, each connection trickled at 400 KB/s (plain address):\n");
     for (const QString &path : paths) {
         const TrickledSeek seek = seekOnTrickledServer(network, path, 400 * 1000);
         std::printf("  %-16s %.1f MB: sound after %.3f s, %lld Range requests\n", qPrintable(QFileInfo(path).fileName()),
@@ -678,7 +678,7 @@ int main(int argc, char **argv)
                        QStringLiteral("-write_xing"), QStringLiteral("0")},
                       120),
             makeNoise(media.path(), QStringLiteral("vbr-toc.mp3"),
-                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 120),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 240),
         };
         benchMp3Seek(network, paths);
     }
