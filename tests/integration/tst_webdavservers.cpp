@@ -415,15 +415,27 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
 void TestWebDAVServers::scanKeepsItsConnections_data()
 {
     QTest::addColumn<bool>("tls");
-    QTest::addRow("http") << false;
-    QTest::addRow("https") << true;
+    QTest::addColumn<int>("albums");
+    QTest::addColumn<int>("oneWayMs");
+    QTest::addRow("http") << false << 0 << 2;
+    QTest::addRow("https") << true << 0 << 2;
+    // Listings answer in waves on a distant link; the lulls between them close no connection.
+    QTest::addRow("http, 120 album folders far away") << false << 120 << 25;
 }
 
 void TestWebDAVServers::scanKeepsItsConnections()
 {
     QFETCH(bool, tls);
+    QFETCH(int, albums);
+    QFETCH(int, oneWayMs);
+    QTemporaryDir albumTree;
+    for (int album = 0; album < albums; ++album) {
+        const QString folder = albumTree.filePath(u"歌手 %1/专辑 %2"_s.arg(album / 10).arg(album));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile(folder + u"/01 歌.mp3"_s).open(QIODevice::WriteOnly));
+    }
     TestCertificateAuthority authority;
-    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, m_tree.path(), kUser, kPassword);
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, albums > 0 ? albumTree.path() : m_tree.path(), kUser, kPassword);
     if (tls) {
         QVERIFY(authority.isValid());
         const TestCertificateAuthority::ServerFiles files = authority.serverFiles();
@@ -433,7 +445,7 @@ void TestWebDAVServers::scanKeepsItsConnections()
     }
     QVERIFY(server.start());
     // The scan goes through a relay that counts the connections it carries.
-    DelayRelay relay(quint16(server.port()), std::chrono::milliseconds(2));
+    DelayRelay relay(quint16(server.port()), std::chrono::milliseconds(oneWayMs));
     QVERIFY(relay.port() != 0);
     QUrl address(server.address());
     address.setPort(relay.port());
@@ -447,9 +459,9 @@ void TestWebDAVServers::scanKeepsItsConnections()
     service->scanMusic(config, [&] { scanned = true; });
     QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
     QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
-    QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
-    // Eleven folders, listed several at once on kept connections (one with HTTP/2); a connection
-    // of their own each would be eleven handshakes.
+    QCOMPARE(service->webDAVSongs().size(), albums > 0 ? albums : kAudioFiles.size());
+    // Every folder listed several at once on kept connections (one with HTTP/2); a connection of
+    // their own each would be a handshake per folder.
     QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAtOnce, qPrintable(QString::number(relay.connections())));
 }
 
