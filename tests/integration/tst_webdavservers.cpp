@@ -77,6 +77,24 @@ struct MemoryKeychain
     }
 };
 
+// A fresh home with a WebDAV service on it, its passwords in memory.
+struct FreshService
+{
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    std::unique_ptr<WebDAVService> service =
+        std::make_unique<WebDAVService>(WebDAVService::Dependencies{defaults.get(), keychain.keychain()});
+};
+
+// Scans the server and waits for the scan to end; false when it did not end in time.
+bool scanToTheEnd(WebDAVService &service, const WebDAVConfig &config, int timeoutMs)
+{
+    bool scanned = false;
+    service.scanMusic(config, [&] { scanned = true; });
+    return QTest::qWaitFor([&] { return scanned; }, timeoutMs);
+}
+
 QByteArray digestOf(const QString &path)
 {
     QFile file(path);
@@ -320,21 +338,15 @@ void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
 {
     WebDAVTestServer server(WebDAVTestServer::Kind::Lighttpd, m_tree.path(), kUser, kPassword);
     QVERIFY(server.start());
-    TestHome home;
-    const auto defaults = home.openDefaults();
-    MemoryKeychain keychain;
-    auto service = makeService(*defaults, keychain);
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
     WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/dav/same"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    bool scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QVERIFY(scanToTheEnd(*service, config, 20000));
     QCOMPARE(service->webDAVSongs().size(), 1);
     config.setBasePath(u"/dav/没有这个文件夹"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QVERIFY(scanToTheEnd(*service, config, 20000));
     QCOMPARE(service->error().value_or(QString()), u"文件不存在"_s);
     QCOMPARE(service->webDAVSongs().size(), 1);
     QVERIFY(!service->isScanning());
@@ -449,15 +461,11 @@ void TestWebDAVServers::scanKeepsItsConnections()
     QVERIFY(relay.port() != 0);
     QUrl address(server.address());
     address.setPort(relay.port());
-    TestHome home;
-    const auto defaults = home.openDefaults();
-    MemoryKeychain keychain;
-    auto service = makeService(*defaults, keychain);
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
     const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, address.toString(), std::nullopt, kUser, u"/"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    bool scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    QVERIFY(scanToTheEnd(*service, config, 60000));
     QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
     QCOMPARE(service->webDAVSongs().size(), albums > 0 ? albums : kAudioFiles.size());
     // Every folder listed several at once on kept connections (one with HTTP/2); a connection of
@@ -478,10 +486,9 @@ void TestWebDAVServers::scanOfAHugeFolderLeavesTheWindowFree()
         QVERIFY(QFile(tree.filePath(u"歌曲/%1 第 %2 首.mp3"_s.arg(file, 5, 10, QLatin1Char('0')).arg(file))).open(QIODevice::WriteOnly));
     WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
     QVERIFY(server.start());
-    TestHome home;
-    const auto defaults = home.openDefaults();
-    MemoryKeychain keychain;
-    auto service = makeService(*defaults, keychain);
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
+    DefaultsStore *defaults = fresh.defaults.get();
     const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/歌曲"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
 
@@ -499,10 +506,8 @@ void TestWebDAVServers::scanOfAHugeFolderLeavesTheWindowFree()
     });
     clock.start();
     heartbeat.start(10);
-    QSignalSpy stored(defaults.get(), &DefaultsStore::valueChanged);
-    bool scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 120000));
+    QSignalSpy stored(defaults, &DefaultsStore::valueChanged);
+    QVERIFY(scanToTheEnd(*service, config, 120000));
     // The turn that finished the scan is measured once the next one came.
     const int turnsAtEnd = turns;
     QVERIFY(QTest::qWaitFor([&] { return turns > turnsAtEnd; }));
