@@ -44,8 +44,8 @@
 //     FLAC to sound from there;
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk);
 //   - on a server that trickles each connection at 400 KB/s, the time from a seek to 90 % of a
-//     two-minute MP3 (constant bit rate with and without its header, VBR with a table of contents)
-//     to sound from there, and the Range requests it took;
+//     4.8 MB MP3 (two minutes at a constant 320 kb/s with and without its header, four minutes of
+//     VBR with a table of contents) to sound from there, and the Range requests it took;
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
@@ -373,7 +373,7 @@ void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
 
 void benchMp3Seek(QNetworkAccessManager &network, const QStringList &paths)
 {
-    std::printf("seek to 90 %% of a two-minute MP3, each connection trickled at 400 KB/s (plain address):\n");
+    std::printf("seek to 90 %% of a 4.8 MB MP3, each connection trickled at 400 KB/s (plain address):\n");
     for (const QString &path : paths) {
         const TrickledSeek seek = seekOnTrickledServer(network, path, 400 * 1000);
         std::printf("  %-16s %.1f MB: sound after %.3f s, %lld Range requests\n", qPrintable(QFileInfo(path).fileName()),
@@ -510,9 +510,10 @@ private:
     QList<std::pair<qint64, qint64>> m_gaps;
 };
 
-// One folder of many files: the window's longest event-loop turn while the scan walks, and in the
-// turn that replaces and stores the songs (the settings write apart), beside the scan's wall and
-// processor time and `rclone lsjson` of the same folder.
+// One folder of many files: the window's longest event-loop turn while the scan walks, and from
+// the turn that replaces the songs until the song list is stored, beside the scan's wall and
+// processor time (storing the list and writing the settings included) and `rclone lsjson` of the
+// same folder.
 void benchFlatFolder(int files)
 {
     QTemporaryDir tree;
@@ -541,39 +542,46 @@ void benchFlatFolder(int files)
         if (text.startsWith(QStringLiteral("📁 WebDAV: 找到")))
             finishing = gaps->now();
     });
-    int songChanges = 0;
-    qint64 replaced = 0;
+    // The song list reaches the settings after the scan, from the pool; the processor time counts
+    // it and the settings file's write.
     qint64 stored = 0;
-    QObject::connect(&service, &WebDAVService::webDAVSongsChanged, [&] {
-        if (++songChanges == 2)
-            replaced = watch.now();
+    QObject::connect(&defaults, &DefaultsStore::valueChanged, [&](const QString &key) {
+        if (key == QStringLiteral("webdav_songs"))
+            stored = watch.now();
     });
-    QObject::connect(&service, &WebDAVService::lastScanDateChanged, [&] { stored = watch.now(); });
 
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const qint64 start = watch.now();
     QEventLoop loop;
     service.scanMusic(config, [&loop] { loop.quit(); });
     loop.exec();
-    const double ourWall = double(watch.now() - start) / 1e9;
-    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const qint64 scanned = watch.now();
+    const double ourWall = double(scanned - start) / 1e9;
+    QEventLoop waitForTheList;
+    QObject::connect(&defaults, &DefaultsStore::valueChanged, &waitForTheList,
+                     [&waitForTheList] { waitForTheList.quit(); }, Qt::QueuedConnection);
+    while (stored == 0)
+        waitForTheList.exec();
     // Let the timer see the end of the last turn.
     QEventLoop settle;
     QTimer::singleShot(20, &settle, &QEventLoop::quit);
     settle.exec();
     const double walking = watch.longest(start, finishing);
     const double finishingTurn = watch.longest(finishing, watch.now());
-    const double storing = double(stored - replaced) / 1e6;
+    const double storing = double(stored - scanned) / 1e6;
+    // The window would not wait for the settings file; the figure counts its writing all the same.
+    defaults.flush();
+    const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     qInstallMessageHandler(previous);
 
     const auto [rcloneWall, rcloneCpu, rcloneEntries] = rcloneLsjson(address, false);
 
     std::printf("folder of %d files: %lld songs, error \"%s\", %lld log lines\n", files,
                 qint64(service.webDAVSongs().size()), qPrintable(service.error().value_or(QString())), lines);
-    std::printf("  longest event-loop turn: %.1f ms while walking, %.1f ms finishing (of which %.1f ms storing "
-                "the song list in the settings)\n",
+    std::printf("  longest event-loop turn: %.1f ms while walking, %.1f ms finishing; the song list stored %.1f ms "
+                "after the scan\n",
                 walking, finishingTurn, storing);
-    std::printf("  scan wall %.3f s, cpu %.3f s | rclone lsjson (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
+    std::printf("  scan wall %.3f s, cpu %.3f s (with storing the list and writing the settings) | rclone lsjson (%d entries) wall %.3f s, cpu %.3f s\n", ourWall,
                 ourCpu, rcloneEntries, rcloneWall, rcloneCpu);
     std::printf("  ratio (ours / rclone): wall %.2f, cpu %.2f\n", ourWall / rcloneWall, ourCpu / rcloneCpu);
 }
@@ -670,7 +678,7 @@ int main(int argc, char **argv)
                        QStringLiteral("-write_xing"), QStringLiteral("0")},
                       120),
             makeNoise(media.path(), QStringLiteral("vbr-toc.mp3"),
-                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 120),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 240),
         };
         benchMp3Seek(network, paths);
     }

@@ -30,24 +30,42 @@ bool isLetterMarkOrDigit(char32_t codePoint)
 
 } // namespace
 
+// One pass over the UTF-16 text, nothing allocated per character: a scan makes a song id of every
+// file it lists with this.
 QString PercentEncoding::encodeExceptLettersMarksDigits(const QString &text, const QString &keptAsIs)
 {
     static const char hex[] = "0123456789ABCDEF";
     QString encoded;
     encoded.reserve(text.size() * 3);
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint codePoint : codePoints) {
-        const char32_t c = char32_t(codePoint);
-        const QString character = QString::fromUcs4(&c, 1);
+    const auto appendByte = [&encoded](uint byte) {
+        encoded += QLatin1Char('%');
+        encoded += QLatin1Char(hex[(byte >> 4) & 0xF]);
+        encoded += QLatin1Char(hex[byte & 0xF]);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter; // as a lone half of a pair reads in UTF-32
+        const char16_t units[2] = {c > 0xFFFF ? QChar::highSurrogate(c) : char16_t(c), QChar::lowSurrogate(c)};
+        const QStringView character(units, c > 0xFFFF ? 2 : 1);
         if (isLetterMarkOrDigit(c) || (!keptAsIs.isEmpty() && keptAsIs.contains(character))) {
             encoded += character;
-            continue;
-        }
-        const QByteArray bytes = character.toUtf8();
-        for (char byte : bytes) {
-            encoded += QLatin1Char('%');
-            encoded += QLatin1Char(hex[(uchar(byte) >> 4) & 0xF]);
-            encoded += QLatin1Char(hex[uchar(byte) & 0xF]);
+        } else if (c < 0x80) {
+            appendByte(c);
+        } else if (c < 0x800) {
+            appendByte(0xC0 | (c >> 6));
+            appendByte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            appendByte(0xE0 | (c >> 12));
+            appendByte(0x80 | ((c >> 6) & 0x3F));
+            appendByte(0x80 | (c & 0x3F));
+        } else {
+            appendByte(0xF0 | (c >> 18));
+            appendByte(0x80 | ((c >> 12) & 0x3F));
+            appendByte(0x80 | ((c >> 6) & 0x3F));
+            appendByte(0x80 | (c & 0x3F));
         }
     }
     return encoded;

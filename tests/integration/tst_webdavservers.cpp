@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent>
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,6 +77,24 @@ struct MemoryKeychain
     }
 };
 
+// A fresh home with a WebDAV service on it, its passwords in memory.
+struct FreshService
+{
+    TestHome home;
+    std::unique_ptr<DefaultsStore> defaults = home.openDefaults();
+    MemoryKeychain keychain;
+    std::unique_ptr<WebDAVService> service =
+        std::make_unique<WebDAVService>(WebDAVService::Dependencies{defaults.get(), keychain.keychain()});
+};
+
+// Scans the server and waits for the scan to end; false when it did not end in time.
+bool scanToTheEnd(WebDAVService &service, const WebDAVConfig &config, int timeoutMs)
+{
+    bool scanned = false;
+    service.scanMusic(config, [&] { scanned = true; });
+    return QTest::qWaitFor([&] { return scanned; }, timeoutMs);
+}
+
 QByteArray digestOf(const QString &path)
 {
     QFile file(path);
@@ -100,6 +120,7 @@ private slots:
     void streamedSongPlaysWhileItDownloadsAndThenFromTheCache();
     void scanKeepsItsConnections_data();
     void scanKeepsItsConnections();
+    void scanOfAHugeFolderLeavesTheWindowFree();
 
 private:
     std::unique_ptr<WebDAVService> makeService(DefaultsStore &defaults, MemoryKeychain &keychain);
@@ -259,7 +280,9 @@ void TestWebDAVServers::songsSurviveALockedKeychain()
     for (const Song &song : service->webDAVSongs())
         QVERIFY(!song.assetURL());
     QCOMPARE(service->saveConfig(config, kPassword).value_or(QString()), u"无法把密码保存到系统钥匙串，服务器未保存"_s);
+    QSignalSpy stored(defaults.get(), &DefaultsStore::valueChanged);
     service->updateSongMetadata(service->webDAVSongs().constFirst());
+    QVERIFY(QTest::qWaitFor([&] { return stored.contains(QVariantList{u"webdav_songs"_s}); }));
     QCOMPARE(home.openDefaults()->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kAudioFiles.size());
     // Unlocked, the addresses come back.
     keychain.locked = false;
@@ -315,21 +338,15 @@ void TestWebDAVServers::scanOfAMissingFolderKeepsTheSongs()
 {
     WebDAVTestServer server(WebDAVTestServer::Kind::Lighttpd, m_tree.path(), kUser, kPassword);
     QVERIFY(server.start());
-    TestHome home;
-    const auto defaults = home.openDefaults();
-    MemoryKeychain keychain;
-    auto service = makeService(*defaults, keychain);
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
     WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/dav/same"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    bool scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QVERIFY(scanToTheEnd(*service, config, 20000));
     QCOMPARE(service->webDAVSongs().size(), 1);
     config.setBasePath(u"/dav/没有这个文件夹"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 20000));
+    QVERIFY(scanToTheEnd(*service, config, 20000));
     QCOMPARE(service->error().value_or(QString()), u"文件不存在"_s);
     QCOMPARE(service->webDAVSongs().size(), 1);
     QVERIFY(!service->isScanning());
@@ -410,15 +427,27 @@ void TestWebDAVServers::streamedSongPlaysWhileItDownloadsAndThenFromTheCache()
 void TestWebDAVServers::scanKeepsItsConnections_data()
 {
     QTest::addColumn<bool>("tls");
-    QTest::addRow("http") << false;
-    QTest::addRow("https") << true;
+    QTest::addColumn<int>("albums");
+    QTest::addColumn<int>("oneWayMs");
+    QTest::addRow("http") << false << 0 << 2;
+    QTest::addRow("https") << true << 0 << 2;
+    // Listings answer in waves on a distant link; the lulls between them close no connection.
+    QTest::addRow("http, 120 album folders far away") << false << 120 << 25;
 }
 
 void TestWebDAVServers::scanKeepsItsConnections()
 {
     QFETCH(bool, tls);
+    QFETCH(int, albums);
+    QFETCH(int, oneWayMs);
+    QTemporaryDir albumTree;
+    for (int album = 0; album < albums; ++album) {
+        const QString folder = albumTree.filePath(u"歌手 %1/专辑 %2"_s.arg(album / 10).arg(album));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile(folder + u"/01 歌.mp3"_s).open(QIODevice::WriteOnly));
+    }
     TestCertificateAuthority authority;
-    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, m_tree.path(), kUser, kPassword);
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, albums > 0 ? albumTree.path() : m_tree.path(), kUser, kPassword);
     if (tls) {
         QVERIFY(authority.isValid());
         const TestCertificateAuthority::ServerFiles files = authority.serverFiles();
@@ -428,24 +457,66 @@ void TestWebDAVServers::scanKeepsItsConnections()
     }
     QVERIFY(server.start());
     // The scan goes through a relay that counts the connections it carries.
-    DelayRelay relay(quint16(server.port()), std::chrono::milliseconds(2));
+    DelayRelay relay(quint16(server.port()), std::chrono::milliseconds(oneWayMs));
     QVERIFY(relay.port() != 0);
     QUrl address(server.address());
     address.setPort(relay.port());
-    TestHome home;
-    const auto defaults = home.openDefaults();
-    MemoryKeychain keychain;
-    auto service = makeService(*defaults, keychain);
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
     const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, address.toString(), std::nullopt, kUser, u"/"_s);
     QVERIFY(!service->saveConfig(config, kPassword));
-    bool scanned = false;
-    service->scanMusic(config, [&] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&] { return scanned; }, 60000));
+    QVERIFY(scanToTheEnd(*service, config, 60000));
     QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
-    QCOMPARE(service->webDAVSongs().size(), kAudioFiles.size());
-    // Eleven folders, listed several at once on kept connections (one with HTTP/2); a connection
-    // of their own each would be eleven handshakes.
+    QCOMPARE(service->webDAVSongs().size(), albums > 0 ? albums : kAudioFiles.size());
+    // Every folder listed several at once on kept connections (one with HTTP/2); a connection of
+    // their own each would be a handshake per folder.
     QVERIFY2(relay.connections() <= WebDAVScan::kMaxListingsAtOnce, qPrintable(QString::number(relay.connections())));
+}
+
+// One folder of 30,000 songs: reading the listing, making the songs and writing the list for the
+// settings (seconds of work) all happen away from the window, whose event loop keeps turning
+// throughout. A timer asks for a turn every 10 ms and notes the longest wait; the bound leaves a
+// loaded machine room, while storing the list on the window's thread took over a second.
+void TestWebDAVServers::scanOfAHugeFolderLeavesTheWindowFree()
+{
+    constexpr int kFiles = 30000;
+    QTemporaryDir tree;
+    QVERIFY(QDir().mkpath(tree.filePath(u"歌曲"_s)));
+    for (int file = 0; file < kFiles; ++file)
+        QVERIFY(QFile(tree.filePath(u"歌曲/%1 第 %2 首.mp3"_s.arg(file, 5, 10, QLatin1Char('0')).arg(file))).open(QIODevice::WriteOnly));
+    WebDAVTestServer server(WebDAVTestServer::Kind::Rclone, tree.path(), kUser, kPassword);
+    QVERIFY(server.start());
+    FreshService fresh;
+    WebDAVService *service = fresh.service.get();
+    DefaultsStore *defaults = fresh.defaults.get();
+    const WebDAVConfig config(QUuid::createUuid(), u"NAS"_s, server.address(), std::nullopt, kUser, u"/歌曲"_s);
+    QVERIFY(!service->saveConfig(config, kPassword));
+
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longestWait = 0;
+    int turns = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    connect(&heartbeat, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        longestWait = std::max(longestWait, now - lastTurn);
+        lastTurn = now;
+        ++turns;
+    });
+    clock.start();
+    heartbeat.start(10);
+    QSignalSpy stored(defaults, &DefaultsStore::valueChanged);
+    QVERIFY(scanToTheEnd(*service, config, 120000));
+    // The turn that finished the scan is measured once the next one came.
+    const int turnsAtEnd = turns;
+    QVERIFY(QTest::qWaitFor([&] { return turns > turnsAtEnd; }));
+    QVERIFY2(!service->error(), qPrintable(service->error().value_or(QString())));
+    QCOMPARE(service->webDAVSongs().size(), kFiles);
+    QVERIFY2(longestWait < 400, qPrintable(u"the window waited %1 ms"_s.arg(longestWait)));
+    // The list reaches the settings all the same.
+    QVERIFY(QTest::qWaitFor([&] { return stored.contains(QVariantList{u"webdav_songs"_s}); }, 60000));
+    QCOMPARE(defaults->value(u"webdav_songs"_s).toByteArray().count("\"id\""), kFiles);
 }
 
 QTEST_MAIN(TestWebDAVServers)

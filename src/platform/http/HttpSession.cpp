@@ -164,6 +164,9 @@ HttpSession::Worker::Worker(HttpSession *owner, const RequestPolicy &policy, QBy
     // Only the worker thread touches the share, so it needs no locks.
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    // curl keeps four idle connections per request still added: when a caller's requests come in
+    // waves, the lulls between them would close the connections the next wave needs.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(kMaxIdleConnections));
     m_thread = std::thread([this] { run(); });
 }
 

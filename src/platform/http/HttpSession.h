@@ -36,6 +36,8 @@ class HttpSession : public QObject
 
 public:
     static constexpr qsizetype kMaxHeadSize = 64 * 1024;
+    // Connections kept open between requests.
+    static constexpr int kMaxIdleConnections = 16;
 
     struct Request
     {

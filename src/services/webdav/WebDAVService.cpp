@@ -6,6 +6,7 @@
 #include "platform/KeychainHelper.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
+#include "platform/PoolTask.h"
 #include "platform/RequestPolicy.h"
 #include "platform/http/HttpSession.h"
 #include "platform/SharedInstance.h"
@@ -53,6 +54,15 @@ std::optional<QList<Record>> decodeStoredArray(const QVariant &stored, Decode de
     return records;
 }
 
+// The stored form of the song list; nothing when a song cannot be written.
+std::optional<QByteArray> storedSongList(const QList<Song> &songs)
+{
+    const auto json = encodeJsonArray(songs, [](const Song &song) { return song.toJson(); });
+    if (!json.ok())
+        return std::nullopt;
+    return QJsonDocument(json.value()).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 WebDAVService::Keychain WebDAVService::Keychain::system()
@@ -71,6 +81,15 @@ WebDAVService::WebDAVService(Dependencies dependencies, QObject *parent)
     // The songs' addresses are rebuilt from the server list: it loads first.
     loadConfigs();
     loadCachedSongs();
+}
+
+WebDAVService::~WebDAVService()
+{
+    // At quit the list being worked out would be lost: the store takes it now, however long that takes.
+    if (m_songsUnsaved) {
+        if (const std::optional<QByteArray> stored = storedSongList(m_webDAVSongs))
+            m_dependencies.defaults->setValue(songsKey, *stored);
+    }
 }
 
 WebDAVService &WebDAVService::shared()
@@ -208,9 +227,14 @@ void WebDAVService::loadCachedSongs()
 
 void WebDAVService::saveCachedSongs()
 {
-    const auto json = encodeJsonArray(m_webDAVSongs, [](const Song &song) { return song.toJson(); });
-    if (json.ok())
-        m_dependencies.defaults->setValue(songsKey, QJsonDocument(json.value()).toJson(QJsonDocument::Compact));
+    m_songsUnsaved = true;
+    PoolTask::runLatest(
+        this, m_songsEncoding, [songs = m_webDAVSongs] { return storedSongList(songs); },
+        [this](std::optional<QByteArray> stored) {
+            m_songsUnsaved = false;
+            if (stored)
+                m_dependencies.defaults->setValue(songsKey, *stored);
+        });
 }
 
 std::optional<QString> WebDAVService::readPassword(const WebDAVConfig &config) const
@@ -408,9 +432,7 @@ void WebDAVService::scanMusic(const WebDAVConfig &config, std::function<void()> 
                                           std::function<void(PropfindResult)> listed) {
             list(*session, address, config.username(), *password, context, std::move(listed));
         },
-        [config, password = *password, now = m_dependencies.clock()](const WebDAVFile &file) {
-            return WebDAVSongIds::songFor(config, file, password, now);
-        },
+        WebDAVSongIds::ServerSongMaker(config, *password, m_dependencies.clock()),
         [this] { setScanProgress(std::min(m_scanProgress + 0.1, 0.9)); }, this);
     session->setParent(scan);
     m_activeScan = scan;

@@ -3,6 +3,7 @@
 #include "models/Song.h"
 #include "models/WebDAVConfig.h"
 #include "models/WebDAVError.h"
+#include "platform/LatestRequest.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/webdav/PropfindResult.h"
 #include "services/webdav/WebDAVScan.h"
@@ -30,6 +31,10 @@ class HttpSession;
 // scan share one HttpSession (kept-alive connections, several folders at once). Credentials go
 // only to the server record's own origin (a redirect elsewhere is refused). A 2xx reply that is not
 // a WebDAV multistatus is an error, never an empty folder.
+//
+// The song list reaches the settings as one JSON text, worked out on the thread pool (50,000 songs
+// take a second or two) and stored when it is ready; the newest list wins, and a list still being
+// worked out when the service ends is stored then.
 //
 // Main thread only; network replies arrive there and the window stays free while they run.
 // Every published property notifies on every assignment. The library takes the scanned songs
@@ -68,6 +73,7 @@ public:
     };
 
     explicit WebDAVService(Dependencies dependencies, QObject *parent = nullptr);
+    ~WebDAVService() override;
     static WebDAVService &shared();
 
     // Published state.
@@ -176,6 +182,9 @@ private:
     double m_scanProgress = 0.0;
     std::optional<QDateTime> m_lastScanDate;
     QPointer<WebDAVScan> m_activeScan;
+    LatestRequest m_songsEncoding;
+    // The newest song list has not reached the settings yet.
+    bool m_songsUnsaved = false;
     // Moves on with every cancel; a scan of all servers stops when it changed.
     quint64 m_scanAllGeneration = 0;
 };

@@ -6,6 +6,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+QString idUnder(const QString &prefix, const QString &filePath)
+{
+    return prefix + u'_' + PercentEncoding::encodeExceptLettersMarksDigits(filePath);
+}
+
+} // namespace
+
 QString WebDAVSongIds::serverPrefix(const WebDAVConfig &config)
 {
     return u"webdav_"_s + config.idText();
@@ -13,7 +22,7 @@ QString WebDAVSongIds::serverPrefix(const WebDAVConfig &config)
 
 QString WebDAVSongIds::songId(const WebDAVConfig &config, const QString &filePath)
 {
-    return serverPrefix(config) + u'_' + PercentEncoding::encodeExceptLettersMarksDigits(filePath);
+    return idUnder(serverPrefix(config), filePath);
 }
 
 bool WebDAVSongIds::belongsTo(const QString &songId, const WebDAVConfig &config)
@@ -56,6 +65,21 @@ std::optional<QUrl> WebDAVSongIds::songAddress(const WebDAVConfig &config, const
 Song WebDAVSongIds::songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
                             const QDateTime &now)
 {
-    return Song(Song::Source::WebDAV, songId(config, file.path()), titleOf(file.name()), u"WebDAV - "_s + config.name(), config.name(),
-                serverPrefix(config), 0, 0, now, std::nullopt, config.buildAuthenticatedURL(file.path(), password));
+    return ServerSongMaker(config, password, now)(file);
+}
+
+WebDAVSongIds::ServerSongMaker::ServerSongMaker(WebDAVConfig config, QString password, QDateTime now)
+    : m_config(std::move(config))
+    , m_password(std::move(password))
+    , m_now(std::move(now))
+    , m_prefix(serverPrefix(m_config))
+    , m_artist(u"WebDAV - "_s + m_config.name())
+{
+}
+
+Song WebDAVSongIds::ServerSongMaker::operator()(const WebDAVFile &file) const
+{
+    return Song(Song::Source::WebDAV, idUnder(m_prefix, file.path()),
+                titleOf(file.name()), m_artist, m_config.name(), m_prefix, 0, 0, m_now, std::nullopt,
+                m_config.buildAuthenticatedURL(file.path(), m_password));
 }

@@ -33,4 +33,20 @@ public:
     // Any thread.
     static Song songFor(const WebDAVConfig &config, const WebDAVFile &file, const QString &password,
                         const QDateTime &now);
+
+    // songFor() for the files of one server, with what the server gives every song worked out once
+    // (and its texts shared by all of them). A value; any thread.
+    class ServerSongMaker
+    {
+    public:
+        ServerSongMaker(WebDAVConfig config, QString password, QDateTime now);
+        Song operator()(const WebDAVFile &file) const;
+
+    private:
+        WebDAVConfig m_config;
+        QString m_password;
+        QDateTime m_now;
+        QString m_prefix;
+        QString m_artist;
+    };
 };

@@ -15,10 +15,48 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString localName(QStringView qualifiedName)
+// The elements a listing is read by; names compare by their local part, without case (each
+// element's name is looked at twice, so no copy is made of it).
+enum class Element { Other, Multistatus, Response, Href, DisplayName, ContentLength, ContentType, LastModified, Collection };
+
+Element elementNamed(QStringView qualifiedName)
 {
-    const qsizetype colon = qualifiedName.lastIndexOf(u':');
-    return qualifiedName.mid(colon + 1).toString().toLower();
+    static constexpr std::pair<QStringView, Element> kNames[] = {
+        {u"multistatus", Element::Multistatus},
+        {u"response", Element::Response},
+        {u"href", Element::Href},
+        {u"displayname", Element::DisplayName},
+        {u"getcontentlength", Element::ContentLength},
+        {u"getcontenttype", Element::ContentType},
+        {u"getlastmodified", Element::LastModified},
+        {u"collection", Element::Collection},
+    };
+    const QStringView local = qualifiedName.sliced(qualifiedName.lastIndexOf(u':') + 1);
+    const auto named = [local](QStringView name) {
+        if (local.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (local[i].toLower() != name[i])
+                return false;
+        }
+        return true;
+    };
+    for (const auto &[name, element] : kNames) {
+        if (named(name))
+            return element;
+    }
+    return Element::Other;
+}
+
+// A reply that starts with its first tag and ends with its last (or white space after it) reads
+// as it is; only one with something else around it is decoded and trimmed first, since white space
+// before the XML declaration would make the document invalid.
+bool needsTrimming(const QByteArray &data)
+{
+    qsizetype last = data.size() - 1;
+    while (last >= 0 && (data[last] == ' ' || data[last] == '\t' || data[last] == '\n' || data[last] == '\r'))
+        --last;
+    return data.front() != '<' || last < 0 || data[last] != '>';
 }
 
 std::optional<QString> strictUtf8(const QByteArray &bytes)
@@ -147,16 +185,17 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
         qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV XML: 数据为空"_s;
         return {};
     }
-    // White space before the XML declaration would make the document invalid.
     QByteArray input = m_data;
-    if (const std::optional<QString> text = strictUtf8(m_data))
-        input = text->trimmed().toUtf8();
+    if (needsTrimming(m_data)) {
+        if (const std::optional<QString> text = strictUtf8(m_data))
+            input = text->trimmed().toUtf8();
+    }
 
     QXmlStreamReader reader(input);
     reader.setNamespaceProcessing(false);
     QList<WebDAVFile> items;
     ResponseState state;
-    QString currentElement;
+    Element currentElement = Element::Other;
     bool inResponse = false;
     bool seenRoot = false;
     int depth = 0;
@@ -169,12 +208,12 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
                 m_isMultistatus = false;
                 return {};
             }
-            currentElement = localName(reader.qualifiedName());
+            currentElement = elementNamed(reader.qualifiedName());
             if (!seenRoot) {
                 seenRoot = true;
-                m_isMultistatus = currentElement == u"multistatus"_s;
+                m_isMultistatus = currentElement == Element::Multistatus;
             }
-            if (currentElement == u"response"_s) {
+            if (currentElement == Element::Response) {
                 inResponse = true;
                 state = ResponseState();
             }
@@ -183,27 +222,27 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
         case QXmlStreamReader::Characters: {
             if (!inResponse)
                 break;
-            const QString piece = reader.text().toString().trimmed();
+            const QStringView piece = reader.text().trimmed();
             if (piece.isEmpty())
                 break;
-            if (currentElement == u"href"_s)
+            if (currentElement == Element::Href)
                 state.href += piece;
-            else if (currentElement == u"displayname"_s)
+            else if (currentElement == Element::DisplayName)
                 state.displayName += piece;
-            else if (currentElement == u"getcontentlength"_s)
-                state.contentLength = decimalOrZero(piece);
-            else if (currentElement == u"getcontenttype"_s)
+            else if (currentElement == Element::ContentLength)
+                state.contentLength = decimalOrZero(piece.toString());
+            else if (currentElement == Element::ContentType)
                 state.contentType += piece;
-            else if (currentElement == u"getlastmodified"_s)
+            else if (currentElement == Element::LastModified)
                 state.lastModified += piece;
             break;
         }
         case QXmlStreamReader::EndElement: {
             --depth;
-            const QString name = localName(reader.qualifiedName());
-            if (name == u"collection"_s) {
+            const Element element = elementNamed(reader.qualifiedName());
+            if (element == Element::Collection) {
                 state.isCollection = true;
-            } else if (name == u"response"_s && inResponse) {
+            } else if (element == Element::Response && inResponse) {
                 inResponse = false;
                 const std::optional<QString> path = state.href.isEmpty()
                     ? std::nullopt
@@ -220,7 +259,7 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
                                                                         : std::optional<QString>(state.contentType)));
                 }
             }
-            currentElement.clear();
+            currentElement = Element::Other;
             break;
         }
         default:
