@@ -104,6 +104,7 @@ private slots:
     void propfindRedirectOnTheSameOrigin();
     void redirectedFoldersListEachSongOnce_data();
     void redirectedFoldersListEachSongOnce();
+    void fileNamedAlsoByAFolderAboveIsOneSong();
     void drippingListingEndsAtItsDeadline();
     void cancelKeepsWhatWasRead();
     void largeFolderLogsNoLinePerSong();
@@ -565,6 +566,25 @@ void TestWebDAVOddReplies::redirectedFoldersListEachSongOnce()
     QCOMPARE(m_service->error(), std::nullopt);
     QCOMPARE(songPaths(*m_service), songs);
     QCOMPARE(m_service->webDAVSongs().size(), songs.size());
+}
+
+// A listing may name files deeper than its children; their own folder's listing names them again.
+void TestWebDAVOddReplies::fileNamedAlsoByAFolderAboveIsOneSong()
+{
+    m_server->route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/"_s, true}, {u"/dav/专辑/"_s, true}, {u"/dav/专辑/Disc 1/c.mp3"_s},
+                             {u"/dav/a.mp3"_s}, {u"/dav/专辑/b.mp3"_s}});
+    });
+    m_server->route("PROPFIND", u"/dav/专辑/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/专辑/"_s, true}, {u"/dav/专辑/b.mp3"_s}, {u"/dav/专辑/Disc 1/"_s, true}});
+    });
+    m_server->route("PROPFIND", u"/dav/专辑/Disc 1/"_s, [](const TestHttpRequest &) {
+        return listingReply({{u"/dav/专辑/Disc 1/"_s, true}, {u"/dav/专辑/Disc 1/c.mp3"_s}});
+    });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/a.mp3"_s, u"/dav/专辑/b.mp3"_s, u"/dav/专辑/Disc 1/c.mp3"_s}));
+    QCOMPARE(m_service->webDAVSongs().size(), 3);
 }
 
 void TestWebDAVOddReplies::drippingListingEndsAtItsDeadline()

@@ -135,6 +135,8 @@ bool WebDAVScan::enter(const Place &place)
         return true;
     }
     m_listedFolders.insert(contents.serverPath);
+    for (const QString &id : std::as_const(contents.songIdsFromBelow))
+        m_namedFromAbove.insert(id, false);
     m_fileCount += contents.fileCount;
     m_songs.reserve(m_songs.size() + contents.songs.size());
     // Its sub-folders join the walk's list, to be asked for in turn.
@@ -151,8 +153,16 @@ bool WebDAVScan::enter(const Place &place)
 
 void WebDAVScan::takeSongs(Frame &frame, qsizetype until)
 {
-    for (; frame.songsTaken < until; ++frame.songsTaken)
-        m_songs.append(std::move(frame.contents.songs[frame.songsTaken]));
+    for (; frame.songsTaken < until; ++frame.songsTaken) {
+        Song &song = frame.contents.songs[frame.songsTaken];
+        // A song named both by its folder and by a folder above it is taken the first time.
+        if (!m_namedFromAbove.isEmpty()) {
+            const auto named = m_namedFromAbove.find(song.id());
+            if (named != m_namedFromAbove.end() && std::exchange(named.value(), true))
+                continue;
+        }
+        m_songs.append(std::move(song));
+    }
 }
 
 void WebDAVScan::advance()

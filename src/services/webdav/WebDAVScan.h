@@ -4,6 +4,7 @@
 #include "services/webdav/PropfindResult.h"
 #include "services/webdav/WebDAVScannedFolder.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -131,6 +132,8 @@ private:
     QList<Frame> m_stack;
     // Server paths of the folders listed so far.
     QSet<QString> m_listedFolders;
+    // Songs that a listing named below its own children, by id: whether one has been taken.
+    QHash<QString, bool> m_namedFromAbove;
     qsizetype m_fileCount = 0;
     QList<Song> m_songs;
     int m_unreadableFolders = 0;

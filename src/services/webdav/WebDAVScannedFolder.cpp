@@ -61,8 +61,11 @@ std::optional<WebDAVScannedFolder> WebDAVScannedFolder::read(const QList<WebDAVF
             continue;
         }
         ++folder.fileCount;
-        if (SupportedAudioFormats::isAudioFileName(entry.name()))
-            folder.songs.append(makeSong(entry));
+        if (!SupportedAudioFormats::isAudioFileName(entry.name()))
+            continue;
+        folder.songs.append(makeSong(entry));
+        if (below.contains(u'/'))
+            folder.songIdsFromBelow.append(folder.songs.constLast().id());
     }
     return folder;
 }
