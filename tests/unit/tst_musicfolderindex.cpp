@@ -1,10 +1,13 @@
+#include "platform/AudioFileSearch.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/library/MediaLibraryService.h"
+#include "support/SanitizerBuild.h"
 #include "support/TaggedAudioFixtures.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -13,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -63,6 +69,13 @@ QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double mainThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 QStringList sorted(QStringList list)
@@ -140,6 +153,7 @@ private slots:
     void indexLostWhileRunningIsWrittenAgain_data();
     void indexLostWhileRunningIsWrittenAgain();
     void changesWhileRunningAreChecked();
+    void manyFoldersAreWatchedOffTheMainThread();
     void filesOfOneAlbumShareItsNames();
     void everySpellingOfTheFolderKeepsThePaths_data();
     void everySpellingOfTheFolderKeepsThePaths();
@@ -378,6 +392,40 @@ void TestMusicFolderIndex::changesWhileRunningAreChecked()
         },
         60000));
     QCOMPARE(m_log.takePaths(), QStringList{sea});
+}
+
+// However many folders a scan lists, watching them all costs the main thread (the window's) less
+// than a frame of processor time, and a change in the last of them is heard.
+void TestMusicFolderIndex::manyFoldersAreWatchedOffTheMainThread()
+{
+    for (int artist = 0; artist < 4000; ++artist)
+        QVERIFY(QDir().mkpath(m_music->path() + QStringLiteral("/歌手 %1").arg(artist)));
+    // The folder whose watch comes last: the scan lists the folders in this order.
+    const QString last = AudioFileSearch::search(m_music->path()).folders.constLast();
+    SystemMusicLibrary library(m_music->path(),
+                               SystemMusicLibrary::Setup{{}, nullptr, m_log.reader(), std::chrono::milliseconds(20)});
+    QSignalSpy changed(&library, &SystemMusicLibrary::folderChanged);
+    const double cpuBefore = mainThreadCpuMs();
+    // Waiting sleeps in the event loop: looking again and again would cost the main thread too.
+    QEventLoop scanning;
+    library.scan([&scanning](const MusicLibraryContents &, SystemMusicLibrary::CheckOutcome) { scanning.quit(); });
+    QTimer::singleShot(60000, &scanning, [&scanning] { scanning.exit(1); });
+    QCOMPARE(scanning.exec(), 0);
+    // Files keep coming into that folder until one is heard of: then every folder is watched. One
+    // every tenth of a second, so the folder is quiet for the settle time in between; the test's
+    // own making of files is not counted.
+    double makingMs = 0;
+    int made = 0;
+    QTimer maker;
+    connect(&maker, &QTimer::timeout, this, [&] {
+        const double makingBefore = mainThreadCpuMs();
+        QFile(last + QStringLiteral("/新歌 %1.mp3").arg(++made)).open(QIODevice::WriteOnly);
+        makingMs += mainThreadCpuMs() - makingBefore;
+    });
+    maker.start(100);
+    QVERIFY(changed.wait(60000));
+    const double cpuMs = mainThreadCpuMs() - cpuBefore - makingMs;
+    QVERIFY2(cpuMs < 16.0 * SanitizerBuild::slowdown, qPrintable(QStringLiteral("%1 ms").arg(cpuMs)));
 }
 
 // "~/Music/" and "~/Music" are one folder, and "/" is a folder too: every file comes back from the

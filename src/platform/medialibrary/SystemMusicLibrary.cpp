@@ -7,11 +7,11 @@
 #include "platform/SharedInstance.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
+#include "platform/medialibrary/MusicFolderWatcher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QThreadPool>
@@ -127,13 +127,13 @@ SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, Setup setup, QObject
     , m_indexFile(std::move(setup.indexFile))
     , m_pool(setup.pool ? setup.pool : QThreadPool::globalInstance())
     , m_readItem(setup.readItem ? std::move(setup.readItem) : ItemReader(&MusicFolderItemReader::read))
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(new MusicFolderWatcher(this))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(setup.settleTime);
     connect(&m_settle, &QTimer::timeout, this, &SystemMusicLibrary::folderChanged);
     // Each new change starts the quiet time again.
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(m_watcher, &MusicFolderWatcher::changed, &m_settle, qOverload<>(&QTimer::start));
     m_returnCheck.setInterval(setup.returnCheckInterval);
     connect(&m_returnCheck, &QTimer::timeout, this, [this] {
         // A folder on a share that does not answer may hold a stat for long: never here.
@@ -303,14 +303,21 @@ void SystemMusicLibrary::scan(std::function<void(const MusicLibraryContents &, C
                 m_indexCurrent = result.indexCurrent;
                 if (!m_indexCurrent)
                     m_known = std::move(result.files);
-                // The watches of a folder that went away went with it; those of a folder that
-                // cannot be read stay, so that it being readable again is heard.
-                if (result.outcome != CheckOutcome::folderUnreachable)
-                    watchFolders(result.folders);
-                done(result.contents, result.outcome);
+                auto checked = std::make_shared<CheckResult>(std::move(result));
                 // What nobody kept (all of it when nothing changed) is let go on the pool: freeing
                 // 20,000 records here would hold the window for milliseconds.
-                pool->start([leftover = std::move(result)] {});
+                const auto tell = [pool, done, checked] {
+                    done(checked->contents, checked->outcome);
+                    pool->start([leftover = std::move(*checked)] {});
+                };
+                // The watches of a folder that went away went with it; those of a folder that
+                // cannot be read stay, so that it being readable again is heard. The owner hears
+                // of the check once the folders it found are watched: a change from then on is
+                // heard.
+                if (checked->outcome == CheckOutcome::folderUnreachable)
+                    tell();
+                else
+                    m_watcher->watch(checked->folders, tell);
             });
         });
         reading->setFuture(QtConcurrent::mapped(pool, batches, [plan, readItem](const QList<qsizetype> &positions) {
@@ -328,42 +335,4 @@ void SystemMusicLibrary::watchForReturn()
 {
     if (!m_returnCheck.isActive())
         m_returnCheck.start();
-}
-
-// Only the difference to what is watched is handed to the watcher, and new folders in small
-// groups, one per turn of the event loop: the watcher looks through all it watches for each path
-// added, so 4,000 folders at once would hold the window for a noticeable moment.
-void SystemMusicLibrary::watchFolders(const QStringList &folders)
-{
-    const QSet<QString> wanted(folders.begin(), folders.end());
-    QStringList gone;
-    for (const QString &folder : m_watcher->directories()) {
-        if (!wanted.contains(folder))
-            gone.append(folder);
-    }
-    if (!gone.isEmpty())
-        m_watcher->removePaths(gone);
-    const QStringList watched = m_watcher->directories();
-    const QSet<QString> present(watched.begin(), watched.end());
-    const bool adding = !m_foldersToWatch.isEmpty();
-    m_foldersToWatch.clear();
-    for (const QString &folder : folders) {
-        if (!present.contains(folder))
-            m_foldersToWatch.append(folder);
-    }
-    if (!adding)
-        watchMoreFolders();
-}
-
-void SystemMusicLibrary::watchMoreFolders()
-{
-    constexpr qsizetype kGroup = 200;
-    const QStringList group = m_foldersToWatch.mid(0, kGroup);
-    m_foldersToWatch.remove(0, group.size());
-    // Folders beyond the system's limit of watches are left unwatched; the next start still
-    // checks them.
-    if (!group.isEmpty())
-        m_watcher->addPaths(group);
-    if (!m_foldersToWatch.isEmpty())
-        QMetaObject::invokeMethod(this, &SystemMusicLibrary::watchMoreFolders, Qt::QueuedConnection);
 }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QFileSystemWatcher;
+class MusicFolderWatcher;
 class QThreadPool;
 
 // The read-only index of the user's music folder that stands in for a phone's system music
@@ -96,7 +96,8 @@ public:
     // aside). What it held becomes what the next scan compares with.
     void loadIndex(std::function<void(const std::optional<MusicLibraryContents> &)> done);
     // Checks the folder and hands the contents to done on the main thread, with whether they
-    // differ from what was known before (empty contents when the folder could not be reached).
+    // differ from what was known before (empty contents when the folder could not be reached),
+    // once the folders it found are watched (MusicFolderWatcher): a change from then on is heard.
     // Files that cannot be opened as audio and folders under it that cannot be listed are left
     // out; the console's summary line counts them beside the songs.
     // progress, when given, hears on the main thread how many of the files that need reading (new
@@ -114,9 +115,6 @@ signals:
     void folderChanged();
 
 private:
-    void watchFolders(const QStringList &folders);
-    void watchMoreFolders();
-
     QString m_musicFolder;
     QString m_indexFile;
     QThreadPool *m_pool;
@@ -126,9 +124,7 @@ private:
     // loading the index takes them). Twenty thousand records are not worth keeping twice.
     QList<IndexedMusicFile> m_known;
     bool m_indexCurrent = false;
-    QFileSystemWatcher *m_watcher;
-    // Folders waiting for their turn to be watched.
-    QStringList m_foldersToWatch;
+    MusicFolderWatcher *m_watcher;
     QTimer m_settle;
     QTimer m_returnCheck;
 };
