@@ -21,12 +21,12 @@ AppearanceRow {
         font.pixelSize: row.theme.look.text.callout
         color: row.theme.primaryTextColor
     }
-    Switch {
+    ThemedSwitch {
         objectName: row.objectName + "Switch"
+        theme: row.theme
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
-        palette.highlight: ThemeService.accentColor
         onToggled: row.toggled(checked)
     }
 }

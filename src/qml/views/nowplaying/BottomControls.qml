@@ -31,8 +31,7 @@ Row {
             readonly property bool current: modelData.page === row.currentPage
             objectName: modelData.name
             width: row.width / 3
-            ToolTip.visible: hovered
-            ToolTip.text: modelData.label
+
             onClicked: {
                 if (modelData.page < 0)
                     row.dismissRequested();
@@ -73,6 +72,10 @@ Row {
                         color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
                 }
+            }
+            ThemedToolTip {
+                visible: button.hovered
+                text: button.modelData.label
             }
         }
     }

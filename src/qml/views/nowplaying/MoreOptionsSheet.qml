@@ -102,14 +102,14 @@ NowPlayingSheet {
                         AudioOutputListModel {
                             id: outputs
                         }
-                        Menu {
+                        ThemedMenu {
                             id: outputMenu
 
                             objectName: "outputDeviceMenu"
 
                             Instantiator {
                                 model: outputs
-                                delegate: MenuItem {
+                                delegate: ThemedMenuItem {
                                     required property int index
                                     required property string name
                                     required property string detail

@@ -104,9 +104,10 @@ Item {
                         hoverEnabled: true
                         onClicked: searchModel.clearHistory()
                     }
-                    ToolTip.visible: clearArea.containsMouse
-                    ToolTip.delay: 600
-                    ToolTip.text: "清除搜索历史"
+                    ThemedToolTip {
+                        visible: clearArea.containsMouse
+                        text: "清除搜索历史"
+                    }
                 }
             }
             delegate: Rectangle {
