@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // One number of the cassette placement: its text, and "-", a slider and "+" over its range. The

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // The menu of a library song row, one per list: 喜欢 / 取消喜欢, the local playlists to add the

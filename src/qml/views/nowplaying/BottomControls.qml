@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // Queue, close and lyrics: the page buttons show which of their pages is current; the close button

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // Three page dots in the middle; the sleep-timer button (with the time left while a timer runs)

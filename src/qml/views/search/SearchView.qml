@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // The search tab: the search field, the scope picker (本地, 在线), in the local scope the filter
