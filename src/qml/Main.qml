@@ -14,9 +14,10 @@ Window {
     title: "Lyrabox"
     color: ThemeManager.backgroundColor
 
-    // The controls that keep the style's own drawing (menus, switches, combo boxes, sliders, text
-    // buttons, text fields and the pop-ups they open) take their colours from the active theme,
-    // so they follow its accent and its dark appearance like the kit does.
+    // The controls that keep the style's own drawing (text fields, flat text buttons, form rows,
+    // busy indicators) take their colours from the active theme, so they follow its accent and its
+    // dark appearance like the kit does; switches, sliders, drop-down lists, menus and tooltips are
+    // the kit's own.
     palette.window: ThemeManager.currentTheme.backgroundColor
     palette.windowText: ThemeManager.currentTheme.look.readableTextColor
     palette.base: ThemeManager.currentTheme.surfaceColor

@@ -1,5 +1,6 @@
 #include "ScreenPixels.h"
 
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -101,6 +102,29 @@ double ScreenPixels::contrast(const QColor &first, const QColor &second)
     const double a = luminance(first);
     const double b = luminance(second);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double ScreenPixels::pictureContrast(const QImage &shot, const QRectF &rect)
+{
+    const qreal scale = shot.devicePixelRatio();
+    const QRect pixels = QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect() & shot.rect();
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xFF000000];
+    if (counts.isEmpty())
+        return 1;
+    const QRgb backdrop = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                           [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    double strongest = 1;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        strongest = std::max(strongest, contrast(QColor(*it), QColor(backdrop)));
+    return strongest;
+}
+
+QColor ScreenPixels::drawnAt(const QImage &shot, const QPointF &point)
+{
+    return shot.pixelColor((point * shot.devicePixelRatio()).toPoint());
 }
 
 QRectF ScreenPixels::visibleRect(const QQuickItem *item)

@@ -36,6 +36,13 @@ public:
     // as "«text» (name) 3.1:1 at x,y" lines for a failure message.
     static QStringList below(const QList<TextContrast> &contrasts, double ratio, double symbolRatio = 3);
 
+    // How a picture drawn in one colour (a symbol, an icon in a menu) stands out, read off the
+    // drawn pixels alone: the contrast between the colour most of its square shows (what it lies
+    // on) and its pixel furthest from that colour. Rect in window coordinates.
+    static double pictureContrast(const QImage &shot, const QRectF &rect);
+    // The colour drawn at that point of the window's picture (window coordinates).
+    static QColor drawnAt(const QImage &shot, const QPointF &point);
+
     // The part of the item the user sees, in window coordinates: cut by the window and by every
     // clipping parent; empty when the item is hidden.
     static QRectF visibleRect(const QQuickItem *item);

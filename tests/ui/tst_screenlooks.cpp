@@ -67,6 +67,10 @@ private slots:
     void picturelessRowsShowThePlaceholder();
     void dropDownRowsShowTheirChoices_data();
     void dropDownRowsShowTheirChoices();
+    void controlsDrawTheThemesColours_data();
+    void controlsDrawTheThemesColours();
+    void symbolsStandOutOnTheirPlates_data();
+    void symbolsStandOutOnTheirPlates();
     void playlistBadgeStandsBesideTheCover_data();
     void playlistBadgeStandsBesideTheCover();
     void songListStaysUnderTheFilters_data();
@@ -90,6 +94,8 @@ private:
     void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void useLook(ThemeType::Value theme, bool dark);
     void openTab(const QString &tab);
+    // Opens the settings page of that row, from the settings tab's root (stays there for none).
+    void openSettingsPage(const QString &row);
     void expectReadable(QQuickItem *root, const QString &where);
     ContentViewModel *tabs() const;
     void closeNowPlaying();
@@ -182,6 +188,49 @@ double distance(const QColor &a, const QColor &b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
+// What is wrong with the colour drawn at the item's point, as a line for a failure message; empty
+// when it is the wanted one.
+QString drawnColourFault(const QImage &shot, const QQuickItem *item, QPointF point, const QColor &wanted,
+                         const QString &what)
+{
+    const QColor drawn = ScreenPixels::drawnAt(shot, item->mapToScene(point));
+    return distance(drawn, wanted) <= 24 ? QString() : u"%1 %2 instead of %3"_s.arg(what, drawn.name(), wanted.name());
+}
+
+// The tooltip on screen, its plate and text, else none.
+QQuickItem *shownToolTip(QQuickWindow *window)
+{
+    for (QQuickItem *layer : window->contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem *popupItem : layer->childItems())
+                if (popupItem->isVisible() && popupItem->parent() && popupItem->parent()->inherits("QQuickToolTip")
+                    && popupItem->property("opacity").toReal() >= 1)
+                    return popupItem;
+    return nullptr;
+}
+
+// The pictures a user sees under root (symbols, icons of menu entries and buttons), with their
+// contrast read off the drawn pixels, as "name at x,y 2.1:1" lines for those below 3:1.
+QStringList faintPictures(QQuickWindow *window, QQuickItem *root, const QString &where)
+{
+    const QImage shot = window->grabWindow();
+    QStringList faint;
+    for (QList<QQuickItem *> pending{root}; !pending.isEmpty();) {
+        QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible() || next->opacity() <= 0.01)
+            continue;
+        // A picture under 16 points draws strokes thinner than a pixel, none of which shows its colour
+        // in full: the readability checks measure those by their declared colour.
+        if (next->inherits("QQuickImage") && next->width() >= 16)
+            if (const QRectF rect = ScreenPixels::visibleRect(next); !rect.isEmpty())
+                if (const double ratio = ScreenPixels::pictureContrast(shot, rect); ratio < 3)
+                    faint.append(u"%1: %2 at %3,%4 %5:1"_s.arg(where, next->property("source").toString())
+                                     .arg(rect.x()).arg(rect.y()).arg(ratio, 0, 'f', 2));
+        pending.append(next->childItems());
+    }
+    return faint;
+}
+
 } // namespace
 
 void TestScreenLooks::initTestCase()
@@ -269,6 +318,26 @@ void TestScreenLooks::openTab(const QString &tab)
 {
     click(tab + u"TabButton"_s);
     QTRY_VERIFY2(shown(tab + u"Page"_s), qPrintable(tab));
+}
+
+void TestScreenLooks::openSettingsPage(const QString &row)
+{
+    openTab(u"settings"_s);
+    // The same theme in the other appearance keeps the settings page open: start at its root.
+    QQuickItem *stack = item(u"settingsStack"_s);
+    QVERIFY(stack);
+    while (stack->property("depth").toInt() > 1) {
+        const int depth = stack->property("depth").toInt();
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        click(u"navigationBackButton"_s);
+        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
+    }
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    if (row.isEmpty())
+        return;
+    click(row);
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
 }
 
 void TestScreenLooks::expectReadable(QQuickItem *root, const QString &where)
@@ -377,18 +446,7 @@ void TestScreenLooks::dropDownRowsShowTheirChoices()
     QFETCH(ThemeType::Value, theme);
     QFETCH(bool, dark);
     useLook(theme, dark);
-    openTab(u"settings"_s);
-    // The same theme in the other appearance keeps the settings page open: start at its root.
-    QQuickItem *stack = item(u"settingsStack"_s);
-    QVERIFY(stack);
-    while (stack->property("depth").toInt() > 1) {
-        const int depth = stack->property("depth").toInt();
-        QTRY_VERIFY(!stack->property("busy").toBool());
-        click(u"navigationBackButton"_s);
-        QTRY_COMPARE(stack->property("depth").toInt(), depth - 1);
-    }
-    QTRY_VERIFY(!stack->property("busy").toBool());
-    click(u"nowPlayingSettingsRow"_s);
+    openSettingsPage(u"nowPlayingSettingsRow"_s);
     for (const QString &box : {u"backgroundStyleBox"_s, u"lyricAnimationBox"_s, u"lyricsAlignmentBox"_s}) {
         click(box);
         QObject *comboBox = item(box);
@@ -408,6 +466,170 @@ void TestScreenLooks::dropDownRowsShowTheirChoices()
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());
     }
+}
+
+void TestScreenLooks::controlsDrawTheThemesColours_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::controlsDrawTheThemesColours()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    const AppTheme look = ThemeManager::shared().currentTheme();
+    const QString name = lookName(theme, dark);
+
+    // 主题模式: the open list lies on the theme's pop-up plate, the row under the pointer in the accent.
+    openSettingsPage(u"themeSettingsRow"_s);
+    click(u"themeModeBox"_s);
+    QQuickItem *box = item(u"themeModeBox"_s);
+    auto *popup = box->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    QVERIFY(list);
+    QQuickItem *choices[2] = {nullptr, nullptr};
+    for (int index : {0, 1})
+        QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, choices[index]),
+                                          Q_ARG(int, index)));
+    QVERIFY(choices[0] && choices[1]);
+    QVERIFY(m_driver->waitUntilStill(choices[1]));
+    const QPointF inside(6, choices[1]->height() / 2);
+    QTest::mouseMove(m_window, choices[1]->mapToScene(QPointF(choices[1]->width() / 2, inside.y())).toPoint());
+    QTRY_COMPARE(box->property("highlightedIndex").toInt(), 1);
+    const auto highlightFault = [&] {
+        return drawnColourFault(m_window->grabWindow(), choices[1], inside, look.primaryColor, u"highlighted row"_s);
+    };
+    QTRY_VERIFY2(highlightFault().isEmpty(), qPrintable(highlightFault()));
+    QVERIFY(m_driver->screenshot(u"looks-controls-list-"_s + name, 100));
+    const QString fault = drawnColourFault(m_window->grabWindow(), choices[0], inside, look.look.popupColor, u"list"_s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+
+    // A tooltip is of the theme's appearance: dark with light text when the theme is dark.
+    QQuickItem *back = item(u"navigationBackButton"_s);
+    QVERIFY(m_driver->waitUntilStill(back));
+    QTest::mouseMove(m_window, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    QQuickItem *tip = nullptr;
+    QTRY_VERIFY((tip = shownToolTip(m_window)));
+    QVERIFY(m_driver->waitUntilStill(tip));
+    QVERIFY(m_driver->screenshot(u"looks-controls-tooltip-"_s + name, 100));
+    const QColor tipPlate = ScreenPixels::drawnAt(m_window->grabWindow(), tip->mapToScene(QPointF(3, tip->height() / 2)));
+    QVERIFY2(distance(tipPlate, look.look.popupColor) <= 24,
+             qPrintable(u"tooltip %1 instead of %2"_s.arg(tipPlate.name(), look.look.popupColor.name())));
+    QVERIFY2(ScreenPixels::luminance(look.backgroundColor) > 0.2 || ScreenPixels::luminance(tipPlate) < 0.05,
+             qPrintable(tipPlate.name()));
+    const QStringList faintTip = ScreenPixels::below(ScreenPixels::textContrasts(m_window, tip), 4.5);
+    QVERIFY2(faintTip.isEmpty(), qPrintable(faintTip.join(u"; "_s)));
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, m_window->height() / 2));
+
+    // A switch: the accent when on, the theme's track when off, the theme's knob; a slider alike.
+    openSettingsPage(QString());
+    QVERIFY(m_driver->waitUntilStill(item(u"webDAVTabSwitch"_s)));
+    // The tab bar changes with this switch and the page may be built anew: look the switch up each time.
+    const auto switchFaults = [&] {
+        const QQuickItem *toggle = item(u"webDAVTabSwitch"_s);
+        if (!toggle)
+            return u"no switch"_s;
+        const auto *track = toggle->property("indicator").value<QQuickItem *>();
+        const bool on = toggle->property("checked").toBool();
+        const QImage shot = m_window->grabWindow();
+        const qreal knobCentre = on ? track->width() - track->height() / 2 : track->height() / 2;
+        return QStringList{drawnColourFault(shot, track, QPointF(on ? track->width() * 0.2 : track->width() * 0.8,
+                                                                  track->height() / 2),
+                                            on ? look.primaryColor : look.look.controlTrackColor,
+                                            on ? u"switch on"_s : u"switch off"_s),
+                           drawnColourFault(shot, track, QPointF(knobCentre, track->height() / 2),
+                                            look.look.controlKnobColor, u"knob"_s)}
+            .join(QString());
+    };
+    for (int flip = 0; flip < 2; ++flip) {
+        QTRY_VERIFY2(switchFaults().isEmpty(), qPrintable(switchFaults()));
+        QVERIFY(m_driver->screenshot(u"looks-controls-switch-"_s + name + QString::number(flip), 100));
+        click(u"webDAVTabSwitch"_s);
+    }
+    openSettingsPage(u"nowPlayingSettingsRow"_s);
+    QQuickItem *slider = nullptr;
+    QTRY_VERIFY([&] {
+        for (QList<QQuickItem *> pending{item(u"settingsStack"_s)}; !pending.isEmpty() && !slider;) {
+            QQuickItem *next = pending.takeFirst();
+            if (next->isVisible() && next->inherits("QQuickSlider"))
+                slider = next;
+            pending.append(next->childItems());
+        }
+        return slider != nullptr;
+    }());
+    // Scrolled to the middle of the page, as the wheel would.
+    for (QQuickItem *up = slider->parentItem(); up; up = up->parentItem())
+        if (up->inherits("QQuickFlickable")) {
+            const auto *content = up->property("contentItem").value<QQuickItem *>();
+            up->setProperty("contentY", slider->mapToItem(content, QPointF()).y() - up->height() / 2);
+            break;
+        }
+    QVERIFY(m_driver->waitUntilStill(slider));
+    const auto sliderFaults = [&] {
+        const auto *handle = slider->property("handle").value<QQuickItem *>();
+        const bool low = slider->property("position").toReal() < 0.5;
+        const QImage shot = m_window->grabWindow();
+        const qreal grooveX = slider->property("leftPadding").toReal()
+            + slider->property("availableWidth").toReal() * (low ? 0.9 : 0.1);
+        const qreal grooveY = slider->property("topPadding").toReal() + slider->property("availableHeight").toReal() / 2;
+        return QStringList{drawnColourFault(shot, slider, QPointF(grooveX, grooveY),
+                                            low ? look.look.controlTrackColor : look.primaryColor, u"groove"_s),
+                           drawnColourFault(shot, handle, QPointF(handle->width() / 2, handle->height() / 2),
+                                            look.look.controlKnobColor, u"handle"_s)}
+            .join(QString());
+    };
+    QTRY_VERIFY2(sliderFaults().isEmpty(), qPrintable(sliderFaults()));
+}
+
+void TestScreenLooks::symbolsStandOutOnTheirPlates_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+void TestScreenLooks::symbolsStandOutOnTheirPlates()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    const QString name = lookName(theme, dark);
+    QStringList faint;
+
+    // The server row's menu (编辑's pencil) and the form's preset entry.
+    openTab(u"webdav"_s);
+    QTRY_VERIFY(shown(u"webDAVServerRow:家里NAS"_s));
+    QVERIFY(m_driver->click(QuickItemSearch::find(item(u"webDAVServerRow:家里NAS"_s), u"serverMenuButton"_s)));
+    QTRY_VERIFY(shown(u"serverMenuEdit"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"serverMenuEdit"_s)));
+    faint += faintPictures(m_window, item(u"serverMenuEdit"_s)->parentItem(), u"server menu"_s);
+    QVERIFY(m_driver->screenshot(u"looks-symbols-menu-"_s + name, 100));
+    click(u"serverMenuEdit"_s);
+    QTRY_VERIFY(shown(u"webDAVConfigView"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"presetButton"_s)));
+    faint += faintPictures(m_window, item(u"presetButton"_s), u"preset entry"_s);
+    click(u"cancelFormButton"_s);
+    QTRY_VERIFY(!shown(u"webDAVConfigView"_s));
+
+    // The mini player's fan, opened with a right click on the disc.
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
+    QQuickItem *disc = item(u"miniPlayerDisc"_s);
+    QVERIFY(m_driver->waitUntilStill(disc));
+    const QPoint discCentre = disc->mapToScene(QPointF(disc->width() / 2, disc->height() / 2)).toPoint();
+    QTest::mouseClick(m_window, Qt::RightButton, {}, discCentre);
+    QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
+    faint += faintPictures(m_window, item(u"controlFan"_s), u"fan"_s);
+    QVERIFY(m_driver->screenshot(u"looks-symbols-fan-"_s + name, 100));
+    QTest::mouseClick(m_window, Qt::RightButton, {}, discCentre);
+    QTRY_VERIFY(!item(u"controlFan"_s)->isVisible());
+    AudioPlayerService::shared().pause();
+
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u"; "_s)));
 }
 
 void TestScreenLooks::playlistBadgeStandsBesideTheCover_data()

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Lyrabox
 
@@ -20,10 +19,13 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     opacity: enabled ? (down ? 0.6 : 1) : 0.4
-    ToolTip.visible: hovered && toolTip.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: toolTip
     Accessible.name: toolTip
+
+    ThemedToolTip {
+        theme: button.theme
+        visible: button.hovered && button.toolTip.length > 0
+        text: button.toolTip
+    }
 
     contentItem: Item {}
     SymbolIcon {

@@ -41,7 +41,7 @@ Item {
     SymbolIcon {
         anchors.centerIn: parent
         symbol: badge.symbol
-        color: badge.tinted ? badge.theme.primaryColor : badge.theme.secondaryTextColor
+        color: badge.tinted ? badge.theme.primaryColor : badge.theme.look.readableSecondaryTextColor
         size: 18
     }
 }

@@ -66,10 +66,10 @@ SwipeDelegate {
         enabled: row.actionEnabled
         onTapped: actionMenu.popup(row, rightClick.point.position)
     }
-    Menu {
+    ThemedMenu {
         id: actionMenu
 
-        MenuItem {
+        ThemedMenuItem {
             objectName: "rowActionMenuItem"
             text: row.actionText
             onTriggered: row.perform()

@@ -6,11 +6,15 @@ import Lyrabox
 // A button whose label (contentItem) sits on the theme's plate, 16 points wider on each side and
 // 10 taller above and below, and shrinks to 0.97 while pressed. Neumorphic: a raised plate that
 // sinks while pressed (ease-out, 0.1 s). Otherwise: a primary-tinted plate whose tint deepens while
-// pressed, the whole button casting a tinted shadow (spring).
+// pressed, the whole button casting a tinted shadow (spring). A highlighted button (the one a
+// screen suggests) writes its label in the accent; a platform symbol, when named, stands before
+// the label in the label's colour.
 T.Button {
     id: button
 
     property appTheme theme: ThemeScope.theme
+    property color labelColor: highlighted ? theme.look.accentTextColor : theme.primaryTextColor
+    property string symbol
 
     leftPadding: button.theme.look.space.large
     rightPadding: button.theme.look.space.large
@@ -27,12 +31,29 @@ T.Button {
         }
     }
 
-    contentItem: Text {
-        text: button.text
-        font: button.font
-        color: button.theme.primaryTextColor
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Row {
+            id: label
+            anchors.centerIn: parent
+            spacing: button.theme.look.space.compact
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.symbol.length > 0
+                symbol: button.symbol
+                color: button.labelColor
+                size: 18
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: button.font
+                color: button.labelColor
+            }
+        }
     }
 
     background: ShadowedPlate {

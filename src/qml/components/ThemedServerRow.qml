@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Lyrabox
 
@@ -132,30 +131,31 @@ Item {
                 anchors.fill: parent
                 onClicked: actions.popup()
             }
-            Menu {
+            ThemedMenu {
                 id: actions
 
-                MenuItem {
+                ThemedMenuItem {
                     objectName: "serverMenuRefresh"
                     text: row.refreshText
                     visible: row.refreshText.length > 0
                     height: visible ? implicitHeight : 0
-                    icon.source: "image://symbol/arrow.clockwise"
+                    symbol: "arrow.clockwise"
                     onTriggered: row.scanRequested()
                 }
-                MenuItem {
+                ThemedMenuItem {
                     objectName: "serverMenuEdit"
                     text: "编辑"
-                    icon.source: "image://symbol/pencil"
+                    symbol: "pencil"
                     onTriggered: row.editRequested()
                 }
-                MenuSeparator {}
-                MenuItem {
+                ThemedMenuSeparator {
+                    theme: actions.theme
+                }
+                ThemedMenuItem {
                     objectName: "serverMenuDelete"
                     text: "删除"
-                    icon.source: "image://symbol/trash?color=" + row.theme.look.destructiveColor.toString().substring(1)
-                    icon.color: row.theme.look.destructiveColor
-                    palette.windowText: row.theme.look.destructiveColor
+                    symbol: "trash"
+                    symbolTint: row.theme.look.readableDestructiveColor
                     onTriggered: row.deleteRequested()
                 }
             }

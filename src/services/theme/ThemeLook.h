@@ -61,6 +61,10 @@ class ThemeLook
     Q_PROPERTY(QColor stagePressedRowColor MEMBER stagePressedRowColor CONSTANT)
     Q_PROPERTY(QColor stageHandleColor MEMBER stageHandleColor CONSTANT)
     Q_PROPERTY(QColor stageLinkColor MEMBER stageLinkColor CONSTANT)
+    Q_PROPERTY(QColor popupColor MEMBER popupColor CONSTANT)
+    Q_PROPERTY(QColor controlTrackColor MEMBER controlTrackColor CONSTANT)
+    Q_PROPERTY(QColor controlKnobColor MEMBER controlKnobColor CONSTANT)
+    Q_PROPERTY(QColor readableDestructiveColor MEMBER readableDestructiveColor CONSTANT)
 
 public:
     TypeScale text;
@@ -119,4 +123,14 @@ public:
     QColor stagePressedRowColor;    // a pressed row, a selected chip
     QColor stageHandleColor;        // the sheet's grab handle, idle slider tracks
     QColor stageLinkColor;          // a sheet's text buttons ("完成")
+
+    // The controls the kit draws instead of the style (switches, sliders, drop-down lists, menus,
+    // tooltips): their plates are opaque and of the theme's appearance (dark when dark), so the
+    // readable text colours hold on them; what is chosen or highlighted is the accent.
+    QColor popupColor;        // the plate of a menu, a drop-down list and a tooltip
+    QColor controlTrackColor; // an unchecked switch's track, a slider's empty groove, a tooltip's outline
+    QColor controlKnobColor;  // a switch's knob and a slider's handle
+    // The destructive red brought, like the readable text colours, far enough to keep 4.5:1 on
+    // the background and the pop-up plate (the pale neumorphic grey leaves the plain red at 2.8:1).
+    QColor readableDestructiveColor;
 };

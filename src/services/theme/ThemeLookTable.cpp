@@ -120,6 +120,11 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
         ? NamedColor::white()
         : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});
 
+    look.popupColor = mixed(theme.backgroundColor, theme.surfaceColor, theme.surfaceColor.alphaF());
+    look.controlTrackColor = mixed(look.popupColor, look.readableSecondaryTextColor, 0.45);
+    look.controlKnobColor = NamedColor::white();
+    look.readableDestructiveColor = readableOn(look.destructiveColor, strongest, {theme.backgroundColor, look.popupColor});
+
     look.stageVeilColor = faded(NamedColor::black(), 0.65);
     look.stageTextColor = NamedColor::white();
     look.stageSecondaryTextColor = faded(NamedColor::white(), 0.8);

@@ -447,6 +447,24 @@ Item {
             width: parent.width
             placeholder: "输入歌单名称"
         }
+        Row {
+            spacing: 16
+
+            ThemedSwitch {
+                text: "启用"
+                checked: true
+            }
+            ThemedSwitch {
+                checked: false
+            }
+            ThemedComboBox {
+                model: ["浅色", "深色", "跟随系统"]
+            }
+        }
+        ThemedSlider {
+            width: parent.width
+            value: 0.4
+        }
         EmptyStateView {
             width: parent.width
             title: "没有歌单"

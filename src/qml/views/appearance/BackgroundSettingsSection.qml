@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Lyrabox
 
@@ -133,18 +132,20 @@ AppearanceSection {
         Row {
             width: parent.width
             spacing: section.theme.look.space.medium
-            Button {
+            ThemedButton {
                 objectName: "photoPickerButton"
+                theme: section.theme
                 width: (parent.width - 12) / 2
                 text: "相册"
-                icon.source: "image://symbol/photo.on.rectangle"
+                symbol: "photo.on.rectangle"
                 onClicked: section.photoPickerRequested()
             }
-            Button {
+            ThemedButton {
                 objectName: "filePickerButton"
+                theme: section.theme
                 width: (parent.width - 12) / 2
                 text: "文件"
-                icon.source: "image://symbol/folder"
+                symbol: "folder"
                 onClicked: section.filePickerRequested()
             }
         }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // One number of the cassette placement: its text, and "-", a slider and "+" over its range. The
@@ -54,14 +53,13 @@ AppearanceRow {
                 toolTip: "减小"
                 onClicked: row.updated(row.settings.stepDown(row.value, row.from, row.step))
             }
-            Slider {
+            ThemedSlider {
                 objectName: row.objectName + "Slider"
+                theme: row.theme
                 width: parent.width - 2 * 36 - 16
                 from: row.from
                 to: row.to
                 value: row.value
-                palette.dark: row.theme.primaryColor
-                palette.highlight: row.theme.primaryColor
                 onMoved: row.updated(value)
             }
             BarIconButton {

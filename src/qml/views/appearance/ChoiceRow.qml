@@ -1,9 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
-// A titled picker over a list of appearanceChoice values (the desktop's drop-down list).
+// A titled picker over a list of appearanceChoice values (a themed drop-down list).
 AppearanceRow {
     id: row
 
@@ -22,10 +21,11 @@ AppearanceRow {
         font.pixelSize: row.theme.look.text.callout
         color: row.theme.primaryTextColor
     }
-    ComboBox {
+    ThemedComboBox {
         id: box
 
         objectName: row.objectName + "Box"
+        theme: row.theme
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: 150
@@ -33,16 +33,5 @@ AppearanceRow {
         textRole: "displayName"
         currentIndex: row.currentIndex
         onActivated: index => row.activated(index)
-
-        // The choices are gadgets, which the style's own delegate cannot read a role from.
-        delegate: ItemDelegate {
-            required property var modelData
-            required property int index
-
-            objectName: row.objectName + "Choice" + index
-            width: box.width
-            text: modelData.displayName
-            highlighted: box.highlightedIndex === index
-        }
     }
 }

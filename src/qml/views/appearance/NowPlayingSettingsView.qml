@@ -148,16 +148,18 @@ Item {
 
                     middle: Row {
                         spacing: page.theme.look.space.medium
-                        Button {
+                        ThemedButton {
                             objectName: "squareCoverButton"
+                            theme: page.theme
                             text: "方形"
-                            palette.buttonText: ThemeService.albumCoverCornerRadius === 0 ? ThemeService.accentColor : page.theme.look.neutralColor
+                            highlighted: ThemeService.albumCoverCornerRadius === 0
                             onClicked: ThemeService.setSquareAlbumCover()
                         }
-                        Button {
+                        ThemedButton {
                             objectName: "circleCoverButton"
+                            theme: page.theme
                             text: "圆形"
-                            palette.buttonText: ThemeService.albumCoverCornerRadius === 50 ? ThemeService.accentColor : page.theme.look.neutralColor
+                            highlighted: ThemeService.albumCoverCornerRadius === 50
                             onClicked: ThemeService.setCircleAlbumCover()
                         }
                     }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // A titled switch; a flip is reported, the owner writes the setting.
@@ -21,12 +20,12 @@ AppearanceRow {
         font.pixelSize: row.theme.look.text.callout
         color: row.theme.primaryTextColor
     }
-    Switch {
+    ThemedSwitch {
         objectName: row.objectName + "Switch"
+        theme: row.theme
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
-        palette.highlight: ThemeService.accentColor
         onToggled: row.toggled(checked)
     }
 }

@@ -95,9 +95,10 @@ Item {
                         font.pixelSize: page.theme.look.text.callout
                         color: page.theme.primaryTextColor
                     }
-                    ComboBox {
+                    ThemedComboBox {
                         id: modeBox
                         objectName: "themeModeBox"
+                        theme: page.theme
                         readonly property var modes: ["light", "dark", "system"]
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter

@@ -51,17 +51,16 @@ AppearanceRow {
             height: childrenRect.height
             visible: children.length > 0
         }
-        Slider {
+        ThemedSlider {
             id: control
             objectName: row.objectName + "Slider"
+            theme: row.theme
             width: parent.width
             from: row.from
             to: row.to
             stepSize: row.stepSize
             snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
             value: row.value
-            palette.dark: ThemeService.accentColor
-            palette.highlight: ThemeService.accentColor
             onMoved: row.moved(control.value)
         }
     }

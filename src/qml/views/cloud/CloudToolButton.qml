@@ -14,6 +14,10 @@ ToolButton {
 
     icon.source: "image://symbol/" + button.symbol + "?color=" + button.theme.primaryColor.toString().substring(1)
     icon.color: "transparent"
-    ToolTip.visible: hovered
-    ToolTip.text: button.toolTip
+
+    ThemedToolTip {
+        theme: button.theme
+        visible: button.hovered
+        text: button.toolTip
+    }
 }

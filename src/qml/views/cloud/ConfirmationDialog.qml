@@ -58,17 +58,19 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
 
-                Button {
+                ThemedButton {
                     objectName: "cancelConfirmationButton"
+                    theme: dialog.theme
                     Layout.fillWidth: true
                     text: "取消"
                     onClicked: dialog.cancelled()
                 }
-                Button {
+                ThemedButton {
                     objectName: "confirmConfirmationButton"
+                    theme: dialog.theme
                     Layout.fillWidth: true
                     text: dialog.confirmText
-                    palette.buttonText: dialog.destructive ? dialog.theme.look.destructiveColor : palette.buttonText
+                    labelColor: dialog.destructive ? dialog.theme.look.destructiveColor : dialog.theme.primaryTextColor
                     onClicked: dialog.confirmed()
                 }
             }

@@ -66,8 +66,9 @@ ServerFormSheet {
     FormSection {
         visible: navidromeForm.isEditing
 
-        Switch {
+        ThemedSwitch {
             objectName: "enabledSwitch"
+            theme: view.theme
             width: parent.width
             text: "启用此服务器"
             checked: navidromeForm.isEnabled

@@ -35,6 +35,7 @@ FormSection {
             onTextEdited: account.form.password = text
         }
         ToolButton {
+            id: showPasswordButton
             objectName: "showPasswordButton"
             flat: true
             contentItem: SymbolIcon {
@@ -42,9 +43,13 @@ FormSection {
                 color: account.theme.primaryColor
                 size: 20
             }
-            ToolTip.visible: hovered
-            ToolTip.text: account.showPassword ? "隐藏密码" : "显示密码"
             onClicked: account.showPassword = !account.showPassword
+
+            ThemedToolTip {
+                theme: account.theme
+                visible: showPasswordButton.hovered
+                text: account.showPassword ? "隐藏密码" : "显示密码"
+            }
         }
     }
 }

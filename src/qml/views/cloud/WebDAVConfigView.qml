@@ -90,6 +90,7 @@ ServerFormSheet {
             width: parent.width
             text: "选择预设配置"
             icon.source: "image://symbol/list.bullet.rectangle"
+            icon.color: view.theme.look.readableTextColor
             onClicked: view.showPresets = true
 
             SymbolIcon {
@@ -105,8 +106,9 @@ ServerFormSheet {
     FormSection {
         visible: webDAVForm.isEditing
 
-        Switch {
+        ThemedSwitch {
             objectName: "enabledSwitch"
+            theme: view.theme
             width: parent.width
             text: "启用此服务器"
             checked: webDAVForm.isEnabled

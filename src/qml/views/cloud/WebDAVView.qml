@@ -70,19 +70,19 @@ Item {
                     toolTip: "添加服务器"
                     onClicked: addMenu.popup()
 
-                    Menu {
+                    ThemedMenu {
                         id: addMenu
 
-                        MenuItem {
+                        ThemedMenuItem {
                             objectName: "addWebDAVMenuItem"
                             text: "添加 WebDAV"
-                            icon.source: "image://symbol/externaldrive.connected.to.line.below"
+                            symbol: "externaldrive.connected.to.line.below"
                             onTriggered: page.showAddSheet = true
                         }
-                        MenuItem {
+                        ThemedMenuItem {
                             objectName: "addNavidromeMenuItem"
                             text: "添加 Navidrome"
-                            icon.source: "image://symbol/server.rack"
+                            symbol: "server.rack"
                             onTriggered: page.showAddNavidromeSheet = true
                         }
                     }

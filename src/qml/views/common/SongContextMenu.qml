@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // The menu of a library song row, one per list: 喜欢 / 取消喜欢, the local playlists to add the
@@ -8,7 +7,7 @@ import Lyrabox
 //
 // Inside a menu, `menu` names the menu an item sits in (a property of every MenuItem), which hides
 // an id of that name: the root is called songMenu so the submenu's items reach it.
-Menu {
+ThemedMenu {
     id: songMenu
 
     required property SongRowActions actions
@@ -26,39 +25,44 @@ Menu {
     }
 
     // Made only for the submenu's entry.
-    delegate: MenuItem {
+    delegate: ThemedMenuItem {
         objectName: "playlistSubmenuItem"
     }
 
-    MenuItem {
+    ThemedMenuItem {
         objectName: "favoriteMenuItem"
         text: songMenu.isFavorite ? "取消喜欢" : "喜欢"
-        icon.source: "image://symbol/" + (songMenu.isFavorite ? "heart.slash" : "heart")
+        symbol: (songMenu.isFavorite ? "heart.slash" : "heart")
         onTriggered: songMenu.actions.toggleFavorite(songMenu.song)
     }
-    MenuSeparator {}
-    Menu {
+    ThemedMenuSeparator {
+        theme: songMenu.theme
+    }
+    ThemedMenu {
         id: playlistMenu
+        theme: songMenu.theme
         title: "添加到歌单"
 
         Instantiator {
             model: songMenu.playlistChoices
-            delegate: MenuItem {
+            delegate: ThemedMenuItem {
                 required property var modelData
                 objectName: "playlistMenuItem_" + modelData.name
                 text: modelData.name
-                icon.source: "image://symbol/music.note.list"
+                symbol: "music.note.list"
                 onTriggered: songMenu.actions.addToPlaylist(songMenu.song, modelData.id)
             }
             onObjectAdded: (index, object) => playlistMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => playlistMenu.removeItem(object)
         }
     }
-    MenuSeparator {}
-    MenuItem {
+    ThemedMenuSeparator {
+        theme: songMenu.theme
+    }
+    ThemedMenuItem {
         objectName: "playNextMenuItem"
         text: "下一首播放"
-        icon.source: "image://symbol/text.insert"
+        symbol: "text.insert"
         onTriggered: songMenu.actions.playNext(songMenu.song)
     }
 }

@@ -73,38 +73,40 @@ Item {
                 toolTip: "添加音乐"
                 onClicked: addMenu.popup(addButton, addButton.width - addMenu.width, addButton.height)
 
-                Menu {
+                ThemedMenu {
                     id: addMenu
 
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "importFilesMenuItem"
                         text: "选择文件导入"
-                        icon.source: "image://symbol/doc.badge.plus"
+                        symbol: "doc.badge.plus"
                         onTriggered: filePicker.open()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "importFolderMenuItem"
                         text: "选择文件夹导入"
-                        icon.source: "image://symbol/folder.badge.plus"
+                        symbol: "folder.badge.plus"
                         onTriggered: folderPicker.open()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "howToMenuItem"
                         text: "如何添加音乐"
-                        icon.source: "image://symbol/questionmark.circle"
+                        symbol: "questionmark.circle"
                         onTriggered: folderInfo.open()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "rescanMenuItem"
                         text: "扫描新文件"
-                        icon.source: "image://symbol/arrow.clockwise"
+                        symbol: "arrow.clockwise"
                         onTriggered: importer.rescan()
                     }
-                    MenuSeparator {}
-                    MenuItem {
+                    ThemedMenuSeparator {
+                        theme: addMenu.theme
+                    }
+                    ThemedMenuItem {
                         objectName: "batchDeleteMenuItem"
                         text: "批量删除"
-                        icon.source: "image://symbol/trash"
+                        symbol: "trash"
                         enabled: importer.hasSongs
                         onTriggered: importer.enterEditMode()
                     }

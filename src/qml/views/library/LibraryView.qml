@@ -111,9 +111,10 @@ Item {
                             enabled: !libraryModel.isRefreshing
                             onClicked: libraryModel.refresh()
                         }
-                        ToolTip.visible: refreshArea.containsMouse
-                        ToolTip.delay: 600
-                        ToolTip.text: "刷新"
+                        ThemedToolTip {
+                            visible: refreshArea.containsMouse
+                            text: "刷新"
+                        }
                     }
                 }
             }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // Queue, close and lyrics: the page buttons show which of their pages is current; the close button
@@ -31,8 +30,7 @@ Row {
             readonly property bool current: modelData.page === row.currentPage
             objectName: modelData.name
             width: row.width / 3
-            ToolTip.visible: hovered
-            ToolTip.text: modelData.label
+
             onClicked: {
                 if (modelData.page < 0)
                     row.dismissRequested();
@@ -73,6 +71,10 @@ Row {
                         color: button.current ? ThemeScope.theme.look.stageTextColor : ThemeScope.theme.look.stageSecondaryTextColor
                     }
                 }
+            }
+            ThemedToolTip {
+                visible: button.hovered
+                text: button.modelData.label
             }
         }
     }

@@ -89,10 +89,11 @@ Item {
                                 font.pixelSize: view.theme.look.text.caption
                             }
                         }
-                        Switch {
+                        ThemedSwitch {
                             objectName: "equalizerSwitch"
+                            theme: view.theme
                             checked: view.eq.isEnabled
-                            palette.highlight: view.accent
+                            accent: view.accent
                             onToggled: view.eq.isEnabled = checked
                         }
                     }
@@ -265,15 +266,16 @@ Item {
                         spacing: view.theme.look.space.medium
 
                         Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
-                        Slider {
+                        ThemedSlider {
                             objectName: "preampSlider"
+                            theme: view.theme
                             Layout.fillWidth: true
                             from: -12
                             to: 12
                             stepSize: 0.5
                             snapMode: Slider.SnapAlways
                             value: view.eq.preampGain
-                            palette.dark: view.accent
+                            accent: view.accent
                             onMoved: {
                                 view.eq.preampGain = value;
                                 value = Qt.binding(() => view.eq.preampGain);

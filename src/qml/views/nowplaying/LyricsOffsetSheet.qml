@@ -97,8 +97,10 @@ NowPlayingSheet {
                 Layout.rightMargin: ThemeScope.theme.look.space.large
                 spacing: ThemeScope.theme.look.space.small
 
-                Slider {
+                ThemedSlider {
                     objectName: "offsetSlider"
+                    accent: ThemeScope.theme.look.stageAccentColor
+                    grooveColor: ThemeScope.theme.look.stageHandleColor
                     width: parent.width
                     from: -5000
                     to: 5000

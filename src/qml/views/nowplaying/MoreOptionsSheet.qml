@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Lyrabox
 
@@ -102,14 +101,14 @@ NowPlayingSheet {
                         AudioOutputListModel {
                             id: outputs
                         }
-                        Menu {
+                        ThemedMenu {
                             id: outputMenu
 
                             objectName: "outputDeviceMenu"
 
                             Instantiator {
                                 model: outputs
-                                delegate: MenuItem {
+                                delegate: ThemedMenuItem {
                                     required property int index
                                     required property string name
                                     required property string detail

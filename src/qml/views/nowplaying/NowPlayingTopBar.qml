@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // Three page dots in the middle; the sleep-timer button (with the time left while a timer runs)
@@ -48,10 +47,14 @@ Item {
         spacing: bar.theme.look.space.medium
 
         ScaleButton {
+            id: sleepTimerButton
             objectName: "sleepTimerButton"
-            ToolTip.visible: hovered
-            ToolTip.text: "定时关闭"
             onClicked: bar.sleepTimerRequested()
+
+            ThemedToolTip {
+                visible: sleepTimerButton.hovered
+                text: "定时关闭"
+            }
 
             contentItem: Row {
                 spacing: bar.theme.look.space.tight
@@ -89,10 +92,14 @@ Item {
         }
 
         ScaleButton {
+            id: moreOptionsButton
             objectName: "moreOptionsButton"
-            ToolTip.visible: hovered
-            ToolTip.text: "更多选项"
             onClicked: bar.moreOptionsRequested()
+
+            ThemedToolTip {
+                visible: moreOptionsButton.hovered
+                text: "更多选项"
+            }
 
             contentItem: Item {
                 implicitWidth: 24

@@ -25,9 +25,14 @@ Item {
         property color symbolColor: ThemeScope.theme.look.stageTextColor
         property real symbolSize: 32
         property real imageSize: 40
+        property string toolTip
 
         anchors.verticalCenter: parent.verticalCenter
-        ToolTip.visible: hovered && ToolTip.text.length > 0
+
+        ThemedToolTip {
+            visible: button.hovered && button.toolTip.length > 0
+            text: button.toolTip
+        }
 
         contentItem: Item {
             implicitWidth: Math.max(button.symbolSize, button.imageSize)
@@ -65,7 +70,7 @@ Item {
             symbolSize: 28
             imageSize: 36
             scale: controls.viewModel.isFavorite ? 1 : 0.95
-            ToolTip.text: "收藏"
+            toolTip: "收藏"
             onClicked: controls.viewModel.toggleFavorite()
 
             Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
@@ -74,7 +79,7 @@ Item {
             objectName: "previousButton"
             symbol: "backward.fill"
             cartoonImage: "previous"
-            ToolTip.text: "上一首"
+            toolTip: "上一首"
             onClicked: controls.player.previous()
         }
         Item {
@@ -97,7 +102,7 @@ Item {
                 cartoonImage: controls.player.isPlaying ? "pause" : "play"
                 symbolSize: 72
                 imageSize: 80
-                ToolTip.text: controls.player.isPlaying ? "暂停" : "播放"
+                toolTip: controls.player.isPlaying ? "暂停" : "播放"
                 onClicked: controls.player.togglePlayPause()
             }
         }
@@ -105,7 +110,7 @@ Item {
             objectName: "nextButton"
             symbol: "forward.fill"
             cartoonImage: "next"
-            ToolTip.text: "下一首"
+            toolTip: "下一首"
             onClicked: controls.player.next()
         }
         TransportButton {
@@ -115,7 +120,7 @@ Item {
             symbolColor: controls.viewModel.isSequential ? ThemeScope.theme.look.stageSecondaryTextColor : ThemeScope.theme.look.stageAccentColor
             symbolSize: 26
             imageSize: 34
-            ToolTip.text: controls.viewModel.playModeToolTip
+            toolTip: controls.viewModel.playModeToolTip
             onClicked: controls.viewModel.cyclePlayMode()
         }
     }

@@ -42,37 +42,39 @@ Item {
                 toolTip: "更多"
                 onClicked: playlistMenu.popup(menuButton, 0, menuButton.height)
 
-                Menu {
+                ThemedMenu {
                     id: playlistMenu
 
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "playAllMenuItem"
                         text: "播放全部"
-                        icon.source: "image://symbol/play"
+                        symbol: "play"
                         onTriggered: viewModel.playAll()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "renameMenuItem"
                         text: "重命名"
-                        icon.source: "image://symbol/pencil"
+                        symbol: "pencil"
                         onTriggered: {
                             nameField.text = viewModel.currentName;
                             renameSheet.open();
                         }
                     }
-                    MenuSeparator {}
-                    MenuItem {
+                    ThemedMenuSeparator {
+                        theme: playlistMenu.theme
+                    }
+                    ThemedMenuItem {
                         objectName: "coverMenuItem"
                         text: viewModel.coverMenuText
-                        icon.source: "image://symbol/photo"
+                        symbol: "photo"
                         onTriggered: coverPicker.open()
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "removeCoverMenuItem"
                         visible: viewModel.hasCoverData
                         height: visible ? implicitHeight : 0
                         text: "移除封面"
-                        icon.source: "image://symbol/trash"
+                        symbol: "trash"
                         onTriggered: viewModel.removeCover()
                     }
                 }

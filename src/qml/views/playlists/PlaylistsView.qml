@@ -114,30 +114,30 @@ Item {
                         acceptedButtons: Qt.RightButton
                         onTapped: rowMenu.popup(entry, rightClick.point.position)
                     }
-                    Menu {
+                    ThemedMenu {
                         id: rowMenu
 
-                        MenuItem {
+                        ThemedMenuItem {
                             objectName: "renamePlaylistMenuItem"
                             text: "重命名"
-                            icon.source: "image://symbol/pencil"
+                            symbol: "pencil"
                             onTriggered: page.beginRename(entry.playlistId)
                         }
-                        MenuItem {
+                        ThemedMenuItem {
                             objectName: "coverPlaylistMenuItem"
                             text: entry.coverMenuText
-                            icon.source: "image://symbol/photo"
+                            symbol: "photo"
                             onTriggered: {
                                 page.activePlaylistId = entry.playlistId;
                                 coverPicker.open();
                             }
                         }
-                        MenuItem {
+                        ThemedMenuItem {
                             objectName: "deletePlaylistMenuItem"
                             visible: !entry.isProtected
                             height: visible ? implicitHeight : 0
                             text: "删除歌单"
-                            icon.source: "image://symbol/trash"
+                            symbol: "trash"
                             onTriggered: {
                                 page.pendingDeleteId = entry.playlistId;
                                 deleteAlert.message = playlists.deleteMessage(entry.playlistId);

@@ -53,10 +53,13 @@ Rectangle {
                 bottomPadding: bar.theme.look.space.compact
                 focusPolicy: Qt.TabFocus
                 Accessible.name: modelData.title
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: modelData.title
                 onClicked: bar.tabSelected(modelData.tab)
+
+                ThemedToolTip {
+                    theme: bar.theme
+                    visible: button.hovered
+                    text: button.modelData.title
+                }
 
                 // The cartoon picture over the tab's name.
                 contentItem: Column {

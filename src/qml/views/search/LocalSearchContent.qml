@@ -39,12 +39,12 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: content.theme.look.space.medium
 
-            Button {
+            ThemedButton {
                 objectName: "clearSearchButton"
                 text: "清空搜索"
                 onClicked: content.search.clearSearch()
             }
-            Button {
+            ThemedButton {
                 objectName: "searchOnlineButton"
                 text: "去在线搜索"
                 highlighted: true

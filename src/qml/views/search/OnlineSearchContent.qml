@@ -56,13 +56,13 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: content.theme.look.space.medium
 
-            Button {
+            ThemedButton {
                 objectName: "onlineRetryButton"
                 text: "重试"
                 highlighted: true
                 onClicked: content.search.performOnlineSearch()
             }
-            Button {
+            ThemedButton {
                 objectName: "onlineAPISettingsButton"
                 text: "API 服务器设置"
                 onClicked: apiSheet.show("../online/APISettingsView.qml", 0.9)

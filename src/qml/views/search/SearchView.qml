@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // The search tab: the search field, the scope picker (本地, 在线), in the local scope the filter
@@ -104,9 +103,10 @@ Item {
                         hoverEnabled: true
                         onClicked: searchModel.clearHistory()
                     }
-                    ToolTip.visible: clearArea.containsMouse
-                    ToolTip.delay: 600
-                    ToolTip.text: "清除搜索历史"
+                    ThemedToolTip {
+                        visible: clearArea.containsMouse
+                        text: "清除搜索历史"
+                    }
                 }
             }
             delegate: Rectangle {

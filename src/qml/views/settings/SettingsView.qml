@@ -153,14 +153,14 @@ Item {
                             trailingSpace: webDAVSwitch.width + 8
                             onClicked: settings.showWebDAVTab = !settings.showWebDAVTab
 
-                            Switch {
+                            ThemedSwitch {
                                 id: webDAVSwitch
                                 objectName: "webDAVTabSwitch"
                                 anchors.right: parent.right
                                 anchors.rightMargin: page.theme.look.space.small
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: settings.showWebDAVTab
-                                palette.highlight: page.theme.primaryColor
+                                theme: page.theme
                                 onToggled: settings.showWebDAVTab = webDAVSwitch.checked
                             }
                         }

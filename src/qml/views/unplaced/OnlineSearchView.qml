@@ -198,8 +198,7 @@ Item {
                     onClicked: mouse => {
                         if (mouse.button === Qt.RightButton) {
                             favouriteItem.text = search.isFavorite(entry.index) ? "取消喜欢" : "喜欢";
-                            favouriteItem.icon.source = search.isFavorite(entry.index) ? "image://symbol/heart.slash"
-                                                                                       : "image://symbol/heart";
+                            favouriteItem.symbol = search.isFavorite(entry.index) ? "heart.slash" : "heart";
                             rowMenu.popup();
                         } else {
                             search.activate(entry.index);
@@ -242,17 +241,17 @@ Item {
                         }
                     }
                 }
-                Menu {
+                ThemedMenu {
                     id: rowMenu
                     objectName: "searchResultMenu"
 
-                    MenuItem {
+                    ThemedMenuItem {
                         objectName: "playMenuItem"
                         text: "播放"
-                        icon.source: "image://symbol/play"
+                        symbol: "play"
                         onTriggered: search.play(entry.index)
                     }
-                    MenuItem {
+                    ThemedMenuItem {
                         id: favouriteItem
                         objectName: "favouriteMenuItem"
                         onTriggered: search.toggleFavorite(entry.index)

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // A row of one online song with its own menu (right click): the cover, the name, the artist and
@@ -62,31 +61,34 @@ SongRowLayout {
         }
     ]
 
-    Menu {
+    ThemedMenu {
         id: menu
         objectName: "onlineSongRowMenu"
 
-        MenuItem {
+        ThemedMenuItem {
             objectName: "onlineSongRowFavourite"
             text: rowModel.isFavorite ? "取消喜欢" : "喜欢"
-            icon.source: rowModel.isFavorite ? "image://symbol/heart.slash" : "image://symbol/heart"
+            symbol: rowModel.isFavorite ? "heart.slash" : "heart"
             onTriggered: rowModel.toggleFavorite()
         }
-        MenuSeparator {}
-        Menu {
+        ThemedMenuSeparator {
+            theme: menu.theme
+        }
+        ThemedMenu {
             id: addMenu
             objectName: "onlineSongRowAddMenu"
+            theme: menu.theme
             title: "添加到歌单"
 
             Instantiator {
                 model: rowModel.playlistNames
-                delegate: MenuItem {
+                delegate: ThemedMenuItem {
                     required property int index
                     required property string modelData
 
                     objectName: "addToPlaylist_" + modelData
                     text: modelData
-                    icon.source: "image://symbol/music.note.list"
+                    symbol: "music.note.list"
                     onTriggered: rowModel.addToPlaylist(index)
                 }
                 onObjectAdded: (index, object) => addMenu.insertItem(index, object)

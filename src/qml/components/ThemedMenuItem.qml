@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Lyrabox
+
+// One entry of a ThemedMenu: an optional platform symbol and the text in the theme's readable
+// text colour (the symbol may take `symbolTint`, a destructive entry's red), on the accent while
+// highlighted; a checked entry shows a check mark on the right. The entry lies in the pop-up
+// layer, so it takes its menu's theme.
+T.MenuItem {
+    id: entry
+
+    property appTheme theme: (entry.menu as ThemedMenu)?.theme ?? ThemeScope.theme
+    // A platform symbol name ("pencil", "trash"), or none.
+    property string symbol
+    property color symbolTint: theme.look.readableTextColor
+
+    readonly property color shownColor: highlighted ? theme.look.readableOnAccentColor : theme.look.readableTextColor
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    padding: theme.look.space.small
+    leftPadding: theme.look.space.medium
+    rightPadding: theme.look.space.medium + (subMenu || checkable ? arrow.width + spacing : 0)
+    spacing: theme.look.space.small
+
+    contentItem: Row {
+        spacing: entry.spacing
+        opacity: entry.enabled ? 1 : 0.5
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: entry.symbol.length > 0
+            symbol: entry.symbol
+            color: entry.highlighted ? entry.shownColor : entry.symbolTint
+            size: 18
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: entry.text
+            textFormat: Text.PlainText
+            font.pixelSize: entry.theme.look.text.callout
+            color: entry.shownColor
+        }
+    }
+
+    arrow: SymbolIcon {
+        x: entry.width - width - entry.theme.look.space.medium
+        y: (entry.height - height) / 2
+        visible: entry.subMenu !== null
+        symbol: "chevron.right"
+        color: entry.shownColor
+        size: 12
+    }
+
+    indicator: SymbolIcon {
+        x: entry.width - width - entry.theme.look.space.medium
+        y: (entry.height - height) / 2
+        visible: entry.checked
+        symbol: "checkmark"
+        color: entry.shownColor
+        size: 14
+    }
+
+    background: Rectangle {
+        radius: entry.theme.look.corner.small
+        color: entry.highlighted ? entry.theme.primaryColor : "transparent"
+    }
+}
