@@ -11,7 +11,7 @@ mkdir -p "$crashes"
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_target() {

@@ -48,7 +48,7 @@ if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   timed "sanitizer build" cmake --build build-sanitize --parallel "$jobs"
 fi
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 timed "tests" dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
