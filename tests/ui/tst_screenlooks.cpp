@@ -61,6 +61,8 @@ private slots:
     void init();
     void cleanupTestCase();
     void interfaceIsChineseOnAnEnglishDesktop();
+    void tabScreensAreReadable_data();
+    void tabScreensAreReadable();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -96,7 +98,9 @@ private:
     void openTab(const QString &tab);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
-    void expectReadable(QQuickItem *root, const QString &where);
+    // Every text and symbol under root keeps its ratio; those inside `covered` (where the floating
+    // mini player lies over the screen) are not read through it.
+    void expectReadable(QQuickItem *root, const QString &where, const QRectF &covered = {});
     ContentViewModel *tabs() const;
     void closeNowPlaying();
     // Goes to the import screen from the library's root and opens "导入文件"; the picker once it is
@@ -340,10 +344,14 @@ void TestScreenLooks::openSettingsPage(const QString &row)
     QTRY_VERIFY(!stack->property("busy").toBool());
 }
 
-void TestScreenLooks::expectReadable(QQuickItem *root, const QString &where)
+void TestScreenLooks::expectReadable(QQuickItem *root, const QString &where, const QRectF &covered)
 {
     QVERIFY(m_driver->screenshot(u"looks-"_s + where, 300));
-    const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+    QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+    // The note on a missing picture's stand-in is part of that picture, not something to read.
+    contrasts.removeIf([&](const ScreenPixels::TextContrast &entry) {
+        return entry.rect.intersects(covered) || entry.objectName == u"artworkPlaceholderNote"_s;
+    });
     QVERIFY2(contrasts.size() > 2, qPrintable(where));
     const QStringList faint = ScreenPixels::below(contrasts, 4.5);
     QVERIFY2(faint.isEmpty(), qPrintable(where + u": "_s + faint.join(u"; "_s)));
@@ -366,6 +374,45 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     // Also the kinds of entries a file dialog lists, which Qt asks for under a context of their own.
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), u"文件夹"_s);
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
+}
+
+void TestScreenLooks::tabScreensAreReadable_data()
+{
+    ThemeRows::addInLightAndDark();
+}
+
+// The library's songs (with the playing one among them), its pickers and count, the tab bar and
+// the settings rows keep 4.5:1 on what is drawn behind them, and the playing row's title is set
+// apart from the others.
+void TestScreenLooks::tabScreensAreReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    useLook(theme, dark);
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
+    AudioPlayerService::shared().playSong(songs.constFirst(), songs);
+    openTab(u"library"_s);
+    QTRY_VERIFY(shown(u"songRow1"_s));
+    QQuickItem *playing = QuickItemSearch::find(item(u"songRow0"_s), u"songRowTitle"_s);
+    QQuickItem *other = QuickItemSearch::find(item(u"songRow1"_s), u"songRowTitle"_s);
+    QVERIFY(playing && other);
+    QTRY_COMPARE(playing->property("text").toString(), songs.constFirst().title());
+    QVERIFY(playing->property("color").value<QColor>() != other->property("color").value<QColor>());
+    QVERIFY(m_driver->waitUntilStill(item(u"songRow1"_s)));
+    QQuickItem *disc = item(u"miniPlayerDisc"_s);
+    QVERIFY(disc);
+    // The disc and the glow around it.
+    const QRectF underDisc = disc->mapRectToScene(disc->boundingRect()).adjusted(-16, -16, 16, 16);
+    expectReadable(item(u"libraryPage"_s), u"library-"_s + lookName(theme, dark), underDisc);
+    QQuickItem *bar = item(theme == ThemeType::KawaiiPink ? u"kawaiiTabBar"_s : u"standardTabBar"_s);
+    QVERIFY(bar);
+    expectReadable(bar, u"tabbar-"_s + lookName(theme, dark));
+    openTab(u"settings"_s);
+    // Away from the tab, so its name's tooltip does not lie over the rows.
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 20));
+    QVERIFY(m_driver->waitUntilStill(item(u"settingsPage"_s)));
+    expectReadable(item(u"settingsPage"_s), u"settings-"_s + lookName(theme, dark), underDisc);
+    AudioPlayerService::shared().pause();
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()

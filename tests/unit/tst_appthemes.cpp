@@ -100,7 +100,7 @@ void TestAppThemes::colours_data()
             << SystemColor::secondaryLabel(dark) << NamedColor::clear() << faded(NamedColor::black(), 0.1);
         QTest::addRow("neumorphism %s", mode)
             << int(ThemeType::Neumorphism) << dark << QColor(224, 229, 236) << QColor(224, 229, 236)
-            << NamedColor::blue() << faded(NamedColor::black(), 0.8) << NamedColor::gray()
+            << NamedColor::blue() << faded(NamedColor::black(), 0.8) << QColor(0x63, 0x63, 0x66)
             << faded(NamedColor::white(), 0.6) << faded(NamedColor::black(), 0.2);
     }
     QTest::addRow("kawaiiPink light")

@@ -33,6 +33,7 @@ Item {
         }
 
         SymbolIcon {
+            objectName: "artworkPlaceholderNote"
             anchors.centerIn: parent
             symbol: "music.note"
             color: "white"

@@ -11,7 +11,7 @@ T.AbstractButton {
     property appTheme theme: ThemeScope.theme
     required property string symbol
     required property string toolTip
-    property color tint: theme.primaryColor
+    property color tint: theme.look.accentSymbolColor
     property real symbolSize: 22
 
     implicitWidth: 36

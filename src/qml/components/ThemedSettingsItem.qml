@@ -47,7 +47,7 @@ Item {
                 id: badgeFace
                 anchors.fill: parent
                 radius: 7
-                color: item.iconColor
+                color: BadgeColor.underWhiteSymbol(item.iconColor)
 
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -83,7 +83,7 @@ Item {
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "chevron.right"
-                color: ColorOpacity.scaled(item.theme.secondaryTextColor, 0.6)
+                color: item.theme.secondaryTextColor
                 size: 12
             }
         }

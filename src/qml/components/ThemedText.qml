@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lyrabox
 
-// Text in one of the theme's text colours: main text, secondary text, or the accent.
+// Text in one of the theme's text colours: main text, secondary text, or the accent made readable.
 Text {
     id: label
 
@@ -16,5 +16,5 @@ Text {
     property int tone: ThemedText.Tone.Primary
 
     color: tone === ThemedText.Tone.Secondary ? theme.secondaryTextColor
-         : tone === ThemedText.Tone.Accent ? theme.primaryColor : theme.primaryTextColor
+         : tone === ThemedText.Tone.Accent ? theme.look.accentTextColor : theme.primaryTextColor
 }

@@ -19,7 +19,9 @@ QColor label(bool dark)
 
 QColor secondaryLabel(bool dark)
 {
-    return dark ? QColor(0xEB, 0xEB, 0xF5, 153) : QColor(0x3C, 0x3C, 0x43, 153);
+    // The light one is laid on at three quarters rather than the usual 60 %, which wrote captions
+    // at 3.3:1 on the grouped background; this keeps 4.5:1 on it and on white.
+    return dark ? QColor(0xEB, 0xEB, 0xF5, 153) : QColor(0x3C, 0x3C, 0x43, 191);
 }
 
 } // namespace SystemColor

@@ -68,7 +68,8 @@ AppTheme ThemeFactory::neumorphism()
     theme.surfaceColor = theme.backgroundColor;
     theme.primaryColor = NamedColor::blue();
     theme.primaryTextColor = NamedColor::withOpacity(NamedColor::black(), 0.8);
-    theme.secondaryTextColor = NamedColor::gray();
+    // A grey deeper than the platform's, which wrote 2.6:1 on the grey-blue: this one keeps 4.5:1.
+    theme.secondaryTextColor = QColor(0x63, 0x63, 0x66);
     theme.lightShadow = NamedColor::withOpacity(NamedColor::white(), 0.6);
     theme.darkShadow = NamedColor::withOpacity(NamedColor::black(), 0.2);
     theme.useNeumorphism = true;

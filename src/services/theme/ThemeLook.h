@@ -52,6 +52,7 @@ class ThemeLook
     Q_PROPERTY(QColor readableSecondaryTextColor MEMBER readableSecondaryTextColor CONSTANT)
     Q_PROPERTY(QColor readableOnAccentColor MEMBER readableOnAccentColor CONSTANT)
     Q_PROPERTY(QColor accentTextColor MEMBER accentTextColor CONSTANT)
+    Q_PROPERTY(QColor accentSymbolColor MEMBER accentSymbolColor CONSTANT)
     Q_PROPERTY(QColor stageVeilColor MEMBER stageVeilColor CONSTANT)
     Q_PROPERTY(QColor stageTextColor MEMBER stageTextColor CONSTANT)
     Q_PROPERTY(QColor stageSecondaryTextColor MEMBER stageSecondaryTextColor CONSTANT)
@@ -111,6 +112,9 @@ public:
     // brought just far enough to keep 4.5:1 on the background, its surfaces and an accent-tinted
     // selection.
     QColor accentTextColor;
+    // The accent for a bar's symbols: the primary colour brought just far enough to keep 3:1 on
+    // the background and its surfaces.
+    QColor accentSymbolColor;
 
     // The now-playing screen is a dark stage over the cover whatever the appearance: its veil
     // darkens any picture (a white cover included) enough that the stage's texts keep 4.5:1.

@@ -60,15 +60,16 @@ QColor mixed(const QColor &from, const QColor &to, double share)
 }
 
 // The colour as drawn on the backdrop (translucent colours blended in), then moved towards
-// `towards` in small steps until it keeps 4.5:1 on every backdrop.
-QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor> &backdrops)
+// `towards` in small steps until it keeps the ratio (4.5:1 for text, 3:1 for symbols, with a
+// little to spare) on every backdrop.
+QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor> &backdrops, double ratio = 4.6)
 {
     const QColor drawn = mixed(backdrops.constFirst(), QColor::fromRgbF(color.redF(), color.greenF(), color.blueF()),
                                color.alphaF());
     for (int step = 0; step <= 20; ++step) {
         const QColor candidate = mixed(drawn, towards, step / 20.0);
         if (std::all_of(backdrops.begin(), backdrops.end(),
-                        [&](const QColor &backdrop) { return ColorContrast::ratio(candidate, backdrop) >= 4.6; }))
+                        [&](const QColor &backdrop) { return ColorContrast::ratio(candidate, backdrop) >= ratio; }))
             return candidate;
     }
     return towards;
@@ -114,8 +115,11 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
                                                                theme.surfaceColor.alphaF())};
     look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
-    const QList<QColor> tinted = backdrops + QList<QColor>{mixed(theme.backgroundColor, theme.primaryColor, 0.25)};
+    // A tint a little heavier than a chosen segment's plate, which lies on a track and its glow.
+    const QList<QColor> tinted = backdrops + QList<QColor>{mixed(theme.backgroundColor, theme.primaryColor, 0.35)};
     look.accentTextColor = readableOn(theme.primaryColor, strongest, tinted);
+    // The tint stands for the cartoon theme's pink wash behind the bars too.
+    look.accentSymbolColor = readableOn(theme.primaryColor, strongest, tinted, 3.1);
     look.readableOnAccentColor = ColorContrast::ratio(NamedColor::white(), theme.primaryColor) >= 4.5
         ? NamedColor::white()
         : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});

@@ -30,5 +30,5 @@ QColor ThemedBarAppearance::navigationBarColor(const AppTheme &theme)
 
 QColor ThemedBarAppearance::navigationTitleColor(const AppTheme &theme)
 {
-    return theme.themeType == ThemeType::KawaiiPink ? theme.primaryColor : theme.primaryTextColor;
+    return theme.themeType == ThemeType::KawaiiPink ? theme.look.accentTextColor : theme.primaryTextColor;
 }

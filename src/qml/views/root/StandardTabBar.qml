@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Lyrabox
 
 // The tab bar of the classic and neumorphism themes: symbol and title per tab, the selected one in
-// the theme's primary colour, on the theme's bar colour.
+// the theme's primary colour (its title in the accent made readable), on the theme's bar colour.
 Rectangle {
     id: bar
 
@@ -42,7 +42,6 @@ Rectangle {
                 required property rootTab modelData
                 required property int index
                 readonly property bool selected: index === bar.selectedIndex
-                readonly property color tone: selected ? bar.theme.primaryColor : bar.theme.secondaryTextColor
 
                 objectName: modelData.name + "TabButton"
                 width: row.width / bar.tabs.length
@@ -58,13 +57,13 @@ Rectangle {
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         symbol: button.modelData.icon
-                        color: button.tone
+                        color: button.selected ? bar.theme.primaryColor : bar.theme.secondaryTextColor
                         size: 24
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: button.modelData.title
-                        color: button.tone
+                        color: button.selected ? bar.theme.look.accentTextColor : bar.theme.secondaryTextColor
                         font.pixelSize: bar.theme.look.text.caption2
                     }
                 }
