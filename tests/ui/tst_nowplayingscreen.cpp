@@ -387,7 +387,11 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTRY_VERIFY(equalizer.isEnabled());
 
     QQuickItem *band = nullptr;
-    QTRY_VERIFY((band = item(u"bandSlider3"_s)) && band->height() > 0);
+    QQuickItem *preamp = nullptr;
+    // The preamp row appears with the switch: the bands are where a click finds them once the
+    // sheet has laid it out below them.
+    QTRY_VERIFY((band = item(u"bandSlider3"_s)) && band->height() > 0 && (preamp = item(u"preampSlider"_s))
+                && preamp->mapToScene(QPointF()).y() >= band->mapToScene(QPointF(0, band->height())).y());
     // The top of the slider area: +12 dB.
     const QPointF top = band->mapToScene(QPointF(band->width() / 2, 22));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
