@@ -12,6 +12,8 @@ logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+suppressions="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/support/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_target() {

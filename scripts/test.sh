@@ -49,6 +49,7 @@ if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 timed "tests" dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?
 if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
