@@ -62,6 +62,8 @@ private:
     // controls and Lyrabox).
     QQuickItem *show(const QByteArray &qml, const QVariantMap &properties = {});
     void openChart(const QString &platformChip, const QString &card);
+    // The search tab, on its online scope.
+    void openOnlineSearch();
 
     std::unique_ptr<OnlineApiTestServer> m_server;
     std::unique_ptr<ScreenTestApp> m_app;
@@ -102,6 +104,30 @@ QQuickItem *TestOnlineScreens::show(const QByteArray &qml, const QVariantMap &pr
     delete m_screen;
     m_screen = m_driver->overlay(qml, properties);
     return m_screen;
+}
+
+namespace {
+
+// An address on this machine where nothing listens: every request to it is refused at once.
+QString unreachableAddress()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return {};
+    return u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+}
+
+} // namespace
+
+void TestOnlineScreens::openOnlineSearch()
+{
+    click(u"searchTabButton"_s);
+    QTRY_VERIFY(shown(u"searchPage"_s));
+    QQuickItem *scopes = item(u"scopePicker"_s);
+    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
 }
 
 void TestOnlineScreens::openChart(const QString &platformChip, const QString &card)
@@ -312,19 +338,11 @@ void TestOnlineScreens::songRowFavouriteFromItsMenu()
 // address; a retry once the catalogue is back shows its results.
 void TestOnlineScreens::searchTabSaysWhyTheOnlineSearchFailed()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
-    closed.close();
+    const QString unreachable = unreachableAddress();
+    QVERIFY(!unreachable.isEmpty());
     APIConfigService::shared().setBaseURL(unreachable);
 
-    click(u"searchTabButton"_s);
-    QTRY_VERIFY(shown(u"searchPage"_s));
-    QQuickItem *scopes = item(u"scopePicker"_s);
-    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
-    QTest::mouseClick(m_window, Qt::LeftButton, {},
-                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
-    QTRY_VERIFY(shown(u"onlineCharts"_s));
+    openOnlineSearch();
     click(u"searchField"_s);
     m_driver->typeKeys(u"晴天"_s);
     QTRY_VERIFY(!shown(u"onlineCharts"_s));
@@ -359,22 +377,14 @@ void TestOnlineScreens::searchTabSaysWhyTheOnlineSearchFailed()
 // screen ("修改后会立即生效") brings them without 重试.
 void TestOnlineScreens::chartsFollowTheAPIAddress()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
-    closed.close();
+    const QString unreachable = unreachableAddress();
+    QVERIFY(!unreachable.isEmpty());
     APIConfigService &api = APIConfigService::shared();
     OnlineMusicService &online = OnlineMusicService::shared();
     api.setBaseURL(unreachable);
     online.clearTopListsCache();
 
-    click(u"searchTabButton"_s);
-    QTRY_VERIFY(shown(u"searchPage"_s));
-    QQuickItem *scopes = item(u"scopePicker"_s);
-    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
-    QTest::mouseClick(m_window, Qt::LeftButton, {},
-                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
-    QTRY_VERIFY(shown(u"onlineCharts"_s));
+    openOnlineSearch();
     QTRY_VERIFY(shown(u"topListsEmpty"_s));
     QTRY_VERIFY(online.topListsError(MusicPlatform::netease).has_value());
     const QString reason = *online.topListsError(MusicPlatform::netease);
