@@ -12,6 +12,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A folder as a file dialog's detailed view shows it, once the file model has read it.
+struct DetailedFolder
+{
+    explicit DetailedFolder(const QString &path)
+    {
+        QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+        root = files.setRootPath(path);
+        read = loaded.wait();
+        details.setSourceModel(&files);
+    }
+    QModelIndex shownRoot() const { return details.mapFromSource(root); }
+
+    QFileSystemModel files;
+    ChineseFileDetails details;
+    QModelIndex root;
+    bool read = false;
+};
+
+} // namespace
+
 // A file dialog's detailed view on an English desktop: modification times in the interface's
 // Chinese, sizes written as the rest of the interface writes them.
 class TestChineseFileDetails : public QObject
@@ -34,13 +56,12 @@ void TestChineseFileDetails::sizesAndTimesAreWrittenTheChineseWay()
     file.close();
     QVERIFY(QDir(folder.path()).mkdir(u"专辑"_s));
 
-    QFileSystemModel files;
-    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-    const QModelIndex root = files.setRootPath(folder.path());
-    QVERIFY(loaded.wait());
-    ChineseFileDetails details;
-    details.setSourceModel(&files);
-    const QModelIndex shownRoot = details.mapFromSource(root);
+    DetailedFolder shown(folder.path());
+    QVERIFY(shown.read);
+    const QFileSystemModel &files = shown.files;
+    const ChineseFileDetails &details = shown.details;
+    const QModelIndex root = shown.root;
+    const QModelIndex shownRoot = shown.shownRoot();
     QCOMPARE(details.rowCount(shownRoot), 2);
 
     const QRegularExpression chineseTime(u"^\\d{4}年\\d{1,2}月\\d{1,2}日 \\d{2}:\\d{2}$"_s);
@@ -84,13 +105,9 @@ void TestChineseFileDetails::sizesAreWrittenOneWay()
     // Sparse: no blocks are written.
     QVERIFY(file.resize(bytes));
     file.close();
-    QFileSystemModel files;
-    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-    const QModelIndex root = files.setRootPath(folder.path());
-    QVERIFY(loaded.wait());
-    ChineseFileDetails details;
-    details.setSourceModel(&files);
-    const QModelIndex name = details.index(0, 0, details.mapFromSource(root));
+    DetailedFolder shown(folder.path());
+    QVERIFY(shown.read);
+    const QModelIndex name = shown.details.index(0, 0, shown.shownRoot());
     QTRY_COMPARE(name.siblingAtColumn(1).data().toString(), text);
 }
 
