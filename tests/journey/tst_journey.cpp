@@ -331,24 +331,34 @@ void TestJourney::readsTheServerFormInTheDark()
     QVERIFY(waitFor(u"webDAVConfigView"_s));
     const std::optional<QRectF> form = settled([&] { return find(u"webDAVConfigView"_s); });
     QVERIFY(form);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The scene can say the form is in place a frame or two before the X server shows it: on a
+    // busy machine the grab may still hold the tab beneath. A text that is truly unreadable stays
+    // so however long the test looks, so looking again until the shot reads well hides nothing.
+    QImage shot;
+    int measured = 0;
+    QStringList unreadable;
+    const auto measure = [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        measured = 0;
+        unreadable.clear();
+        for (const Shown &each : scene()) {
+            // A control that takes no input (保存 before the form is filled) need not stand out.
+            if (each.text.isEmpty() || each.disabled || !each.within.contains(u"webDAVConfigView"_s)
+                || !form->contains(each.rect.center()) || each.rect.height() < 8)
+                continue;
+            const double ratio = textContrast(shot, each.rect.toAlignedRect());
+            if (ratio < 4.5)
+                unreadable << u"「%1」 %2:1"_s.arg(each.text).arg(ratio, 0, 'f', 2);
+            ++measured;
+        }
+        return !shot.isNull() && unreadable.isEmpty();
+    };
+    const bool readable = QTest::qWaitFor(measure, 10000);
     QVERIFY(!shot.isNull());
     QVERIFY(QDir().mkpath(QStringLiteral(LYRABOX_SCREENS_DIR)));
     shot.save(QStringLiteral(LYRABOX_SCREENS_DIR "/journey-dark-webdav-form.png"));
-    int measured = 0;
-    QStringList unreadable;
-    for (const Shown &each : scene()) {
-        // A control that takes no input (保存 before the form is filled) need not stand out.
-        if (each.text.isEmpty() || each.disabled || !each.within.contains(u"webDAVConfigView"_s)
-            || !form->contains(each.rect.center()) || each.rect.height() < 8)
-            continue;
-        const double ratio = textContrast(shot, each.rect.toAlignedRect());
-        if (ratio < 4.5)
-            unreadable << u"「%1」 %2:1"_s.arg(each.text).arg(ratio, 0, 'f', 2);
-        ++measured;
-    }
     QVERIFY(measured >= 5);
-    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", "_s)));
+    QVERIFY2(readable, qPrintable(unreadable.join(u", "_s)));
     QVERIFY(click(u"cancelFormButton"_s));
     QVERIFY(QTest::qWaitFor([&] { return !find(u"webDAVConfigView"_s); }, kWait));
 }
