@@ -22,7 +22,8 @@ constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
 // Seeks from which a network MP3 may land past its target before it keeps the last landing.
 constexpr int kMaxLandings = 3;
-// Frames before its target a network MP3 seek asks for: by the bit rate it lands within a frame.
+// Frames before its target a network MP3 of constant bit rate seeks: placed by the bit rate, a
+// time lands within a frame either way. (A table of contents lands at or before its step's time.)
 constexpr int kLandingMargin = 2;
 
 // Integer samples pass the float resampler exactly (scaled by a power of two) as long as nothing is
@@ -270,7 +271,9 @@ struct State
             mp3Clock = Mp3FrameClock::start(source->anotherReader(), firstPacket->pos);
     }
 
-    // A fast seek lands on either side of the time asked for: asking a little earlier leaves the
+    int64_t landingMargin() const { return mp3Clock->constantBitRate() ? kLandingMargin * frameDuration : 0; }
+
+    // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
     // landing before the target, from where the sound up to it is dropped.
     bool seekBefore(int64_t timestamp, int64_t margin)
     {
@@ -323,7 +326,7 @@ struct State
             return 0;
         }
         int result = av_read_frame(formatContext, packet);
-        int64_t margin = kLandingMargin * frameDuration;
+        int64_t margin = landingMargin();
         for (int landings = 1; result == 0 && landingTarget && packet->stream_index == streamIndex; ++landings) {
             const std::optional<int64_t> placed = placeLanding(*packet);
             if (!placed || *placed <= *landingTarget || landings == kMaxLandings) {
@@ -582,7 +585,7 @@ bool FfmpegAudioDecoder::seek(qint64 frame)
     int64_t timestamp = av_rescale_q(frame, AVRational{1, s.format.sampleRate}, s.timeBase);
     if (stream->start_time != AV_NOPTS_VALUE)
         timestamp += stream->start_time;
-    if (s.mp3Clock ? !s.seekBefore(timestamp, kLandingMargin * s.frameDuration)
+    if (s.mp3Clock ? !s.seekBefore(timestamp, s.landingMargin())
                    : av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0
                          && av_seek_frame(s.formatContext, s.streamIndex, timestamp,
                                           AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)

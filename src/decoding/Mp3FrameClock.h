@@ -22,6 +22,9 @@ public:
     // The index of the frame that starts at position, opened by header (its first four bytes);
     // nothing while the bytes before it are not at hand in a file of varying bit rate.
     std::optional<int64_t> frameIndexAt(int64_t position, const uint8_t *header) const;
+    // Whether the file keeps one bit rate (as far as its header says), so that FFmpeg places a
+    // time by it, within a frame; a varying one is placed by the table of contents.
+    bool constantBitRate() const { return m_constantBitRate; }
 
 private:
     Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate, int bitRate);

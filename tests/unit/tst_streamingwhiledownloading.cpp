@@ -480,8 +480,15 @@ void TestStreamingWhileDownloading::vbrMp3SeekPastTheDownloadFindsItsPlaceOnceTh
     player.media.seek(target, 0, 0, [&landed](bool finished) { landed = finished; });
     QVERIFY(QTest::qWaitFor([&] { return landed && player.media.currentTime() > target + 0.1; }, 30000));
     QVERIFY2(completed.isEmpty(), "the download ended before the sound came back");
-    // Where the position stands against the frames heard since the seek.
-    const auto placed = [&player] { return player.media.currentTime() - double(player.sink->heardPosition()) / 44100; };
+    // Where the position stands against the frames heard (both read while the output took none).
+    const auto placed = [&player] {
+        for (;;) {
+            const quint64 frames = player.sink->heardPosition();
+            const double time = player.media.currentTime();
+            if (player.sink->heardPosition() == frames)
+                return time - double(frames) / 44100;
+        }
+    };
     const double before = placed();
     QVERIFY(completed.wait(60000));
     QVERIFY2(QTest::qWaitFor([&] { return std::abs(placed() - before) > 0.001; }, 10000), "the position never moved");
