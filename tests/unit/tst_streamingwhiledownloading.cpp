@@ -244,6 +244,8 @@ void TestStreamingWhileDownloading::initTestCase()
     const QList<std::pair<QString, QStringList>> formats = {
         {u"song.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s}},
         {u"noheader.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s, u"-write_xing"_s, u"0"_s}},
+        // MPEG-2: half the sample rate, half the samples in a frame.
+        {u"mpeg2.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"160k"_s, u"-ar"_s, u"22050"_s}},
         // Average bit rate: frames of every size, a VBR header with its table of contents.
         {u"vbr.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-abr"_s, u"1"_s, u"-b:a"_s, u"320k"_s}},
         {u"song.flac"_s, {u"-c:a"_s, u"flac"_s}},
@@ -399,6 +401,7 @@ void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes_data()
     QTest::addRow("constant bit rate with its header, past the download") << u"song.mp3"_s << Road::WebDAV << 0.0 << 0.9;
     QTest::addRow("constant bit rate without a header, past the download")
         << u"noheader.mp3"_s << Road::Plain << 0.0 << 0.9;
+    QTest::addRow("MPEG-2 at 22.05 kHz, past the download") << u"mpeg2.mp3"_s << Road::Plain << 0.0 << 0.9;
     QTest::addRow("VBR with a table of contents, within the download") << u"vbr.mp3"_s << Road::WebDAV << 0.3 << 0.2;
 }
 
