@@ -25,6 +25,12 @@ bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
     return true;
 }
 
+std::optional<MpegAudioFrame> frameAt(ByteSource &reader, int64_t position)
+{
+    uint8_t header[kHeaderSize];
+    return readAt(reader, position, header, kHeaderSize) ? MpegAudioFrame::read(header) : std::nullopt;
+}
+
 // Where the frames start: after an ID3v2 tag, if the file opens with one.
 int64_t afterId3v2(ByteSource &reader)
 {
@@ -51,10 +57,7 @@ std::optional<Mp3FrameClock> Mp3FrameClock::start(std::shared_ptr<ByteSource> re
 {
     if (!reader)
         return std::nullopt;
-    uint8_t first[kHeaderSize];
-    if (!readAt(*reader, firstFrame, first, kHeaderSize))
-        return std::nullopt;
-    const std::optional<MpegAudioFrame> audio = MpegAudioFrame::read(first);
+    const std::optional<MpegAudioFrame> audio = frameAt(*reader, firstFrame);
     if (!audio)
         return std::nullopt;
     // The frame before the first audio frame, if any, holds the VBR header: "Info" is what
@@ -94,10 +97,7 @@ std::optional<int64_t> Mp3FrameClock::countFramesTo(int64_t position) const
 {
     int64_t index = 0;
     for (int64_t at = m_firstFrame; at < position; ++index) {
-        uint8_t header[kHeaderSize];
-        if (!readAt(*m_reader, at, header, kHeaderSize))
-            return std::nullopt;
-        const std::optional<MpegAudioFrame> frame = MpegAudioFrame::read(header);
+        const std::optional<MpegAudioFrame> frame = frameAt(*m_reader, at);
         if (!frame)
             return std::nullopt;
         at += frame->length;

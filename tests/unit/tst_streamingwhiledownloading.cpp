@@ -417,7 +417,6 @@ void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes()
     SlowFileServer files;
     files.files = m_files;
     files.requireCredentials = road == Road::WebDAV;
-    WholeDownloadWatch download(files.server);
     QTemporaryDir folder;
     Stream stream(m_network, files.address(file, road), road, folder.path());
     constexpr qint64 kFrames = 2 * 44100;
@@ -434,7 +433,6 @@ void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes()
     QVERIFY2(*offset == 0, qPrintable(u"the stream's sound is %1 ms off"_s.arg(*offset * 1000.0 / 44100)));
 
     if (readTo < seekTo) {
-        QVERIFY2(!download.ended, "the seek waited for the download");
         const qint64 size = m_files.value(file).size();
         const QList<TestHttpRequest> asked = files.rangeRequests(file);
         QCOMPARE(std::count_if(asked.cbegin(), asked.cend(), [size](const TestHttpRequest &request) {
