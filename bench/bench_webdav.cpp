@@ -1,4 +1,5 @@
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/ByteSource.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NetworkAudioStream.h"
@@ -7,6 +8,7 @@
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
 #include "support/DelayRelay.h"
+#include "support/HeardSeek.h"
 #include "support/TestCertificateAuthority.h"
 #include "support/TestHttpServer.h"
 #include "support/WebDAVTestServers.h"
@@ -45,7 +47,9 @@
 //   - the resident memory after a 100 MB plain-address stream (spilled to disk);
 //   - on a server that trickles each connection at 400 KB/s, the time from a seek to 90 % of a
 //     4.8 MB MP3 (two minutes at a constant 320 kb/s with and without its header, four minutes of
-//     VBR with a table of contents) to sound from there, and the Range requests it took;
+//     VBR with a table of contents) to sound from there, the Range requests it took, and how far
+//     the sound from there lies from the sound after the same seek in the local file, and when
+//     that is off, how long the heard position takes to move to the sound's place;
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
@@ -342,9 +346,10 @@ struct TrickledSeek
     qint64 rangeRequests = 0;
 };
 
-// The seek to 90 % of a file served by a server that trickles each connection at its own rate,
-// as a plain address (the Subsonic and online road).
-TrickledSeek seekOnTrickledServer(QNetworkAccessManager &network, const QString &path, qint64 bytesPerSecond)
+// Hands listen a stream of a file served by a server that trickles each connection at its own
+// rate, as a plain address (the Subsonic and online road); the Range requests it took.
+template <typename Listen>
+qint64 onTrickledServer(QNetworkAccessManager &network, const QString &path, qint64 bytesPerSecond, Listen listen)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -359,8 +364,18 @@ TrickledSeek seekOnTrickledServer(QNetworkAccessManager &network, const QString 
     });
     QTemporaryDir folder;
     NetworkAudioStream stream(network, server.url(name), folder.path());
-    const double seconds = seekToNinetyPercent(stream.source());
-    return {seconds, qint64(server.requests().size()) - 1};
+    listen(stream.source());
+    return qint64(server.requests().size()) - 1;
+}
+
+// The seek to 90 % of a file on such a server.
+TrickledSeek seekOnTrickledServer(QNetworkAccessManager &network, const QString &path, qint64 bytesPerSecond)
+{
+    TrickledSeek seek;
+    seek.rangeRequests = onTrickledServer(network, path, bytesPerSecond, [&seek](const std::shared_ptr<ByteSource> &source) {
+        seek.seconds = seekToNinetyPercent(source);
+    });
+    return seek;
 }
 
 void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
@@ -371,13 +386,74 @@ void benchSeekPerConnection(QNetworkAccessManager &network, const QString &path)
                 seek.seconds, seek.rangeRequests);
 }
 
+// Milliseconds by which the sound after a seek to 90 % of the streamed file lies later in the file
+// than the sound after the same seek in the local file; nothing when they are over half a second
+// apart.
+std::optional<double> mp3SeekOffset(QNetworkAccessManager &network, const QString &path)
+{
+    constexpr qint64 kFrames = 2 * 44100;
+    HeardSeek heard;
+    onTrickledServer(network, path, 400 * 1000, [&heard](const std::shared_ptr<ByteSource> &source) {
+        QFuture<HeardSeek> streamed = HeardSeek::run(source, 0, 0.9, kFrames);
+        runUntil([&streamed] { return streamed.isFinished(); });
+        heard = streamed.result();
+    });
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, &error);
+    if (!local)
+        return std::nullopt;
+    const std::optional<qint64> frames = HeardSeek::offset(HeardSeek::from(*local, heard.target, kFrames), heard.left);
+    return frames ? std::optional(*frames * 1000.0 / local->format().sampleRate) : std::nullopt;
+}
+
+// Seconds from a seek to 90 % of the streamed file, played in real time, until the heard position
+// moves to where the sound is (a VBR landing waits for the bytes before it); nothing when it does
+// not move before the song ends.
+std::optional<double> secondsToPlace(QNetworkAccessManager &network, const QString &path)
+{
+    std::optional<double> seconds;
+    onTrickledServer(network, path, 400 * 1000, [&seconds](const std::shared_ptr<ByteSource> &source) {
+        BenchPlayer bench;
+        bench.player.replaceCurrentItem(source);
+        bench.player.play();
+        runUntil([&] { return bench.sink && bench.sink->writePosition() > 0 && bench.player.itemDuration(); });
+        const double length = *bench.player.itemDuration();
+        bool landed = false;
+        const auto start = std::chrono::steady_clock::now();
+        bench.player.seek(length * 0.9, 0, 0, [&landed](bool finished) { landed = finished; });
+        runUntil([&] { return landed && bench.player.currentTime() > length * 0.9 + 0.1; });
+        // Where the position stands against the frames heard (both read while the output took none).
+        const auto placed = [&bench] {
+            for (;;) {
+                const quint64 heard = bench.sink->heardPosition();
+                const double time = bench.player.currentTime();
+                if (bench.sink->heardPosition() == heard)
+                    return time - double(heard) / bench.player.itemSampleRate();
+            }
+        };
+        const double before = placed();
+        runUntil([&] { return std::abs(placed() - before) > 0.001 || bench.player.currentTime() > length - 1; });
+        if (std::abs(placed() - before) > 0.001)
+            seconds = secondsSince(start);
+    });
+    return seconds;
+}
+
 void benchMp3Seek(QNetworkAccessManager &network, const QStringList &paths)
 {
     std::printf("seek to 90 %% of a 4.8 MB MP3, each connection trickled at 400 KB/s (plain address):\n");
     for (const QString &path : paths) {
         const TrickledSeek seek = seekOnTrickledServer(network, path, 400 * 1000);
-        std::printf("  %-16s %.1f MB: sound after %.3f s, %lld Range requests\n", qPrintable(QFileInfo(path).fileName()),
-                    double(QFileInfo(path).size()) / 1e6, seek.seconds, seek.rangeRequests);
+        const std::optional<double> offset = mp3SeekOffset(network, path);
+        std::printf("  %-16s %.1f MB: sound after %.3f s, %lld Range requests; sound %s ms off the local file's\n",
+                    qPrintable(QFileInfo(path).fileName()), double(QFileInfo(path).size()) / 1e6, seek.seconds,
+                    seek.rangeRequests, offset ? qPrintable(QString::number(*offset, 'f', 1)) : "> 500");
+        if (offset != 0.0) {
+            const std::optional<double> placed = secondsToPlace(network, path);
+            std::printf("  %-16s position moved to the sound's place %s\n", "",
+                        placed ? qPrintable(QStringLiteral("%1 s after the seek").arg(*placed, 0, 'f', 1))
+                               : "never while it played");
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/HeardSeek.h"
 #include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
@@ -131,9 +132,9 @@ struct Stream
 
 struct Player
 {
-    Player()
-        : media([this] {
-            auto made = std::make_unique<NullSink>(PacingClock(4.0));
+    explicit Player(double pace = 4.0)
+        : media([this, pace] {
+            auto made = std::make_unique<NullSink>(PacingClock(pace));
             sink = made.get();
             return made;
         })
@@ -216,6 +217,9 @@ private slots:
     void oggStartsBeforeItsEndArrivesAndLearnsItsLength();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
+    void mp3SeekLandsWhereALocalSeekDoes_data();
+    void mp3SeekLandsWhereALocalSeekDoes();
+    void vbrMp3SeekPastTheDownloadFindsItsPlaceOnceTheBytesBeforeArrive();
     void rangesTakeTheDownloadOverAndCompleteTheFile_data();
     void rangesTakeTheDownloadOverAndCompleteTheFile();
     void seekWaitingForTheDownloadShowsBuffering();
@@ -240,6 +244,8 @@ void TestStreamingWhileDownloading::initTestCase()
     const QList<std::pair<QString, QStringList>> formats = {
         {u"song.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s}},
         {u"noheader.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"320k"_s, u"-write_xing"_s, u"0"_s}},
+        // MPEG-2: half the sample rate, half the samples in a frame.
+        {u"mpeg2.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"160k"_s, u"-ar"_s, u"22050"_s}},
         // Average bit rate: frames of every size, a VBR header with its table of contents.
         {u"vbr.mp3"_s, {u"-c:a"_s, u"libmp3lame"_s, u"-abr"_s, u"1"_s, u"-b:a"_s, u"320k"_s}},
         {u"song.flac"_s, {u"-c:a"_s, u"flac"_s}},
@@ -382,6 +388,112 @@ void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace()
         QVERIFY2(!download.ended, "the seek waited for the download");
     else // The first refusal is the last request: the stream then waits for the download.
         QCOMPARE(asked.size(), 1);
+}
+
+void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Road>("road");
+    // How far the stream is read before it is opened for the seek, and where the seek goes, in
+    // parts of the length.
+    QTest::addColumn<double>("readTo");
+    QTest::addColumn<double>("seekTo");
+    QTest::addRow("constant bit rate with its header, past the download") << u"song.mp3"_s << Road::WebDAV << 0.0 << 0.9;
+    QTest::addRow("constant bit rate without a header, past the download")
+        << u"noheader.mp3"_s << Road::Plain << 0.0 << 0.9;
+    QTest::addRow("MPEG-2 at 22.05 kHz, past the download") << u"mpeg2.mp3"_s << Road::Plain << 0.0 << 0.9;
+    QTest::addRow("VBR with a table of contents, within the download") << u"vbr.mp3"_s << Road::WebDAV << 0.3 << 0.2;
+}
+
+// The sound after a seek in a streamed MP3 is the sound a local file gives after the same seek, to
+// the frame: a seek past the download fetches its place by one Range request and knows that
+// place's time from the bit rate; one within what has downloaded, from the frames before it.
+void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes()
+{
+    QFETCH(QString, file);
+    QFETCH(Road, road);
+    QFETCH(double, readTo);
+    QFETCH(double, seekTo);
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = road == Road::WebDAV;
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, road), road, folder.path());
+    constexpr qint64 kFrames = 2 * 44100;
+    QFuture<HeardSeek> streamed = HeardSeek::run(stream.source, readTo, seekTo, kFrames);
+    QVERIFY(QTest::qWaitFor([&] { return streamed.isFinished(); }, 60000));
+    const HeardSeek heard = streamed.result();
+    QVERIFY2(!heard.left.empty(), "the stream gave no sound after the seek");
+
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(file), &error);
+    QVERIFY2(local, qPrintable(error));
+    const std::optional<qint64> offset = HeardSeek::offset(HeardSeek::from(*local, heard.target, kFrames), heard.left);
+    QVERIFY2(offset, "the stream's sound after the seek is nowhere near the local file's");
+    QVERIFY2(*offset == 0, qPrintable(u"the stream's sound is %1 ms off"_s.arg(*offset * 1000.0 / 44100)));
+
+    if (readTo < seekTo) {
+        const qint64 size = m_files.value(file).size();
+        const QList<TestHttpRequest> asked = files.rangeRequests(file);
+        QCOMPARE(std::count_if(asked.cbegin(), asked.cend(), [size](const TestHttpRequest &request) {
+                     return request.header("range").mid(6).split('-').constFirst().toLongLong() > size * 8 / 10;
+                 }),
+                 qsizetype(1));
+    }
+}
+
+// A VBR file's frame times are known only from the frames before: a seek past the download lands
+// where the table of contents places the time, which may lie a step of the table off. Once the
+// download has brought the bytes before the landing, the heard position moves by what the sound
+// has been off.
+void TestStreamingWhileDownloading::vbrMp3SeekPastTheDownloadFindsItsPlaceOnceTheBytesBeforeArrive()
+{
+    const QString file = u"vbr.mp3"_s;
+    SlowFileServer files;
+    files.files = m_files;
+    constexpr qint64 kFrames = 2 * 44100;
+    HeardSeek heard;
+    {
+        QTemporaryDir folder;
+        Stream stream(m_network, files.address(file, Road::WebDAV), Road::WebDAV, folder.path());
+        QFuture<HeardSeek> streamed = HeardSeek::run(stream.source, 0, 0.5, kFrames);
+        QVERIFY(QTest::qWaitFor([&] { return streamed.isFinished(); }, 60000));
+        heard = streamed.result();
+    }
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(file), &error);
+    QVERIFY2(local, qPrintable(error));
+    const std::optional<qint64> offset = HeardSeek::offset(HeardSeek::from(*local, heard.target, kFrames), heard.left);
+    QVERIFY2(offset, "the stream's sound after the seek is nowhere near the local file's");
+    QVERIFY2(*offset != 0, "the table of contents landed exactly: nothing to learn");
+
+    // The same seek while playing, in real time: the download ends long before the song.
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, Road::WebDAV), Road::WebDAV, folder.path());
+    QSignalSpy completed(&stream.streaming, &WebDAVStreamingService::downloadCompleted);
+    Player player(1.0);
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+    QVERIFY(QTest::qWaitFor([&] { return player.hasSound(); }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(player.media.itemStatus(), MediaPlayer::ItemStatus::ReadyToPlay, 10000);
+    const double target = double(heard.target) / 44100;
+    bool landed = false;
+    player.media.seek(target, 0, 0, [&landed](bool finished) { landed = finished; });
+    QVERIFY(QTest::qWaitFor([&] { return landed && player.media.currentTime() > target + 0.1; }, 30000));
+    QVERIFY2(completed.isEmpty(), "the download ended before the sound came back");
+    // Where the position stands against the frames heard (both read while the output took none).
+    const auto placed = [&player] {
+        for (;;) {
+            const quint64 frames = player.sink->heardPosition();
+            const double time = player.media.currentTime();
+            if (player.sink->heardPosition() == frames)
+                return time - double(frames) / 44100;
+        }
+    };
+    const double before = placed();
+    QVERIFY(completed.wait(60000));
+    QVERIFY2(QTest::qWaitFor([&] { return std::abs(placed() - before) > 0.001; }, 10000), "the position never moved");
+    QCOMPARE_LT(std::abs((placed() - before) * 44100 - double(*offset)), 100.0);
 }
 
 void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile_data()

@@ -49,6 +49,11 @@ public:
     // Positions the decoder so that the next block starts exactly at the frame (clamped to 0).
     virtual bool seek(qint64 frame) = 0;
     virtual QString errorText() const = 0;
+    // Frames by which the sound since the last seek lies later in the file than the seek's target,
+    // learnt after the seek (a streamed MP3 of varying bit rate lands by its table of contents and
+    // learns where it landed once the bytes before that place arrive); taken once, 0 when nothing
+    // new is known.
+    virtual qint64 takeLandingCorrection() { return 0; }
 
 private:
     static std::unique_ptr<AudioDecoder> open(std::shared_ptr<ByteSource> source, QString *errorText, Length length);

@@ -22,6 +22,8 @@ public:
     virtual qint64 size() const = 0;
     // True for a file on this machine, whose duration is worth measuring exactly.
     virtual bool isLocalFile() const = 0;
+    // How many bytes from the start read without waiting (all of a local file); 0 when not known.
+    virtual qint64 bytesAtHand() const { return 0; }
     virtual void abort() {}
     // Why the bytes stopped coming (a download's error, Chinese); empty while nothing failed.
     virtual QString failureReason() const { return {}; }

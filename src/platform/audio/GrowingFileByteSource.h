@@ -24,6 +24,7 @@ public:
     bool seek(qint64 position) override;
     qint64 size() const override;
     bool isLocalFile() const override { return false; }
+    qint64 bytesAtHand() const override { return m_file->firstMissing(); }
     void abort() override;
     QString failureReason() const override { return m_file->failureReason(); }
     std::shared_ptr<ByteSource> anotherReader() const override;

@@ -218,6 +218,9 @@ void PlaybackPipeline::run()
         if (!decoderEnded) {
             switch (decoder->read(block)) {
             case AudioDecoder::ReadResult::Block:
+                // The whole segment was heard that much off its place, not only what follows.
+                if (const qint64 late = decoder->takeLandingCorrection())
+                    post([this, late] { m_segmentFrame += late; });
                 if (m_processor)
                     m_processor->process(block);
                 pending = true;
