@@ -68,9 +68,10 @@ void appendString(QByteArray &out, QStringView text)
     out += '"';
 }
 
+// A key after the object's first.
 void appendKey(QByteArray &out, std::string_view key)
 {
-    out += '"';
+    out += ",\"";
     out.append(key.data(), qsizetype(key.size()));
     out += "\":";
 }
@@ -93,40 +94,28 @@ std::optional<QByteArray> SongListJson::write(const QList<Song> &songs)
         if (out.size() > 1)
             out += ',';
         // QJsonObject keeps its keys sorted, and writes them so.
-        out += '{';
-        appendKey(out, "album");
+        out += "{\"album\":";
         appendString(out, song.album());
-        out += ',';
         appendKey(out, "albumId");
         appendString(out, song.albumId());
-        out += ',';
         appendKey(out, "artist");
         appendString(out, song.artist());
         if (const std::optional<QByteArray> &artwork = song.artworkData()) {
-            out += ',';
             appendKey(out, "artworkData");
-            out += '"';
-            out += artwork->toBase64();
-            out += '"';
+            out += '"' + artwork->toBase64() + '"';
         }
-        out += ',';
         appendKey(out, "dateAdded");
         appendNumber(out, double(song.dateAdded().toMSecsSinceEpoch() - kReferenceDateMSecsSinceEpoch) / 1000.0);
-        out += ',';
         appendKey(out, "duration");
         appendNumber(out, song.duration());
         if (const std::optional<QString> &lyrics = song.embeddedLyrics()) {
-            out += ',';
             appendKey(out, "embeddedLyrics");
             appendString(out, *lyrics);
         }
-        out += ',';
         appendKey(out, "id");
         appendString(out, song.id());
-        out += ',';
         appendKey(out, "title");
         appendString(out, song.title());
-        out += ',';
         appendKey(out, "trackNumber");
         out += QByteArray::number(song.trackNumber());
         out += '}';

@@ -34,6 +34,21 @@ QByteArray pngBytes()
     return bytes;
 }
 
+// Every field a song's JSON form keeps.
+void compareStoredFields(const Song &back, const Song &song)
+{
+    QCOMPARE(back.id(), song.id());
+    QCOMPARE(back.title(), song.title());
+    QCOMPARE(back.artist(), song.artist());
+    QCOMPARE(back.album(), song.album());
+    QCOMPARE(back.albumId(), song.albumId());
+    QCOMPARE(back.duration(), song.duration());
+    QCOMPARE(back.trackNumber(), song.trackNumber());
+    QCOMPARE(back.dateAdded(), song.dateAdded());
+    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
+    QCOMPARE(back.artworkData(), song.artworkData());
+}
+
 QJsonObject minimalSongJson()
 {
     return QJsonObject{{u"id"_s, u"123"_s},      {u"title"_s, u"晴天"_s},  {u"artist"_s, u"周杰伦"_s},
@@ -365,16 +380,7 @@ void TestSong::jsonRoundTripInEveryDateForm()
     QVERIFY2(read.ok(), qPrintable(read.error()));
     const Song &back = read.value();
 
-    QCOMPARE(back.id(), song.id());
-    QCOMPARE(back.title(), song.title());
-    QCOMPARE(back.artist(), song.artist());
-    QCOMPARE(back.album(), song.album());
-    QCOMPARE(back.albumId(), song.albumId());
-    QCOMPARE(back.duration(), song.duration());
-    QCOMPARE(back.trackNumber(), song.trackNumber());
-    QCOMPARE(back.dateAdded(), song.dateAdded());
-    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
-    QCOMPARE(back.artworkData(), song.artworkData());
+    compareStoredFields(back, song);
     QVERIFY(!back.artworkURL() && !back.assetURL());
 }
 
@@ -529,16 +535,7 @@ void TestSong::storedListIsWhatTheJsonDocumentWrites()
     QVERIFY2(read.ok(), qPrintable(read.error()));
     QCOMPARE(read.value().size(), 2);
     const Song &back = read.value().constFirst();
-    QCOMPARE(back.id(), song.id());
-    QCOMPARE(back.title(), song.title());
-    QCOMPARE(back.artist(), song.artist());
-    QCOMPARE(back.album(), song.album());
-    QCOMPARE(back.albumId(), song.albumId());
-    QCOMPARE(back.duration(), song.duration());
-    QCOMPARE(back.trackNumber(), song.trackNumber());
-    QCOMPARE(back.dateAdded(), song.dateAdded());
-    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
-    QCOMPARE(back.artworkData(), song.artworkData());
+    compareStoredFields(back, song);
 }
 
 void TestSong::storedListRefusesWhatASongRefuses_data()
