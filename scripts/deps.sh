@@ -27,6 +27,8 @@ packages=(
   libtag1-dev libsecret-1-dev libpulse-dev
   # WebDAV folder listings: kept-alive connections, HTTP/2, proxies
   libcurl4-openssl-dev
+  # their replies read by a streaming XML parser
+  libexpat1-dev
   # the installed desktop files: icon sizes rendered from the SVG, and the validators the install test runs
   librsvg2-bin file desktop-file-utils appstream
   # benchmarks

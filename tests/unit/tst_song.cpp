@@ -1,5 +1,6 @@
 #include "models/JsonArrayCoding.h"
 #include "models/Song.h"
+#include "models/SongListJson.h"
 #include "platform/images/EncodedImage.h"
 
 #include <QBuffer>
@@ -31,6 +32,21 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Every field a song's JSON form keeps.
+void compareStoredFields(const Song &back, const Song &song)
+{
+    QCOMPARE(back.id(), song.id());
+    QCOMPARE(back.title(), song.title());
+    QCOMPARE(back.artist(), song.artist());
+    QCOMPARE(back.album(), song.album());
+    QCOMPARE(back.albumId(), song.albumId());
+    QCOMPARE(back.duration(), song.duration());
+    QCOMPARE(back.trackNumber(), song.trackNumber());
+    QCOMPARE(back.dateAdded(), song.dateAdded());
+    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
+    QCOMPARE(back.artworkData(), song.artworkData());
 }
 
 QJsonObject minimalSongJson()
@@ -74,6 +90,10 @@ private slots:
     void jsonWriteRefusesDurationsThatAreNotFinite_data();
     void jsonWriteRefusesDurationsThatAreNotFinite();
     void storedArrayFailsAsAWholeNamingTheElement();
+    void storedListIsWhatTheJsonDocumentWrites_data();
+    void storedListIsWhatTheJsonDocumentWrites();
+    void storedListRefusesWhatASongRefuses_data();
+    void storedListRefusesWhatASongRefuses();
 };
 
 void TestSong::equalityAndHashFollowTheIdAlone()
@@ -360,16 +380,7 @@ void TestSong::jsonRoundTripInEveryDateForm()
     QVERIFY2(read.ok(), qPrintable(read.error()));
     const Song &back = read.value();
 
-    QCOMPARE(back.id(), song.id());
-    QCOMPARE(back.title(), song.title());
-    QCOMPARE(back.artist(), song.artist());
-    QCOMPARE(back.album(), song.album());
-    QCOMPARE(back.albumId(), song.albumId());
-    QCOMPARE(back.duration(), song.duration());
-    QCOMPARE(back.trackNumber(), song.trackNumber());
-    QCOMPARE(back.dateAdded(), song.dateAdded());
-    QCOMPARE(back.embeddedLyrics(), song.embeddedLyrics());
-    QCOMPARE(back.artworkData(), song.artworkData());
+    compareStoredFields(back, song);
     QVERIFY(!back.artworkURL() && !back.assetURL());
 }
 
@@ -477,6 +488,73 @@ void TestSong::storedArrayFailsAsAWholeNamingTheElement()
     QVERIFY(!read.ok());
     QVERIFY2(read.error().startsWith(u"element 1: "_s), qPrintable(read.error()));
     QCOMPARE(decodeJsonArray(QJsonArray{minimalSongJson(), minimalSongJson()}, decode).value().size(), 2);
+}
+
+void TestSong::storedListIsWhatTheJsonDocumentWrites_data()
+{
+    QTest::addColumn<Song>("song");
+
+    const auto named = [](const QString &title) {
+        return Song(Song::Source::WebDAV, u"webdav_1_"_s + title, title, u"WebDAV - "_s + title, title, u"webdav_1"_s, 0,
+                    0, kOneAndAHalfSecondsAfterReference);
+    };
+    QTest::addRow("quotes and backslashes") << named(u"say \"hi\" \\ C:\\music\\ / '"_s);
+    QTest::addRow("control characters") << named(QString::fromUtf16(u"\u0001\b\f\n\r\t\u001f\u007f end"));
+    QTest::addRow("Chinese and a pair of surrogates") << named(u"周杰伦 晴天 🎵𝄞 é"_s);
+    QTest::addRow("surrogates without their pair")
+        << named(QString(QChar(0xd800)) + u"a"_s + QChar(0xdc00) + QChar(0xdbff) + QChar(0xd800));
+    QTest::addRow("empty texts") << Song(Song::Source::WebDAV, QString(), QString(), QString(), QString(), QString(),
+                                         0, 0, kOneAndAHalfSecondsAfterReference);
+    Song filled(Song::Source::WebDAV, u"webdav_1_%2Fa.flac"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, 269.123, -2,
+                QDateTime::fromString(u"2024-02-29T23:59:59.250Z"_s, Qt::ISODateWithMs), std::nullopt, std::nullopt,
+                u"[00:01.00]你好\r\n\"x\""_s, QByteArray("\x00\x01\xfe\xff", 4));
+    QTest::addRow("lyrics, cover and fractions") << filled;
+    QTest::addRow("large and small numbers")
+        << Song(Song::Source::WebDAV, u"x"_s, u"x"_s, u"x"_s, u"x"_s, u"x"_s, 1e21, std::numeric_limits<qint64>::max(),
+                QDateTime::fromString(u"1969-12-31T23:59:59.001Z"_s, Qt::ISODateWithMs));
+    QTest::addRow("tiny duration, far date")
+        << Song(Song::Source::WebDAV, u"x"_s, u"x"_s, u"x"_s, u"x"_s, u"x"_s, 1e-7, -1,
+                QDateTime::fromString(u"9999-12-31T23:59:59.999Z"_s, Qt::ISODateWithMs));
+}
+
+void TestSong::storedListIsWhatTheJsonDocumentWrites()
+{
+    QFETCH(Song, song);
+    const QList<Song> songs{song, songWithId(u"2"_s)};
+
+    const std::optional<QByteArray> written = SongListJson::write(songs);
+    QVERIFY(written);
+    const auto tree = encodeJsonArray(songs, [](const Song &each) { return each.toJson(); });
+    QCOMPARE(*written, QJsonDocument(tree.value()).toJson(QJsonDocument::Compact));
+
+    // Stored lists are read back as they always were.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*written, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const auto read = decodeJsonArray(document.array(), [](const QJsonValue &value) { return Song::fromJson(value); });
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read.value().size(), 2);
+    const Song &back = read.value().constFirst();
+    compareStoredFields(back, song);
+}
+
+void TestSong::storedListRefusesWhatASongRefuses_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<QDateTime>("dateAdded");
+    QTest::addRow("infinite duration") << std::numeric_limits<double>::infinity() << kOneAndAHalfSecondsAfterReference;
+    QTest::addRow("duration not a number") << std::numeric_limits<double>::quiet_NaN()
+                                           << kOneAndAHalfSecondsAfterReference;
+    QTest::addRow("invalid date") << 1.0 << QDateTime();
+}
+
+void TestSong::storedListRefusesWhatASongRefuses()
+{
+    QFETCH(double, duration);
+    QFETCH(QDateTime, dateAdded);
+    const Song refused(Song::Source::WebDAV, u"x"_s, u"x"_s, u"x"_s, u"x"_s, u"x"_s, duration, 0, dateAdded);
+    QVERIFY(!refused.toJson().ok());
+    QVERIFY(!SongListJson::write({songWithId(u"1"_s), refused}));
 }
 
 QTEST_GUILESS_MAIN(TestSong)

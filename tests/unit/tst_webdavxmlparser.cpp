@@ -177,6 +177,15 @@ void TestWebDAVXMLParser::recognisesMultistatus_data()
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                       "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>&e;</D:href></D:response></D:multistatus>")
         << true;
+    // Each entity ten of the one before: a few hundred bytes that would fill the memory.
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY l0 \"ha\">";
+    for (int level = 1; level <= 9; ++level)
+        laughs += QByteArray("<!ENTITY l%1 \"").replace("%1", QByteArray::number(level))
+            + QByteArray("&l%1;").replace("%1", QByteArray::number(level - 1)).repeated(10) + "\">";
+    QTest::addRow("entity with a value is refused")
+        << laughs + "]><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/&l9;.mp3</D:href></D:response>"
+                    "</D:multistatus>"
+        << false;
 }
 
 void TestWebDAVXMLParser::recognisesMultistatus()

@@ -1,6 +1,7 @@
 #include "services/webdav/WebDAVService.h"
 
 #include "models/JsonArrayCoding.h"
+#include "models/SongListJson.h"
 #include "platform/AddressRedaction.h"
 #include "platform/DefaultsStore.h"
 #include "platform/KeychainHelper.h"
@@ -54,15 +55,6 @@ std::optional<QList<Record>> decodeStoredArray(const QVariant &stored, Decode de
     return records;
 }
 
-// The stored form of the song list; nothing when a song cannot be written.
-std::optional<QByteArray> storedSongList(const QList<Song> &songs)
-{
-    const auto json = encodeJsonArray(songs, [](const Song &song) { return song.toJson(); });
-    if (!json.ok())
-        return std::nullopt;
-    return QJsonDocument(json.value()).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 WebDAVService::Keychain WebDAVService::Keychain::system()
@@ -87,7 +79,7 @@ WebDAVService::~WebDAVService()
 {
     // At quit the list being worked out would be lost: the store takes it now, however long that takes.
     if (m_songsUnsaved) {
-        if (const std::optional<QByteArray> stored = storedSongList(m_webDAVSongs))
+        if (const std::optional<QByteArray> stored = SongListJson::write(m_webDAVSongs))
             m_dependencies.defaults->setValue(songsKey, *stored);
     }
 }
@@ -229,7 +221,7 @@ void WebDAVService::saveCachedSongs()
 {
     m_songsUnsaved = true;
     PoolTask::runLatest(
-        this, m_songsEncoding, [songs = m_webDAVSongs] { return storedSongList(songs); },
+        this, m_songsEncoding, [songs = m_webDAVSongs] { return SongListJson::write(songs); },
         [this](std::optional<QByteArray> stored) {
             m_songsUnsaved = false;
             if (stored)

@@ -6,9 +6,12 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,24 +22,25 @@ namespace {
 // element's name is looked at twice, so no copy is made of it).
 enum class Element { Other, Multistatus, Response, Href, DisplayName, ContentLength, ContentType, LastModified, Collection };
 
-Element elementNamed(QStringView qualifiedName)
+Element elementNamed(std::string_view qualifiedName)
 {
-    static constexpr std::pair<QStringView, Element> kNames[] = {
-        {u"multistatus", Element::Multistatus},
-        {u"response", Element::Response},
-        {u"href", Element::Href},
-        {u"displayname", Element::DisplayName},
-        {u"getcontentlength", Element::ContentLength},
-        {u"getcontenttype", Element::ContentType},
-        {u"getlastmodified", Element::LastModified},
-        {u"collection", Element::Collection},
+    static constexpr std::pair<std::string_view, Element> kNames[] = {
+        {"multistatus", Element::Multistatus},
+        {"response", Element::Response},
+        {"href", Element::Href},
+        {"displayname", Element::DisplayName},
+        {"getcontentlength", Element::ContentLength},
+        {"getcontenttype", Element::ContentType},
+        {"getlastmodified", Element::LastModified},
+        {"collection", Element::Collection},
     };
-    const QStringView local = qualifiedName.sliced(qualifiedName.lastIndexOf(u':') + 1);
-    const auto named = [local](QStringView name) {
+    const std::string_view local = qualifiedName.substr(qualifiedName.rfind(':') + 1);
+    const auto named = [local](std::string_view name) {
         if (local.size() != name.size())
             return false;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            if (local[i].toLower() != name[i])
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = local[i];
+            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != name[i])
                 return false;
         }
         return true;
@@ -85,9 +89,19 @@ QString withoutEmptySegments(const QString &path)
 // segments dropped. An href never carries a query or fragment, so a raw "#" or "?" is part of the
 // name, as are raw spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or
 // the result is no absolute path.
+bool hasDotSegment(QStringView path)
+{
+    for (const QStringView segment : path.tokenize(u'/')) {
+        if (segment == u"." || segment == u"..")
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
 {
     static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/%[]";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray escaped;
     for (const char byte : href.trimmed().toUtf8()) {
         const auto c = static_cast<unsigned char>(byte);
@@ -95,17 +109,28 @@ std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
             escaped += byte;
         } else {
             escaped += '%';
-            escaped += QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xf];
         }
     }
     const QString text = QString::fromLatin1(escaped);
-    const QUrl reference(text, QUrl::StrictMode);
-    if (!reference.isValid() || !PercentEncoding::strictDecode(text))
-        return std::nullopt;
-    const QString path = listed.resolved(reference).path(QUrl::FullyEncoded);
-    if (!path.startsWith(u'/'))
-        return std::nullopt;
-    std::optional<QString> decoded = PercentEncoding::strictDecode(path);
+    std::optional<QString> decoded;
+    // What most servers write, an absolute path without dot segments, resolves to itself: only
+    // other forms are worth an address parse each.
+    if (escaped.startsWith('/') && !escaped.startsWith("//") && !escaped.contains('[') && !escaped.contains(']')) {
+        decoded = PercentEncoding::strictDecode(text);
+        if (decoded && hasDotSegment(*decoded))
+            decoded.reset();
+    }
+    if (!decoded) {
+        const QUrl reference(text, QUrl::StrictMode);
+        if (!reference.isValid() || !PercentEncoding::strictDecode(text))
+            return std::nullopt;
+        const QString path = listed.resolved(reference).path(QUrl::FullyEncoded);
+        if (!path.startsWith(u'/'))
+            return std::nullopt;
+        decoded = PercentEncoding::strictDecode(path);
+    }
     // Servers read "/dav//a.ogg" as "/dav/a.ogg": one file, so one path (and one song id).
     if (decoded && decoded->contains(u"//"_s))
         *decoded = withoutEmptySegments(*decoded);
@@ -130,21 +155,54 @@ QString withoutOneTrailingSlash(QString text)
     return text;
 }
 
-std::optional<QDateTime> httpDate(const QString &text)
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The value of the ASCII digits text[from, from + count).
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        value = value * 10 + (text[i].unicode() - u'0');
+    return value;
+}
+
+std::optional<QDateTime> httpDate(QStringView text)
 {
     // The date form of HTTP headers: "Tue, 15 Nov 1994 12:45:26 GMT", always in GMT. Read by hand:
-    // a locale parse goes through the local time zone and costs more than the rest of a listing.
-    static const QRegularExpression form(
-        u"^[A-Za-z]{3}, (\\d{2}) ([A-Za-z]{3}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) (GMT|UTC|UT)$"_s);
-    static const QStringList months{u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
-                                    u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
+    // a locale parse goes through the local time zone, and even a pattern match costs more than
+    // the rest of the entry.
+    static constexpr std::u16string_view kShape = u"Aaa, 00 Aaa 0000 00:00:00 ";
+    static constexpr std::u16string_view kMonths[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                                      u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    const auto shape = QStringView(kShape.data(), qsizetype(kShape.size()));
+    if (text.size() <= shape.size())
         return std::nullopt;
-    const qsizetype month = months.indexOf(match.captured(2));
-    const QDate date(match.captured(3).toInt(), int(month) + 1, match.captured(1).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
-    if (month < 0 || !date.isValid() || !time.isValid())
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const QChar want = shape[i];
+        const QChar c = text[i];
+        if (want == u'A' || want == u'a' ? !isAsciiLetter(c) : want == u'0' ? !isAsciiDigit(c) : c != want)
+            return std::nullopt;
+    }
+    const QStringView zone = text.sliced(shape.size());
+    if (zone != u"GMT" && zone != u"UTC" && zone != u"UT")
+        return std::nullopt;
+    const QStringView monthName = text.sliced(8, 3);
+    const auto month = std::find_if(std::begin(kMonths), std::end(kMonths), [monthName](std::u16string_view name) {
+        return monthName == QStringView(name.data(), qsizetype(name.size()));
+    });
+    if (month == std::end(kMonths))
+        return std::nullopt;
+    const QDate date(digitsAt(text, 12, 4), int(month - std::begin(kMonths)) + 1, digitsAt(text, 5, 2));
+    const QTime time(digitsAt(text, 17, 2), digitsAt(text, 20, 2), digitsAt(text, 23, 2));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
 }
@@ -160,10 +218,11 @@ struct ResponseState
     QString lastModified;
 };
 
-qint64 decimalOrZero(const QString &text)
+// An optionally signed run of ASCII digits; 0 for anything else, or a value out of range.
+qint64 decimalOrZero(QStringView text)
 {
-    static const QRegularExpression number(u"^[+-]?[0-9]+$"_s);
-    if (!number.match(text).hasMatch())
+    const QStringView digits = !text.isEmpty() && (text[0] == u'+' || text[0] == u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
         return 0;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -178,6 +237,164 @@ WebDAVXMLParser::WebDAVXMLParser(QByteArray data, QUrl baseURL)
 {
 }
 
+namespace {
+
+// One pass of expat over a reply: the handlers gather each response element's fields and turn it
+// into an entry at its end tag.
+class ListingReader
+{
+public:
+    explicit ListingReader(const QUrl &listed)
+        : m_listed(listed)
+        , m_parser(XML_ParserCreate(nullptr))
+    {
+        XML_SetUserData(m_parser.get(), this);
+        XML_SetElementHandler(m_parser.get(), &ListingReader::started, &ListingReader::ended);
+        XML_SetCharacterDataHandler(m_parser.get(), &ListingReader::characters);
+        XML_SetEntityDeclHandler(m_parser.get(), &ListingReader::entityDeclared);
+    }
+
+    // False when the text is no well-formed document, or one this reader refuses.
+    bool read(const QByteArray &text)
+    {
+        return XML_Parse(m_parser.get(), text.constData(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
+    }
+
+    QString errorString() const { return QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser.get()))); }
+    bool tooDeep() const { return m_tooDeep; }
+    bool refused() const { return m_refused; }
+    bool isMultistatus() const { return m_isMultistatus; }
+    QList<WebDAVFile> takeItems() { return std::move(m_items); }
+
+private:
+    struct ParserDeletion
+    {
+        void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+    };
+
+    static void XMLCALL started(void *self, const XML_Char *name, const XML_Char **)
+    {
+        static_cast<ListingReader *>(self)->start(name);
+    }
+    static void XMLCALL ended(void *self, const XML_Char *name)
+    {
+        static_cast<ListingReader *>(self)->end(name);
+    }
+    static void XMLCALL characters(void *self, const XML_Char *text, int length)
+    {
+        auto *reader = static_cast<ListingReader *>(self);
+        if (reader->m_inResponse && reader->m_current != Element::Other)
+            reader->m_run.append(text, length);
+    }
+    // External entities are never fetched (expat reads none without a handler for them), so their
+    // references come to nothing; an entity with a value could multiply the reply in memory (the
+    // "billion laughs"), and no listing declares one.
+    static void XMLCALL entityDeclared(void *self, const XML_Char *, int, const XML_Char *value, int,
+                                       const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
+    {
+        auto *reader = static_cast<ListingReader *>(self);
+        if (value != nullptr) {
+            reader->m_refused = true;
+            XML_StopParser(reader->m_parser.get(), XML_FALSE);
+        }
+    }
+
+    void start(const char *name)
+    {
+        takeRun();
+        if (++m_depth > WebDAVXMLParser::kMaxDepth) {
+            m_tooDeep = true;
+            XML_StopParser(m_parser.get(), XML_FALSE);
+            return;
+        }
+        m_current = elementNamed(name);
+        if (!m_seenRoot) {
+            m_seenRoot = true;
+            m_isMultistatus = m_current == Element::Multistatus;
+        }
+        if (m_current == Element::Response) {
+            m_inResponse = true;
+            m_state = ResponseState();
+        }
+    }
+
+    void end(const char *name)
+    {
+        takeRun();
+        --m_depth;
+        m_current = Element::Other;
+        const Element element = elementNamed(name);
+        if (element == Element::Collection) {
+            m_state.isCollection = true;
+        } else if (element == Element::Response && m_inResponse) {
+            m_inResponse = false;
+            appendEntry();
+        }
+    }
+
+    // The text of the current field since its last tag, trimmed, goes into the field.
+    void takeRun()
+    {
+        if (m_run.isEmpty())
+            return;
+        const QString piece = QString::fromUtf8(m_run).trimmed();
+        m_run.clear();
+        if (piece.isEmpty())
+            return;
+        switch (m_current) {
+        case Element::Href:
+            m_state.href += piece;
+            break;
+        case Element::DisplayName:
+            m_state.displayName += piece;
+            break;
+        case Element::ContentLength:
+            m_state.contentLength = decimalOrZero(piece);
+            break;
+        case Element::ContentType:
+            m_state.contentType += piece;
+            break;
+        case Element::LastModified:
+            m_state.lastModified += piece;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void appendEntry()
+    {
+        const std::optional<QString> path =
+            m_state.href.isEmpty() ? std::nullopt : resolvedPath(m_state.href, m_listed);
+        if (!m_state.href.isEmpty() && !path)
+            qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV XML: 跳过无法解析的地址 - "_s + m_state.href;
+        if (!path)
+            return;
+        const QString fileName = m_state.displayName.isEmpty() ? withoutOneTrailingSlash(lastPathComponent(*path))
+                                                                : m_state.displayName;
+        m_items.append(WebDAVFile(fileName, *path, m_state.isCollection, m_state.contentLength,
+                                  m_state.lastModified.isEmpty() ? std::nullopt : httpDate(m_state.lastModified),
+                                  m_state.contentType.isEmpty() ? std::nullopt
+                                                                : std::optional<QString>(m_state.contentType)));
+    }
+
+    const QUrl &m_listed;
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeletion> m_parser;
+    QList<WebDAVFile> m_items;
+    ResponseState m_state;
+    Element m_current = Element::Other;
+    // Text of the current field not yet taken into it.
+    QByteArray m_run;
+    bool m_inResponse = false;
+    bool m_seenRoot = false;
+    bool m_isMultistatus = false;
+    bool m_tooDeep = false;
+    bool m_refused = false;
+    int m_depth = 0;
+};
+
+} // namespace
+
 QList<WebDAVFile> WebDAVXMLParser::parse()
 {
     m_isMultistatus = false;
@@ -191,87 +408,23 @@ QList<WebDAVFile> WebDAVXMLParser::parse()
             input = text->trimmed().toUtf8();
     }
 
-    QXmlStreamReader reader(input);
-    reader.setNamespaceProcessing(false);
-    QList<WebDAVFile> items;
-    ResponseState state;
-    Element currentElement = Element::Other;
-    bool inResponse = false;
-    bool seenRoot = false;
-    int depth = 0;
-
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            if (++depth > kMaxDepth) {
-                qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML: 嵌套过深，不是目录列表"_s;
-                m_isMultistatus = false;
-                return {};
-            }
-            currentElement = elementNamed(reader.qualifiedName());
-            if (!seenRoot) {
-                seenRoot = true;
-                m_isMultistatus = currentElement == Element::Multistatus;
-            }
-            if (currentElement == Element::Response) {
-                inResponse = true;
-                state = ResponseState();
-            }
-            break;
-        }
-        case QXmlStreamReader::Characters: {
-            if (!inResponse)
-                break;
-            const QStringView piece = reader.text().trimmed();
-            if (piece.isEmpty())
-                break;
-            if (currentElement == Element::Href)
-                state.href += piece;
-            else if (currentElement == Element::DisplayName)
-                state.displayName += piece;
-            else if (currentElement == Element::ContentLength)
-                state.contentLength = decimalOrZero(piece.toString());
-            else if (currentElement == Element::ContentType)
-                state.contentType += piece;
-            else if (currentElement == Element::LastModified)
-                state.lastModified += piece;
-            break;
-        }
-        case QXmlStreamReader::EndElement: {
-            --depth;
-            const Element element = elementNamed(reader.qualifiedName());
-            if (element == Element::Collection) {
-                state.isCollection = true;
-            } else if (element == Element::Response && inResponse) {
-                inResponse = false;
-                const std::optional<QString> path = state.href.isEmpty()
-                    ? std::nullopt
-                    : resolvedPath(state.href, m_baseURL);
-                if (!state.href.isEmpty() && !path)
-                    qCInfo(lcWebDAV).noquote() << u"⚠️ WebDAV XML: 跳过无法解析的地址 - "_s + state.href;
-                if (path) {
-                    const QString fileName = state.displayName.isEmpty()
-                        ? withoutOneTrailingSlash(lastPathComponent(*path))
-                        : state.displayName;
-                    items.append(WebDAVFile(fileName, *path, state.isCollection, state.contentLength,
-                                            state.lastModified.isEmpty() ? std::nullopt : httpDate(state.lastModified),
-                                            state.contentType.isEmpty() ? std::nullopt
-                                                                        : std::optional<QString>(state.contentType)));
-                }
-            }
-            currentElement = Element::Other;
-            break;
-        }
-        default:
-            break;
-        }
+    ListingReader reader(m_baseURL);
+    const bool wellFormed = reader.read(input);
+    if (reader.tooDeep()) {
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML: 嵌套过深，不是目录列表"_s;
+        return {};
     }
-    if (reader.hasError()) {
+    if (reader.refused()) {
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML: 声明了实体，不是目录列表"_s;
+        return {};
+    }
+    m_isMultistatus = reader.isMultistatus();
+    if (!wellFormed) {
         qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML 解析错误: "_s + reader.errorString();
         qCInfo(lcWebDAV).noquote() << u"❌ WebDAV XML 解析失败: "_s + reader.errorString();
         return parseAlternative();
     }
-    return items;
+    return reader.takeItems();
 }
 
 QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const

@@ -10,14 +10,14 @@
 // entry among them. Element names are compared by their local name in lower case, whatever the
 // prefix ("D:href", "lp1:href", "href" under a default namespace).
 //
-// A reply the XML reader rejects goes to a fallback that picks "D:response" blocks and their hrefs
+// A reply that is no well-formed XML goes to a fallback that picks "D:response" blocks and their hrefs
 // out of the raw text, so a slightly broken listing still gives its names and paths.
 //
 // Paths come from the hrefs resolved against the listed address (RFC 3986) and percent-decoded
 // once; "#" and "?" in an href are part of the name. An href that does not resolve to a path (a
 // broken escape) is skipped. Elements nested deeper than kMaxDepth make the reply no listing at
 // all: no real listing comes near, and reading on would only cost time.
-// External entities are never fetched. One parser per reply, used once, on any one thread.
+// External entities are never fetched; a reply that declares an entity with a value is no listing. One parser per reply, used once, on any one thread.
 class WebDAVXMLParser
 {
 public:
