@@ -12,7 +12,8 @@
 #
 # The first frame is the first buffer swap (Qt Quick) or the first image put into one of the
 # program's own windows (Qt Widgets), as bench/first_frame_probe.cpp sees it from inside the
-# process. Prints one line per run, then the medians, their ratio and the load average.
+# process. Prints one line per run, then the medians and their ratio, the median of the runs' own
+# ratios (steadier while the machine's load drifts) and the load average.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -153,6 +154,13 @@ echo "lyrabox median: $lyrabox_median ms"
 if [ -n "$have_strawberry" ]; then
   strawberry_median="$(median "${strawberry_times[@]}")"
   echo "strawberry median: $strawberry_median ms (interface $language)"
-  awk -v l="$lyrabox_median" -v s="$strawberry_median" 'BEGIN { if (s > 0) printf "ratio lyrabox/strawberry: %.2f\n", l / s }'
+  awk -v l="$lyrabox_median" -v s="$strawberry_median" 'BEGIN { if (s > 0) printf "ratio of the medians: %.2f\n", l / s }'
+  # Each run's pair ran side by side, so its ratio holds up when the machine's load drifts.
+  ratios=()
+  for i in "${!lyrabox_times[@]}"; do
+    ratios+=("$(awk -v l="${lyrabox_times[$i]}" -v s="${strawberry_times[$i]}" \
+      'BEGIN { if (l != "-" && s != "-" && s > 0) printf "%.3f", l / s; else print "-" }')")
+  done
+  echo "median of the runs' ratios: $(median "${ratios[@]}")"
 fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
