@@ -58,9 +58,13 @@ lyrabox_command=(env "${lyrabox_env[@]}" "$build/src/lyrabox")
 before_command=(env "${lyrabox_env[@]}" LD_LIBRARY_PATH="$(dirname "${BEFORE:-.}")" "${BEFORE:-}")
 
 strawberry_home="$work/strawberry"
+# A temporary folder of its own: Strawberry keeps one instance per user through a socket there, and
+# would hand over to a Strawberry started elsewhere on the machine instead of showing a window.
 strawberry_env=(HOME="$strawberry_home" XDG_CONFIG_HOME="$strawberry_home/.config"
-  XDG_CACHE_HOME="$strawberry_home/.cache" XDG_DATA_HOME="$strawberry_home/.local/share")
+  XDG_CACHE_HOME="$strawberry_home/.cache" XDG_DATA_HOME="$strawberry_home/.local/share"
+  TMPDIR="$strawberry_home/tmp")
 strawberry_command=(env "${strawberry_env[@]}" strawberry --language "$language")
+mkdir -p "$strawberry_home/tmp"
 have_strawberry=""
 command -v strawberry >/dev/null && have_strawberry=1
 
