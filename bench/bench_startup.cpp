@@ -10,6 +10,8 @@
 //    the CPU time the process spent until then (cpu_ms, every thread);
 //  - the view model's merged song, album and artist lists rebuilt after a change of the import
 //    store.
+// "bench_startup --imported-library COUNT" only lays COUNT imported songs into the home that
+// LYRABOX_HOME names, for timing the real executable against other players (bench/first-frame.sh).
 #include "support/GeneratedMusicFolder.h"
 #include "support/ImportedLibraryFixture.h"
 #include "support/ProcessMemory.h"
@@ -240,6 +242,11 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--imported-library") == 0)
+        return ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                             ImportedLibraryFixture::generated(QByteArray(argv[2]).toLongLong()))
+            ? 0
+            : 1;
     QGuiApplication application(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);

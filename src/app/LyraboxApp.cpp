@@ -188,6 +188,9 @@ void LyraboxApp::trimHeapAfterBursts(QQuickWindow &window)
 
 void LyraboxApp::runStartupWork()
 {
+    // The first frame listed the imported songs as their index holds them; their files are
+    // checked now that it is on screen.
+    LocalMusicImportService::shared().checkIndexedFiles();
     BackendStartup::run(LoggingService::shared(), UpdateService::shared(), AnnouncementService::shared());
 }
 

@@ -5,8 +5,13 @@
 #include "platform/AppPaths.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +24,16 @@ Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QByteArray readIndex()
+{
+    QFile file(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic/index.json"_s));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 // The whole application on a home with a large imported library: the window's very first frame
 // lists the songs, as it lists a music folder's kept index, instead of the loading text.
 class TestFirstFrame : public QObject
@@ -27,6 +42,7 @@ class TestFirstFrame : public QObject
 
 private slots:
     void importedSongsAreListedInTheFirstFrame();
+    void aSongWhoseFileIsGoneLeavesOnceTheWindowIsShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,6 +104,22 @@ void TestFirstFrame::importedSongsAreListedInTheFirstFrame()
     QVERIFY(m_first.listShown);
     QCOMPARE(m_first.listedRows, songCount);
     QCOMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), songCount);
+}
+
+// The first frame lists the songs as their index holds them; their files are checked once it is
+// on screen, and a song whose file was removed while the program was closed leaves the list.
+void TestFirstFrame::aSongWhoseFileIsGoneLeavesOnceTheWindowIsShown()
+{
+    ScreenTestApp app;
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          ImportedLibraryFixture::generated(3)));
+    const QJsonArray index = QJsonDocument::fromJson(readIndex()).array();
+    QVERIFY(QFile::remove(index.at(1).toObject().value(u"assetURL"_s).toString()));
+    QVERIFY(app.start());
+    const LibraryCatalog &catalog = LyraboxViewModel::shared().catalog();
+    QTRY_COMPARE(catalog.allSongs().size(), 2);
+    for (const Song &song : catalog.allSongs())
+        QVERIFY(song.title() != u"歌曲 1"_s);
 }
 
 QTEST_MAIN(TestFirstFrame)

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <chrono>
 #include <memory>
@@ -106,6 +107,8 @@ private slots:
     void rescanRequestedTwiceRunsOnce();
     void extractMetadataAndSaveAddsOnce();
     void songsSurviveARestart();
+    void storedSongsAreListedBeforeTheirFilesAreChecked_data();
+    void storedSongsAreListedBeforeTheirFilesAreChecked();
     void songsOfOneAlbumShareItsNames();
     void failedIndexWriteIsNotReportedAsSuccess();
     void indexEntriesReadWithTheirDefaults_data();
@@ -620,6 +623,60 @@ void TestLocalMusicImportService::songsSurviveARestart()
     QCOMPARE(entry.value("hasArtwork").toBool(), true);
     QCOMPARE(entry.value("hasLyrics").toBool(), true);
     QVERIFY(!entry.contains("artworkData"));
+}
+
+void TestLocalMusicImportService::storedSongsAreListedBeforeTheirFilesAreChecked_data()
+{
+    QTest::addColumn<bool>("audioGone");
+    QTest::addColumn<bool>("coverUnderItsId");
+    QTest::addColumn<int>("checkedCount");
+    QTest::addColumn<int>("publishes");
+
+    QTest::addRow("nothing changed: listed once") << false << false << 3 << 1;
+    QTest::addRow("an audio file gone") << true << false << 2 << 2;
+    QTest::addRow("a cover file under the song's id") << false << true << 3 << 2;
+}
+
+// A large library reaches the window before anything but its index is read: the songs are listed
+// as stored, and what the check of their files finds is published afterwards, only if it changed
+// something. Imports wait for the check.
+void TestLocalMusicImportService::storedSongsAreListedBeforeTheirFilesAreChecked()
+{
+    QFETCH(bool, audioGone);
+    QFETCH(bool, coverUnderItsId);
+    QFETCH(int, checkedCount);
+    QFETCH(int, publishes);
+
+    QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
+                                          ImportedLibraryFixture::generated(3)));
+    const QString metadata = QDir(AppPaths::applicationSupportDirectory()).filePath("LocalMusic");
+    const QJsonObject first = QJsonDocument::fromJson(readFile(metadata + "/index.json")).array().first().toObject();
+    if (audioGone)
+        QVERIFY(QFile::remove(first.value("assetURL").toString()));
+    if (coverUnderItsId)
+        writeFile(metadata + '/' + first.value("id").toString() + "_artwork.jpg", "\xff\xd8\xff");
+
+    QThreadPool pool;
+    LocalMusicImportService service(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(), &pool,
+                                    nullptr, LocalMusicImportService::IndexLoading::InBackground);
+    QSignalSpy published(&service, &LocalMusicImportService::importedSongsChanged);
+    service.waitForIndex();
+    QVERIFY(service.isIndexLoaded());
+    QCOMPARE(published.count(), 1);
+    QCOMPARE(service.importedSongs().size(), 3);
+    QVERIFY(!service.importedSongs().first().artworkURL());
+
+    const QFuture<std::optional<Song>> import = service.importFile(QUrl::fromLocalFile(m_picked.filePath("none.mp3")));
+    QVERIFY(!import.isFinished());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(checkedCount)));
+    service.checkIndexedFiles();
+    QVERIFY(!awaitFuture(import));
+    QCOMPARE(service.importedSongs().size(), checkedCount);
+    QCOMPARE(published.count(), publishes);
+    QCOMPARE(service.importedSongs().first().title(), audioGone ? QStringLiteral("歌曲 1") : QStringLiteral("歌曲 0"));
+    QCOMPARE(service.importedSongs().first().artworkURL(),
+             coverUnderItsId ? std::optional(QUrl::fromLocalFile(metadata + '/' + first.value("id").toString() + "_artwork.jpg"))
+                             : std::nullopt);
 }
 
 namespace {

@@ -133,6 +133,40 @@ void ImportedSongIndex::keepAside(bool keepOriginal)
 
 ImportedSongIndex::LoadResult ImportedSongIndex::load()
 {
+    LoadResult result = read();
+    if (result.songs)
+        checkFiles(*result.songs, result.formerIds);
+    return result;
+}
+
+bool ImportedSongIndex::checkFiles(QList<Song> &songs, const QHash<QString, QString> &formerIds) const
+{
+    const qsizetype before = songs.size();
+    songs.removeIf([](const Song &song) {
+        return song.assetURL() && !QFileInfo::exists(song.assetURL()->toLocalFile());
+    });
+    bool changed = songs.size() != before;
+    // The stored cover wins, then a cover file under the song's id, then one under its former id.
+    for (qsizetype i = 0; i < songs.size(); ++i) {
+        const Song &song = songs.at(i);
+        if (song.artworkURL() && QFileInfo(song.artworkURL()->toLocalFile()).isFile())
+            continue;
+        for (const QString &id : {song.id(), formerIds.value(song.id())}) {
+            if (id.isEmpty() || !QFileInfo(coverFilePath(id)).isFile())
+                continue;
+            const QUrl cover = QUrl::fromLocalFile(coverFilePath(id));
+            if (song.artworkURL() != cover) {
+                songs[i].setArtworkURL(cover);
+                changed = true;
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
+ImportedSongIndex::LoadResult ImportedSongIndex::read()
+{
     LoadResult result;
     QFile file(filePath());
     if (!file.exists())
@@ -165,10 +199,12 @@ ImportedSongIndex::LoadResult ImportedSongIndex::load()
         }
         EntryOutcome outcome;
         if (std::optional<Song> song = songFromEntry(value.toObject(), texts, &outcome)) {
+            if (outcome.formerId) {
+                result.idsMigrated = true;
+                result.formerIds.insert(song->id(), *outcome.formerId);
+            }
             songs.append(std::move(*song));
-            result.idsMigrated = result.idsMigrated || outcome.idMigrated;
         }
-        // An entry whose audio file is gone simply leaves with the next write.
         someUnreadable = someUnreadable || outcome.malformed;
     }
     if (someUnreadable) {
@@ -204,36 +240,23 @@ std::optional<Song> ImportedSongIndex::songFromEntry(const QJsonObject &entry, S
 
     const QString audioPath = storedPath(assetPath);
     std::optional<QUrl> assetURL;
-    if (!audioPath.isEmpty()) {
-        if (!QFileInfo::exists(audioPath))
-            return std::nullopt;
+    if (!audioPath.isEmpty())
         assetURL = QUrl::fromLocalFile(audioPath);
-    }
     const QString newId = ImportedFileNames::songId(audioPath);
     const QString albumId = texts.shared(QStringLiteral("album_") + ImportedFileNames::stableHash(album.toString()));
     const QJsonValue storedId = entry.value(QStringLiteral("id"));
     const QString oldId = storedId.isString() ? storedId.toString() : QString();
     if (oldId != newId) {
-        outcome->idMigrated = true;
+        outcome->formerId = oldId;
         qCInfo(lcImport).noquote() << QStringLiteral("🔄 迁移歌曲ID: ") + title.toString();
         qCInfo(lcImport).noquote() << QStringLiteral("  - 旧ID: ") + oldId;
         qCInfo(lcImport).noquote() << QStringLiteral("  - 新ID: ") + newId;
     }
 
-    // The cover stays in its file; only its address is kept. The stored address wins, then a
-    // cover file under the new id, then one under the old id.
+    // The cover stays in its file; only its address is kept (checkFiles looks for it).
     std::optional<QUrl> artworkURL;
-    const QJsonValue storedCover = entry.value(QStringLiteral("artworkURL"));
-    if (const QString coverPath = storedPath(storedCover); !coverPath.isEmpty())
+    if (const QString coverPath = storedPath(entry.value(QStringLiteral("artworkURL"))); !coverPath.isEmpty())
         artworkURL = QUrl::fromLocalFile(coverPath);
-    if (!artworkURL || !QFileInfo(artworkURL->toLocalFile()).isFile()) {
-        for (const QString &id : {newId, oldId}) {
-            if (!id.isEmpty() && QFileInfo(coverFilePath(id)).isFile()) {
-                artworkURL = QUrl::fromLocalFile(coverFilePath(id));
-                break;
-            }
-        }
-    }
 
     const QJsonValue lyrics = entry.value(QStringLiteral("embeddedLyrics"));
     Song song(Song::Source::Imported, newId, title.toString(), texts.shared(artist.toString()), texts.shared(album.toString()), albumId,

@@ -2,6 +2,7 @@
 
 #include "models/Song.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,13 +13,17 @@ class SharedTexts;
 // the bytes are read when first needed.
 //
 // Reading recomputes every song's id from its audio file's name and its album id from its
-// album; an entry whose id changed is reported so that the caller rewrites the index.
+// album; an entry whose id changed is reported so that the caller rewrites the index. Reading
+// looks at no file but the index itself, so a large library is listed at once; checking the
+// songs' files (checkFiles) is a second step: a song whose audio file is gone leaves the list,
+// and a song whose stored cover is not there takes the cover file kept under its id.
 //
 // Writing goes through StoredFileWriter: a failed write (a full disk) leaves the old file as it
 // was. A stored index that cannot be read is kept aside under a new name before anything else can
 // be written, and when that is not possible the index is never written in this run, so one torn
 // file never empties the library. Entries that do not read (not an object, a required key
-// missing) are skipped one by one; the others are kept. Main thread.
+// missing) are skipped one by one; the others are kept. One thread at a time; checkFiles may run
+// on any thread, beside the others.
 class ImportedSongIndex
 {
 public:
@@ -32,8 +37,17 @@ public:
         bool idsMigrated = false;
         // There was an index, but it did not read as a list at all (torn, zeroed, overwritten).
         bool damaged = false;
+        // The stored id of each song whose id changed, by its new id: its cover file may still
+        // carry the old one.
+        QHash<QString, QString> formerIds;
     };
 
+    // The songs of the index as stored, their files not yet checked.
+    LoadResult read();
+    // Drops the songs whose audio file is gone and finds the cover files of songs whose stored
+    // cover is missing; true when that changed the list.
+    bool checkFiles(QList<Song> &songs, const QHash<QString, QString> &formerIds) const;
+    // Both steps at once.
     LoadResult load();
     // False (and a log line) when the file could not be written.
     bool save(const QList<Song> &songs);
@@ -46,7 +60,8 @@ public:
 private:
     struct EntryOutcome
     {
-        bool idMigrated = false;
+        // The stored id, when it differs from the one made again.
+        std::optional<QString> formerId;
         // A required key is missing or of another type.
         bool malformed = false;
     };

@@ -94,20 +94,21 @@ LocalMusicImportService::LocalMusicImportService(const QString &documentsDirecto
     QDir().mkpath(m_metadataDirectory);
     LegacyImportMigration::migrateLegacyImportedMusicIfNeeded(m_documentsDirectory, m_metadataDirectory);
     if (indexLoading == IndexLoading::Now) {
-        applyLoadedIndex(m_index.load());
+        listIndex(m_index.load());
+        finishIndexCheck(std::nullopt);
         return;
     }
     // Nothing else touches the index until it is in: imports and rescans wait in the queue.
     ++m_tasksInFlight;
     m_indexReading = QtConcurrent::run(m_pool, [this] {
-        ImportedSongIndex::LoadResult loaded = m_index.load();
+        ImportedSongIndex::LoadResult read = m_index.read();
         --m_tasksInFlight;
-        return loaded;
+        return read;
     });
     auto *watcher = new QFutureWatcher<ImportedSongIndex::LoadResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        takeReadIndex();
+        takeReadIndex(false);
     });
     watcher->setFuture(m_indexReading);
 }
@@ -196,18 +197,15 @@ bool LocalMusicImportService::appendSong(const Song &song)
     return true;
 }
 
-void LocalMusicImportService::applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded)
+void LocalMusicImportService::listIndex(const ImportedSongIndex::LoadResult &read)
 {
-    if (loaded.songs) {
-        setImportedSongs(*loaded.songs);
-        if (loaded.idsMigrated && saveImportedSongsIndex())
-            qCInfo(lcImport).noquote() << QStringLiteral("💾 已保存迁移后的歌曲索引");
-    }
-    qCInfo(lcImport).noquote() << QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size());
-    m_indexLoaded = true;
+    if (read.songs)
+        setImportedSongs(*read.songs);
+    m_readIndex = read;
+    // The songs are in the list now: the reading need not hold them too.
+    m_readIndex.songs.reset();
+    m_indexState = IndexState::Listed;
     emit indexLoaded();
-    if (loaded.damaged)
-        rebuildIndexFromFiles();
 }
 
 void LocalMusicImportService::waitForIndex()
@@ -215,14 +213,41 @@ void LocalMusicImportService::waitForIndex()
     // A reading not yet started is run here, on the waiting thread, rather than queued behind the
     // pool's other work.
     m_indexReading.waitForFinished();
-    takeReadIndex();
+    takeReadIndex(true);
 }
 
-void LocalMusicImportService::takeReadIndex()
+void LocalMusicImportService::takeReadIndex(bool holdCheck)
 {
-    if (m_indexLoaded || !m_indexReading.isValid())
+    if (m_indexState != IndexState::Reading || !m_indexReading.isValid())
         return;
-    applyLoadedIndex(m_indexReading.takeResult());
+    listIndex(m_indexReading.takeResult());
+    if (!holdCheck)
+        checkIndexedFiles();
+}
+
+void LocalMusicImportService::checkIndexedFiles()
+{
+    if (m_indexState != IndexState::Listed)
+        return;
+    m_indexState = IndexState::Checking;
+    inBackground(
+        [index = m_index, songs = m_importedSongs, formerIds = m_readIndex.formerIds]() mutable {
+            return index.checkFiles(songs, formerIds) ? std::optional<QList<Song>>(std::move(songs)) : std::nullopt;
+        },
+        [this](const std::optional<QList<Song>> &checked) { finishIndexCheck(checked); });
+}
+
+void LocalMusicImportService::finishIndexCheck(const std::optional<QList<Song>> &checked)
+{
+    if (checked)
+        setImportedSongs(*checked);
+    if (m_readIndex.idsMigrated && saveImportedSongsIndex())
+        qCInfo(lcImport).noquote() << QStringLiteral("💾 已保存迁移后的歌曲索引");
+    qCInfo(lcImport).noquote() << QStringLiteral("📂 本地音乐: 从缓存加载 %1 首歌曲").arg(m_importedSongs.size());
+    m_indexState = IndexState::Checked;
+    if (m_readIndex.damaged)
+        rebuildIndexFromFiles();
+    m_readIndex = {};
     if (!m_operationRunning && !m_pendingOperations.empty())
         runNextOperation();
 }
@@ -267,7 +292,7 @@ void LocalMusicImportService::saveIndexIfDue()
 void LocalMusicImportService::enqueue(Operation operation)
 {
     m_pendingOperations.push_back(std::move(operation));
-    if (!m_operationRunning && m_indexLoaded)
+    if (!m_operationRunning && m_indexState == IndexState::Checked)
         runNextOperation();
 }
 

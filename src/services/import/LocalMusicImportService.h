@@ -63,10 +63,12 @@ class LocalMusicImportService : public QObject, public SongSource
     Q_PROPERTY(QString importProgressText READ importProgressText NOTIFY importProgressTextChanged)
 
 public:
-    // When the constructor's reading of "index.json" ends: inside the constructor, or later, on the
-    // pool, so a window can show before a large index is in. Until then the list is empty, and
-    // imports and rescans wait in the queue; the songs arrive with importedSongsChanged, then
-    // indexLoaded.
+    // When the constructor's reading of "index.json" ends: inside the constructor, songs and files
+    // checked, or later, in two steps on the pool, so a window can show before a large index is
+    // in. Until the songs are in the list is empty; they arrive as stored, with
+    // importedSongsChanged, then indexLoaded. Their files are checked next, and only a change
+    // (an audio file gone, a cover found elsewhere) is published again. Imports and rescans wait
+    // in the queue until the check is done.
     enum class IndexLoading { Now, InBackground };
 
     // Creates the folders it needs, takes over a legacy store, reads the index. The pool runs
@@ -90,11 +92,16 @@ public:
     const QString &musicDirectory() const { return m_documentsDirectory; }
     const QString &metadataDirectory() const { return m_metadataDirectory; }
 
-    bool isIndexLoaded() const { return m_indexLoaded; }
+    // The stored songs are listed (their files may still be under check).
+    bool isIndexLoaded() const { return m_indexState != IndexState::Reading; }
     // Waits for the index read in the background and lists its songs now, unless they are in
     // already; the window calls it before its first frame, so a large library is listed in that
-    // frame rather than after it. Main thread.
+    // frame rather than after it. The check of their files then waits for checkIndexedFiles(),
+    // which the window calls once its first frame is on screen. Main thread.
     void waitForIndex();
+    // Starts the check of the listed songs' files on the pool, unless it has started; a reading
+    // nobody waited for starts it by itself.
+    void checkIndexedFiles();
     const QList<Song> &importedSongs() const { return m_importedSongs; }
     QList<Song> songs() const override { return m_importedSongs; }
     bool isImporting() const { return m_isImporting; }
@@ -161,9 +168,13 @@ private:
     void setImportProgress(double value);
     void setImportProgressText(const QString &value);
 
-    void applyLoadedIndex(const ImportedSongIndex::LoadResult &loaded);
+    // The songs of the index, as read.
+    void listIndex(const ImportedSongIndex::LoadResult &read);
+    // After the check: its changes (songs when the list changed), the migrated ids written, then
+    // the queue may run.
+    void finishIndexCheck(const std::optional<QList<Song>> &checked);
     // Lists the songs of the background reading once it is done, the first time only.
-    void takeReadIndex();
+    void takeReadIndex(bool holdCheck);
     void rebuildIndexFromFiles();
     bool saveImportedSongsIndex();
     // Writes the index when enough songs or time have gathered since the last write.
@@ -196,9 +207,12 @@ private:
     CoverFileCache m_covers;
 
     // Main thread only.
-    bool m_indexLoaded = false;
+    enum class IndexState { Reading, Listed, Checking, Checked };
+    IndexState m_indexState = IndexState::Reading;
     // The background reading of the index; none when it was read in the constructor.
     QFuture<ImportedSongIndex::LoadResult> m_indexReading;
+    // What the check and its end need of the reading (its songs are in the list).
+    ImportedSongIndex::LoadResult m_readIndex;
     QList<Song> m_importedSongs;
     QSet<QString> m_songIds;
     bool m_isImporting = false;
