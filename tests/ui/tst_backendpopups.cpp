@@ -278,6 +278,9 @@ void TestBackendPopups::announcementsOneAfterAnother()
 
 void TestBackendPopups::updatePopupWithSkipAndLater()
 {
+    // Until an update is offered neither update page is made (a start without one costs nothing).
+    QVERIFY(!item("updateCard"));
+    QVERIFY(!item("forceUpdateButton"));
     const QString download = "https://downloads.example.org/lyrabox-9.9.0.deb";
     m_backend->setUpdateCheck(updateCheck(download, false));
     checkForUpdates();

@@ -40,14 +40,20 @@ Item {
         }
     }
 
-    AnnouncementPopupView {
-        objectName: "announcementPopup"
+    // Made the first time an announcement shows, then kept: a start with none due makes no card.
+    BoundLoader {
+        id: card
+
         anchors.fill: parent
-        theme: ThemeManager.defaultTheme
-        entry: container.entry
-        onReadRequested: popupModel.markAsRead()
-        onIgnoreRequested: popupModel.markAsIgnored()
-        onPostponeRequested: hours => popupModel.postpone(hours)
-        onBackdropClicked: popupModel.backdropClicked()
+        active: container.shown || card.item !== null
+        sourceComponent: AnnouncementPopupView {
+            objectName: "announcementPopup"
+            theme: ThemeManager.defaultTheme
+            entry: container.entry
+            onReadRequested: popupModel.markAsRead()
+            onIgnoreRequested: popupModel.markAsIgnored()
+            onPostponeRequested: hours => popupModel.postpone(hours)
+            onBackdropClicked: popupModel.backdropClicked()
+        }
     }
 }

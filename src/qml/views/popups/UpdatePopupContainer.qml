@@ -16,20 +16,15 @@ Item {
         id: updateModel
     }
 
-    UpdatePopupView {
+    // Each page is made the first time it shows, then kept: a start with no update to offer makes
+    // neither. The layer around it exists from the start and does the fading.
+    Item {
         objectName: "updatePopup"
         anchors.fill: parent
         visible: opacity > 0
         enabled: updateModel.showsPopup
         opacity: updateModel.showsPopup ? 1 : 0
         scale: updateModel.showsPopup ? 1 : 0.9
-        theme: container.theme
-        versionLine: updateModel.versionLine
-        releaseNotes: updateModel.releaseNotes
-        hasReleaseNotes: updateModel.hasReleaseNotes
-        onUpdateRequested: updateModel.openForUpdate()
-        onSkipRequested: updateModel.skipVersion()
-        onLaterRequested: updateModel.dismissUpdate()
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -37,23 +32,48 @@ Item {
         Behavior on scale {
             SpringAnimation { spring: 4.5; damping: 0.45; epsilon: 0.002 }
         }
+
+        BoundLoader {
+            id: updatePopup
+
+            anchors.fill: parent
+            active: updateModel.showsPopup || updatePopup.item !== null
+            sourceComponent: UpdatePopupView {
+                theme: container.theme
+                versionLine: updateModel.versionLine
+                releaseNotes: updateModel.releaseNotes
+                hasReleaseNotes: updateModel.hasReleaseNotes
+                onUpdateRequested: updateModel.openForUpdate()
+                onSkipRequested: updateModel.skipVersion()
+                onLaterRequested: updateModel.dismissUpdate()
+            }
+        }
     }
 
-    ForceUpdateView {
+    Item {
         objectName: "forceUpdatePage"
         anchors.fill: parent
         visible: opacity > 0
         enabled: updateModel.showsForceUpdate
         opacity: updateModel.showsForceUpdate ? 1 : 0
-        theme: container.theme
-        latestVersionText: updateModel.latestVersionText
-        releaseNotes: updateModel.releaseNotes
-        hasReleaseNotes: updateModel.hasReleaseNotes
-        appIconSource: updateModel.appIconSource
-        onUpdateRequested: updateModel.openForUpdate()
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+        }
+
+        BoundLoader {
+            id: forceUpdatePage
+
+            anchors.fill: parent
+            active: updateModel.showsForceUpdate || forceUpdatePage.item !== null
+            sourceComponent: ForceUpdateView {
+                theme: container.theme
+                latestVersionText: updateModel.latestVersionText
+                releaseNotes: updateModel.releaseNotes
+                hasReleaseNotes: updateModel.hasReleaseNotes
+                appIconSource: updateModel.appIconSource
+                onUpdateRequested: updateModel.openForUpdate()
+            }
         }
     }
 }
