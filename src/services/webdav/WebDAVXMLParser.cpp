@@ -84,11 +84,6 @@ QString withoutEmptySegments(const QString &path)
     return single;
 }
 
-// The server path an href names, decoded once: the href resolved against the listed address as
-// RFC 3986 says (relative forms, dot segments), its host ignored (proxies write their own), empty
-// segments dropped. An href never carries a query or fragment, so a raw "#" or "?" is part of the
-// name, as are raw spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or
-// the result is no absolute path.
 bool hasDotSegment(QStringView path)
 {
     for (const QStringView segment : path.tokenize(u'/')) {
@@ -98,6 +93,11 @@ bool hasDotSegment(QStringView path)
     return false;
 }
 
+// The server path an href names, decoded once: the href resolved against the listed address as
+// RFC 3986 says (relative forms, dot segments), its host ignored (proxies write their own), empty
+// segments dropped. An href never carries a query or fragment, so a raw "#" or "?" is part of the
+// name, as are raw spaces and non-ASCII letters. Nothing when an escape or its UTF-8 is broken or
+// the result is no absolute path.
 std::optional<QString> resolvedPath(const QString &href, const QUrl &listed)
 {
     static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/%[]";
