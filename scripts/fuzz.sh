@@ -11,7 +11,7 @@ mkdir -p "$crashes"
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
 suppressions="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/support/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -48,7 +48,10 @@ if [ "${LYRABOX_SKIP_SANITIZE:-0}" != 1 ]; then
   timed "sanitizer build" cmake --build build-sanitize --parallel "$jobs"
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# This runtime's own record of each thread's dynamic TLS (kept by intercepting __tls_get_addr) now
+# and then holds a bogus range under glibc 2.36, and the leak check at exit faults reading it; not
+# intercepting leaves that TLS to be found through the heap like any other block.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 timed "tests" dbus-run-session -- "$root/tests/support/test-session.sh" "$root" || status=$?

@@ -296,13 +296,14 @@ void AudioDecoderTest::networkMp3SeekLandsNearTheTime_data()
     QTest::addColumn<qint64>("toleranceFrames");
     QTest::addRow("constant bit rate with its header") << QStringList{"-b:a", "320k"} << qint64(1152);
     QTest::addRow("constant bit rate without a header") << QStringList{"-b:a", "320k", "-write_xing", "0"} << qint64(1152);
-    QTest::addRow("VBR with a table of contents") << QStringList{"-q:a", "0"} << qint64(20 * 44100 / 256);
+    QTest::addRow("VBR with a table of contents") << QStringList{"-q:a", "0"} << qint64(20 * 44100 / 256 + 1152);
 }
 
 // Network MP3 bytes seek from their header's table of contents or their bit rate rather than by
 // reading every frame before the time (which waits for the download): the sound then starts
-// within a frame of the time for a constant bit rate, and within a step of the table (a 256th of
-// the file) for VBR. Noise makes the place where the sound starts unmistakable in the file.
+// within a frame of the time for a constant bit rate, and for VBR within a step of the table (a
+// 256th of the file) and a frame either way, as the demuxer syncs to a frame header near the
+// step's byte. Noise makes the place where the sound starts unmistakable in the file.
 void AudioDecoderTest::networkMp3SeekLandsNearTheTime()
 {
     QFETCH(QStringList, encoder);
