@@ -90,16 +90,29 @@ bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
     return true;
 }
 
+// A stack view takes no clicks while it slides a page in or out; on a loaded machine a slide can
+// stand on one frame longer than the looks below are apart, and so pass for rest.
+static bool insideSlidingStack(const QQuickItem *target)
+{
+    for (const QQuickItem *up = target->parentItem(); up; up = up->parentItem())
+        if (up->inherits("QQuickStackView") && up->property("busy").toBool())
+            return true;
+    return false;
+}
+
 bool ScreenDriver::waitUntilStill(QQuickItem *target) const
 {
     // Pacing a real mouse, which aims at where the target came to rest: looks a frame apart or
     // less would see an animation's first frames as rest.
     constexpr int lookInterval = 50;
+    if (!target)
+        return false;
     QDeadlineTimer deadline(5000);
     for (QPointF previous = centreOf(target); !deadline.hasExpired();) {
         QTest::qWait(lookInterval);
         const QPointF now = centreOf(target);
-        if (now == previous && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now))
+        if (now == previous && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now)
+            && !insideSlidingStack(target))
             return true;
         previous = now;
     }

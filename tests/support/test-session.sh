@@ -27,6 +27,12 @@ display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
+# A second display for the test that drives the desktop's own pointer and keys, where no other
+# test's window can take them.
+pointer_display=":$((${display#:} + 400))"
+Xvfb "$pointer_display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb-pointer.log" 2>&1 &
+pids+=($!)
+export LYRABOX_TEST_POINTER_DISPLAY="$pointer_display"
 
 # Sound goes to a null sink whose monitor the end-to-end tests record with parec.
 pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
@@ -36,7 +42,9 @@ pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
 pactl set-default-sink lyrabox_null >/dev/null 2>&1 || true
 export LYRABOX_TEST_PULSE_SINK=lyrabox_null
 
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for shown in "$display" "$pointer_display"; do
+  for _ in $(seq 50); do xdpyinfo -display "$shown" >/dev/null 2>&1 && break; sleep 0.1; done
+done
 
 # LYRABOX_CTEST_ARGS narrows the run while developing (for example "-R tst_mediaplayer");
 # LYRABOX_SKIP_SANITIZE=1 leaves out the sanitizer build's run.

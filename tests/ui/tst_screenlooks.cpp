@@ -36,7 +36,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -56,9 +55,13 @@ class TestScreenLooks : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain();
+
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void interfaceIsChineseOnAnEnglishDesktop();
     void tabScreensAreReadable_data();
@@ -237,6 +240,15 @@ QStringList faintPictures(QQuickWindow *window, QQuickItem *root, const QString 
 
 } // namespace
 
+void TestScreenLooks::initMain()
+{
+    // The file dialog is driven by the desktop's own pointer and keys (xdotool), which go to
+    // whatever window is on top or focused: on the display the other screen tests share, one of
+    // their windows can take a click or a key meant for the dialog.
+    if (const QByteArray own = qgetenv("LYRABOX_TEST_POINTER_DISPLAY"); !own.isEmpty())
+        qputenv("DISPLAY", own);
+}
+
 void TestScreenLooks::initTestCase()
 {
     // The desktop speaks English; the interface must not.
@@ -295,6 +307,14 @@ void TestScreenLooks::init()
 {
     m_window->resize(430, 900);
     QTRY_COMPARE(m_window->width(), 430);
+}
+
+void TestScreenLooks::cleanup()
+{
+    // A file dialog a failed test leaves open is modal: it would take every click of the tests after.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            dialog->reject();
 }
 
 ContentViewModel *TestScreenLooks::tabs() const
@@ -1039,10 +1059,6 @@ void TestScreenLooks::filePickerIsChineseAndReadable()
     useLook(theme, dark);
     QFileDialog *dialog = openImportFilesPicker();
     QVERIFY(dialog);
-    const auto closeWhenFailed = qScopeGuard([] {
-        if (QFileDialog *left = shownFileDialog(u"audioFilePickerDialog"_s))
-            left->reject();
-    });
     // Chinese throughout, on the theme's own background, every label at 4.5:1.
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
