@@ -1,6 +1,8 @@
 #include "platform/DefaultsStore.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/ByteSource.h"
+#include "platform/audio/GrowingFile.h"
+#include "platform/audio/GrowingFileByteSource.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NetworkAudioStream.h"
 #include "platform/audio/NullSink.h"
@@ -50,10 +52,13 @@
 //     VBR with a table of contents) to sound from there, the Range requests it took, and how far
 //     the sound from there lies from the sound after the same seek in the local file, and when
 //     that is off, how long the heard position takes to move to the sound's place;
+//   - in a three-hour VBR MP3 whose download has finished, read as a stream and as a local file,
+//     the time from a seek near its end to its first block, for a first seek and a second one
+//     near it (the decoder's own time: no link is involved);
 //   - one folder of 10,000 and of 50,000 files: the window's longest event-loop turn while the
 //     scan walks and while it finishes, the scan's wall and processor time beside `rclone lsjson`.
 // Not a timed test: it prints its figures. Run it from the build folder: build/bench/bench_webdav
-// [scan] [bigfolder] [stream] [formats] [seek] [mp3seek].
+// [scan] [bigfolder] [stream] [formats] [seek] [mp3seek] [longmp3].
 namespace {
 
 const QString kUser = QStringLiteral("bench");
@@ -490,6 +495,39 @@ QString makeNoise(const QString &folder, const QString &name, const QStringList 
     return path;
 }
 
+// Milliseconds from a seek to part of the length to the first block from there; -1 without one.
+double msToFirstBlock(AudioDecoder &decoder, double part)
+{
+    QElapsedTimer timer;
+    timer.start();
+    AudioBlock block;
+    const bool sound = decoder.seek(qint64(double(decoder.durationFrames().value_or(0)) * part))
+                       && decoder.read(block) == AudioDecoder::ReadResult::Block;
+    return sound ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+void benchLongMp3Seek(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    auto download = std::make_shared<GrowingFile>(path, size);
+    download->grew(size);
+    download->finish();
+    QString error;
+    const std::unique_ptr<AudioDecoder> streamed = AudioDecoder::open(std::make_shared<GrowingFileByteSource>(download), &error);
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, &error);
+    if (!streamed || !local || !streamed->durationSeconds()) {
+        std::printf("long MP3: %s\n", qPrintable(error));
+        return;
+    }
+    std::printf("seek near the end of a %.0f-minute VBR MP3 (%.0f MB) to its first block:\n",
+                *streamed->durationSeconds() / 60, double(size) / 1e6);
+    for (const auto &[name, decoder] : {std::pair{"streamed", streamed.get()}, std::pair{"local", local.get()}}) {
+        const double first = msToFirstBlock(*decoder, 0.95);
+        const double second = msToFirstBlock(*decoder, 0.96);
+        std::printf("  %-8s first seek %.1f ms, second seek %.1f ms\n", name, first, second);
+    }
+}
+
 QString makeFlac(const QString &folder, const QString &name, int seconds)
 {
     const QString path = QDir(folder).filePath(name);
@@ -664,7 +702,8 @@ void benchFlatFolder(int files)
 
 } // namespace
 
-// Arguments name the parts to run (scan, bigfolder, stream, formats, seek, mp3seek); none runs them all.
+// Arguments name the parts to run (scan, bigfolder, stream, formats, seek, mp3seek, longmp3); none runs
+// them all.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -757,6 +796,11 @@ int main(int argc, char **argv)
                       {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")}, 240),
         };
         benchMp3Seek(network, paths);
+    }
+    if (wanted("longmp3")) {
+        benchLongMp3Seek(makeNoise(media.path(), QStringLiteral("three-hours.mp3"),
+                                   {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("0")},
+                                   3 * 3600));
     }
     qInstallMessageHandler(previous);
     return 0;

@@ -26,15 +26,31 @@ inline void requireSoundBlock(const AudioDecoder &decoder, const AudioBlock &blo
         FuzzSupport::require(std::isfinite(sample));
 }
 
-// Decodes what the decoder gives, then seeks back and decodes once more: the paths a played song
-// takes. A tiny input may claim hours of silence, so the blocks are bounded.
+// A seek, then a few blocks from there: the first starts at the frame asked for or later (what
+// lies before it is dropped), never before.
+inline void seekAndDecode(AudioDecoder &decoder, qint64 frame)
+{
+    if (!decoder.seek(frame))
+        return;
+    AudioBlock block;
+    for (int i = 0; i < 8 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i) {
+        requireSoundBlock(decoder, block);
+        if (i == 0)
+            FuzzSupport::require(block.firstFrame >= frame);
+    }
+}
+
+// Decodes what the decoder gives, then seeks far ahead, back into what was read and back to the
+// start, decoding a little after each: the paths a played song takes (a streamed MP3 places a
+// far seek by its bit rate or table of contents, and what it placed by the frames before). A
+// tiny input may claim hours of silence, so the blocks are bounded.
 inline void decodeThrough(AudioDecoder &decoder)
 {
     requireSoundOutput(decoder);
     AudioBlock block;
     for (int i = 0; i < 2000 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i)
         requireSoundBlock(decoder, block);
-    decoder.seek(0);
-    if (decoder.read(block) == AudioDecoder::ReadResult::Block)
-        requireSoundBlock(decoder, block);
+    const qint64 length = decoder.durationFrames().value_or(qint64(decoder.format().sampleRate) * 600);
+    for (const double part : {0.9, 0.3, 0.0})
+        seekAndDecode(decoder, qint64(double(length) * part));
 }

@@ -1,7 +1,7 @@
 #include "decoding/FfmpegAudioDecoder.h"
 
 #include "decoding/FfmpegInput.h"
-#include "decoding/Mp3FrameClock.h"
+#include "decoding/Mp3FastSeek.h"
 #include "decoding/PacketDuration.h"
 
 extern "C" {
@@ -20,11 +20,6 @@ namespace {
 constexpr int kOutputChannels = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
-// Seeks from which a network MP3 may land past its target before it keeps the last landing.
-constexpr int kMaxLandings = 3;
-// Frames before its target a network MP3 of constant bit rate seeks: placed by the bit rate, a
-// time lands within a frame either way. (A table of contents lands at or before its step's time.)
-constexpr int kLandingMargin = 2;
 
 // Integer samples pass the float resampler exactly (scaled by a power of two) as long as nothing is
 // mixed, so an output may hand them on as the integers they were.
@@ -86,11 +81,8 @@ bool readsEndOnlyForLength(const AVInputFormat *container)
     return container && std::strcmp(container->name, "ogg") == 0;
 }
 
-// MP3 keeps no index of its own: FFmpeg finds a time by reading every frame from the last one it
-// has seen. That is quick on disk, but over the network a seek far ahead then waits for the
-// download to get there. Told to seek fast, it goes straight to the byte the time lies at (from
-// the table of contents of a VBR header, else from the bit rate), which a range fetch brings at
-// once; the frames are then counted from there.
+// MP3 keeps no index of its own: on disk FFmpeg finds a time by reading forward, over the network
+// it seeks fast (see Mp3FastSeek).
 bool seeksByReadingForward(const AVInputFormat *container)
 {
     return container && std::strcmp(container->name, "mp3") == 0;
@@ -132,29 +124,8 @@ struct State
     int resamplerRate = 0;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
-    // A network MP3 reads its first packet at open (to learn where its frames start); it is the
-    // first one read() hands on.
-    AVPacket *firstPacket = nullptr;
-    // Network MP3 only: gives the frame a fast seek lands on its own time (the demuxer gives it the
-    // time asked for). The first packet after a seek is that frame; the timestamps that follow are
-    // moved by what it was off.
-    std::optional<Mp3FrameClock> mp3Clock;
-    int64_t firstTimestamp = 0;
-    int64_t frameDuration = 0;
-    // The time the last seek went for, until its landing is read.
-    std::optional<int64_t> landingTarget;
-    int64_t timestampShift = 0;
-    // A landing whose time waits for the bytes before it: where it lies, its header, and the
-    // time the demuxer gave it.
-    struct Unplaced
-    {
-        int64_t position;
-        uint8_t header[4];
-        int64_t timestamp;
-    };
-    std::optional<Unplaced> unplaced;
-    // Frames by which the sound since the seek lies later than its timestamps said.
-    qint64 landingCorrection = 0;
+    // Network MP3 only: every packet is read and every seek made through it.
+    std::unique_ptr<Mp3FastSeek> mp3Seek;
     int streamIndex = -1;
     AVRational timeBase{0, 1};
     AudioFormat format;
@@ -170,8 +141,8 @@ struct State
     ~State()
     {
         av_frame_free(&frame);
+        mp3Seek.reset();
         av_packet_free(&packet);
-        av_packet_free(&firstPacket);
         swr_free(&resampler);
         av_channel_layout_uninit(&resamplerLayout);
         avcodec_free_context(&codecContext);
@@ -252,103 +223,20 @@ struct State
         return openResampler();
     }
 
-    void startMp3Clock()
+    void startMp3Seek()
     {
-        if (!(formatContext->flags & AVFMT_FLAG_FAST_SEEK))
-            return;
-        firstPacket = av_packet_alloc();
-        if (!firstPacket)
-            return;
-        int read = 0;
-        while ((read = av_read_frame(formatContext, firstPacket)) == 0 && firstPacket->stream_index != streamIndex)
-            av_packet_unref(firstPacket);
-        // A failure comes again on the next read().
-        if (read < 0 || firstPacket->pos < 0 || firstPacket->dts == AV_NOPTS_VALUE)
-            return;
-        firstTimestamp = firstPacket->dts;
-        frameDuration = firstPacket->duration;
-        if (frameDuration > 0)
-            mp3Clock = Mp3FrameClock::start(source->anotherReader(), firstPacket->pos);
+        if (formatContext->flags & AVFMT_FLAG_FAST_SEEK)
+            mp3Seek = Mp3FastSeek::start(formatContext, streamIndex, *source);
     }
 
-    int64_t landingMargin() const { return mp3Clock->constantBitRate() ? kLandingMargin * frameDuration : 0; }
+    int nextPacket() { return mp3Seek ? mp3Seek->read(packet) : av_read_frame(formatContext, packet); }
 
-    // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
-    // landing before the target, from where the sound up to it is dropped.
-    bool seekBefore(int64_t timestamp, int64_t margin)
+    bool seekTo(int64_t timestamp)
     {
-        landingTarget = timestamp;
-        timestampShift = 0;
-        unplaced.reset();
-        landingCorrection = 0;
-        return av_seek_frame(formatContext, streamIndex, std::max<int64_t>(timestamp - margin, 0), AVSEEK_FLAG_BACKWARD)
-               >= 0;
-    }
-
-    // The packet is the frame a fast seek landed on: its timestamp becomes its own frame's, which is
-    // returned; nothing when that is not known yet (see placeLater).
-    std::optional<int64_t> placeLanding(const AVPacket &landed)
-    {
-        if (landed.pos < 0 || landed.size < 4 || landed.dts == AV_NOPTS_VALUE)
-            return std::nullopt;
-        const std::optional<int64_t> index = mp3Clock->frameIndexAt(landed.pos, landed.data);
-        if (!index) {
-            unplaced = Unplaced{landed.pos, {landed.data[0], landed.data[1], landed.data[2], landed.data[3]}, landed.dts};
-            return std::nullopt;
-        }
-        const int64_t placed = firstTimestamp + *index * frameDuration;
-        timestampShift = placed - landed.dts;
-        return placed;
-    }
-
-    // A VBR landing past the download has only the time its table of contents gives; the download
-    // brings the bytes before it later (after the rest of the file from there). Once they are at
-    // hand the landing gets its own time, and the sound since the seek is known to lie that much
-    // off.
-    void placeLater()
-    {
-        if (!unplaced || source->bytesAtHand() < unplaced->position)
-            return;
-        const std::optional<int64_t> index = mp3Clock->frameIndexAt(unplaced->position, unplaced->header);
-        if (index) {
-            const int64_t late = firstTimestamp + *index * frameDuration - unplaced->timestamp;
-            timestampShift += late;
-            landingCorrection += toFrames(late);
-        }
-        unplaced.reset();
-    }
-
-    // The next packet of the file, the one read at open first.
-    int nextPacket()
-    {
-        if (firstPacket && firstPacket->data) {
-            av_packet_move_ref(packet, firstPacket);
-            return 0;
-        }
-        int result = av_read_frame(formatContext, packet);
-        int64_t margin = landingMargin();
-        for (int landings = 1; result == 0 && landingTarget && packet->stream_index == streamIndex; ++landings) {
-            const std::optional<int64_t> placed = placeLanding(*packet);
-            if (!placed || *placed <= *landingTarget || landings == kMaxLandings) {
-                landingTarget.reset();
-                break;
-            }
-            // Landed past the target (the bytes a table step names begin later than its time): once
-            // more, from further before it.
-            av_packet_unref(packet);
-            margin += 2 * (*placed - *landingTarget);
-            if (!seekBefore(*landingTarget, margin))
-                return AVERROR(EIO);
-            result = av_read_frame(formatContext, packet);
-        }
-        if (result < 0 || packet->stream_index != streamIndex)
-            return result;
-        placeLater();
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts += timestampShift;
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts += timestampShift;
-        return 0;
+        if (mp3Seek)
+            return mp3Seek->seek(timestamp);
+        return av_seek_frame(formatContext, streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) >= 0
+               || av_seek_frame(formatContext, streamIndex, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0;
     }
 
     // Every frame leaves the resampler in the output format announced at open: stereo float at
@@ -499,7 +387,7 @@ std::unique_ptr<AudioDecoder> openFfmpegDecoder(std::shared_ptr<ByteSource> sour
     if (!state->openStream())
         return failure(state->errorText);
     state->measureDuration();
-    state->startMp3Clock();
+    state->startMp3Seek();
     return std::make_unique<FfmpegAudioDecoder>(std::move(state));
 }
 
@@ -574,7 +462,7 @@ AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
 
 qint64 FfmpegAudioDecoder::takeLandingCorrection()
 {
-    return std::exchange(m_state->landingCorrection, 0);
+    return m_state->mp3Seek ? m_state->toFrames(m_state->mp3Seek->takeLandingCorrection()) : 0;
 }
 
 bool FfmpegAudioDecoder::seek(qint64 frame)
@@ -585,13 +473,8 @@ bool FfmpegAudioDecoder::seek(qint64 frame)
     int64_t timestamp = av_rescale_q(frame, AVRational{1, s.format.sampleRate}, s.timeBase);
     if (stream->start_time != AV_NOPTS_VALUE)
         timestamp += stream->start_time;
-    if (s.mp3Clock ? !s.seekBefore(timestamp, s.landingMargin())
-                   : av_seek_frame(s.formatContext, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0
-                         && av_seek_frame(s.formatContext, s.streamIndex, timestamp,
-                                          AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+    if (!s.seekTo(timestamp))
         return false;
-    if (s.firstPacket)
-        av_packet_unref(s.firstPacket);
     avcodec_flush_buffers(s.codecContext);
     if (s.resampler)
         swr_init(s.resampler);

@@ -1,0 +1,148 @@
+#include "decoding/Mp3FastSeek.h"
+
+#include "platform/audio/ByteSource.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Seeks from which a landing past its target may be left for another before the last is kept.
+constexpr int kMaxLandings = 3;
+// Frames before its target a file of constant bit rate seeks: placed by the bit rate, a time
+// lands within a frame either way. (A table of contents lands at or before its step's time.)
+constexpr int kLandingMargin = 2;
+
+} // namespace
+
+Mp3FastSeek::Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSource &source, AVPacket *firstPacket)
+    : m_context(context)
+    , m_streamIndex(streamIndex)
+    , m_source(source)
+    , m_firstPacket(firstPacket)
+{
+}
+
+Mp3FastSeek::~Mp3FastSeek()
+{
+    av_packet_free(&m_firstPacket);
+}
+
+std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int streamIndex, const ByteSource &source)
+{
+    AVPacket *first = av_packet_alloc();
+    if (!first)
+        return nullptr;
+    std::unique_ptr<Mp3FastSeek> seek(new Mp3FastSeek(context, streamIndex, source, first));
+    int read = 0;
+    while ((read = av_read_frame(context, first)) == 0 && first->stream_index != streamIndex)
+        av_packet_unref(first);
+    // A failure comes again on the next read().
+    if (read < 0 || first->pos < 0 || first->dts == AV_NOPTS_VALUE)
+        return seek;
+    seek->m_firstTimestamp = first->dts;
+    seek->m_frameDuration = first->duration;
+    if (seek->m_frameDuration > 0)
+        seek->m_clock = Mp3FrameClock::start(source.anotherReader(), first->pos);
+    return seek;
+}
+
+int64_t Mp3FastSeek::landingMargin() const
+{
+    return m_clock->constantBitRate() ? kLandingMargin * m_frameDuration : 0;
+}
+
+bool Mp3FastSeek::seek(int64_t timestamp)
+{
+    av_packet_unref(m_firstPacket);
+    if (!m_clock)
+        return av_seek_frame(m_context, m_streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+    return seekBefore(timestamp, landingMargin());
+}
+
+int64_t Mp3FastSeek::takeLandingCorrection()
+{
+    return std::exchange(m_landingCorrection, 0);
+}
+
+// A fast seek may land on either side of the time asked for: asking a little earlier leaves the
+// landing before the target, from where the sound up to it is dropped.
+bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
+{
+    m_landingTarget = timestamp;
+    m_timestampShift = 0;
+    m_unplaced.reset();
+    m_landingCorrection = 0;
+    return av_seek_frame(m_context, m_streamIndex, std::max<int64_t>(timestamp - margin, 0), AVSEEK_FLAG_BACKWARD)
+           >= 0;
+}
+
+// The packet is the frame a fast seek landed on: its timestamp becomes its own frame's, which is
+// returned; nothing when that is not known yet (see placeLater).
+std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed)
+{
+    if (landed.pos < 0 || landed.size < 4 || landed.dts == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const std::optional<int64_t> index = m_clock->frameIndexAt(landed.pos, landed.data);
+    if (!index) {
+        m_unplaced = Unplaced{landed.pos, {landed.data[0], landed.data[1], landed.data[2], landed.data[3]}, landed.dts};
+        return std::nullopt;
+    }
+    const int64_t placed = m_firstTimestamp + *index * m_frameDuration;
+    m_timestampShift = placed - landed.dts;
+    return placed;
+}
+
+// A VBR landing past the download has only the time its table of contents gives; the download
+// brings the bytes before it later (after the rest of the file from there). Once they are at
+// hand the landing gets its own time, and the sound since the seek is known to lie that much off.
+void Mp3FastSeek::placeLater()
+{
+    if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position)
+        return;
+    const std::optional<int64_t> index = m_clock->frameIndexAt(m_unplaced->position, m_unplaced->header);
+    if (index) {
+        const int64_t late = m_firstTimestamp + *index * m_frameDuration - m_unplaced->timestamp;
+        m_timestampShift += late;
+        m_landingCorrection += late;
+    }
+    m_unplaced.reset();
+}
+
+int Mp3FastSeek::read(AVPacket *packet)
+{
+    if (m_firstPacket->data) {
+        av_packet_move_ref(packet, m_firstPacket);
+        return 0;
+    }
+    int result = av_read_frame(m_context, packet);
+    if (!m_clock)
+        return result;
+    int64_t margin = landingMargin();
+    for (int landings = 1; result == 0 && m_landingTarget && packet->stream_index == m_streamIndex; ++landings) {
+        const std::optional<int64_t> placed = placeLanding(*packet);
+        if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
+            m_landingTarget.reset();
+            break;
+        }
+        // Landed past the target (the bytes a table step names begin later than its time): once
+        // more, from further before it.
+        av_packet_unref(packet);
+        margin += 2 * (*placed - *m_landingTarget);
+        if (!seekBefore(*m_landingTarget, margin))
+            return AVERROR(EIO);
+        result = av_read_frame(m_context, packet);
+    }
+    if (result < 0 || packet->stream_index != m_streamIndex)
+        return result;
+    placeLater();
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += m_timestampShift;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += m_timestampShift;
+    return 0;
+}
