@@ -1,5 +1,6 @@
 #include "decoding/Mp3FastSeek.h"
 
+#include "decoding/MpegAudioFrame.h"
 #include "platform/audio/ByteSource.h"
 
 extern "C" {
@@ -85,11 +86,20 @@ bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
 // returned; nothing when that is not known yet (see placeLater).
 std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed)
 {
-    if (landed.pos < 0 || landed.size < 4 || landed.dts == AV_NOPTS_VALUE)
+    if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE)
         return std::nullopt;
-    const std::optional<int64_t> index = m_clock->frameIndexAt(landed.pos, landed.data);
+    // Landed among bytes that are no frame (a tag between two joined files), the demuxer hands
+    // them on with the frame after them: the landing is that frame.
+    int offset = 0;
+    while (offset + 4 <= landed.size && !MpegAudioFrame::read(landed.data + offset))
+        ++offset;
+    if (offset + 4 > landed.size)
+        return std::nullopt;
+    const uint8_t *header = landed.data + offset;
+    const int64_t position = landed.pos + offset;
+    const std::optional<int64_t> index = m_clock->frameIndexAt(position, header);
     if (!index) {
-        m_unplaced = Unplaced{landed.pos, {landed.data[0], landed.data[1], landed.data[2], landed.data[3]}, landed.dts};
+        m_unplaced = Unplaced{position, {header[0], header[1], header[2], header[3]}, landed.dts};
         return std::nullopt;
     }
     const int64_t placed = m_firstTimestamp + *index * m_frameDuration;
@@ -113,6 +123,24 @@ void Mp3FastSeek::placeLater()
     m_unplaced.reset();
 }
 
+// A landing placed far before its target (a table of contents' step, bytes that are no frames
+// before it) would have the decoder decode all the way there only to drop the sound: the packets
+// before the last few frames ahead of the target are passed over undecoded (those few fill the
+// decoder's bit reservoir, as after a local seek).
+int Mp3FastSeek::skipToTarget(AVPacket *packet)
+{
+    const std::optional<int64_t> before = std::exchange(m_skipBefore, std::nullopt);
+    while (before && packet->dts != AV_NOPTS_VALUE && packet->dts + m_timestampShift < *before) {
+        av_packet_unref(packet);
+        int result = 0;
+        while ((result = av_read_frame(m_context, packet)) == 0 && packet->stream_index != m_streamIndex)
+            av_packet_unref(packet);
+        if (result < 0)
+            return result;
+    }
+    return 0;
+}
+
 int Mp3FastSeek::read(AVPacket *packet)
 {
     if (m_firstPacket->data) {
@@ -126,6 +154,7 @@ int Mp3FastSeek::read(AVPacket *packet)
     for (int landings = 1; result == 0 && m_landingTarget && packet->stream_index == m_streamIndex; ++landings) {
         const std::optional<int64_t> placed = placeLanding(*packet);
         if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
+            m_skipBefore = placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
             m_landingTarget.reset();
             break;
         }
@@ -138,6 +167,9 @@ int Mp3FastSeek::read(AVPacket *packet)
         result = av_read_frame(m_context, packet);
     }
     if (result < 0 || packet->stream_index != m_streamIndex)
+        return result;
+    result = skipToTarget(packet);
+    if (result < 0)
         return result;
     placeLater();
     if (packet->dts != AV_NOPTS_VALUE)

@@ -43,6 +43,7 @@ private:
     bool seekBefore(int64_t timestamp, int64_t margin);
     std::optional<int64_t> placeLanding(const AVPacket &landed);
     void placeLater();
+    int skipToTarget(AVPacket *packet);
 
     AVFormatContext *m_context;
     int m_streamIndex;
@@ -66,4 +67,6 @@ private:
     };
     std::optional<Unplaced> m_unplaced;
     int64_t m_landingCorrection = 0;
+    // Packets that start before this time are not decoded: the landing lay far before the target.
+    std::optional<int64_t> m_skipBefore;
 };

@@ -1,9 +1,9 @@
 #include "decoding/Mp3FrameClock.h"
 
-#include "decoding/MpegAudioFrame.h"
 #include "platform/audio/ByteSource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,6 +11,11 @@ namespace {
 constexpr int kHeaderSize = 4;
 // A VBR header's tag lies after the frame header and its side information (at most 32 bytes).
 constexpr int kTagSearch = kHeaderSize + 32 + 4;
+// One frame in so many counted is kept: a question about a frame counted before walks at most
+// this many frames.
+constexpr int64_t kMarkSpacing = 64;
+// Bytes read at once while counting: the headers of about a hundred frames in one read.
+constexpr int64_t kWindowSize = 64 * 1024;
 
 bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
 {
@@ -23,12 +28,6 @@ bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
         done += got;
     }
     return true;
-}
-
-std::optional<MpegAudioFrame> frameAt(ByteSource &reader, int64_t position)
-{
-    uint8_t header[kHeaderSize];
-    return readAt(reader, position, header, kHeaderSize) ? MpegAudioFrame::read(header) : std::nullopt;
 }
 
 // Where the frames start: after an ID3v2 tag, if the file opens with one.
@@ -45,20 +44,19 @@ int64_t afterId3v2(ByteSource &reader)
 
 } // namespace
 
-Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate, int bitRate)
+Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate)
     : m_reader(std::move(reader))
     , m_firstFrame(firstFrame)
     , m_constantBitRate(constantBitRate)
-    , m_bitRate(bitRate)
+    , m_marks{{0, firstFrame}}
+    , m_frontier{0, firstFrame}
 {
 }
 
 std::optional<Mp3FrameClock> Mp3FrameClock::start(std::shared_ptr<ByteSource> reader, int64_t firstFrame)
 {
-    if (!reader)
-        return std::nullopt;
-    const std::optional<MpegAudioFrame> audio = frameAt(*reader, firstFrame);
-    if (!audio)
+    uint8_t header[kHeaderSize];
+    if (!reader || !readAt(*reader, firstFrame, header, kHeaderSize) || !MpegAudioFrame::read(header))
         return std::nullopt;
     // The frame before the first audio frame, if any, holds the VBR header: "Info" is what
     // encoders write for a constant bit rate, "Xing" and "VBRI" for a varying one.
@@ -74,35 +72,89 @@ std::optional<Mp3FrameClock> Mp3FrameClock::start(std::shared_ptr<ByteSource> re
         };
         constantBitRate = tagged("Info") && !tagged("Xing") && !tagged("VBRI");
     }
-    return Mp3FrameClock(std::move(reader), firstFrame, constantBitRate, audio->bitRate);
+    return Mp3FrameClock(std::move(reader), firstFrame, constantBitRate);
 }
 
-std::optional<int64_t> Mp3FrameClock::frameIndexAt(int64_t position, const uint8_t *header) const
+std::optional<int64_t> Mp3FrameClock::frameIndexAt(int64_t position, const uint8_t *header)
 {
     const std::optional<MpegAudioFrame> landed = MpegAudioFrame::read(header);
     if (!landed || position < m_firstFrame)
         return std::nullopt;
-    if (m_constantBitRate && landed->bitRate == m_bitRate) {
-        // Frames span samplesPerFrame × bitRate / (8 × sampleRate) bytes on average, each within a
-        // byte of it: the nearest whole count is the index.
-        const int64_t bitsPerFrame = int64_t(landed->samplesPerFrame) * landed->bitRate;
-        return ((position - m_firstFrame) * 8 * landed->sampleRate + bitsPerFrame / 2) / bitsPerFrame;
-    }
-    if (m_reader->bytesAtHand() < position)
+    if (const std::optional<int64_t> counted = countedIndexAt(position))
+        return counted;
+    // The bytes before it are at hand, and no frame starts there.
+    if (position <= m_frontier.position)
         return std::nullopt;
-    return countFramesTo(position);
+    return m_constantBitRate ? byBitRate(position, *landed) : std::nullopt;
 }
 
-std::optional<int64_t> Mp3FrameClock::countFramesTo(int64_t position) const
+std::optional<MpegAudioFrame> Mp3FrameClock::frameAt(int64_t position, int64_t limit)
 {
-    int64_t index = 0;
-    for (int64_t at = m_firstFrame; at < position; ++index) {
-        const std::optional<MpegAudioFrame> frame = frameAt(*m_reader, at);
-        if (!frame)
+    if (position < 0 || position + kHeaderSize > limit)
+        return std::nullopt;
+    if (position < m_windowStart || position + kHeaderSize > m_windowStart + int64_t(m_window.size())) {
+        m_window.resize(size_t(std::min(kWindowSize, limit - position)));
+        m_windowStart = position;
+        if (!readAt(*m_reader, position, m_window.data(), int64_t(m_window.size()))) {
+            m_window.clear();
             return std::nullopt;
-        at += frame->length;
-        if (at > position)
-            return std::nullopt;
+        }
     }
-    return index;
+    return MpegAudioFrame::read(m_window.data() + (position - m_windowStart));
+}
+
+std::optional<Mp3FrameClock::Counted> Mp3FrameClock::next(const Counted &at, int64_t limit)
+{
+    const std::optional<MpegAudioFrame> frame = frameAt(at.position, limit);
+    if (!frame)
+        return std::nullopt;
+    // The demuxer hands bytes that open no frame on together with the frame after them, as one:
+    // that frame is the next, wherever its header lies.
+    for (int64_t position = at.position + frame->length; position + kHeaderSize <= limit; ++position) {
+        if (frameAt(position, limit))
+            return Counted{at.index + 1, position};
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> Mp3FrameClock::countedIndexAt(int64_t position)
+{
+    const int64_t limit = m_reader->bytesAtHand();
+    while (m_frontier.position < position) {
+        const std::optional<Counted> after = next(m_frontier, limit);
+        if (!after)
+            return std::nullopt;
+        m_frontier = *after;
+        if (m_frontier.index % kMarkSpacing == 0)
+            m_marks.push_back(m_frontier);
+    }
+    const auto nearest = std::upper_bound(m_marks.cbegin(), m_marks.cend(), position,
+                                          [](int64_t wanted, const Counted &mark) { return wanted < mark.position; });
+    Counted at = *std::prev(nearest);
+    while (at.position < position) {
+        const std::optional<Counted> after = next(at, limit);
+        if (!after)
+            return std::nullopt;
+        at = *after;
+    }
+    return at.position == position ? std::optional<int64_t>(at.index) : std::nullopt;
+}
+
+// Frames span samplesPerFrame × bitRate / (8 × sampleRate) bytes on average, each within one
+// padding unit of it: from the last frame counted, the nearest whole count is the index, if the
+// landing lies where such a frame starts.
+std::optional<int64_t> Mp3FrameClock::byBitRate(int64_t position, const MpegAudioFrame &landed)
+{
+    const std::optional<MpegAudioFrame> counted = frameAt(m_frontier.position, m_reader->bytesAtHand());
+    if (!counted || counted->bitRate != landed.bitRate || counted->sampleRate != landed.sampleRate
+        || counted->samplesPerFrame != landed.samplesPerFrame)
+        return std::nullopt;
+    const int64_t bits = (position - m_frontier.position) * 8 * landed.sampleRate;
+    const int64_t bitsPerFrame = int64_t(landed.samplesPerFrame) * landed.bitRate;
+    const int64_t frames = (bits + bitsPerFrame / 2) / bitsPerFrame;
+    // Layer I pads by a slot of four bytes.
+    const int64_t paddingBits = (landed.samplesPerFrame == 384 ? 4 : 1) * 8 * int64_t(landed.sampleRate);
+    if (std::abs(bits - frames * bitsPerFrame) > paddingBits)
+        return std::nullopt;
+    return m_frontier.index + frames;
 }

@@ -260,6 +260,23 @@ void TestStreamingWhileDownloading::initTestCase()
         m_files.insert(name, contents(path));
         QVERIFY2(m_files.value(name).size() > 800 * 1000, qPrintable(name));
     }
+    // Two files joined as `cat` joins them, the second keeping its cover tag (about 385 KB): a
+    // constant bit rate without a header, and bytes in the middle that are no frames.
+    const QString cover = m_fixtures.runFfmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"nullsrc=s=728x728,geq=random(1)*255:128:128"_s,
+                                                u"-frames:v"_s, u"1"_s, u"-q:v"_s, u"2"_s},
+                                               u"cover.jpg"_s);
+    const QStringList bare{u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"128k"_s, u"-write_xing"_s, u"0"_s};
+    const QString first = noiseFile(m_fixtures, u"first.mp3"_s, 30, bare);
+    const QString second = m_fixtures.runFfmpeg(
+        QStringList{u"-f"_s, u"lavfi"_s, u"-i"_s, u"anoisesrc=d=30:c=pink:a=0.5:r=44100"_s, u"-i"_s, cover, u"-map"_s,
+                    u"0"_s, u"-map"_s, u"1"_s, u"-ac"_s, u"2"_s}
+            + bare + QStringList{u"-c:v"_s, u"copy"_s, u"-id3v2_version"_s, u"3"_s, u"-disposition:v"_s, u"attached_pic"_s},
+        u"second.mp3"_s);
+    QVERIFY(!cover.isEmpty() && !first.isEmpty() && !second.isEmpty());
+    QCOMPARE_GT(QFileInfo(cover).size(), 380 * 1000);
+    const QByteArray joined = contents(first) + contents(second);
+    QVERIFY(!m_fixtures.file(u"joined.mp3"_s, joined).isEmpty());
+    m_files.insert(u"joined.mp3"_s, joined);
 }
 
 void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds_data()
@@ -403,6 +420,9 @@ void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes_data()
         << u"noheader.mp3"_s << Road::Plain << 0.0 << 0.9;
     QTest::addRow("MPEG-2 at 22.05 kHz, past the download") << u"mpeg2.mp3"_s << Road::Plain << 0.0 << 0.9;
     QTest::addRow("VBR with a table of contents, within the download") << u"vbr.mp3"_s << Road::WebDAV << 0.3 << 0.2;
+    // The bit rate places a time in the second file as many seconds late as the cover tag holds
+    // bytes: what lies on disk is counted instead.
+    QTest::addRow("two files joined with a cover tag between, all on disk") << u"joined.mp3"_s << Road::Plain << 1.0 << 0.6;
 }
 
 // The sound after a seek in a streamed MP3 is the sound a local file gives after the same seek, to
