@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/medialibrary/IndexedMusicFile.h"
+#include "platform/medialibrary/MusicFolderCheck.h"
 #include "platform/medialibrary/MusicLibraryContents.h"
+
+#include <QFuture>
 
 #include <QList>
 #include <QObject>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MusicFolderWatcher;
@@ -51,11 +55,9 @@ public:
     Q_ENUM(AuthorizationStatus)
 
     // What a check found.
-    enum class CheckOutcome {
-        unchanged,         // the folder holds the files that were known
-        changed,           // files came, went or changed
-        folderUnreachable, // the folder is missing or cannot be read: nothing known was dropped
-    };
+    using CheckOutcome = MusicFolderCheck::Outcome;
+    using CheckDone = std::function<void(const MusicLibraryContents &, CheckOutcome)>;
+    using CheckProgress = std::function<void(qsizetype read, qsizetype toRead)>;
 
     // Makes the record of one audio file, or nothing when it cannot be opened as audio. Called on
     // the pool's threads, several at once.
@@ -103,8 +105,7 @@ public:
     // progress, when given, hears on the main thread how many of the files that need reading (new
     // or changed ones; every file on a first scan) have been read: once with none read when the
     // folder has been listed, then as batches of files are read.
-    void scan(std::function<void(const MusicLibraryContents &, CheckOutcome)> done,
-              std::function<void(qsizetype read, qsizetype toRead)> progress = {});
+    void scan(CheckDone done, CheckProgress progress = {});
     // Looks at the folder on the pool every return-check interval until it can be read, then
     // announces folderChanged once.
     void watchForReturn();
@@ -115,6 +116,18 @@ signals:
     void folderChanged();
 
 private:
+    // The steps of a check, each started by the one before (the work itself is MusicFolderCheck's):
+    // plan lists the folder on the pool and compares it with what is known; read reads the tags
+    // of the new and changed files on the pool, several batches at once, and reports progress;
+    // gather puts the records together and writes the index on the pool; finish keeps, on the
+    // main thread, what the next check compares with, watches the folders and tells the caller.
+    void plan(CheckDone done, CheckProgress progress);
+    void read(const std::shared_ptr<MusicFolderCheck::Plan> &plan, CheckDone done, CheckProgress progress);
+    void gather(const std::shared_ptr<MusicFolderCheck::Plan> &plan, const QFuture<MusicFolderCheck::ReadBatch> &read,
+                CheckDone done);
+    void finish(MusicFolderCheck::Result result, CheckDone done);
+    std::optional<MusicFolderIndex> keptIndex() const;
+
     QString m_musicFolder;
     QString m_indexFile;
     QThreadPool *m_pool;
