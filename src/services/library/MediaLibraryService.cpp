@@ -83,6 +83,7 @@ void MediaLibraryService::setAuthorizationStatus(AuthorizationStatus value)
 {
     m_authorizationStatus = value;
     emit authorizationStatusChanged();
+    emit folderOutOfReachChanged();
 }
 
 void MediaLibraryService::checkAuthorizationStatus()
@@ -222,6 +223,7 @@ void MediaLibraryService::publish(const MusicLibraryContents &contents, const st
         setAlbums(lists.albums);
         setArtists(lists.artists);
         m_published = true;
+        emit folderOutOfReachChanged();
         then();
     });
 }
