@@ -3,6 +3,7 @@
 #include "models/SharedTexts.h"
 #include "platform/AudioFileSearch.h"
 #include "platform/LogCategories.h"
+#include "platform/medialibrary/MusicFolderMount.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,14 +29,14 @@ void stampOf(IndexedMusicFile &file)
     file.modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
 }
 
-Plan compareWithFolder(const QString &folder, const QList<IndexedMusicFile> &known)
+Plan compareWithFolder(const Place &place, const QList<IndexedMusicFile> &known)
 {
-    if (!isReadable(folder)) {
+    if (!place.isReachable()) {
         Plan unreachable;
         unreachable.folderUnreachable = true;
         return unreachable;
     }
-    const AudioFileSearch::Listing found = AudioFileSearch::search(folder);
+    const AudioFileSearch::Listing found = AudioFileSearch::search(place.folder);
     QHash<QString, qsizetype> knownAt;
     knownAt.reserve(known.size());
     for (qsizetype index = 0; index < known.size(); ++index)
@@ -68,13 +69,19 @@ Plan compareWithFolder(const QString &folder, const QList<IndexedMusicFile> &kno
 
 } // namespace
 
-bool isReadable(const QString &folder)
+bool Place::isReachable() const
 {
     const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    const bool readable = info.isDir() && info.isReadable() && info.isExecutable();
+    return readable && (!wasMountPoint || isMounted(folder));
 }
 
-Plan plan(const QString &folder, const QList<IndexedMusicFile> &known, const std::optional<MusicFolderIndex> &index,
+bool Place::isMountPointNow() const
+{
+    return isMounted(folder) || MusicFolderMount::isListedInFstab(folder);
+}
+
+Plan plan(const Place &place, const QList<IndexedMusicFile> &known, const std::optional<MusicFolderIndex> &index,
           bool indexCurrent)
 {
     // The known files were let go once the index held them (unless it was just loaded and they
@@ -82,7 +89,7 @@ Plan plan(const QString &folder, const QList<IndexedMusicFile> &known, const std
     const bool fromIndex = index && indexCurrent && known.isEmpty();
     const MusicFolderIndex::Loaded loaded = fromIndex ? index->load() : MusicFolderIndex::Loaded{};
     const QList<IndexedMusicFile> &compared = fromIndex ? loaded.files : known;
-    Plan checkPlan = compareWithFolder(folder, compared);
+    Plan checkPlan = compareWithFolder(place, compared);
     // An index gone or spoilt since it was written is written again, its files read anew.
     checkPlan.indexCurrent = fromIndex ? loaded.outcome == MusicFolderIndex::Outcome::loaded : indexCurrent;
     if (!checkPlan.indexCurrent)
@@ -90,16 +97,16 @@ Plan plan(const QString &folder, const QList<IndexedMusicFile> &known, const std
     return checkPlan;
 }
 
-Result gather(const QString &folder, Plan &plan, const QList<ReadBatch> &read,
+Result gather(const Place &place, Plan &plan, const QList<ReadBatch> &read,
               const std::optional<MusicFolderIndex> &index)
 {
     Result result;
     // Files that could not be read because the folder went away are not gone.
-    if (plan.folderUnreachable || !isReadable(folder)) {
-        qCWarning(lcLibrary).noquote() << "⚠️ 无法访问音乐文件夹，保留上次的索引:" << folder;
+    if (plan.folderUnreachable || !place.isReachable()) {
         result.outcome = Outcome::folderUnreachable;
         result.files = std::move(plan.known);
         result.indexCurrent = plan.indexCurrent;
+        result.mountPoint = place.wasMountPoint;
         return result;
     }
     QList<bool> unreadable(plan.files.size(), false);
@@ -132,9 +139,10 @@ Result gather(const QString &folder, Plan &plan, const QList<ReadBatch> &read,
     const bool changed = plan.dropped || qsizetype(unreadableFiles) < plan.toRead.size()
         || result.files.size() != plan.knownCount;
     result.outcome = changed ? Outcome::changed : Outcome::unchanged;
-    result.indexCurrent = plan.indexCurrent && !changed;
+    result.mountPoint = place.isMountPointNow();
+    result.indexCurrent = plan.indexCurrent && !changed && result.mountPoint == place.wasMountPoint;
     if (index && !result.indexCurrent)
-        result.indexCurrent = index->save(result.files);
+        result.indexCurrent = index->save(result.files, result.mountPoint);
     qCInfo(lcLibrary).noquote() << QStringLiteral("🎵 音乐文件夹: 扫描完成，共 %1 首歌曲，跳过 %2 个无法读取的文件、%3 个无法读取的文件夹")
                                        .arg(items.size())
                                        .arg(unreadableFiles)

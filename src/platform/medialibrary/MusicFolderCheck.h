@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,6 +17,25 @@
 // read (readBatch(), several batches at once), and gather() puts the records together. Each runs
 // on the thread pool and works on values only; SystemMusicLibrary hands them from one to the next.
 namespace MusicFolderCheck {
+
+// Whether a file system is mounted on the folder now (MusicFolderMount::isMounted, or a test's
+// stand-in: a test cannot mount).
+using MountCheck = std::function<bool(const QString &folder)>;
+
+// The music folder and what tells whether it can be reached.
+struct Place
+{
+    QString folder;
+    // The folder was a mount point when it was last checked (the kept index says so).
+    bool wasMountPoint = false;
+    MountCheck isMounted;
+
+    // The folder can be read, and a folder that was a mount point has something mounted on it:
+    // an empty mount point is a disk not there yet, not a library emptied.
+    bool isReachable() const;
+    // What the index records for the next check: mounted now, or meant to be (in /etc/fstab).
+    bool isMountPointNow() const;
+};
 
 // What the folder holds next to what was known: every listed file in the listing's order, those
 // whose size and time are unchanged with their known record, and the positions of those whose
@@ -54,19 +74,18 @@ struct Result
     Outcome outcome = Outcome::unchanged;
     // The index on disk holds exactly these files.
     bool indexCurrent = false;
+    // The folder is a mount point (Place::isMountPointNow; as it was when it could not be reached).
+    bool mountPoint = false;
 };
-
-// Whether the folder can be listed and read now.
-bool isReadable(const QString &folder);
 
 // The known files, or, when the index held them and they were let go, the index's; indexCurrent
 // says whether the index on disk held exactly the known files.
-Plan plan(const QString &folder, const QList<IndexedMusicFile> &known, const std::optional<MusicFolderIndex> &index,
+Plan plan(const Place &place, const QList<IndexedMusicFile> &known, const std::optional<MusicFolderIndex> &index,
           bool indexCurrent);
 // The read records in their places, the files that could not be read left out, the contents
-// grouped, and the index written when anything changed. A folder gone meanwhile gives back what
-// was known.
-Result gather(const QString &folder, Plan &plan, const QList<ReadBatch> &read,
+// grouped, and the index written when anything changed (whether the folder is a mount point
+// too). A folder gone meanwhile gives back what was known.
+Result gather(const Place &place, Plan &plan, const QList<ReadBatch> &read,
               const std::optional<MusicFolderIndex> &index);
 
 } // namespace MusicFolderCheck

@@ -3,6 +3,7 @@
 #include "platform/PoolTask.h"
 #include "platform/SharedInstance.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
+#include "platform/medialibrary/MusicFolderMount.h"
 #include "platform/medialibrary/MusicFolderWatcher.h"
 
 #include <QDir>
@@ -13,10 +14,10 @@
 
 namespace {
 
-SystemMusicLibrary::AuthorizationStatus statusOf(const QString &folder)
+SystemMusicLibrary::AuthorizationStatus statusOf(const MusicFolderCheck::Place &place)
 {
-    return MusicFolderCheck::isReadable(folder) ? SystemMusicLibrary::AuthorizationStatus::authorized
-                                                : SystemMusicLibrary::AuthorizationStatus::denied;
+    return place.isReachable() ? SystemMusicLibrary::AuthorizationStatus::authorized
+                               : SystemMusicLibrary::AuthorizationStatus::denied;
 }
 
 } // namespace
@@ -32,6 +33,7 @@ SystemMusicLibrary::SystemMusicLibrary(QString musicFolder, Setup setup, QObject
     , m_indexFile(std::move(setup.indexFile))
     , m_pool(setup.pool ? setup.pool : QThreadPool::globalInstance())
     , m_readItem(setup.readItem ? std::move(setup.readItem) : ItemReader(&MusicFolderItemReader::read))
+    , m_isMounted(setup.isMounted ? std::move(setup.isMounted) : MusicFolderCheck::MountCheck(&MusicFolderMount::isMounted))
     , m_watcher(new MusicFolderWatcher(this))
 {
     m_settle.setSingleShot(true);
@@ -60,13 +62,17 @@ SystemMusicLibrary &SystemMusicLibrary::shared()
 
 SystemMusicLibrary::AuthorizationStatus SystemMusicLibrary::authorizationStatus() const
 {
-    return statusOf(m_musicFolder);
+    return statusOf(place());
+}
+
+MusicFolderCheck::Place SystemMusicLibrary::place() const
+{
+    return MusicFolderCheck::Place{m_musicFolder, m_wasMountPoint, m_isMounted};
 }
 
 void SystemMusicLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> reply)
 {
-    const QString folder = m_musicFolder;
-    PoolTask::run(*m_pool, this, [folder] { return statusOf(folder); }, std::move(reply));
+    PoolTask::run(*m_pool, this, [where = place()] { return statusOf(where); }, std::move(reply));
 }
 
 bool SystemMusicLibrary::hasKeptIndex() const
@@ -84,6 +90,7 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
     {
         QList<IndexedMusicFile> files;
         std::optional<MusicLibraryContents> contents;
+        bool mountPoint = false;
     };
     const MusicFolderIndex index(m_indexFile, m_musicFolder);
     const auto load = [index] {
@@ -94,12 +101,13 @@ void SystemMusicLibrary::loadIndex(std::function<void(const std::optional<MusicL
         items.reserve(loaded.files.size());
         for (const IndexedMusicFile &file : std::as_const(loaded.files))
             items.append(file.item);
-        return LoadedIndex{std::move(loaded.files), MusicLibraryContents(std::move(items))};
+        return LoadedIndex{std::move(loaded.files), MusicLibraryContents(std::move(items)), loaded.mountPoint};
     };
     PoolTask::run(*m_pool, this, load, [this, done](LoadedIndex loaded) {
         if (loaded.contents) {
             m_known = std::move(loaded.files);
             m_indexCurrent = true;
+            m_wasMountPoint = loaded.mountPoint;
         }
         done(loaded.contents);
     });
@@ -119,8 +127,8 @@ std::optional<MusicFolderIndex> SystemMusicLibrary::keptIndex() const
 
 void SystemMusicLibrary::plan(CheckDone done, CheckProgress progress)
 {
-    const auto work = [folder = m_musicFolder, known = std::exchange(m_known, {}), index = keptIndex(),
-                       indexCurrent = m_indexCurrent] { return MusicFolderCheck::plan(folder, known, index, indexCurrent); };
+    const auto work = [where = place(), known = std::exchange(m_known, {}), index = keptIndex(),
+                       indexCurrent = m_indexCurrent] { return MusicFolderCheck::plan(where, known, index, indexCurrent); };
     PoolTask::run(*m_pool, this, work, [this, done, progress](MusicFolderCheck::Plan planned) {
         read(std::make_shared<MusicFolderCheck::Plan>(std::move(planned)), done, progress);
     });
@@ -162,8 +170,8 @@ void SystemMusicLibrary::gather(const std::shared_ptr<MusicFolderCheck::Plan> &p
 {
     // Gathering the tracks, grouping them and writing the index walk the whole library: on the
     // pool too, so the main thread only receives the finished contents.
-    const auto work = [folder = m_musicFolder, plan, read, index = keptIndex()] {
-        return MusicFolderCheck::gather(folder, *plan, read.results(), index);
+    const auto work = [where = place(), plan, read, index = keptIndex()] {
+        return MusicFolderCheck::gather(where, *plan, read.results(), index);
     };
     PoolTask::run(*m_pool, this, work,
                   [this, done](MusicFolderCheck::Result result) { finish(std::move(result), done); });
@@ -173,6 +181,7 @@ void SystemMusicLibrary::finish(MusicFolderCheck::Result result, CheckDone done)
 {
     // Files the index holds are not kept twice: the next check reads them from it.
     m_indexCurrent = result.indexCurrent;
+    m_wasMountPoint = result.mountPoint;
     if (!m_indexCurrent)
         m_known = std::move(result.files);
     auto checked = std::make_shared<MusicFolderCheck::Result>(std::move(result));

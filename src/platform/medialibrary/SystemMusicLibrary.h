@@ -34,8 +34,11 @@ class QThreadPool;
 // A folder that cannot be reached when a check starts or ends (a disk or network share not
 // mounted, or unmounted meanwhile) says nothing about its files: the check reports it, keeps what
 // was known and leaves the index as it is, so the check after the folder is back reads only what
-// changed. watchForReturn() then looks for the folder now and then and announces its return as a
-// change (folderChanged): unmounting and mounting make no sound in the folders that are watched.
+// changed. A folder that was a mount point when it was last checked (the index records it) and
+// has nothing mounted on it now counts as out of reach too: what is left there is the empty
+// mount point, not the library. watchForReturn() then looks for the folder now and then and
+// announces its return as a change (folderChanged): unmounting and mounting make no sound in the
+// folders that are watched.
 //
 // While the program runs, the folders the last scan listed are watched: a file added, removed,
 // renamed or touched there is announced once things have been quiet for a moment
@@ -76,6 +79,8 @@ public:
         std::chrono::milliseconds settleTime{1500};
         // How often a folder out of reach is looked for (watchForReturn).
         std::chrono::milliseconds returnCheckInterval{5000};
+        // MusicFolderMount::isMounted when empty.
+        MusicFolderCheck::MountCheck isMounted;
     };
 
     // No kept index, the global pool, the tag reader.
@@ -127,11 +132,15 @@ private:
                 CheckDone done);
     void finish(MusicFolderCheck::Result result, CheckDone done);
     std::optional<MusicFolderIndex> keptIndex() const;
+    MusicFolderCheck::Place place() const;
 
     QString m_musicFolder;
     QString m_indexFile;
     QThreadPool *m_pool;
     ItemReader m_readItem;
+    MusicFolderCheck::MountCheck m_isMounted;
+    // Main thread only: the folder was a mount point when the index or the last check saw it.
+    bool m_wasMountPoint = false;
     // Main thread only: whether the index on disk holds exactly the files as the index or the
     // last scan found them, and those files while it does not (or until the first check after
     // loading the index takes them). Twenty thousand records are not worth keeping twice.

@@ -84,6 +84,8 @@ private:
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
     void showKeptIndex(const std::shared_ptr<QPromise<void>> &promise);
     void checkFolder();
+    // The folder is out of reach: what is shown stays, and its return is looked for.
+    void waitForFolder();
     void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
     SystemMusicLibrary &m_library;
