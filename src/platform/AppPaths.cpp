@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -67,6 +69,14 @@ bool AppPaths::ensureDirectory(const QString &path)
 {
     if (QDir().mkpath(path))
         return true;
-    qCWarning(lcPlatform).noquote() << "⚠️ 无法创建文件夹:" << path;
+    // A home that cannot be written fails every attempt (each cover, each start of a song): the
+    // console says so once per folder.
+    static QMutex reportedLock;
+    static QSet<QString> reported;
+    const QMutexLocker lock(&reportedLock);
+    if (!reported.contains(path)) {
+        reported.insert(path);
+        qCWarning(lcPlatform).noquote() << "⚠️ 无法创建文件夹:" << path;
+    }
     return false;
 }

@@ -11,8 +11,9 @@
 
 #include <QTest>
 
-LibraryServices::LibraryServices(const QList<ImportedLibraryFixture::Entry> &imported)
-    : LibraryStack(imported)
+LibraryServices::LibraryServices(const QList<ImportedLibraryFixture::Entry> &imported,
+                                 const std::function<void(const QString &musicFolder)> &fillMusicFolder)
+    : LibraryStack(imported, fillMusicFolder)
 {
     player->setRoads(AudioPlayerService::Roads{
         {},

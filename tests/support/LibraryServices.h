@@ -22,7 +22,8 @@ class OnlineMusicService;
 // client (on the address the test gives it), a selection, notices, the library navigation and the application view model.
 struct LibraryServices : LibraryStack
 {
-    explicit LibraryServices(const QList<ImportedLibraryFixture::Entry> &imported);
+    explicit LibraryServices(const QList<ImportedLibraryFixture::Entry> &imported,
+                             const std::function<void(const QString &musicFolder)> &fillMusicFolder = {});
     ~LibraryServices();
 
     std::unique_ptr<APIConfigService> api;

@@ -1,6 +1,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
 #include "support/SilentWav.h"
+#include "support/SongRowMenu.h"
 #include "support/ThemeRows.h"
 
 #include "platform/AppPaths.h"
@@ -8,6 +9,7 @@
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MultiSelectManager.h"
 #include "services/library/PlaylistService.h"
+#include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
+Q_DECLARE_METATYPE(SongRowMenu::Action)
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +49,8 @@ private slots:
     void rescansAndDeletes();
     void createsFillsAndRenamesAPlaylist();
     void coverFromAPickedPicture();
+    void rowMenuActs_data();
+    void rowMenuActs();
     void multiSelectRemovesFromThePlaylist();
     void deletesAPlaylistAfterConfirmation();
     void screensInEveryTheme_data();
@@ -334,6 +339,47 @@ void TestPlaylistScreens::coverFromAPickedPicture()
     QTest::keyClick(m_window, Qt::Key_Escape);
 }
 
+void TestPlaylistScreens::rowMenuActs_data()
+{
+    QTest::addColumn<SongRowMenu::Action>("action");
+    QTest::addRow("like") << SongRowMenu::Action::Like;
+    QTest::addRow("add to playlist") << SongRowMenu::Action::AddToPlaylist;
+    QTest::addRow("play next") << SongRowMenu::Action::PlayNext;
+}
+
+// A playlist's rows are the shared song rows, with the menu the library's lists have: 喜欢,
+// 添加到歌单 and 下一首播放 act on the row's song.
+void TestPlaylistScreens::rowMenuActs()
+{
+    QFETCH(SongRowMenu::Action, action);
+    PlaylistService &playlists = PlaylistService::shared();
+    if (!playlistNamed(u"行菜单"_s))
+        playlists.createPlaylist(u"行菜单"_s);
+    const QList<Song> shown = LocalMusicImportService::shared().importedSongs().mid(0, 4);
+    const Song &song = shown.at(2);
+    if (playlists.isFavorite(song))
+        playlists.toggleFavorite(song);
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.playSong(shown.at(0), shown);
+    const QString rowName = u"playlistSongRow_"_s + song.title();
+    QTRY_VERIFY(item(rowName) && item(rowName)->isVisible());
+    QCOMPARE(SongRowMenu::songIdOf(item(rowName)), song.id());
+
+    QVERIFY(SongRowMenu::choose(*m_screen, rowName, action, u"行菜单"_s));
+    switch (action) {
+    case SongRowMenu::Action::Like:
+        QTRY_VERIFY(playlists.isFavorite(song));
+        break;
+    case SongRowMenu::Action::AddToPlaylist:
+        QTRY_VERIFY(playlistNamed(u"行菜单"_s)->songIds().contains(song.id()));
+        break;
+    case SongRowMenu::Action::PlayNext:
+        QTRY_COMPARE(player.queue().at(player.currentIndex() + 1).id(), song.id());
+        break;
+    }
+    player.stop();
+}
+
 void TestPlaylistScreens::multiSelectRemovesFromThePlaylist()
 {
     const QList<Song> songs = LocalMusicImportService::shared().importedSongs().mid(0, 4);
@@ -355,7 +401,7 @@ void TestPlaylistScreens::multiSelectRemovesFromThePlaylist()
 
     // The swipe's action on a row, from its right-click menu: no confirmation.
     click(u"playlistSongRow_"_s + songs.at(0).title(), Qt::RightButton);
-    click(u"rowActionMenuItem"_s);
+    click(u"removeFromPlaylistMenuItem"_s);
     QTRY_COMPARE(playlistNamed(u"晨跑"_s)->songIds(), QStringList{songs.at(3).id()});
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(shown(u"playlistRow_晨跑"_s));

@@ -65,8 +65,8 @@ QStringList describe(const QList<Item> &items)
 
 struct Screen
 {
-    Screen()
-        : services(fiveSongs())
+    explicit Screen(const std::function<void(const QString &musicFolder)> &fillMusicFolder = {})
+        : services(fiveSongs(), fillMusicFolder)
         , library(*services.viewModel, *services.selection, *services.navigation, std::chrono::milliseconds(0))
         , tester(library.songs(), QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
@@ -99,6 +99,7 @@ private slots:
     void locateBeforeThePageIsBuilt();
     void refreshRunsOnceAtATime();
     void musicFolderOutOfReachIsSaid();
+    void noMusicFolderAtAllIsNotSaid();
     void albumPageListsTracksInOrder();
     void artistPageAndFallbackPages();
 };
@@ -372,6 +373,20 @@ void TestLibraryViewModel::musicFolderOutOfReachIsSaid()
     s.library.refresh();
     QTRY_VERIFY(!s.library.isRefreshing());
     QVERIFY(!notices.isEmpty());
+    QCOMPARE(s.library.musicFolderNotice(), QString());
+}
+
+// A user who never had a music folder (only imports) has nothing out of reach: no notice at
+// start, nor after a refresh.
+void TestLibraryViewModel::noMusicFolderAtAllIsNotSaid()
+{
+    Screen s([](const QString &music) { QDir(music).removeRecursively(); });
+    QTRY_COMPARE(s.services.mediaLibrary->authorizationStatus(), MediaLibraryService::AuthorizationStatus::denied);
+    QTRY_VERIFY(!s.services.mediaLibrary->isLoading());
+    QCOMPARE(s.shownTitles().size(), 5);
+    QCOMPARE(s.library.musicFolderNotice(), QString());
+    s.library.refresh();
+    QTRY_VERIFY(!s.library.isRefreshing());
     QCOMPARE(s.library.musicFolderNotice(), QString());
 }
 

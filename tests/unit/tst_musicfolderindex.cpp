@@ -1,6 +1,7 @@
 #include "platform/AudioFileSearch.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "platform/medialibrary/MusicFolderItemReader.h"
+#include "platform/medialibrary/MusicFolderMount.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/library/MediaLibraryService.h"
 #include "support/SanitizerBuild.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <ctime>
 
 namespace {
@@ -119,8 +121,10 @@ struct Start
 {
     Start(const QString &music, const QString &index, ReadLog &log,
           std::chrono::milliseconds settleTime = std::chrono::milliseconds(1500),
-          std::chrono::milliseconds returnCheckInterval = std::chrono::milliseconds(5000))
-        : library(music, SystemMusicLibrary::Setup{index, nullptr, log.reader(), settleTime, returnCheckInterval})
+          std::chrono::milliseconds returnCheckInterval = std::chrono::milliseconds(5000),
+          MusicFolderCheck::MountCheck isMounted = {})
+        : library(music, SystemMusicLibrary::Setup{index, nullptr, log.reader(), settleTime, returnCheckInterval,
+                                                   std::move(isMounted)})
         , service(library)
     {
         QObject::connect(&service, &MediaLibraryService::songsChanged, &service, [this, &log] {
@@ -159,6 +163,9 @@ private slots:
     void everySpellingOfTheFolderKeepsThePaths();
     void folderOutOfReachKeepsTheIndex_data();
     void folderOutOfReachKeepsTheIndex();
+    void emptyMountPointKeepsTheIndex();
+    void fstabNamesMountPoints_data();
+    void fstabNamesMountPoints();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -520,6 +527,81 @@ void TestMusicFolderIndex::folderOutOfReachKeepsTheIndex()
     Start next(music, indexPath(), m_log);
     next.load();
     QCOMPARE(m_log.takePaths(), QStringList());
+}
+
+// A music folder on a disk or share that is not mounted yet is an empty folder, the mount point.
+// When it was a mount point at the last check (the index records it) and nothing is mounted on it
+// now, it is out of reach like a missing folder: the kept songs are shown, the index stays, the
+// status says so; once the disk is mounted that is noticed without being asked, and nothing is
+// read again.
+void TestMusicFolderIndex::emptyMountPointKeepsTheIndex()
+{
+    const QString music = m_music->path();
+    const QString disk = m_data->filePath("disk");
+    std::atomic<bool> mounted = true;
+    const auto isMounted = [&mounted](const QString &) { return mounted.load(); };
+    {
+        // The index made in init() knew of no mount: this check records one and writes it.
+        Start indexed(music, indexPath(), m_log, std::chrono::milliseconds(1500), std::chrono::milliseconds(5000),
+                      isMounted);
+        indexed.load();
+    }
+    QCOMPARE(m_log.takePaths(), QStringList());
+    const QByteArray index = contentsOf(indexPath());
+    QCOMPARE(MusicFolderIndex::decode(index, music).mountPoint, true);
+
+    QVERIFY(QDir().rename(music, disk));
+    QVERIFY(QDir().mkdir(music));
+    mounted = false;
+    const auto mountBack = qScopeGuard([&] {
+        if (QDir().rmdir(music))
+            QDir().rename(disk, music);
+    });
+    Start running(music, indexPath(), m_log, std::chrono::milliseconds(1500), std::chrono::milliseconds(50),
+                  isMounted);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法访问音乐文件夹，保留上次的索引: "));
+    running.load();
+    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
+    QVERIFY(running.service.isFolderOutOfReach());
+    QVERIFY(!running.service.isLoading());
+    QCOMPARE(titlesOf(running.service.songs()), (QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring"}));
+    QCOMPARE(contentsOf(indexPath()), index);
+
+    QVERIFY(QDir().rmdir(music));
+    QVERIFY(QDir().rename(disk, music));
+    mounted = true;
+    QTRY_COMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QTRY_VERIFY(!running.service.isLoading());
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(running.service.songs().size(), 3);
+    QCOMPARE(contentsOf(indexPath()), index);
+}
+
+void TestMusicFolderIndex::fstabNamesMountPoints_data()
+{
+    QTest::addColumn<QByteArray>("fstab");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("listed");
+    const QByteArray fstab = "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+                             "UUID=1234 / ext4 errors=remount-ro 0 1\n"
+                             "\t/dev/sdb1\t/media/音乐\text4\tnoauto,user 0 2\n"
+                             "//nas/share /mnt/My\\040Music cifs credentials=/etc/nas 0 0\n"
+                             "#/dev/sdc1 /mnt/old ext4 defaults 0 2\n";
+    QTest::addRow("a disk's folder, tabs between the fields") << fstab << "/media/音乐" << true;
+    QTest::addRow("spelt with a trailing slash") << fstab << "/media/音乐/" << true;
+    QTest::addRow("a blank written as \\040") << fstab << "/mnt/My Music" << true;
+    QTest::addRow("a folder below a mount point") << fstab << "/media/音乐/专辑" << false;
+    QTest::addRow("a line that is a comment") << fstab << "/mnt/old" << false;
+    QTest::addRow("not there") << fstab << "/home/user/Music" << false;
+    QTest::addRow("an empty file") << QByteArray() << "/media/音乐" << false;
+}
+
+void TestMusicFolderIndex::fstabNamesMountPoints()
+{
+    QFETCH(QByteArray, fstab);
+    QFETCH(QString, folder);
+    QFETCH(bool, listed);
+    QCOMPARE(MusicFolderMount::fstabLists(fstab, folder), listed);
 }
 
 QTEST_GUILESS_MAIN(TestMusicFolderIndex)

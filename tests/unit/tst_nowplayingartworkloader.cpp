@@ -3,9 +3,11 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,7 @@ class TestNowPlayingArtworkLoader : public QObject
 private slots:
     void coverFileIsNamedAfterItsKind_data();
     void coverFileIsNamedAfterItsKind();
+    void cacheThatCannotBeMadeIsSaidOnce();
 };
 
 void TestNowPlayingArtworkLoader::coverFileIsNamedAfterItsKind_data()
@@ -52,6 +55,26 @@ void TestNowPlayingArtworkLoader::coverFileIsNamedAfterItsKind()
     QCOMPARE(info.suffix(), extension);
     QVERIFY(info.completeBaseName().size() >= 32);
     QCOMPARE(QImage(info.filePath()).size(), QSize(24, 16));
+}
+
+// A home that cannot be written: every cover finds no cache folder, and the console says so once,
+// not once per cover.
+void TestNowPlayingArtworkLoader::cacheThatCannotBeMadeIsSaidOnce()
+{
+    QTemporaryDir home;
+    QFile blocking(home.filePath(QStringLiteral("cache")));
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const QString caches = home.filePath(QStringLiteral("cache/NowPlaying"));
+    QNetworkAccessManager network;
+    NowPlayingArtworkLoader loader(network, caches);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^⚠️ 无法创建文件夹: .*/cache/NowPlaying$")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("无法创建文件夹")));
+    for (const QString &id : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+        const Song song(Song::Source::MusicFolder, id, QStringLiteral("t"), QString(), QString(), QString(), 1, 0, {},
+                        std::nullopt, std::nullopt, std::nullopt, TestPictures::png(QSize(8, 8), Qt::red));
+        QCOMPARE(loader.artworkFor(song), std::nullopt);
+    }
 }
 
 QTEST_MAIN(TestNowPlayingArtworkLoader)

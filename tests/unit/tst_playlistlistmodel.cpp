@@ -155,6 +155,8 @@ void TestPlaylistListModel::derivedCovers_data()
         << std::optional(broken) << QStringList{u"green"_s} << QColor(Qt::green);
     QTest::addRow("undecodable song bytes fall through to its cover file")
         << std::optional<QByteArray>() << QStringList{u"brokenWithFile"_s} << QColor(Qt::blue);
+    QTest::addRow("a music-folder song shows the cover beside its file")
+        << std::optional<QByteArray>() << QStringList{u"musicFolder"_s} << QColor(Qt::yellow);
     QTest::addRow("only the first id is tried") << std::optional<QByteArray>()
                                                 << QStringList{u"unknown"_s, u"green"_s} << QColor();
     QTest::addRow("a first song without artwork") << std::optional<QByteArray>() << QStringList{u"bare"_s}
@@ -174,8 +176,18 @@ void TestPlaylistListModel::derivedCovers()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(picture(Qt::blue, "JPG"));
     file.close();
+    // A song of the music folder carries no picture of its own: it shows the one of its file.
+    QVERIFY(QDir(fixture.home.path()).mkpath(u"Music/专辑"_s));
+    const QString album = fixture.home.filePath(u"Music/专辑"_s);
+    QFile side(album + u"/cover.png"_s);
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write(picture(Qt::yellow));
+    side.close();
+    const Song fromMusicFolder(Song::Source::MusicFolder, u"musicFolder"_s, u"歌"_s, u"歌手"_s, u"专辑"_s, u"a"_s, 100,
+                               0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                               QUrl::fromLocalFile(album + u"/01.flac"_s));
     fixture.songs = {song(u"green"_s, picture(Qt::green)), song(u"bare"_s),
-                     song(u"brokenWithFile"_s, QByteArray("garbage"), QUrl::fromLocalFile(coverFile))};
+                     song(u"brokenWithFile"_s, QByteArray("garbage"), QUrl::fromLocalFile(coverFile)), fromMusicFolder};
     fixture.local(u"歌单"_s, ids, cover);
 
     const QColor colour = fixture.coverColour(u"歌单"_s);

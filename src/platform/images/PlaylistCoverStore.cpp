@@ -3,6 +3,7 @@
 #include "platform/PoolTask.h"
 #include "platform/SharedInstance.h"
 #include "platform/images/BoundedImageReader.h"
+#include "platform/medialibrary/MusicFileArtwork.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -38,11 +39,19 @@ QImage PlaylistCoverStore::decode(const Recipe &recipe, int side)
         if (!picture.isNull())
             return picture;
     }
-    if (!recipe.songFile.isEmpty())
-        return BoundedImageReader::read(recipe.songFile, square, BoundedImageReader::Fit::Fill,
-                                        BoundedImageReader::kMaxCoverPixels)
-            .image;
-    return {};
+    if (!recipe.songFile.isEmpty()) {
+        const QImage picture = BoundedImageReader::read(recipe.songFile, square, BoundedImageReader::Fit::Fill,
+                                                        BoundedImageReader::kMaxCoverPixels)
+                                   .image;
+        if (!picture.isNull())
+            return picture;
+    }
+    if (recipe.musicFile.isEmpty())
+        return {};
+    // Read fitted inside the square: the middle of a long picture is kept, as for the others.
+    const QImage picture = MusicFileArtwork(recipe.musicFile).image(QSizeF(square)).value_or(QImage());
+    const int edge = std::min(picture.width(), picture.height());
+    return picture.copy((picture.width() - edge) / 2, (picture.height() - edge) / 2, edge, edge);
 }
 
 QUrl PlaylistCoverStore::coverSource(const QString &key, const Recipe &recipe)

@@ -15,7 +15,8 @@ class QThreadPool;
 // The covers the playlist rows show, decoded off the main thread.
 //
 // A row asks for the cover of a recipe: the candidates in the order they are tried (the
-// playlist's own cover bytes, the first song's cover bytes, the first song's cover file). The
+// playlist's own cover bytes, the first song's cover bytes, the first song's cover file, the
+// picture in or beside the first song's audio file when it is a music-folder song). The
 // first candidate that decodes wins; a candidate that does not decode falls through to the next,
 // and with none the row shows its generated placeholder. The first request of a recipe starts the
 // decoding on the thread pool and answers an empty address; when the picture is ready, coverReady
@@ -39,8 +40,9 @@ public:
         std::optional<QByteArray> coverBytes;
         std::optional<QByteArray> songBytes;
         QString songFile; // a local file, else empty
+        QString musicFile; // the audio file of a music-folder song, else empty
 
-        bool isEmpty() const { return !coverBytes && !songBytes && songFile.isEmpty(); }
+        bool isEmpty() const { return !coverBytes && !songBytes && songFile.isEmpty() && musicFile.isEmpty(); }
         friend bool operator==(const Recipe &, const Recipe &) = default;
     };
 

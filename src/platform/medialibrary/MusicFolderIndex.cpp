@@ -17,7 +17,9 @@ namespace {
 
 constexpr quint32 kMagic = 0x4c594d49; // "LYMI"
 // Raised whenever an entry's fields or their meaning change: an older index is then rebuilt.
-constexpr quint32 kFormatVersion = 1;
+constexpr quint32 kFormatVersion = 2;
+// Its entries are those of version 2; it only lacks the mount-point mark, read as "not one".
+constexpr quint32 kFormatWithoutMountMark = 1;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 
 // An absent text is written as Qt's null string, which reads back as null; an empty tag stays
@@ -68,13 +70,13 @@ MusicFolderIndex::MusicFolderIndex(QString filePath, QString musicFolder)
 {
 }
 
-QByteArray MusicFolderIndex::encode(const QString &musicFolder, const QList<IndexedMusicFile> &files)
+QByteArray MusicFolderIndex::encode(const QString &musicFolder, const QList<IndexedMusicFile> &files, bool mountPoint)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
     const FolderSpelling spelling(musicFolder);
-    out << kMagic << kFormatVersion << spelling.folder << quint32(files.size());
+    out << kMagic << kFormatVersion << spelling.folder << mountPoint << quint32(files.size());
     for (const IndexedMusicFile &file : files) {
         const MediaItem &item = file.item;
         out << file.path.mid(spelling.pathPrefix.size()) << file.size << file.modifiedMs << item.persistentID;
@@ -97,14 +99,19 @@ MusicFolderIndex::Loaded MusicFolderIndex::decode(const QByteArray &bytes, const
     quint32 magic = 0;
     quint32 version = 0;
     QString folder;
+    bool mountPoint = false;
     quint32 count = 0;
-    in >> magic >> version >> folder >> count;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kFormatVersion)
+    in >> magic >> version >> folder;
+    if (version == kFormatVersion)
+        in >> mountPoint;
+    in >> count;
+    if (in.status() != QDataStream::Ok || magic != kMagic
+        || (version != kFormatVersion && version != kFormatWithoutMountMark))
         return damaged;
     const FolderSpelling spelling(musicFolder);
     if (folder != spelling.folder)
         return Loaded{Outcome::otherFolder, {}};
-    Loaded loaded{Outcome::loaded, {}};
+    Loaded loaded{Outcome::loaded, {}, mountPoint};
     // Every entry takes well over 64 bytes: a count beyond that is damage, not a reason to
     // reserve gigabytes.
     loaded.files.reserve(qMin<qsizetype>(count, bytes.size() / 64));
@@ -152,11 +159,11 @@ MusicFolderIndex::Loaded MusicFolderIndex::load() const
     return loaded;
 }
 
-bool MusicFolderIndex::save(const QList<IndexedMusicFile> &files) const
+bool MusicFolderIndex::save(const QList<IndexedMusicFile> &files, bool mountPoint) const
 {
     if (!AppPaths::ensureDirectory(QFileInfo(m_filePath).absolutePath()))
         return false;
-    return StoredFileWriter::writeFile(m_filePath, encode(m_musicFolder, files), QStringLiteral("音乐文件夹索引"));
+    return StoredFileWriter::writeFile(m_filePath, encode(m_musicFolder, files, mountPoint), QStringLiteral("音乐文件夹索引"));
 }
 
 // When the damaged index cannot even be renamed, the next save replaces it: it holds nothing the

@@ -9,8 +9,8 @@
 #include <optional>
 
 // The kept index of the music folder: one binary file (Qt's data stream: a magic number, the
-// format version, the folder it describes, then one entry per audio file with its size,
-// modification time and tags; paths relative to the folder). No cover is stored: covers are read
+// format version, the folder it describes, whether that folder was a mount point, then one entry
+// per audio file with its size, modification time and tags; paths relative to the folder). No cover is stored: covers are read
 // from the audio files when a screen asks for one.
 //
 // Loading it replaces reading the tags of every file at start; the check that follows reads only
@@ -35,16 +35,19 @@ public:
     {
         Outcome outcome = Outcome::missing;
         QList<IndexedMusicFile> files;
+        // A disk or share was mounted on the folder (or meant to be) when it was indexed.
+        bool mountPoint = false;
     };
 
     Loaded load() const;
     // False (and a log line) when the index could not be written; the old one stays.
-    bool save(const QList<IndexedMusicFile> &files) const;
+    bool save(const QList<IndexedMusicFile> &files, bool mountPoint = false) const;
 
     const QString &filePath() const { return m_filePath; }
 
     // The file's bytes for this folder, and back (decode sets nothing aside).
-    static QByteArray encode(const QString &musicFolder, const QList<IndexedMusicFile> &files);
+    static QByteArray encode(const QString &musicFolder, const QList<IndexedMusicFile> &files,
+                             bool mountPoint = false);
     static Loaded decode(const QByteArray &bytes, const QString &musicFolder);
 
 private:

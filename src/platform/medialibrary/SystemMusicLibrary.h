@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/medialibrary/IndexedMusicFile.h"
+#include "platform/medialibrary/MusicFolderCheck.h"
 #include "platform/medialibrary/MusicLibraryContents.h"
+
+#include <QFuture>
 
 #include <QList>
 #include <QObject>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MusicFolderWatcher;
@@ -30,8 +34,11 @@ class QThreadPool;
 // A folder that cannot be reached when a check starts or ends (a disk or network share not
 // mounted, or unmounted meanwhile) says nothing about its files: the check reports it, keeps what
 // was known and leaves the index as it is, so the check after the folder is back reads only what
-// changed. watchForReturn() then looks for the folder now and then and announces its return as a
-// change (folderChanged): unmounting and mounting make no sound in the folders that are watched.
+// changed. A folder that was a mount point when it was last checked (the index records it) and
+// has nothing mounted on it now counts as out of reach too: what is left there is the empty
+// mount point, not the library. watchForReturn() then looks for the folder now and then and
+// announces its return as a change (folderChanged): unmounting and mounting make no sound in the
+// folders that are watched.
 //
 // While the program runs, the folders the last scan listed are watched: a file added, removed,
 // renamed or touched there is announced once things have been quiet for a moment
@@ -51,11 +58,9 @@ public:
     Q_ENUM(AuthorizationStatus)
 
     // What a check found.
-    enum class CheckOutcome {
-        unchanged,         // the folder holds the files that were known
-        changed,           // files came, went or changed
-        folderUnreachable, // the folder is missing or cannot be read: nothing known was dropped
-    };
+    using CheckOutcome = MusicFolderCheck::Outcome;
+    using CheckDone = std::function<void(const MusicLibraryContents &, CheckOutcome)>;
+    using CheckProgress = std::function<void(qsizetype read, qsizetype toRead)>;
 
     // Makes the record of one audio file, or nothing when it cannot be opened as audio. Called on
     // the pool's threads, several at once.
@@ -74,6 +79,8 @@ public:
         std::chrono::milliseconds settleTime{1500};
         // How often a folder out of reach is looked for (watchForReturn).
         std::chrono::milliseconds returnCheckInterval{5000};
+        // MusicFolderMount::isMounted when empty.
+        MusicFolderCheck::MountCheck isMounted;
     };
 
     // No kept index, the global pool, the tag reader.
@@ -103,8 +110,7 @@ public:
     // progress, when given, hears on the main thread how many of the files that need reading (new
     // or changed ones; every file on a first scan) have been read: once with none read when the
     // folder has been listed, then as batches of files are read.
-    void scan(std::function<void(const MusicLibraryContents &, CheckOutcome)> done,
-              std::function<void(qsizetype read, qsizetype toRead)> progress = {});
+    void scan(CheckDone done, CheckProgress progress = {});
     // Looks at the folder on the pool every return-check interval until it can be read, then
     // announces folderChanged once.
     void watchForReturn();
@@ -115,10 +121,26 @@ signals:
     void folderChanged();
 
 private:
+    // The steps of a check, each started by the one before (the work itself is MusicFolderCheck's):
+    // plan lists the folder on the pool and compares it with what is known; read reads the tags
+    // of the new and changed files on the pool, several batches at once, and reports progress;
+    // gather puts the records together and writes the index on the pool; finish keeps, on the
+    // main thread, what the next check compares with, watches the folders and tells the caller.
+    void plan(CheckDone done, CheckProgress progress);
+    void read(const std::shared_ptr<MusicFolderCheck::Plan> &plan, CheckDone done, CheckProgress progress);
+    void gather(const std::shared_ptr<MusicFolderCheck::Plan> &plan, const QFuture<MusicFolderCheck::ReadBatch> &read,
+                CheckDone done);
+    void finish(MusicFolderCheck::Result result, CheckDone done);
+    std::optional<MusicFolderIndex> keptIndex() const;
+    MusicFolderCheck::Place place() const;
+
     QString m_musicFolder;
     QString m_indexFile;
     QThreadPool *m_pool;
     ItemReader m_readItem;
+    MusicFolderCheck::MountCheck m_isMounted;
+    // Main thread only: the folder was a mount point when the index or the last check saw it.
+    bool m_wasMountPoint = false;
     // Main thread only: whether the index on disk holds exactly the files as the index or the
     // last scan found them, and those files while it does not (or until the first check after
     // loading the index takes them). Twenty thousand records are not worth keeping twice.

@@ -16,6 +16,7 @@ Item {
     // Negative: chosen by the size.
     property real cornerRadius: -1
     property color accentColor: ThemeService.accentColor
+    property string placeholderSymbol: "music.note"
     readonly property real effectiveCornerRadius: cornerRadius >= 0 ? cornerRadius : (size > 100 ? 12 : 6)
     readonly property bool hasPicture: (picture.status === Image.Ready && picture.implicitWidth > 0)
 
@@ -35,7 +36,7 @@ Item {
         SymbolIcon {
             objectName: "artworkPlaceholderNote"
             anchors.centerIn: parent
-            symbol: "music.note"
+            symbol: artwork.placeholderSymbol
             color: "white"
             size: artwork.size * 0.3
         }

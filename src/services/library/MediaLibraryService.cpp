@@ -83,6 +83,7 @@ void MediaLibraryService::setAuthorizationStatus(AuthorizationStatus value)
 {
     m_authorizationStatus = value;
     emit authorizationStatusChanged();
+    emit folderOutOfReachChanged();
 }
 
 void MediaLibraryService::checkAuthorizationStatus()
@@ -143,10 +144,15 @@ void MediaLibraryService::showKeptIndex(const std::shared_ptr<QPromise<void>> &p
             finish();
             return;
         }
-        qCWarning(lcLibrary).noquote() << "⚠️ 无法访问音乐文件夹，保留上次的索引:" << m_library.musicFolder();
-        m_library.watchForReturn();
+        waitForFolder();
         publish(*contents, finish);
     });
+}
+
+void MediaLibraryService::waitForFolder()
+{
+    qCWarning(lcLibrary).noquote() << "⚠️ 无法访问音乐文件夹，保留上次的索引:" << m_library.musicFolder();
+    m_library.watchForReturn();
 }
 
 void MediaLibraryService::readLibrary(const std::shared_ptr<QPromise<void>> &promise)
@@ -192,7 +198,7 @@ void MediaLibraryService::checkFolder()
             // As when access is refused: the lists keep what they held, the status tells the
             // screens, and the next load asks again. Waiting loads would find the same.
             setAuthorizationStatus(AuthorizationStatus::denied);
-            m_library.watchForReturn();
+            waitForFolder();
             for (const auto &promise : answered + std::exchange(m_waitingLoads, {}))
                 promise->finish();
             setIsLoading(false);
@@ -222,6 +228,7 @@ void MediaLibraryService::publish(const MusicLibraryContents &contents, const st
         setAlbums(lists.albums);
         setArtists(lists.artists);
         m_published = true;
+        emit folderOutOfReachChanged();
         then();
     });
 }

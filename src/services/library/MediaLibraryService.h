@@ -36,6 +36,7 @@ class MediaLibraryService : public QObject, public SongSource
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(SystemMusicLibrary::AuthorizationStatus authorizationStatus READ authorizationStatus NOTIFY
                    authorizationStatusChanged)
+    Q_PROPERTY(bool isFolderOutOfReach READ isFolderOutOfReach NOTIFY folderOutOfReachChanged)
 
 public:
     using AuthorizationStatus = SystemMusicLibrary::AuthorizationStatus;
@@ -55,6 +56,9 @@ public:
     qint64 foundFileCount() const { return m_foundFileCount; }
     qint64 readFileCount() const { return m_readFileCount; }
     AuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
+    // The music folder was read before (what it held is shown, from the kept index or a check)
+    // and cannot be reached now. Without a folder that was ever read, nothing is out of reach.
+    bool isFolderOutOfReach() const { return m_authorizationStatus == AuthorizationStatus::denied && m_published; }
 
     void checkAuthorizationStatus();
     // True when access is granted; the status is stored before the future finishes.
@@ -69,6 +73,7 @@ signals:
     void isLoadingChanged();
     void scanProgressChanged();
     void authorizationStatusChanged();
+    void folderOutOfReachChanged();
 
 private:
     void setSongs(const QList<Song> &songs);
@@ -79,6 +84,8 @@ private:
     void readLibrary(const std::shared_ptr<QPromise<void>> &promise);
     void showKeptIndex(const std::shared_ptr<QPromise<void>> &promise);
     void checkFolder();
+    // The folder is out of reach: what is shown stays, and its return is looked for.
+    void waitForFolder();
     void publish(const MusicLibraryContents &contents, const std::function<void()> &then);
 
     SystemMusicLibrary &m_library;

@@ -60,13 +60,17 @@ QUrl SongArtworkSource::of(const Song &song)
                                                        BoundedImageReader::kMaxCoverPixels));
                                                });
     }
-    if (song.isImported() || song.isWebDAV())
+    const QString path = musicFolderFile(song);
+    if (path.isEmpty())
         return {};
-    if (song.assetURL() && song.assetURL()->isLocalFile()) {
-        const QString path = song.assetURL()->toLocalFile();
-        return ArtworkImageProvider::sourceFor(QStringLiteral("music|") + path, [path](QSize size) {
-            return MusicFileArtwork(path).image(QSizeF(sizeFor(size)));
-        });
-    }
-    return {};
+    return ArtworkImageProvider::sourceFor(QStringLiteral("music|") + path, [path](QSize size) {
+        return MusicFileArtwork(path).image(QSizeF(sizeFor(size)));
+    });
+}
+
+QString SongArtworkSource::musicFolderFile(const Song &song)
+{
+    if (song.isImported() || song.isWebDAV() || !song.assetURL() || !song.assetURL()->isLocalFile())
+        return {};
+    return song.assetURL()->toLocalFile();
 }

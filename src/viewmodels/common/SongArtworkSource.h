@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 class Song;
@@ -15,4 +16,7 @@ class SongArtworkSource
 {
 public:
     static QUrl of(const Song &song);
+    // The audio file whose picture (or whose folder's cover image) a music-folder song shows;
+    // empty for every other song.
+    static QString musicFolderFile(const Song &song);
 };

@@ -62,7 +62,7 @@ LibraryViewModel::LibraryViewModel(LyraboxViewModel &viewModel, MultiSelectManag
     connect(&navigation, &LibraryNavigation::locateRequested, this, &LibraryViewModel::takeLocate);
     connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::scanProgressChanged, this,
             &LibraryViewModel::loadingChanged);
-    connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::authorizationStatusChanged, this,
+    connect(&m_viewModel.mediaLibrary(), &MediaLibraryService::folderOutOfReachChanged, this,
             &LibraryViewModel::musicFolderNoticeChanged);
     connect(this, &LibraryViewModel::sourceChanged, this, &LibraryViewModel::musicFolderNoticeChanged);
     // A load's end or the index may bring songs whose change notice is queued already: look after
@@ -308,9 +308,9 @@ QString LibraryViewModel::loadingText() const
 
 QString LibraryViewModel::musicFolderNotice() const
 {
-    const bool unreachable =
-        m_viewModel.mediaLibrary().authorizationStatus() == MediaLibraryService::AuthorizationStatus::denied;
-    return m_source == Source::Local && unreachable ? QStringLiteral("无法访问音乐文件夹") : QString();
+    return m_source == Source::Local && m_viewModel.mediaLibrary().isFolderOutOfReach()
+        ? QStringLiteral("无法访问音乐文件夹")
+        : QString();
 }
 
 void LibraryViewModel::rebuildAlbums()

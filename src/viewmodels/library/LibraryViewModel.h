@@ -48,8 +48,9 @@ class LibraryViewModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     // "正在读取音乐文件夹… 12 / 300" while the scan reads files, else "正在载入资料库…".
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY loadingChanged)
-    // "无法访问音乐文件夹" while the local source is shown and the music folder cannot be reached
-    // (its songs are those last seen, or none); empty otherwise.
+    // "无法访问音乐文件夹" while the local source is shown and a music folder that was read before
+    // cannot be reached (its songs are those last seen); empty otherwise, also for a user who has
+    // no music folder at all.
     Q_PROPERTY(QString musicFolderNotice READ musicFolderNotice NOTIFY musicFolderNoticeChanged)
     Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode NOTIFY isMultiSelectModeChanged)
     Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY selectionChanged)

@@ -6,6 +6,7 @@
 #include "services/library/PlaylistService.h"
 #include "viewmodels/common/OnlineSongRowsModel.h"
 #include "platform/images/PlaylistCoverStore.h"
+#include "viewmodels/common/SongArtworkSource.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ QUrl PlaylistListModel::coverSource(const Playlist &playlist) const
             recipe.songBytes = song->artworkData();
             if (song->artworkURL() && song->artworkURL()->isLocalFile())
                 recipe.songFile = song->artworkURL()->toLocalFile();
+            recipe.musicFile = SongArtworkSource::musicFolderFile(*song);
         }
     }
     return m_covers.coverSource(playlist.id(), recipe);

@@ -18,8 +18,9 @@ class PlaylistService;
 // type label, whether the playlist may be deleted, its own cover and the cover its row shows. A
 // playlist without a cover of its own borrows the picture of its first song (local playlists: the
 // first id only, looked up in the music library and then the imported songs; the song's cover
-// bytes, else its cover file) or the cover address of its first online song. Pictures are decoded
-// off the main thread by PlaylistCoverStore; a row's cover appears when it is ready.
+// bytes, else its cover file, else for a music-folder song the picture in or beside its file) or
+// the cover address of its first online song. Pictures are decoded off the main thread by
+// PlaylistCoverStore; a row's cover appears when it is ready.
 //
 // Follows the playlists store, the music library and the import store. Main thread.
 class PlaylistListModel : public RowListModel<Playlist>

@@ -3,7 +3,8 @@ import QtQuick
 import Lyrabox
 
 // The menu of a library song row, one per list: 喜欢 / 取消喜欢, the local playlists to add the
-// song to, and 下一首播放 (right after the current song).
+// song to, and 下一首播放 (right after the current song). Items given inside it follow these; a
+// row whose song is gone (no song given) offers only those.
 //
 // Inside a menu, `menu` names the menu an item sits in (a property of every MenuItem), which hides
 // an id of that name: the root is called songMenu so the submenu's items reach it.
@@ -18,7 +19,7 @@ ThemedMenu {
     // Opens for the song at the scene position, inside the given item.
     function openFor(song, scenePosition, within) {
         songMenu.song = song;
-        songMenu.isFavorite = actions.isFavorite(song);
+        songMenu.isFavorite = song !== undefined && actions.isFavorite(song);
         songMenu.playlistChoices = actions.playlistChoices("local");
         const local = within.mapFromItem(null, scenePosition.x, scenePosition.y);
         songMenu.popup(within, local.x, local.y);
@@ -31,6 +32,7 @@ ThemedMenu {
 
     ThemedMenuItem {
         objectName: "favoriteMenuItem"
+        enabled: songMenu.song !== undefined
         text: songMenu.isFavorite ? "取消喜欢" : "喜欢"
         symbol: (songMenu.isFavorite ? "heart.slash" : "heart")
         onTriggered: songMenu.actions.toggleFavorite(songMenu.song)
@@ -42,6 +44,7 @@ ThemedMenu {
         id: playlistMenu
         theme: songMenu.theme
         title: "添加到歌单"
+        enabled: songMenu.song !== undefined
 
         Instantiator {
             model: songMenu.playlistChoices
@@ -61,6 +64,7 @@ ThemedMenu {
     }
     ThemedMenuItem {
         objectName: "playNextMenuItem"
+        enabled: songMenu.song !== undefined
         text: "下一首播放"
         symbol: "text.insert"
         onTriggered: songMenu.actions.playNext(songMenu.song)

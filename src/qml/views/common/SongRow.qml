@@ -4,7 +4,8 @@ import Lyrabox
 
 // One library song on the theme's row card: artwork, title, "artist · album" and duration. The
 // player's current song has its title and duration in the accent colour and, with the sound-wave
-// setting on, blurred-looking artwork under level bars. The whole card takes taps; a right click
+// setting on, blurred-looking artwork under level bars. A song no source knows any more (a
+// playlist's row) shows a warning mark and why, dimmed. The whole card takes taps; a right click
 // or a long press asks for the song's menu.
 SongRowLayout {
     id: row
@@ -15,6 +16,7 @@ SongRowLayout {
     required property string songId
     required property string durationText
     property url artworkUrl
+    property bool missing: false
 
     readonly property bool isCurrent: actions.currentSongId === songId
     readonly property bool showsLevels: isCurrent && ThemeService.showSoundWaveRing
@@ -26,6 +28,7 @@ SongRowLayout {
     titleColor: row.isCurrent ? row.theme.look.accentTextColor : row.theme.primaryTextColor
     trailingText: row.durationText
     trailingColor: row.isCurrent ? row.theme.look.accentTextColor : row.theme.secondaryTextColor
+    dimmed: row.missing
 
     artwork: [
         ArtworkImageView {
@@ -33,7 +36,8 @@ SongRowLayout {
             anchors.fill: parent
             size: 50
             cornerRadius: 8
-            source: row.artworkUrl
+            source: row.missing ? "" : row.artworkUrl
+            placeholderSymbol: row.missing ? "exclamationmark.triangle" : "music.note"
             opacity: row.showsLevels ? 0.7 : 1
         },
         BoundLoader {

@@ -5,8 +5,9 @@ import Lyrabox
 
 // One playlist, named by its id: its songs (library songs of a local playlist, catalogue songs of
 // an online one), the multi-select switch and the menu (play all, rename, cover) in the bar, the
-// selection header with select-all and the removal of the selection, and a swipe (or right click)
-// on a row that removes that song. The playlist is looked up again at every change of the store.
+// selection header with select-all and the removal of the selection, and a swipe on a row that
+// removes that song. A library song's row is the shared song row, whose right click opens the
+// shared song menu with 删除 added. The playlist is looked up again at every change of the store.
 Item {
     id: page
 
@@ -188,6 +189,26 @@ Item {
         }
     }
 
+    SongRowActions {
+        id: rowActions
+    }
+    SongContextMenu {
+        id: songMenu
+        actions: rowActions
+
+        property int row: -1
+
+        ThemedMenuSeparator {
+            theme: songMenu.theme
+        }
+        ThemedMenuItem {
+            objectName: "removeFromPlaylistMenuItem"
+            text: "删除"
+            symbol: "trash"
+            onTriggered: viewModel.removeRow(songMenu.row)
+        }
+    }
+
     Component {
         id: localRow
 
@@ -195,6 +216,8 @@ Item {
             id: songEntry
 
             required property int index
+            required property var song
+            required property string songId
             required property string title
             required property string detail
             required property string durationText
@@ -205,7 +228,7 @@ Item {
             objectName: "playlistSongRow_" + title
             x: 8
             width: list.width - 16
-            height: song.implicitHeight
+            height: songRow.implicitHeight
             onTapped: viewModel.activate(songEntry.index)
             onActionTriggered: viewModel.removeRow(songEntry.index)
 
@@ -215,14 +238,21 @@ Item {
                 checked: songEntry.selected
                 onToggled: viewModel.toggleSelection(songEntry.index)
 
-                PlaylistSongRow {
-                    id: song
+                SongRow {
+                    id: songRow
                     width: parent.width
+                    actions: rowActions
+                    songId: songEntry.songId
                     title: songEntry.title
-                    detail: songEntry.detail
+                    subtitle: songEntry.detail
                     durationText: songEntry.durationText
                     missing: songEntry.missing
-                    artworkSource: songEntry.artworkSource
+                    artworkUrl: songEntry.artworkSource
+                    onTapped: viewModel.activate(songEntry.index)
+                    onMenuRequested: position => {
+                        songMenu.row = songEntry.index;
+                        songMenu.openFor(songEntry.song, position, page);
+                    }
                 }
             }
         }
