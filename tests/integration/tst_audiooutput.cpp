@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/MonitorRecording.h"
 #include "support/ProcessActivity.h"
 #include "support/TestHome.h"
 
@@ -20,70 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 
 namespace {
 
 constexpr int kRate = 44100;
-
-// Records what the sound server plays on the test's null sink, from its monitor source.
-class MonitorRecording
-{
-public:
-    // Each piece of the recording is stamped with the time it arrived; with a short latency that
-    // is, within a few milliseconds, when the server played it.
-    explicit MonitorRecording(const QString &sink, int latencyMs = 100)
-    {
-        m_parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-                                                QStringLiteral("--format=float32le"),
-                                                QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=2"),
-                                                QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
-        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
-            m_bytes += m_parec.readAllStandardOutput();
-            m_arrivals.append({recordedFrames(), std::chrono::steady_clock::now()});
-        });
-    }
-    ~MonitorRecording()
-    {
-        m_parec.kill();
-        m_parec.waitForFinished();
-    }
-
-    bool started() { return m_parec.waitForStarted(); }
-
-    // The samples of the last `seconds` recorded.
-    std::vector<float> last(double seconds) const
-    {
-        const qsizetype wanted = qsizetype(seconds * kRate) * 2 * qsizetype(sizeof(float));
-        const qsizetype whole = m_bytes.size() - m_bytes.size() % qsizetype(2 * sizeof(float));
-        const qsizetype count = std::min(wanted, whole);
-        std::vector<float> samples(size_t(count) / sizeof(float));
-        std::memcpy(samples.data(), m_bytes.constData() + whole - count, size_t(count));
-        return samples;
-    }
-    qsizetype recordedFrames() const { return m_bytes.size() / qsizetype(2 * sizeof(float)); }
-
-    // When the first frame louder than the threshold was played, if it has arrived.
-    std::optional<std::chrono::steady_clock::time_point> firstLoudFrameTime(float threshold) const
-    {
-        const auto *samples = reinterpret_cast<const float *>(m_bytes.constData());
-        for (qsizetype frame = 0; frame < recordedFrames(); ++frame) {
-            if (std::abs(samples[frame * 2]) < threshold)
-                continue;
-            for (const auto &[endFrame, time] : m_arrivals) {
-                if (endFrame > frame)
-                    return time - std::chrono::microseconds((endFrame - frame) * 1'000'000 / kRate);
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    QProcess m_parec;
-    QByteArray m_bytes;
-    QList<std::pair<qsizetype, std::chrono::steady_clock::time_point>> m_arrivals;
-};
 
 QString run(const QString &program, const QStringList &arguments)
 {

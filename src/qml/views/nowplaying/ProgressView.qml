@@ -37,8 +37,10 @@ Column {
         background: Rectangle {
             x: slider.leftPadding
             y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            implicitWidth: 200
+            implicitHeight: 4
             width: slider.availableWidth
-            height: 4
+            height: implicitHeight
             radius: 2
             color: ColorOpacity.scaled(ThemeScope.theme.look.stageTextColor, 0.25)
 
@@ -60,6 +62,9 @@ Column {
         handle: Rectangle {
             x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
             y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            // The bar's height comes from the pressed knob, so that it does not grow under the hand.
+            implicitWidth: 18
+            implicitHeight: 18
             width: slider.pressed ? 18 : 14
             height: width
             radius: width / 2
