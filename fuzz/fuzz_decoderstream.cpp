@@ -1,7 +1,8 @@
-// The audio decoder fed by the stream buffer our own HTTP code fills, in the pieces it arrives in.
+// The audio decoder reading a source that is not a local file (as a stream is): bytes handed over
+// in memory, in pieces, through the tests' StreamByteBuffer.
 #include "DecodeThrough.h"
 
-#include "platform/audio/StreamByteBuffer.h"
+#include "support/StreamByteBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

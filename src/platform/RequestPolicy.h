@@ -12,8 +12,9 @@ class QUrl;
 // remembered may take part, and the most bytes read. Every request the program sends is built
 // from one of the kinds below, so its limits can be read in one place; a client builds the
 // request with request() (or applyTo() on one it already has) and checks what arrives with
-// isTooLarge(); HttpExchange reads the stall time-out and the byte limit itself. Time limits of a whole exchange, and what a client does with a redirect it is
-// asked about, stay with the client.
+// isTooLarge(); HttpSession, the libcurl client of the WebDAV listings, reads the stall time-out
+// and the byte limit itself. Time limits of a whole exchange, and what a client does with a
+// redirect it is asked about, stay with the client.
 struct RequestPolicy
 {
     enum class Redirects {

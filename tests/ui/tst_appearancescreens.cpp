@@ -337,6 +337,12 @@ void TestAppearanceScreens::moreOptionsOpensTheNowPlayingLook()
     click(u"nowPlayingSettingsOption"_s);
     QTRY_VERIFY(popupOpen(u"nowPlayingSettingsSheet"_s));
     QTRY_VERIFY(item(u"coverRadiusSlider"_s));
+    // Each slider spans the range the service keeps its setting to.
+    for (const auto &[slider, range] : {std::pair(u"coverRadiusSlider"_s, ThemeService::albumCoverCornerRadiusRange()),
+                                        std::pair(u"lyricsFontSizeSlider"_s, ThemeService::lyricsFontSizeRange())}) {
+        QCOMPARE(item(slider)->property("from").toDouble(), range.minimum);
+        QCOMPARE(item(slider)->property("to").toDouble(), range.maximum);
+    }
     click(u"squareCoverButton"_s);
     QTRY_COMPARE(ThemeService::shared().albumCoverCornerRadius(), 0.0);
     QTRY_COMPARE(item(u"coverRadiusValue"_s)->property("text").toString(), u"方形"_s);

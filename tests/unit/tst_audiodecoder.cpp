@@ -2,7 +2,7 @@
 #include "support/TaggedAudioFixtures.h"
 
 #include "platform/audio/AudioDecoder.h"
-#include "platform/audio/StreamByteBuffer.h"
+#include "support/StreamByteBuffer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -8,7 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
-#include "platform/audio/StreamByteBuffer.h"
+#include "support/StreamByteBuffer.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QBuffer>

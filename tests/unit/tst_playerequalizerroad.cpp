@@ -8,12 +8,13 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/WavSink.h"
-#include "platform/audio/StreamByteBuffer.h"
+#include "support/StreamByteBuffer.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
@@ -196,6 +197,8 @@ private slots:
     void slowOpenKeepsTheWindowTurning();
     void nonFiniteSamplesAreHeardAsSilence_data();
     void nonFiniteSamplesAreHeardAsSilence();
+    void resumedSongIsHeardThroughTheEqualizer_data();
+    void resumedSongIsHeardThroughTheEqualizer();
 
 private:
     AudioFixtures m_fixtures;
@@ -754,6 +757,84 @@ void TestPlayerEqualizerRoad::nonFiniteSamplesAreHeardAsSilence()
         for (const double sample : TestSignal::channel(secondHalf, 2, channel))
             played.push_back(float(sample));
         QVERIFY2(rootMeanSquare(played) > 0.25, qPrintable(QStringLiteral("channel %1").arg(channel)));
+    }
+}
+
+void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("play") << "play";
+    QTest::addRow("pause, then play") << "pause";
+    // Four seconds in, previous starts the song again.
+    QTest::addRow("previous, then play") << "previous";
+}
+
+// The song restored at start, with the equalizer on, is heard through it from the first play on,
+// whatever the user presses first. Each output (the media player's and the engine's) writes a
+// file of its own, and every sample played at all must carry the preset.
+void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer()
+{
+    QFETCH(QString, how);
+    constexpr int kRate = 44100;
+    TestHome home;
+    const QString tone = home.filePath(QStringLiteral("tone.wav"));
+    QVERIFY(TestSignal::writeWav(tone, TestSignal::sine(440, 0.5, kRate, kRate * 6, 2), kRate, 2));
+    const auto outputs = std::make_shared<QStringList>();
+    const MediaPlayer::SinkFactory wavFiles = [outputs, &home] {
+        outputs->append(home.filePath(QStringLiteral("heard-%1.wav").arg(outputs->size())));
+        return std::make_unique<WavSink>(outputs->constLast());
+    };
+    // 人声 lifts 440 Hz by some 4.6 dB: 0.354 plain becomes about 0.6.
+    double equalized = 0;
+    {
+        Harness reference(home, wavFiles);
+        reference.equalizer.setIsEnabled(true);
+        reference.equalizer.setCurrentPreset(EqualizerService::EqualizerPreset::vocal);
+        reference.player->playSong(localSong("tone", tone), {localSong("tone", tone)});
+        QTRY_VERIFY_WITH_TIMEOUT(!reference.player->isPlaying(), 10000);
+    }
+    for (const QString &output : std::as_const(*outputs))
+        equalized = std::max(equalized, rootMeanSquare(decodeAll(output)));
+    QVERIFY2(equalized > 0.55, qPrintable(QString::number(equalized)));
+    outputs->clear();
+
+    {
+        auto defaults = home.openDefaults();
+        defaults->setValue(QStringLiteral("lastPlaybackState"),
+                           QStringLiteral(R"({"songId":"tone","title":"t","artist":"a","album":"b","filePath":"%1",)"
+                                          R"("position":4,"duration":6,"date":0})")
+                               .arg(tone)
+                               .toUtf8());
+    }
+    {
+        Harness h(home, wavFiles);
+        AudioPlayerService &p = *h.player;
+        QSignalSpy enginePrepared(&h.equalizer, &EqualizerService::filePrepared);
+        QVERIFY(p.currentSong());
+        QVERIFY(!p.isPlaying());
+        // The window is on screen long after the file opened.
+        const bool engineTookIt = enginePrepared.wait(5000);
+        if (how == "pause") {
+            p.pause();
+        } else if (how == "previous") {
+            p.previous();
+        }
+        p.play();
+        QVERIFY(p.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
+        QVERIFY(h.equalizer.isEnabled());
+        for (const QString &output : std::as_const(*outputs)) {
+            const std::vector<float> heard = decodeAll(output);
+            if (heard.size() < size_t(kRate / 10))
+                continue;
+            const std::vector<float> tail(heard.begin() + qsizetype(heard.size() / 4), heard.end());
+            QVERIFY2(std::abs(rootMeanSquare(tail) - equalized) < 0.02,
+                     qPrintable(QStringLiteral("%1 heard in %2, %3 through the equalizer")
+                                    .arg(rootMeanSquare(tail))
+                                    .arg(QFileInfo(output).fileName())
+                                    .arg(equalized)));
+        }
+        QVERIFY(engineTookIt);
     }
 }
 

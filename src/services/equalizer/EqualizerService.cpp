@@ -21,13 +21,11 @@ const QString kPresetKey = QStringLiteral("equalizer_preset");
 const QString kBandsKey = QStringLiteral("equalizer_bands");
 const QString kPreampKey = QStringLiteral("equalizer_preamp");
 constexpr float kBandwidthOctaves = 1.0f;
-// The range of the band and preamp sliders. A value from outside it (a damaged settings file, a
-// caller's mistake) would silence every track (not a number) or make it painfully loud.
-constexpr float kGainLimitDb = 12.0f;
 
+// A gain that is not a number would silence every track.
 float sliderGain(float gainDb)
 {
-    return std::isnan(gainDb) ? 0.0f : std::clamp(gainDb, -kGainLimitDb, kGainLimitDb);
+    return std::isnan(gainDb) ? 0.0f : float(EqualizerService::gainRange().clamped(gainDb));
 }
 
 // A stored gain list counts only as ten numbers; anything else is ignored as a whole.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/SettingRange.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ParametricEqualizer.h"
 
@@ -17,9 +18,9 @@ class DefaultsStore;
 // The ten-band equalizer as the user sets it: the switch, the selected preset, ten band gains and
 // the preamp, kept in the defaults store ("equalizer_enabled", "equalizer_preset",
 // "equalizer_bands", "equalizer_preamp") and applied to the equalizer unit at once. Gains are kept
-// within the sliders' range of ±12 dB. Every assignment, also of an equal value, runs its rule,
-// applies the unit, saves all four values (one write of the settings file per event-loop turn)
-// and emits its changed signal:
+// within gainRange, which the band and preamp sliders span. Every assignment, also of an equal
+// value, runs its rule, applies the unit, saves all four values (one write of the settings file
+// per event-loop turn) and emits its changed signal:
 //   - choosing a preset other than `custom` loads its gains; `custom` keeps the gains;
 //   - assigning the gains from outside (a slider) makes the preset `custom`;
 //   - the switch off leaves the unit passing the sound through unchanged.
@@ -41,6 +42,8 @@ class EqualizerService : public QObject
     // dB.
     Q_PROPERTY(float preampGain READ preampGain WRITE setPreampGain NOTIFY preampGainChanged)
     Q_PROPERTY(QStringList frequencyLabels READ frequencyLabels CONSTANT)
+    // dB, of every band and the preamp.
+    Q_PROPERTY(SettingRange gainRange READ gainRange CONSTANT)
     Q_PROPERTY(bool isEngineRunning READ isEngineRunning NOTIFY isEngineRunningChanged)
 
 public:
@@ -66,6 +69,9 @@ public:
     // Band centres in Hz and their captions under the sliders.
     static constexpr std::array<float, kBandCount> frequencies{32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
     static QStringList frequencyLabels();
+    // A gain from outside it (a damaged settings file, a caller's mistake) would make every track
+    // painfully loud.
+    static SettingRange gainRange() { return {-12, 12}; }
 
     // Builds the equalizer unit and the engine (whose output comes from the factory when it first
     // plays), then reads the stored settings (and writes them back).

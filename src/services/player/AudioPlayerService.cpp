@@ -147,7 +147,7 @@ void AudioPlayerService::setPlayMode(PlayMode mode)
     emit playModeChanged();
 }
 
-void AudioPlayerService::assignVolume(float volume)
+void AudioPlayerService::setVolume(float volume)
 {
     m_volume = volume;
     emit volumeChanged();
@@ -590,13 +590,6 @@ void AudioPlayerService::completeSeek(bool finished, quint64 item, quint64 seekS
     updateNowPlayingInfo();
 }
 
-void AudioPlayerService::setVolume(float volume)
-{
-    assignVolume(volume);
-    if (m_hasPlayer)
-        m_player->setVolume(volume);
-}
-
 int AudioPlayerService::activeQueueLength() const
 {
     return int(!m_queue.isEmpty() ? m_queue.size() : m_onlineQueue.size());
@@ -828,6 +821,8 @@ void AudioPlayerService::restoreLastPlaybackState()
     updateNowPlayingInfo();
 }
 
+// With the equalizer on, the song then moves onto its engine, paused where it was, as the switch
+// would move it: a resumed song is heard through the equalizer like every other local song.
 void AudioPlayerService::preparePlayerForResume(const QUrl &url, double position)
 {
     startMediaPlayerItem(url);
@@ -837,6 +832,8 @@ void AudioPlayerService::preparePlayerForResume(const QUrl &url, double position
         setCurrentTime(position);
     }
     setIsPlaying(false);
+    if (m_dependencies.equalizer && m_dependencies.equalizer->isEnabled())
+        switchToEqualizerEngine(url, position);
 }
 
 bool AudioPlayerService::usingEqualizerEngine() const

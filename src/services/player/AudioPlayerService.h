@@ -64,7 +64,7 @@ class AudioPlayerService : public QObject
     Q_PROPERTY(double currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged) // seconds
     Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged) // seconds, 0 = unknown
     Q_PROPERTY(PlayModes::PlayMode playMode READ playMode WRITE setPlayMode NOTIFY playModeChanged)
-    Q_PROPERTY(float volume READ volume WRITE assignVolume NOTIFY volumeChanged) // 0…1
+    Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged) // 0…1
     Q_PROPERTY(QByteArray outputDevice READ outputDevice WRITE setOutputDevice NOTIFY outputDeviceChanged) // empty = default
     Q_PROPERTY(QString playError READ playErrorText NOTIFY playErrorChanged) // empty = no error
     Q_PROPERTY(QList<double> audioLevels READ audioLevels NOTIFY audioLevelsChanged)
@@ -142,8 +142,8 @@ public:
     PlayMode playMode() const { return m_playMode; }
     void setPlayMode(PlayMode mode);
     float volume() const { return m_volume; }
-    // Assigns the published volume and hands it to the road in use.
-    void assignVolume(float volume);
+    // Publishes the volume and hands it to the road in use (no clamping).
+    Q_INVOKABLE void setVolume(float volume);
     // The output device both roads play to, by its id (empty: the desktop's default output). What
     // plays moves there at once, at its position and in its playing state.
     const QByteArray &outputDevice() const { return m_outputDevice; }
@@ -205,7 +205,6 @@ public:
     Q_INVOKABLE void stop();
     // Seconds; clamped into the item, a target at its end follows the end-of-track rule.
     Q_INVOKABLE void seek(double seconds);
-    Q_INVOKABLE void setVolume(float volume);
 
     // Queue navigation.
     Q_INVOKABLE void next();
@@ -217,8 +216,9 @@ public:
     void startAudioLevelSimulation();
     void stopAudioLevelSimulation();
 
-    // Makes the last saved song current again, paused at its position, with the imported songs as
-    // its queue when it is one of them. Once, at start.
+    // Makes the last saved song current again, paused at its position (on the equalizer's engine
+    // while the equalizer is on), with the imported songs as its queue when it is one of them.
+    // Once, at start.
     void restoreLastPlaybackState();
 
     // Saves the resume point now: the shell calls it when the window is hidden or minimised and

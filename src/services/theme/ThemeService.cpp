@@ -56,13 +56,6 @@ QString perThemeKey(const QString &prefix, ThemeType::Value type)
     return prefix + ThemeType::rawValue(type);
 }
 
-// The smaller of the upper bound and the value, then the larger of the lower bound and that: a
-// value that is not a number ends at the upper bound, so the result is always finite.
-double clamped(double value, double lower, double upper)
-{
-    return std::max(lower, std::min(upper, value));
-}
-
 // A stored number that is not finite counts as no number at all.
 std::optional<double> finiteDouble(const DefaultsStore &defaults, const QString &key)
 {
@@ -396,7 +389,7 @@ void ThemeService::setNowPlayingBackgroundStyle(NowPlayingBackgroundStyle::Value
 
 void ThemeService::setNowPlayingBackgroundOpacity(double opacity)
 {
-    assignNowPlayingBackgroundOpacity(clamped(opacity, 0, 1));
+    assignNowPlayingBackgroundOpacity(nowPlayingBackgroundOpacityRange().clamped(opacity));
     m_defaults.setValue(themeKey(kBackgroundOpacityPrefix), m_nowPlayingBackgroundOpacity);
 }
 
@@ -426,7 +419,7 @@ void ThemeService::clearCustomBackgroundImage()
 
 void ThemeService::setCustomBackgroundBlur(double blur)
 {
-    assignCustomBackgroundBlur(clamped(blur, 0, 50));
+    assignCustomBackgroundBlur(customBackgroundBlurRange().clamped(blur));
     m_defaults.setValue(themeKey(kBackgroundBlurPrefix), m_customBackgroundBlur);
 }
 
@@ -482,18 +475,18 @@ void ThemeService::setPicturesLoading(int count)
 
 void ThemeService::setAlbumCoverCornerRadius(double radius)
 {
-    assignAlbumCoverCornerRadius(clamped(radius, 0, 50));
+    assignAlbumCoverCornerRadius(albumCoverCornerRadiusRange().clamped(radius));
     m_defaults.setValue(kAlbumCornerRadiusKey, m_albumCoverCornerRadius);
 }
 
 void ThemeService::setCircleAlbumCover()
 {
-    setAlbumCoverCornerRadius(50);
+    setAlbumCoverCornerRadius(albumCoverCornerRadiusRange().maximum);
 }
 
 void ThemeService::setSquareAlbumCover()
 {
-    setAlbumCoverCornerRadius(0);
+    setAlbumCoverCornerRadius(albumCoverCornerRadiusRange().minimum);
 }
 
 void ThemeService::setMiniPlayerPosition(const QPointF &position)
@@ -541,21 +534,21 @@ void ThemeService::setCassetteConfig(const CassetteConfig &config)
 void ThemeService::setCassetteScale(double scale)
 {
     CassetteConfig config = getCurrentCassetteConfig();
-    config.scale = clamped(scale, 0.1, 0.5);
+    config.scale = cassetteScaleRange().clamped(scale);
     setCassetteConfig(config);
 }
 
 void ThemeService::setCassetteOffsetX(double offsetX)
 {
     CassetteConfig config = getCurrentCassetteConfig();
-    config.offsetX = clamped(offsetX, -0.5, 0.5);
+    config.offsetX = cassetteOffsetRange().clamped(offsetX);
     setCassetteConfig(config);
 }
 
 void ThemeService::setCassetteOffsetY(double offsetY)
 {
     CassetteConfig config = getCurrentCassetteConfig();
-    config.offsetY = clamped(offsetY, -0.5, 0.5);
+    config.offsetY = cassetteOffsetRange().clamped(offsetY);
     setCassetteConfig(config);
 }
 
@@ -577,7 +570,7 @@ void ThemeService::saveCassetteConfigs()
 
 void ThemeService::setLyricsFontSize(double size)
 {
-    assignLyricsFontSize(clamped(size, 14, 28));
+    assignLyricsFontSize(lyricsFontSizeRange().clamped(size));
     m_defaults.setValue(kLyricsFontSizeKey, m_lyricsFontSize);
 }
 

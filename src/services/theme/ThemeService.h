@@ -2,6 +2,7 @@
 
 #include "services/theme/AccentPreset.h"
 #include "models/AppearanceChoice.h"
+#include "models/SettingRange.h"
 #include "services/theme/CassetteConfig.h"
 #include "services/theme/CassetteStyle.h"
 #include "services/theme/LyricAnimationStyle.h"
@@ -101,6 +102,12 @@ class ThemeService : public QObject
     Q_PROPERTY(QList<AppearanceChoice> lyricAnimationStyleChoices READ lyricAnimationStyleChoices CONSTANT)
     Q_PROPERTY(QList<AppearanceChoice> lyricsAlignmentChoices READ lyricsAlignmentChoices CONSTANT)
     Q_PROPERTY(QList<AppearanceChoice> cassetteStyleChoices READ cassetteStyleChoices CONSTANT)
+    Q_PROPERTY(SettingRange nowPlayingBackgroundOpacityRange READ nowPlayingBackgroundOpacityRange CONSTANT)
+    Q_PROPERTY(SettingRange customBackgroundBlurRange READ customBackgroundBlurRange CONSTANT)
+    Q_PROPERTY(SettingRange albumCoverCornerRadiusRange READ albumCoverCornerRadiusRange CONSTANT)
+    Q_PROPERTY(SettingRange cassetteScaleRange READ cassetteScaleRange CONSTANT)
+    Q_PROPERTY(SettingRange cassetteOffsetRange READ cassetteOffsetRange CONSTANT)
+    Q_PROPERTY(SettingRange lyricsFontSizeRange READ lyricsFontSizeRange CONSTANT)
 
 public:
     ThemeService(DefaultsStore &defaults, ThemeManager &themeManager, QObject *parent = nullptr);
@@ -117,6 +124,17 @@ public:
     static QList<AppearanceChoice> lyricAnimationStyleChoices();
     static QList<AppearanceChoice> lyricsAlignmentChoices();
     static QList<AppearanceChoice> cassetteStyleChoices();
+
+    // What the set… operations clamp a number to, and what the setting's slider spans. Values
+    // read back from the store are used as stored.
+    static SettingRange nowPlayingBackgroundOpacityRange() { return {0, 1}; }
+    static SettingRange customBackgroundBlurRange() { return {0, 50}; }
+    // Square at the minimum, round at the maximum.
+    static SettingRange albumCoverCornerRadiusRange() { return {0, 50}; }
+    // Fractions of the cassette picture's size; the offset range holds for both directions.
+    static SettingRange cassetteScaleRange() { return {0.1, 0.5}; }
+    static SettingRange cassetteOffsetRange() { return {-0.5, 0.5}; }
+    static SettingRange lyricsFontSizeRange() { return {14, 28}; }
 
     QColor accentColor() const { return m_accentColor; }
     QString accentColorName() const { return m_accentColorName; }

@@ -32,9 +32,9 @@ NowPlayingSettingsViewModel::NowPlayingSettingsViewModel(ThemeService &themeServ
 
 QString NowPlayingSettingsViewModel::cornerRadiusText(double radius)
 {
-    if (radius == 0)
+    if (radius == ThemeService::albumCoverCornerRadiusRange().minimum)
         return QStringLiteral("方形");
-    if (radius == 50)
+    if (radius == ThemeService::albumCoverCornerRadiusRange().maximum)
         return QStringLiteral("圆形");
     return QString::number(std::trunc(radius), 'f', 0) + QLatin1Char('%');
 }

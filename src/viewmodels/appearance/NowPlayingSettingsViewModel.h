@@ -44,7 +44,8 @@ public:
     explicit NowPlayingSettingsViewModel(QObject *parent = nullptr);
     NowPlayingSettingsViewModel(ThemeService &themeService, AudioPlayerService *player, QObject *parent = nullptr);
 
-    // "方形" at 0, "圆形" at 50, else the whole points and "%".
+    // "方形" at the least corner radius (square), "圆形" at the largest (round), else the whole
+    // points and "%".
     static QString cornerRadiusText(double radius);
     // A share 0 … 1 as whole per cent, truncated.
     static QString percentText(double share);

@@ -1,15 +1,20 @@
 #include "viewmodels/nowplaying/EqualizerBandGeometry.h"
 
+#include "services/equalizer/EqualizerService.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// dB at either edge of the slider.
+const double kGainRangeDb = EqualizerService::gainRange().maximum;
+
 double clampedGain(double gainDb)
 {
     if (std::isnan(gainDb))
         return 0;
-    return std::clamp(gainDb, -EqualizerBandGeometry::kGainRangeDb, EqualizerBandGeometry::kGainRangeDb);
+    return EqualizerService::gainRange().clamped(gainDb);
 }
 
 } // namespace

@@ -32,6 +32,8 @@ AppearanceSection {
         theme: section.theme
         title: "背景遮罩"
         valueText: section.settings.backgroundOpacityText
+        from: ThemeService.nowPlayingBackgroundOpacityRange.minimum
+        to: ThemeService.nowPlayingBackgroundOpacityRange.maximum
         value: ThemeService.nowPlayingBackgroundOpacity
         onMoved: value => ThemeService.setNowPlayingBackgroundOpacity(value)
     }
@@ -156,8 +158,8 @@ AppearanceSection {
         theme: section.theme
         title: "模糊度"
         valueText: section.settings.backgroundBlurText
-        from: 0
-        to: 50
+        from: ThemeService.customBackgroundBlurRange.minimum
+        to: ThemeService.customBackgroundBlurRange.maximum
         value: ThemeService.customBackgroundBlur
         onMoved: value => ThemeService.setCustomBackgroundBlur(value)
     }

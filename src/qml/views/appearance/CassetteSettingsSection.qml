@@ -101,8 +101,8 @@ AppearanceSection {
         title: "封面大小"
         value: section.placement.scale
         displayValue: section.settings.cassetteScaleText
-        from: 0.1
-        to: 0.5
+        from: ThemeService.cassetteScaleRange.minimum
+        to: ThemeService.cassetteScaleRange.maximum
         onUpdated: value => ThemeService.setCassetteScale(value)
     }
     CassetteAdjustRow {
@@ -113,8 +113,8 @@ AppearanceSection {
         title: "水平偏移"
         value: section.placement.offsetX
         displayValue: section.settings.cassetteOffsetXText
-        from: -0.5
-        to: 0.5
+        from: ThemeService.cassetteOffsetRange.minimum
+        to: ThemeService.cassetteOffsetRange.maximum
         onUpdated: value => ThemeService.setCassetteOffsetX(value)
     }
     CassetteAdjustRow {
@@ -125,8 +125,8 @@ AppearanceSection {
         title: "垂直偏移"
         value: section.placement.offsetY
         displayValue: section.settings.cassetteOffsetYText
-        from: -0.5
-        to: 0.5
+        from: ThemeService.cassetteOffsetRange.minimum
+        to: ThemeService.cassetteOffsetRange.maximum
         onUpdated: value => ThemeService.setCassetteOffsetY(value)
     }
     AppearanceRow {

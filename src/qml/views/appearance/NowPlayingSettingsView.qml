@@ -141,8 +141,8 @@ Item {
                     theme: page.theme
                     title: "封面圆角"
                     valueText: settings.cornerRadiusText
-                    from: 0
-                    to: 50
+                    from: ThemeService.albumCoverCornerRadiusRange.minimum
+                    to: ThemeService.albumCoverCornerRadiusRange.maximum
                     value: ThemeService.albumCoverCornerRadius
                     onMoved: value => ThemeService.setAlbumCoverCornerRadius(value)
 
@@ -229,8 +229,8 @@ Item {
                     theme: page.theme
                     title: "字体大小"
                     valueText: settings.lyricsFontSizeText
-                    from: 14
-                    to: 28
+                    from: ThemeService.lyricsFontSizeRange.minimum
+                    to: ThemeService.lyricsFontSizeRange.maximum
                     stepSize: 1
                     value: ThemeService.lyricsFontSize
                     onMoved: value => ThemeService.setLyricsFontSize(value)

@@ -265,13 +265,13 @@ Item {
                         anchors.margins: view.theme.look.space.large
                         spacing: view.theme.look.space.medium
 
-                        Text { text: "-12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
+                        Text { text: eqModel.gainText(view.eq.gainRange.minimum); color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                         ThemedSlider {
                             objectName: "preampSlider"
                             theme: view.theme
                             Layout.fillWidth: true
-                            from: -12
-                            to: 12
+                            from: view.eq.gainRange.minimum
+                            to: view.eq.gainRange.maximum
                             stepSize: 0.5
                             snapMode: Slider.SnapAlways
                             value: view.eq.preampGain
@@ -281,7 +281,7 @@ Item {
                                 value = Qt.binding(() => view.eq.preampGain);
                             }
                         }
-                        Text { text: "+12"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
+                        Text { text: eqModel.gainText(view.eq.gainRange.maximum); color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption2 }
                     }
                 }
                 Text {

@@ -8,13 +8,14 @@
 #include <mutex>
 
 // Bytes handed over in memory as decoder input, for a feeder that appends what it has and finally
-// calls finish() or fail() (the decoder's fuzz target and the player's tests feed it this way;
-// network playback spills to disk instead, see GrowingFile). The decoder reads on its own thread
-// and waits while the bytes it wants have not arrived yet. Everything is kept in memory so the
-// decoder can seek back; seeking ahead waits for the bytes as a read does.
+// calls finish() or fail(): how the decoder's tests and its stream fuzz target stand in for a
+// download. The application itself never uses it (network playback spills to disk, see
+// GrowingFile). The decoder reads on its own thread and waits while the bytes it wants have not
+// arrived yet. Everything is kept in memory so the decoder can seek back; seeking ahead waits for
+// the bytes as a read does.
 //
-// The lock here guards the download buffer between the network and the decode thread; it is
-// never taken on the output thread.
+// The lock guards the bytes between the feeding thread and the decode thread; it is never taken
+// on the output thread.
 class StreamByteBuffer : public ByteSource
 {
 public:

@@ -1,4 +1,4 @@
-#include "platform/audio/StreamByteBuffer.h"
+#include "support/StreamByteBuffer.h"
 
 #include <algorithm>
 #include <cstring>
