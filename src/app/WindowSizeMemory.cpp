@@ -2,6 +2,8 @@
 
 #include "platform/DefaultsStore.h"
 
+#include <QEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -15,7 +17,19 @@ WindowSizeMemory::WindowSizeMemory(QWindow &window, DefaultsStore &defaults, QOb
     , m_window(window)
     , m_defaults(defaults)
 {
-    window.resize(initialSize());
+    window.setGeometry(placement().opening(initialSize()));
+    // The desktop tells the size of its frame only once the window is shown, and a screen's
+    // available area changes with its panels: the window is fitted again then.
+    window.installEventFilter(this);
+    connect(&window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, &WindowSizeMemory::keepOnScreen,
+                    Qt::UniqueConnection);
+        keepOnScreen();
+    });
+    if (QScreen *screen = window.screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &WindowSizeMemory::keepOnScreen,
+                Qt::UniqueConnection);
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &WindowSizeMemory::save);
@@ -32,6 +46,32 @@ QSize WindowSizeMemory::initialSize() const
     if (stored.width() <= 0 || stored.height() <= 0)
         return defaultSize.expandedTo(m_window.minimumSize());
     return stored.expandedTo(m_window.minimumSize());
+}
+
+WindowPlacement WindowSizeMemory::placement() const
+{
+    const QScreen *screen = m_window.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), defaultSize);
+    return WindowPlacement(available, m_window.frameMargins(), m_window.minimumSize());
+}
+
+void WindowSizeMemory::keepOnScreen()
+{
+    if (m_window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QRect kept = placement().kept(m_window.geometry());
+    if (kept != m_window.geometry())
+        m_window.setGeometry(kept);
+}
+
+bool WindowSizeMemory::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the first showing: a window the user moved partly off the screen later stays there.
+    if (watched == &m_window && event->type() == QEvent::Expose && m_window.isExposed()) {
+        m_window.removeEventFilter(this);
+        keepOnScreen();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowSizeMemory::save()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowPlacement.h"
+
 #include <QObject>
 #include <QSize>
 #include <QTimer>
@@ -8,8 +10,9 @@ class DefaultsStore;
 class QWindow;
 
 // Gives the window the size it had when the user last left it (a portrait phone-like size the
-// first time) and keeps each new size, once the user has stopped resizing for a moment. A
-// maximised or full-screen window keeps the size it will return to. Main thread.
+// first time), made to fit the screen it opens on, and keeps each new size, once the user has
+// stopped resizing for a moment. A maximised or full-screen window keeps the size it will return
+// to. Main thread.
 class WindowSizeMemory : public QObject
 {
     Q_OBJECT
@@ -21,12 +24,20 @@ public:
 
     WindowSizeMemory(QWindow &window, DefaultsStore &defaults, QObject *parent = nullptr);
 
-    // The size to open with: the stored one, not below the window's minimum, else the default.
+    // The size asked for at opening: the stored one, not below the window's minimum, else the
+    // default; the screen may make it smaller.
     QSize initialSize() const;
     // Stores the window's size now (also on quit).
     void save();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    WindowPlacement placement() const;
+    // Brings a window that runs off its screen's available area back inside it.
+    void keepOnScreen();
+
     QWindow &m_window;
     DefaultsStore &m_defaults;
     QTimer m_settle;

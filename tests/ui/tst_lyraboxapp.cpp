@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -115,6 +116,13 @@ void TestLyraboxApp::initTestCase()
 void TestLyraboxApp::startsRestoredInAPortraitWindow()
 {
     QCOMPARE(m_window->size(), QSize(430, 900));
+    // The test screen is 900 high: the whole window, and so its tab bar, is on it.
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY2(available.contains(m_window->frameGeometry()), qPrintable(QString::number(m_window->frameGeometry().top())));
+    const QQuickItem *tabs = item(QStringLiteral("libraryTabButton"));
+    QVERIFY(tabs);
+    const QRectF tabArea = tabs->mapRectToScene(tabs->boundingRect()).translated(m_window->position());
+    QVERIFY(QRectF(available).contains(tabArea));
     const AudioPlayerService &player = AudioPlayerService::shared();
     // The import index is read in the background; the last song comes back once it is in.
     QTRY_VERIFY(player.currentSong());

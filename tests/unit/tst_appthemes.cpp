@@ -1,5 +1,7 @@
+#include "platform/ColorContrast.h"
 #include "services/theme/NamedColor.h"
 #include "services/theme/SystemColor.h"
+#include "services/theme/ThemeAppearance.h"
 #include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeType.h"
 
@@ -327,8 +329,18 @@ void TestAppThemes::flatSurfacesCastOneShadowBelow()
 void TestAppThemes::signalColoursAreTheNamedColours()
 {
     for (const ThemeType::Value type : ThemeType::allCases()) {
+        // The success green is written as text ("连接成功…") on the page and on the form's plates:
+        // kept green, brought far enough to read there, light or dark.
+        for (const bool dark : {false, true}) {
+            const AppTheme theme = ThemeFactory::create(type, ThemeAppearance{dark, NamedColor::pink()});
+            for (const QColor &plate : {theme.backgroundColor, theme.look.popupColor})
+                QVERIFY2(ColorContrast::ratio(theme.look.successColor, plate) >= 4.5,
+                         qPrintable(QStringLiteral("%1 %2 on %3")
+                                        .arg(ThemeType::rawValue(type), theme.look.successColor.name(), plate.name())));
+            QVERIFY(theme.look.successColor.green() > std::max(theme.look.successColor.red(),
+                                                                theme.look.successColor.blue()));
+        }
         const ThemeLook look = ThemeFactory::create(type, {}).look;
-        QCOMPARE(look.successColor, NamedColor::green());
         QCOMPARE(look.destructiveColor, NamedColor::red());
         QCOMPARE(look.heartColor, NamedColor::pink());
         QCOMPARE(look.neutralColor, NamedColor::gray());

@@ -115,6 +115,8 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
                                                                theme.surfaceColor.alphaF())};
     look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
+    // Written as text too ("连接成功…"): the plain green keeps about 2:1 on a light plate.
+    look.successColor = readableOn(look.successColor, strongest, backdrops);
     // A tint a little heavier than a chosen segment's plate, which lies on a track and its glow.
     const QList<QColor> tinted = backdrops + QList<QColor>{mixed(theme.backgroundColor, theme.primaryColor, 0.35)};
     look.accentTextColor = readableOn(theme.primaryColor, strongest, tinted);
