@@ -1,11 +1,14 @@
 // The WebDAV client's readers: a folder listing (PROPFIND multistatus) as a server sends it, the
 // walk below the base folder (every folder lists the same reply, so the input decides how deep it
-// goes), the song each audio entry becomes and the cache file it would be kept in; and the stored
-// server records. What must hold: every song the walk gathers lies below the base folder, with no
-// "." or ".." in its path, once, and every cache path lies inside the cache folder.
+// goes, as a server that lists every level below a folder does), the song each audio entry becomes
+// and the cache file it would be kept in; and the stored server records. What must hold: every
+// audio file the reply names below the base folder is found once, every song the walk gathers is
+// one of them (below the base folder, with no "." or ".." in its path), and every cache path lies
+// inside the cache folder.
 #include "FuzzSupport.h"
 
 #include "models/WebDAVConfig.h"
+#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
@@ -22,6 +25,30 @@ bool hasDotSegment(const QString &path)
 {
     const QStringList segments = path.split(u'/');
     return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
+// The path's segments joined by single "/", with a leading one.
+QString withoutEmptySegments(const QString &path)
+{
+    return QStringLiteral("/") + path.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
+// Every audio file the reply names below the base folder, by path, each once; where two entries
+// name one path, the first says what it is.
+QSet<QString> audioFilesBelowTheBase(const QList<WebDAVFile> &entries)
+{
+    QSet<QString> seen;
+    QSet<QString> files;
+    for (const WebDAVFile &entry : entries) {
+        const QString path = withoutEmptySegments(entry.path());
+        if (entry.name().isEmpty() || entry.name() == QStringLiteral(".") || hasDotSegment(path)
+            || !path.startsWith(QStringLiteral("/dav/")) || seen.contains(path))
+            continue;
+        seen.insert(path);
+        if (!entry.isDirectory() && SupportedAudioFormats::isAudioFileName(entry.name()))
+            files.insert(path);
+    }
+    return files;
 }
 
 } // namespace
@@ -48,21 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         },
         [](const WebDAVFile &file) { return WebDAVSongIds::songFor(config, file, QStringLiteral("pw"), QDateTime()); },
         {});
-    scan.start([&finished](WebDAVScan::Outcome outcome) {
+    scan.start([&finished, &entries](WebDAVScan::Outcome outcome) {
         finished = true;
-        QSet<QString> ids;
+        QSet<QString> found;
         for (const Song &song : std::as_const(outcome.songs)) {
             const std::optional<QString> path = WebDAVSongIds::filePath(song.id());
             FuzzSupport::require(path && *path != QStringLiteral("/dav") && FuzzSupport::isInside(*path, QStringLiteral("/dav"))
                                  && !hasDotSegment(*path));
-            FuzzSupport::require(!ids.contains(song.id()));
-            ids.insert(song.id());
+            FuzzSupport::require(!found.contains(withoutEmptySegments(*path)));
+            found.insert(withoutEmptySegments(*path));
             WebDAVSongIds::configId(song.id());
             if (song.assetURL()) {
                 if (const std::optional<QString> kept = cache.filePath(*song.assetURL()))
                     FuzzSupport::require(FuzzSupport::isInside(*kept, cache.directory()) && *kept != cache.directory());
             }
         }
+        FuzzSupport::require(found == audioFilesBelowTheBase(entries));
     });
     // The folders are read on the pool: the walk is over once the pool and the posted answers are.
     while (!finished) {

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "platform/AppPaths.h"
+#include "platform/DesktopProxy.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/medialibrary/MusicFileArtwork.h"
 #include "services/webdav/WebDAVCache.h"
@@ -45,7 +46,7 @@ AppServices::AppServices()
     , m_playlists(*m_defaults, *m_importStore)
     , m_player(AudioPlayerService::Dependencies{
           .defaults = &*m_defaults,
-          .network = &m_playerNetwork,
+          .network = &DesktopProxy::use(m_playerNetwork),
           .importedSongs =
               ImportedSongLookup{
                   .importedSongs = [this] { return m_importStore->importedSongs(); },
@@ -72,7 +73,7 @@ AppServices::AppServices()
           .onlineCoverURL = [this](const OnlineSong &song) { return m_apiConfig->coverURL(song); },
       })
     , m_webdav(WebDAVService::Dependencies{.defaults = &*m_defaults})
-    , m_onlineMusic(*m_apiConfig, m_onlineNetwork)
+    , m_onlineMusic(*m_apiConfig, DesktopProxy::use(m_onlineNetwork))
     , m_viewModel(LyraboxViewModel::Services{
           .audioPlayer = *m_player,
           .mediaLibrary = *m_mediaLibrary,
@@ -85,7 +86,7 @@ AppServices::AppServices()
           .pausePlayback = [this] { m_player->pause(); },
           .clock = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()); },
       })
-    , m_backendClient(m_backendNetwork)
+    , m_backendClient(DesktopProxy::use(m_backendNetwork))
     , m_logging(LoggingService::Dependencies{
           .defaults = &*m_defaults,
           .client = &*m_backendClient,
@@ -93,8 +94,8 @@ AppServices::AppServices()
       })
     , m_updates(UpdateService::Dependencies{.defaults = &*m_defaults, .client = &*m_backendClient})
     , m_announcements(AnnouncementService::Dependencies{.defaults = &*m_defaults, .client = &*m_backendClient})
-    , m_navidrome(NavidromeService::Dependencies{.defaults = &*m_defaults, .network = &m_navidromeNetwork})
-    , m_webdavStreaming(m_streamingNetwork, WebDAVCache())
+    , m_navidrome(NavidromeService::Dependencies{.defaults = &*m_defaults, .network = &DesktopProxy::use(m_navidromeNetwork)})
+    , m_webdavStreaming(DesktopProxy::use(m_streamingNetwork), WebDAVCache())
     , m_libraryNavigation(*m_notifications)
     , m_pickerFolders(*m_defaults, AppPaths::musicDirectory())
     , m_toasts(milliseconds(1800))

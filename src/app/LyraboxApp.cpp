@@ -7,6 +7,7 @@
 #include "app/WindowSizeMemory.h"
 #include "platform/AnimationClock.h"
 #include "platform/DefaultsStore.h"
+#include "platform/DesktopProxy.h"
 #include "platform/HeapTrimmer.h"
 #include "platform/InterfaceLocale.h"
 #include "platform/PartialDownloads.h"
@@ -114,7 +115,7 @@ void LyraboxApp::connectServices()
                 &AudioPlayerService::restoreLastPlaybackState, Qt::SingleShotConnection);
 
     // Online songs: their play address is asked of the catalogue API, then streamed.
-    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), *new QNetworkAccessManager(this),
+    auto *onlineRoad = new OnlineSongRoad(player, APIConfigService::shared(), DesktopProxy::use(*new QNetworkAccessManager(this)),
                                           OnlineSongRoad::defaultLimits(), this);
     // The WebDAV road: songs whose addresses carry credentials stream from their cache download.
     WebDAVService &webdav = WebDAVService::shared();
@@ -201,8 +202,8 @@ void LyraboxApp::prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(SymbolImageProvider::providerId),
                             new SymbolImageProvider(SymbolCatalogue::shared()));
-    static QNetworkAccessManager *imageNetwork = new QNetworkAccessManager();
-    engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(*imageNetwork));
+    static QNetworkAccessManager &imageNetwork = DesktopProxy::use(*new QNetworkAccessManager());
+    engine.addImageProvider(QLatin1String(RemoteImageProvider::providerId), new RemoteImageProvider(imageNetwork));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
     engine.addImageProvider(QLatin1String(SoftShadowImageProvider::providerId), new SoftShadowImageProvider);
     engine.addImageProvider(QLatin1String(PlaylistCoverStore::providerId),

@@ -318,17 +318,25 @@ QByteArray listIn(const QByteArray &settingsFile)
 
 void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy_data()
 {
+    QTest::addColumn<QString>("loss");
     QTest::addColumn<QString>("copy");
-    QTest::addRow("copy good") << u"good"_s;
-    QTest::addRow("copy damaged too") << u"damaged"_s;
-    QTest::addRow("no copy") << u"missing"_s;
+    QTest::addColumn<QString>("told");
+    for (const QString &loss : {u"damaged"_s, u"missing"_s}) {
+        QTest::addRow("list %s, copy good", qPrintable(loss)) << loss << u"good"_s << u"已从上次成功保存的副本恢复"_s;
+        QTest::addRow("list %s, copy damaged too", qPrintable(loss)) << loss << u"damaged"_s << u"无法恢复"_s;
+    }
+    QTest::addRow("list damaged, no copy") << u"damaged"_s << u"missing"_s << u"无法恢复"_s;
+    // Nothing to restore from: a start like the first.
+    QTest::addRow("list missing, no copy") << u"missing"_s << u"missing"_s << QString();
 }
 
-// The user's playlists outlive a few damaged bytes in the settings file, and a list that is lost
-// does not take the copy that may still hold it with it.
+// The user's playlists outlive a few damaged bytes in the settings file, or a file that holds no
+// list at all, and a list that is lost does not take the copy that may still hold it with it.
 void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy()
 {
+    QFETCH(QString, loss);
     QFETCH(QString, copy);
+    QFETCH(QString, told);
     UserNotices::shared().clear(PlaylistService::noticeTopic());
     TestHome home;
     FakeSongSource imported;
@@ -340,7 +348,21 @@ void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy()
     const QString path = DefaultsStore::defaultFilePath();
     const QString lastGood = path + u".last-good"_s;
     QVERIFY(listIn(fileContent(lastGood)).contains("跑步"));
-    QVERIFY(flipBytesInsideTheList(path));
+    if (loss == u"damaged"_s) {
+        QVERIFY(flipBytesInsideTheList(path));
+    } else {
+        // Written without the list, the copy of the last good save left as it was.
+        const QByteArray copyBefore = fileContent(lastGood);
+        {
+            const auto defaults = home.openDefaults();
+            defaults->remove(kKey);
+            QVERIFY(defaults->flush());
+        }
+        QFile file(lastGood);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(copyBefore) == copyBefore.size());
+        QVERIFY(DefaultsFileReader::read(fileContent(path)));
+        QVERIFY(!DefaultsFileReader::read(fileContent(path))->contains(kKey));
+    }
     if (copy == u"damaged"_s)
         QVERIFY(flipBytesInsideTheList(lastGood));
     if (copy == u"missing"_s)
@@ -348,20 +370,22 @@ void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy()
     const QByteArray copyBefore = fileContent(lastGood);
     QVERIFY(DefaultsFileReader::read(fileContent(path)));
 
-    QSignalSpy told(&UserNotices::shared(), &UserNotices::posted);
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Failed to load playlists: .+"_s));
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^⚠️ Unreadable playlists kept aside"_s));
+    QSignalSpy notices(&UserNotices::shared(), &UserNotices::posted);
+    if (loss == u"damaged"_s) {
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Failed to load playlists: .+"_s));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^⚠️ Unreadable playlists kept aside"_s));
+    }
     const auto defaults = home.openDefaults();
     {
         PlaylistService service(*defaults, imported);
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(notices.size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty())
+            QVERIFY2(notices.first().first().toString().contains(told), qPrintable(notices.first().first().toString()));
         if (copy == u"good"_s) {
-            QVERIFY(told.first().first().toString().contains(u"已从上次成功保存的副本恢复"_s));
             QCOMPARE(service.playlists().size(), 3);
             QCOMPARE(service.playlists().at(2).name(), u"跑步"_s);
             QCOMPARE(service.playlists().at(2).songIds(), QStringList{u"1"_s});
         } else {
-            QVERIFY(told.first().first().toString().contains(u"无法恢复"_s));
             QCOMPARE(idsOf(service.playlists()), (QStringList{kFav, kOnlineFav}));
         }
         service.createPlaylist(u"新歌单"_s);
@@ -371,7 +395,7 @@ void TestPlaylistService::damagedListComesBackFromTheLastGoodCopy()
     if (copy == u"good"_s) {
         QVERIFY(listIn(fileContent(lastGood)).contains("跑步"));
         QVERIFY(listIn(fileContent(lastGood)).contains("新歌单"));
-    } else {
+    } else if (!told.isEmpty()) {
         QCOMPARE(fileContent(lastGood), copyBefore);
     }
     QVERIFY(listIn(fileContent(path)).contains("新歌单"));

@@ -78,7 +78,12 @@ WebDAVService::Keychain memoryKeychain(QHash<QString, QString> &items)
     };
 }
 
+// Each folder's path with the entries its listing names.
+using FolderListings = QList<std::pair<QString, QList<Entry>>>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(FolderListings)
 
 class TestWebDAVOddReplies : public QObject
 {
@@ -105,6 +110,8 @@ private slots:
     void redirectedFoldersListEachSongOnce_data();
     void redirectedFoldersListEachSongOnce();
     void fileNamedAlsoByAFolderAboveIsOneSong();
+    void listingsOfEveryLevelGiveEachSongOnce_data();
+    void listingsOfEveryLevelGiveEachSongOnce();
     void drippingListingEndsAtItsDeadline();
     void cancelKeepsWhatWasRead();
     void largeFolderLogsNoLinePerSong();
@@ -581,6 +588,41 @@ void TestWebDAVOddReplies::fileNamedAlsoByAFolderAboveIsOneSong()
     m_server->route("PROPFIND", u"/dav/专辑/Disc 1/"_s, [](const TestHttpRequest &) {
         return listingReply({{u"/dav/专辑/Disc 1/"_s, true}, {u"/dav/专辑/Disc 1/c.mp3"_s}});
     });
+    scan(*m_service);
+    QCOMPARE(m_service->error(), std::nullopt);
+    QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/a.mp3"_s, u"/dav/专辑/b.mp3"_s, u"/dav/专辑/Disc 1/c.mp3"_s}));
+    QCOMPARE(m_service->webDAVSongs().size(), 3);
+}
+
+void TestWebDAVOddReplies::listingsOfEveryLevelGiveEachSongOnce_data()
+{
+    QTest::addColumn<FolderListings>("listings");
+    const Entry album{u"/dav/专辑/"_s, true};
+    const Entry disc{u"/dav/专辑/Disc 1/"_s, true};
+    const Entry a{u"/dav/a.mp3"_s};
+    const Entry b{u"/dav/专辑/b.mp3"_s};
+    const Entry c{u"/dav/专辑/Disc 1/c.mp3"_s};
+    const QList<Entry> discListing{disc, c};
+
+    // Each folder lists every level below it, deeper entries first.
+    QTest::addRow("every level, deeper first")
+        << FolderListings{{u"/dav/"_s, {{u"/dav/"_s, true}, c, disc, b, album, a}},
+                          {u"/dav/专辑/"_s, {album, c, disc, b}},
+                          {u"/dav/专辑/Disc 1/"_s, discListing}};
+    // The base folder names a sub-folder of a sub-folder first, so the walk reads that one before
+    // the folder above it, which names its song again.
+    QTest::addRow("a grandchild read before its parent")
+        << FolderListings{{u"/dav/"_s, {{u"/dav/"_s, true}, disc, album, a}},
+                          {u"/dav/专辑/"_s, {album, c, disc, b}},
+                          {u"/dav/专辑/Disc 1/"_s, discListing}};
+}
+
+void TestWebDAVOddReplies::listingsOfEveryLevelGiveEachSongOnce()
+{
+    QFETCH(FolderListings, listings);
+    for (const auto &[folder, entries] : std::as_const(listings))
+        m_server->route("PROPFIND", folder, [entries](const TestHttpRequest &) { return listingReply(entries); });
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^⚠️ WebDAV: 文件夹已读过，跳过 - "_s));
     scan(*m_service);
     QCOMPARE(m_service->error(), std::nullopt);
     QCOMPARE(songPaths(*m_service), (QSet<QString>{u"/dav/a.mp3"_s, u"/dav/专辑/b.mp3"_s, u"/dav/专辑/Disc 1/c.mp3"_s}));

@@ -45,6 +45,8 @@ private slots:
     void recognisesMultistatus_data();
     void recognisesMultistatus();
     void brokenReplyFallsBackToTheRawText();
+    void brokenReplyReadsReferencesInHrefs_data();
+    void brokenReplyReadsReferencesInHrefs();
 };
 
 void TestWebDAVXMLParser::readsListings_data()
@@ -219,6 +221,53 @@ void TestWebDAVXMLParser::brokenReplyFallsBackToTheRawText()
     QCOMPARE(files[1].path(), u"/dav/a b.mp3"_s);
     QCOMPARE(files[1].size(), 0);
     QVERIFY(files[2].isDirectory());
+}
+
+void TestWebDAVXMLParser::brokenReplyReadsReferencesInHrefs_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("wellFormed");
+
+    QTest::addRow("ampersand") << u"/dav/Rock &amp; Roll.mp3"_s << u"/dav/Rock & Roll.mp3"_s << true;
+    QTest::addRow("the other four") << u"/dav/&lt;&gt;&quot;&apos;.mp3"_s << u"/dav/<>\"'.mp3"_s << true;
+    QTest::addRow("decimal") << u"/dav/a&#38;b.mp3"_s << u"/dav/a&b.mp3"_s << true;
+    QTest::addRow("hexadecimal, leading zeros") << u"/dav/&#x4E2D;&#x00000056;.mp3"_s << u"/dav/中V.mp3"_s << true;
+    QTest::addRow("beyond the basic plane") << u"/dav/&#x1F3B5;.flac"_s << u"/dav/🎵.flac"_s << true;
+    QTest::addRow("reference, then escapes, decoded once") << u"/dav/%26amp;&amp;%20x.mp3"_s << u"/dav/&amp;& x.mp3"_s
+                                                            << true;
+    // What breaks the reply in the first place: these stay as written.
+    QTest::addRow("raw ampersand") << u"/dav/a & b.mp3"_s << u"/dav/a & b.mp3"_s << false;
+    QTest::addRow("unknown entity") << u"/dav/&nbsp;.mp3"_s << u"/dav/&nbsp;.mp3"_s << false;
+    QTest::addRow("no character") << u"/dav/&#0;&#xD800;&#x110000;.mp3"_s << u"/dav/&#0;&#xD800;&#x110000;.mp3"_s
+                                   << false;
+    QTest::addRow("capital X") << u"/dav/&#X26;.mp3"_s << u"/dav/&#X26;.mp3"_s << false;
+    QTest::addRow("no semicolon") << u"/dav/&amp.mp3"_s << u"/dav/&amp.mp3"_s << false;
+}
+
+// A song's address comes from the path its href names: the fallback reads the same path from an
+// href as an XML reader does, or the song's address would be another file.
+void TestWebDAVXMLParser::brokenReplyReadsReferencesInHrefs()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, path);
+    QFETCH(bool, wellFormed);
+    const QByteArray listing = multistatus(response(u"/dav/"_s, kFolder) + response(href, QString()));
+    if (wellFormed) {
+        WebDAVXMLParser parser(listing, QUrl(u"http://h/dav/"_s));
+        const QList<WebDAVFile> files = parser.parse();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[1].path(), path);
+    }
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^❌ WebDAV XML 解析错误: "_s));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^❌ WebDAV XML 解析失败: "_s));
+    QTest::ignoreMessage(QtInfoMsg, "📡 尝试备用解析方法...");
+    QTest::ignoreMessage(QtInfoMsg, "📡 备用解析找到 2 个项目");
+    // Cut off before its end, the reply is no XML at all.
+    WebDAVXMLParser parser(listing.chopped(QByteArrayView("</D:multistatus>").size()), QUrl(u"http://h/dav/"_s));
+    const QList<WebDAVFile> files = parser.parse();
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[1].path(), path);
 }
 
 QTEST_GUILESS_MAIN(TestWebDAVXMLParser)

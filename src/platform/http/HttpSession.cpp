@@ -1,5 +1,7 @@
 #include "platform/http/HttpSession.h"
 
+#include "platform/DesktopProxy.h"
+
 #include <QByteArrayList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -72,6 +74,22 @@ QByteArray trustedAuthorities()
     for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
         pem += certificate.toPem();
     return pem;
+}
+
+// The proxy decision in libcurl's words. An empty address keeps libcurl from reading the proxy
+// variables itself: the downloads of the same server take this decision too.
+QByteArray curlProxyAddress(const QNetworkProxy &proxy)
+{
+    if (proxy.type() == QNetworkProxy::NoProxy)
+        return QByteArray("");
+    QUrl address;
+    if (proxy.type() == QNetworkProxy::Socks5Proxy)
+        address.setScheme(proxy.capabilities().testFlag(QNetworkProxy::HostNameLookupCapability) ? u"socks5h"_s : u"socks5"_s);
+    else
+        address.setScheme(u"http"_s);
+    address.setHost(proxy.hostName());
+    address.setPort(proxy.port());
+    return address.toEncoded();
 }
 
 } // namespace
@@ -250,6 +268,12 @@ void HttpSession::Worker::start(quint64 id, Request request)
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    const QNetworkProxy proxy = DesktopProxy::proxyFor(request.address);
+    curl_easy_setopt(easy, CURLOPT_PROXY, curlProxyAddress(proxy).constData());
+    if (!proxy.user().isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user().toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password().toUtf8().constData());
+    }
     if (request.method != "GET")
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.constData());
     if (!transfer->requestBody.isEmpty() || request.method != "GET") {

@@ -17,8 +17,8 @@
 // requests to one server in a row (a WebDAV scan lists every folder). libcurl does the protocol on a
 // thread of the session's own: connections and TLS sessions are reused from one request to the
 // next, several requests run at once (on one HTTP/2 connection where the server offers it, else on
-// a few HTTP/1.1 ones), and the desktop's proxy variables (http_proxy, https_proxy, no_proxy) are
-// honoured. Certificates are verified against the system's authorities and those in Qt's default
+// a few HTTP/1.1 ones), and each request takes the desktop's proxy as DesktopProxy decides it, as
+// the downloads of the same server do. Certificates are verified against the system's authorities and those in Qt's default
 // TLS configuration, the same set every other request of the program trusts.
 //
 // A reply is bounded as it arrives: a body past the policy's maxBytes is dropped there (tooLarge),

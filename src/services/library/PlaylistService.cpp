@@ -325,8 +325,14 @@ bool PlaylistService::isOnlineSongInPlaylist(const OnlineSong &song, const Playl
 void PlaylistService::loadPlaylists()
 {
     const QVariant stored = m_defaults.value(userDefaultsKey);
-    if (!stored.isValid())
+    if (!stored.isValid()) {
+        // Every save since the first start held the list: a store without it while the last good
+        // save holds one lost it (a file cut down by hand, or written by a store that never read
+        // it), and is treated as a damaged list.
+        if (m_defaults.lastGoodValue(userDefaultsKey))
+            restoreFromLastGoodCopy();
         return;
+    }
     JsonResult<QList<Playlist>> decoded = decodedPlaylists(stored);
     if (decoded.ok()) {
         setPlaylists(std::move(decoded.value()));

@@ -135,8 +135,6 @@ bool WebDAVScan::enter(const Place &place)
         return true;
     }
     m_listedFolders.insert(contents.serverPath);
-    for (const QString &id : std::as_const(contents.songIdsFromBelow))
-        m_namedFromAbove.insert(id, false);
     m_fileCount += contents.fileCount;
     m_songs.reserve(m_songs.size() + contents.songs.size());
     // Its sub-folders join the walk's list, to be asked for in turn.
@@ -155,12 +153,12 @@ void WebDAVScan::takeSongs(Frame &frame, qsizetype until)
 {
     for (; frame.songsTaken < until; ++frame.songsTaken) {
         Song &song = frame.contents.songs[frame.songsTaken];
-        // A song named both by its folder and by a folder above it is taken the first time.
-        if (!m_namedFromAbove.isEmpty()) {
-            const auto named = m_namedFromAbove.find(song.id());
-            if (named != m_namedFromAbove.end() && std::exchange(named.value(), true))
-                continue;
-        }
+        // A song named both by its folder and by a folder above it (a server that lists every
+        // level below a folder) is taken the first time, whichever of them the walk reads first.
+        const qsizetype before = m_takenSongIds.size();
+        m_takenSongIds.insert(song.id());
+        if (m_takenSongIds.size() == before)
+            continue;
         m_songs.append(std::move(song));
     }
 }

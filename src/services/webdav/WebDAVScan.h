@@ -4,7 +4,6 @@
 #include "services/webdav/PropfindResult.h"
 #include "services/webdav/WebDAVScannedFolder.h"
 
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -132,8 +131,8 @@ private:
     QList<Frame> m_stack;
     // Server paths of the folders listed so far.
     QSet<QString> m_listedFolders;
-    // Songs that a listing named below its own children, by id: whether one has been taken.
-    QHash<QString, bool> m_namedFromAbove;
+    // Ids of the songs in m_songs.
+    QSet<QString> m_takenSongIds;
     qsizetype m_fileCount = 0;
     QList<Song> m_songs;
     int m_unreadableFolders = 0;

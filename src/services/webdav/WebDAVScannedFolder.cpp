@@ -64,8 +64,6 @@ std::optional<WebDAVScannedFolder> WebDAVScannedFolder::read(const QList<WebDAVF
         if (!SupportedAudioFormats::isAudioFileName(entry.name()))
             continue;
         folder.songs.append(makeSong(entry));
-        if (below.contains(u'/'))
-            folder.songIdsFromBelow.append(folder.songs.constLast().id());
     }
     return folder;
 }

@@ -20,8 +20,8 @@
 // redirect, the new one); the folder's own entry (with or without a trailing "/") is skipped, and
 // so is an entry whose path holds "." or ".." segments, or whose name is empty or ".". An entry
 // listed twice (the same path, empty segments aside) counts once. A server may name files deeper
-// down than its children (a file of a sub-folder): they count as this folder's songs, and their
-// ids are kept apart, since the sub-folder's own listing names them again.
+// down than its children (a file of a sub-folder): they count as this folder's songs, and the
+// walk takes each song once, however many listings name it.
 //
 // A value; read() touches nothing shared, any thread.
 struct WebDAVScannedFolder
@@ -45,8 +45,6 @@ struct WebDAVScannedFolder
     qsizetype fileCount = 0;
     // The audio files' songs, in listing order.
     QList<Song> songs;
-    // The ids of those songs that lie deeper than this folder's children.
-    QList<QString> songIdsFromBelow;
     QList<SubFolder> subFolders;
 
     // path: the folder relative to the base; listedURL: the address that answered. Nothing when

@@ -1,5 +1,6 @@
 #include "services/webdav/WebDAVXMLParser.h"
 
+#include "platform/HexDigit.h"
 #include "platform/LogCategories.h"
 #include "platform/PercentEncoding.h"
 
@@ -158,6 +159,66 @@ QString withoutOneTrailingSlash(QString text)
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// A character an XML document may hold (XML 1.0, section 2.2).
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The character a reference names ("amp", "#38", "#x26"); nothing for any other text.
+std::optional<char32_t> referencedCharacter(QStringView name)
+{
+    static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+        {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''},
+    };
+    for (const auto &[entity, character] : kEntities) {
+        if (name == QStringView(entity))
+            return character;
+    }
+    if (name.size() < 2 || name.front() != u'#')
+        return std::nullopt;
+    const bool hex = name.at(1) == u'x';
+    const QStringView digits = name.mid(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    char32_t value = 0;
+    for (const QChar digit : digits) {
+        const char c = digit.unicode() < 0x80 ? char(digit.unicode()) : '\0';
+        const int number = hex ? hexDigitValue(c) : (isAsciiDigit(digit) ? c - '0' : -1);
+        if (number < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + char32_t(number);
+        if (value > 0x10FFFF)
+            return std::nullopt;
+    }
+    return isXmlChar(value) ? std::optional(value) : std::nullopt;
+}
+
+// The text of a broken reply with its references replaced as an XML reader would: the five
+// predefined entities and numeric references. Anything else after an "&" is no reference the
+// writer meant (a raw "&" is what breaks many such replies) and stays as it is.
+QString withReferencesReplaced(const QString &text)
+{
+    QString replaced;
+    replaced.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1)) {
+        const qsizetype end = text.indexOf(u';', at + 1);
+        if (end < 0)
+            break;
+        const std::optional<char32_t> character = referencedCharacter(QStringView(text).sliced(at + 1, end - at - 1));
+        if (!character)
+            continue;
+        replaced += QStringView(text).sliced(from, at - from);
+        replaced += QString::fromUcs4(&*character, 1);
+        from = end + 1;
+        at = end;
+    }
+    replaced += QStringView(text).sliced(from);
+    return replaced;
 }
 
 bool isAsciiLetter(QChar c)
@@ -443,7 +504,7 @@ QList<WebDAVFile> WebDAVXMLParser::parseAlternative() const
         const QRegularExpressionMatch href = hrefPattern.match(response);
         if (!href.hasMatch())
             continue;
-        const std::optional<QString> resolved = resolvedPath(href.captured(1), m_baseURL);
+        const std::optional<QString> resolved = resolvedPath(withReferencesReplaced(href.captured(1)), m_baseURL);
         if (!resolved)
             continue;
         const QString &path = *resolved;

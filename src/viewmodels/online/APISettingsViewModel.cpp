@@ -2,6 +2,7 @@
 
 #include "models/MusicPlatform.h"
 #include "models/TopListsResponse.h"
+#include "platform/DesktopProxy.h"
 #include "services/online/APIConfigService.h"
 #include "services/online/OnlineMusicService.h"
 
@@ -22,7 +23,7 @@ bool hasUserInfo(const QString &address)
 
 APISettingsViewModel::APISettingsViewModel(QObject *parent)
     : APISettingsViewModel(APIConfigService::shared(), OnlineMusicService::shared(),
-                           *new QNetworkAccessManager(parent), {}, parent)
+                           DesktopProxy::use(*new QNetworkAccessManager(parent)), {}, parent)
 {
     // The test's network access lives as long as the screen that made this model.
     m_network.setParent(this);
