@@ -27,6 +27,10 @@ public:
 
     // The text of the name after its last ".", lower-cased; empty without one.
     QString fileExtension() const;
+    // The name's extension is one of SupportedAudioFormats' list: the scan keeps only these files.
+    bool isAudioFile() const;
+    // The size as the interface writes every size (ByteCountText).
+    QString formattedSize() const;
 
     friend bool operator==(const WebDAVFile &a, const WebDAVFile &b) { return a.m_id == b.m_id; }
 

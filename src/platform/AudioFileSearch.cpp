@@ -1,6 +1,6 @@
 #include "platform/AudioFileSearch.h"
 
-#include "platform/SupportedAudioFormats.h"
+#include "models/SupportedAudioFormats.h"
 
 #include <QFile>
 

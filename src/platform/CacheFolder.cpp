@@ -1,7 +1,7 @@
 #include "platform/CacheFolder.h"
 
+#include "models/ByteCountText.h"
 #include "platform/AppPaths.h"
-#include "platform/InterfaceLocale.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -101,5 +101,5 @@ bool CacheFolder::clearContents() const
 
 QString CacheFolder::formattedSize(qint64 bytes)
 {
-    return InterfaceLocale::sizeText(bytes);
+    return ByteCountText::text(bytes);
 }

@@ -1,5 +1,6 @@
 #include "platform/ChineseFileDetails.h"
 
+#include "models/ByteCountText.h"
 #include "platform/InterfaceLocale.h"
 
 #include <QFileSystemModel>
@@ -20,6 +21,6 @@ QVariant ChineseFileDetails::data(const QModelIndex &index, int role) const
     if (index.column() == modifiedColumn)
         return InterfaceLocale::dateTimeText(files->lastModified(mapToSource(index)));
     if (index.column() == sizeColumn && !files->isDir(mapToSource(index)))
-        return InterfaceLocale::sizeText(files->size(mapToSource(index)));
+        return ByteCountText::text(files->size(mapToSource(index)));
     return QIdentityProxyModel::data(index, role);
 }

@@ -7,8 +7,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <iterator>
-
 namespace {
 
 // Qt 6 asks for the kinds of entries a file dialog lists ("Folder", "Drive") under a context of
@@ -62,19 +60,4 @@ QString InterfaceLocale::dateTimeText(const QDateTime &moment)
 QString InterfaceLocale::dateText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy年M月d日"));
-}
-
-QString InterfaceLocale::sizeText(qint64 bytes)
-{
-    if (bytes < 1000)
-        return QStringLiteral("%1 字节").arg(bytes);
-    static const char *const units[] = {"KB", "MB", "GB", "TB", "PB"};
-    double value = double(bytes) / 1000;
-    int unit = 0;
-    // The unit changes where one decimal would round up to 1000.
-    while (value >= 999.95 && unit + 1 < int(std::size(units))) {
-        value /= 1000;
-        ++unit;
-    }
-    return QLocale().toString(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
 }

@@ -4,9 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
-// The interface speaks Chinese whatever the desktop's language: numbers, sizes and dates are
-// written the Chinese way, and the texts Qt draws itself (the buttons of its file dialogs, its
-// size units) come from Qt's Chinese translations (Debian's qt6-translations-l10n).
+// The interface speaks Chinese whatever the desktop's language: numbers and dates are written the
+// Chinese way (sizes by ByteCountText, in the default locale set here), and the texts Qt draws
+// itself (the buttons of its file dialogs, its size units) come from Qt's Chinese translations
+// (Debian's qt6-translations-l10n).
 class InterfaceLocale
 {
 public:
@@ -20,7 +21,4 @@ public:
     static QString dateTimeText(const QDateTime &moment);
     // "2026年12月14日".
     static QString dateText(const QDate &date);
-    // Every size the interface shows, one way: "0 字节", "999 字节", "10.8 KB", "3.2 MB" (powers
-    // of 1000, one decimal).
-    static QString sizeText(qint64 bytes);
 };

@@ -1,5 +1,5 @@
+#include "models/ByteCountText.h"
 #include "platform/AppPaths.h"
-#include "platform/InterfaceLocale.h"
 #include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LocalMusicImportService.h"
@@ -981,7 +981,7 @@ void TestLocalMusicImportService::maintenanceOperations()
 
     const qint64 audioBytes = QFileInfo(song->assetURL()->toLocalFile()).size()
         + QFileInfo(plain->assetURL()->toLocalFile()).size();
-    QCOMPARE(service->getImportedMusicSize(), InterfaceLocale::sizeText(audioBytes));
+    QCOMPARE(service->getImportedMusicSize(), ByteCountText::text(audioBytes));
 
     // Deleting: a song without an address is ignored; a missing file keeps the song.
     Song addressless = *song;
@@ -1037,7 +1037,7 @@ void TestLocalMusicImportService::clearAllRemovesAudioAndMetadata()
     QVERIFY(QFileInfo(service->metadataDirectory()).isDir());
     QVERIFY(QDir(service->metadataDirectory()).isEmpty());
     QCOMPARE(service->getImportedMusicSize(),
-             InterfaceLocale::sizeText(QFileInfo(documents + "/.hidden.wav").size()));
+             ByteCountText::text(QFileInfo(documents + "/.hidden.wav").size()));
 }
 
 void TestLocalMusicImportService::deletingAndClearingWaitForTheRunningImport_data()

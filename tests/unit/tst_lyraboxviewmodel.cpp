@@ -1,16 +1,21 @@
 #include "support/AudioFixtures.h"
 #include "support/LibraryStack.h"
+#include "support/OnlineApiTestServer.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHttpServer.h"
 #include "support/TestPictures.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/NotificationCenter.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
 #include "services/library/ScannedSongSource.h"
+#include "services/online/APIConfigService.h"
+#include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
+#include "viewmodels/root/ContentViewModel.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QPromise>
@@ -59,10 +64,10 @@ struct Library : LibraryStack
     {
     }
 
-    std::unique_ptr<LyraboxViewModel> makeViewModel(bool withWebDAV = true)
+    std::unique_ptr<LyraboxViewModel> makeViewModel(bool withWebDAV = true, OnlineMusicService *online = nullptr)
     {
         return std::make_unique<LyraboxViewModel>(LyraboxViewModel::Services{
-            *player, *mediaLibrary, *playlists, *importService, withWebDAV ? &webDAV : nullptr});
+            *player, *mediaLibrary, *playlists, *importService, withWebDAV ? &webDAV : nullptr, online});
     }
 
     // Makes the view model and waits for the music folder's first load.
@@ -112,6 +117,19 @@ private slots:
     void init();
     void startsWithNothingPlaying();
     void eitherKindOfSongIsCurrent();
+    void summariesOfThePlayingSong_data();
+    void summariesOfThePlayingSong();
+    void tabsAndSectionsHaveTheirTitles();
+    void tabAndLayerAreTheShells();
+    void ownStateIsPublishedOnEveryAssignment();
+    void listsAndLookupsAreTheCatalogues();
+    void searchLocalFallsBackToTheQuery();
+    void searchOnlineSendsQueryAndPlatform();
+    void seekAsksForTheShareOfTheDuration_data();
+    void seekAsksForTheShareOfTheDuration();
+    void moreQueuesHandedToThePlayer();
+    void playlistActionsReachTheStore();
+    void servicesAreReachable();
     void progress_data();
     void progress();
     void changeNoticesFollowTheRelayedSources();
@@ -139,6 +157,316 @@ void TestLyraboxViewModel::startsWithNothingPlaying()
     QVERIFY(!viewModel->hasCurrentSong());
     QCOMPARE(viewModel->progress(), 0.0);
     QVERIFY(!viewModel->uiRefreshToken().isNull());
+    QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("未在播放"));
+    QCOMPARE(viewModel->currentArtist(), QString());
+    // Without a shell: the library tab, the layer closed.
+    QCOMPARE(viewModel->selectedTab(), std::optional(LyraboxViewModel::Tab::Library));
+    QVERIFY(!viewModel->showNowPlaying());
+    QCOMPARE(viewModel->searchQuery(), QString());
+    QCOMPARE(viewModel->selectedPlatform(), MusicPlatform(MusicPlatform::netease));
+    QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Songs);
+}
+
+void TestLyraboxViewModel::summariesOfThePlayingSong_data()
+{
+    QTest::addColumn<QString>("localTitle"); // null: no local song
+    QTest::addColumn<QString>("localArtist");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+
+    QTest::addRow("nothing playing") << QString() << QString() << false << QStringLiteral("未在播放") << QString();
+    QTest::addRow("a local song") << QStringLiteral("晴天") << QStringLiteral("周杰伦") << false
+                                  << QStringLiteral("晴天") << QStringLiteral("周杰伦");
+    QTest::addRow("a local song without a title") << QStringLiteral("") << QStringLiteral("某人") << false
+                                                  << QStringLiteral("") << QStringLiteral("某人");
+    QTest::addRow("an online song") << QString() << QString() << true << QStringLiteral("在线歌")
+                                    << QStringLiteral("在线歌手");
+    QTest::addRow("the local song before the online one") << QStringLiteral("晴天") << QString() << true
+                                                          << QStringLiteral("晴天") << QString();
+}
+
+void TestLyraboxViewModel::summariesOfThePlayingSong()
+{
+    QFETCH(QString, localTitle);
+    QFETCH(QString, localArtist);
+    QFETCH(bool, online);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    Library library;
+    auto viewModel = library.makeViewModel();
+    QSignalSpy titles(viewModel.get(), &LyraboxViewModel::currentSongTitleChanged);
+    QSignalSpy artists(viewModel.get(), &LyraboxViewModel::currentArtistChanged);
+
+    if (online)
+        library.player->setCurrentOnlineSong(OnlineSong(QStringLiteral("1"), QStringLiteral("在线歌"),
+                                                        QStringLiteral("在线歌手"), QString(), MusicPlatform::kuwo));
+    if (!localTitle.isNull())
+        library.player->setCurrentSong(webDAVSong(QStringLiteral("s"), localTitle, localArtist, QString(), 1));
+
+    QCOMPARE(viewModel->currentSongTitle(), title);
+    QCOMPARE(viewModel->currentArtist(), artist);
+    const int changes = int(online) + int(!localTitle.isNull());
+    QCOMPARE(titles.count(), changes);
+    QCOMPARE(artists.count(), changes);
+}
+
+void TestLyraboxViewModel::tabsAndSectionsHaveTheirTitles()
+{
+    using Tab = LyraboxViewModel::Tab;
+    using Section = LyraboxViewModel::LibrarySection;
+    const QList<std::pair<Tab, QString>> tabs{{Tab::Library, QStringLiteral("资料库")},
+                                              {Tab::Online, QStringLiteral("在线")},
+                                              {Tab::Playlists, QStringLiteral("歌单")},
+                                              {Tab::Search, QStringLiteral("搜索")}};
+    for (const auto &[tab, title] : tabs) {
+        QCOMPARE(LyraboxViewModel::tabTitle(tab), title);
+        QCOMPARE(LyraboxViewModel::tabFromTitle(title), std::optional(tab));
+    }
+    const QList<std::pair<Section, QString>> sections{{Section::Songs, QStringLiteral("歌曲")},
+                                                      {Section::Albums, QStringLiteral("专辑")},
+                                                      {Section::Artists, QStringLiteral("艺术家")}};
+    for (const auto &[section, title] : sections) {
+        QCOMPARE(LyraboxViewModel::librarySectionTitle(section), title);
+        QCOMPARE(LyraboxViewModel::librarySectionFromTitle(title), std::optional(section));
+    }
+    for (const QString &other : {QStringLiteral("网盘"), QStringLiteral("资料库 "), QString(), QStringLiteral("Songs")}) {
+        QCOMPARE(LyraboxViewModel::tabFromTitle(other), std::nullopt);
+        QCOMPARE(LyraboxViewModel::librarySectionFromTitle(other), std::nullopt);
+    }
+}
+
+// The tab and the now-playing layer are the root container's: the view model reads and writes the
+// shell's state, and a change on either side is one change notice on both.
+void TestLyraboxViewModel::tabAndLayerAreTheShells()
+{
+    using Tab = LyraboxViewModel::Tab;
+    using ShellTab = ContentViewModel::Tab;
+    Library library;
+    auto viewModel = library.makeViewModel();
+    NotificationCenter notifications;
+    auto shell = std::make_unique<ContentViewModel>(*viewModel, *library.defaults, notifications);
+    QSignalSpy tabs(viewModel.get(), &LyraboxViewModel::selectedTabChanged);
+    QSignalSpy layers(viewModel.get(), &LyraboxViewModel::showNowPlayingChanged);
+    QSignalSpy shellTabs(shell.get(), &ContentViewModel::selectedTabChanged);
+
+    shell->handleTabSelection(ShellTab::Search);
+    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Search));
+    QCOMPARE(viewModel->property("selectedTab").value<Tab>(), Tab::Search);
+    viewModel->setSelectedTab(Tab::Playlists);
+    QCOMPARE(shell->selectedTab(), ShellTab::Playlists);
+    QCOMPARE(tabs.count(), 2);
+    QCOMPARE(shellTabs.count(), 2);
+    // The same tab again is still an assignment.
+    viewModel->setSelectedTab(Tab::Playlists);
+    QCOMPARE(tabs.count(), 3);
+    // 在线 is none of the shell's tabs: the shell keeps its tab.
+    viewModel->setSelectedTab(Tab::Online);
+    QCOMPARE(shell->selectedTab(), ShellTab::Playlists);
+    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Playlists));
+    QCOMPARE(tabs.count(), 4);
+    // The shell's cloud and settings tabs have no case here.
+    shell->handleTabSelection(ShellTab::Settings);
+    QCOMPARE(viewModel->selectedTab(), std::nullopt);
+    QVERIFY(!viewModel->property("selectedTab").isValid());
+
+    shell->setShowNowPlaying(true);
+    QVERIFY(viewModel->showNowPlaying());
+    viewModel->setShowNowPlaying(false);
+    QVERIFY(!shell->showNowPlaying());
+    QVERIFY(viewModel->setProperty("showNowPlaying", true));
+    QVERIFY(shell->showNowPlaying());
+    QCOMPARE(layers.count(), 3);
+
+    // A shell made later (a rebuilt window) is the one read; once it is gone the state is the
+    // initial one again.
+    auto second = std::make_unique<ContentViewModel>(*viewModel, *library.defaults, notifications);
+    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Library));
+    QVERIFY(!viewModel->showNowPlaying());
+    shell->handleTabSelection(ShellTab::Search);
+    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Library));
+    second->setShowNowPlaying(true);
+    tabs.clear();
+    second.reset();
+    QCOMPARE(tabs.count(), 1);
+    QVERIFY(!viewModel->showNowPlaying());
+}
+
+void TestLyraboxViewModel::ownStateIsPublishedOnEveryAssignment()
+{
+    Library library;
+    auto viewModel = library.makeViewModel();
+    QSignalSpy queries(viewModel.get(), &LyraboxViewModel::searchQueryChanged);
+    QSignalSpy platforms(viewModel.get(), &LyraboxViewModel::selectedPlatformChanged);
+    QSignalSpy sections(viewModel.get(), &LyraboxViewModel::librarySectionChanged);
+
+    for (int i = 0; i < 2; ++i) {
+        viewModel->setSearchQuery(QStringLiteral("晴天"));
+        viewModel->setSelectedPlatform(MusicPlatform::qq);
+        viewModel->setLibrarySection(LyraboxViewModel::LibrarySection::Artists);
+    }
+    QVERIFY(viewModel->setProperty("librarySection", QVariant::fromValue(LyraboxViewModel::LibrarySection::Albums)));
+
+    QCOMPARE(queries.count(), 2);
+    QCOMPARE(platforms.count(), 2);
+    QCOMPARE(sections.count(), 3);
+    QCOMPARE(viewModel->searchQuery(), QStringLiteral("晴天"));
+    QCOMPARE(viewModel->selectedPlatform(), MusicPlatform(MusicPlatform::qq));
+    QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Albums);
+}
+
+// The view model's lists are the catalogue's own, not copies that could fall behind it.
+void TestLyraboxViewModel::listsAndLookupsAreTheCatalogues()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const LibraryCatalog &catalog = viewModel->catalog();
+    library.webDAV.setSongs({webDAVSong(QStringLiteral("webdav_1"), QStringLiteral("云端"), QStringLiteral("Band"),
+                                        QStringLiteral("abc"), 2)});
+
+    QCOMPARE(&viewModel->allSongs(), &catalog.allSongs());
+    QCOMPARE(&viewModel->allAlbums(), &catalog.allAlbums());
+    QCOMPARE(&viewModel->allArtists(), &catalog.allArtists());
+    QCOMPARE(viewModel->allSongs().size(), 9);
+    QCOMPARE(viewModel->localSongs(), catalog.localSongs());
+    const Album abc = named(viewModel->allAlbums(), QStringLiteral("abc"));
+    QCOMPARE(titles(viewModel->getSongsForAlbum(abc)), (QStringList{QStringLiteral("云端"), QStringLiteral("alpha")}));
+    const Artist band = named(viewModel->allArtists(), QStringLiteral("Band"));
+    QCOMPARE(viewModel->getSongsForArtist(band), catalog.getSongsForArtist(band));
+    QCOMPARE(viewModel->getAlbumsForArtist(band), catalog.getAlbumsForArtist(band));
+
+    library.importService->deleteSong(library.imported(QStringLiteral("alpha")));
+    QCOMPARE(viewModel->allSongs().size(), 8);
+    QCOMPARE(titles(viewModel->getSongsForAlbum(abc)), QStringList{QStringLiteral("云端")});
+}
+
+void TestLyraboxViewModel::searchLocalFallsBackToTheQuery()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+
+    QCOMPARE(viewModel->searchLocal(), viewModel->allSongs());
+    viewModel->setSearchQuery(QStringLiteral("BAND"));
+    QCOMPARE(titles(viewModel->searchLocal()),
+             (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QCOMPARE(titles(viewModel->searchLocal(QStringLiteral("gam"))), QStringList{QStringLiteral("Gamma")});
+}
+
+void TestLyraboxViewModel::searchOnlineSendsQueryAndPlatform()
+{
+    Library library;
+    OnlineApiTestServer server;
+    APIConfigService api(*library.defaults);
+    api.setBaseURL(server.baseURL());
+    OnlineMusicService online(api, library.network);
+    auto viewModel = library.makeViewModel(true, &online);
+
+    viewModel->setSearchQuery(QStringLiteral("七里香"));
+    viewModel->setSelectedPlatform(MusicPlatform::kuwo);
+    viewModel->searchOnline();
+    QTRY_VERIFY(!online.isSearching());
+    QCOMPARE(server.requests().size(), 1);
+    const QUrlQuery request = server.requests().constFirst();
+    QCOMPARE(request.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded), QStringLiteral("七里香"));
+    QCOMPARE(request.queryItemValue(QStringLiteral("source")), QStringLiteral("kuwo"));
+    QCOMPARE(request.queryItemValue(QStringLiteral("limit")), QStringLiteral("20"));
+    QVERIFY(!online.searchResults().isEmpty());
+
+    // An empty query empties the results without a request.
+    viewModel->setSearchQuery(QString());
+    viewModel->searchOnline();
+    QVERIFY(online.searchResults().isEmpty());
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestLyraboxViewModel::seekAsksForTheShareOfTheDuration_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<QString>("asked");
+
+    QTest::addRow("half way") << 200.0 << 0.5 << QStringLiteral("100");
+    QTest::addRow("past the end is not clamped here") << 200.0 << 1.5 << QStringLiteral("300");
+    QTest::addRow("no duration") << 0.0 << 0.7 << QStringLiteral("0");
+}
+
+void TestLyraboxViewModel::seekAsksForTheShareOfTheDuration()
+{
+    QFETCH(double, duration);
+    QFETCH(double, share);
+    QFETCH(QString, asked);
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    viewModel->playSong(library.imported(QStringLiteral("alpha")));
+    library.player->pause();
+    library.player->setDuration(duration);
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🎯 Seek requested to: %1s, ").arg(asked)));
+    viewModel->seek(share);
+}
+
+void TestLyraboxViewModel::moreQueuesHandedToThePlayer()
+{
+    Library library;
+    auto viewModel = library.loadedViewModel();
+    const Song beta = library.imported(QStringLiteral("Beta"));
+
+    // No WebDAV songs: the song plays, the queue stays.
+    viewModel->playSong(beta);
+    const Song cloud = webDAVSong(QStringLiteral("webdav_1"), QStringLiteral("云端"), QString(), QString(), 1);
+    viewModel->playWebDAVSong(cloud);
+    QCOMPARE(library.player->currentSong(), std::optional(cloud));
+    QCOMPARE(library.player->queue(), viewModel->allSongs());
+    const Song other = webDAVSong(QStringLiteral("webdav_2"), QStringLiteral("云端二"), QString(), QString(), 2);
+    library.webDAV.setSongs({cloud, other});
+    viewModel->playWebDAVSong(other);
+    QCOMPARE(library.player->queue(), (QList<Song>{cloud, other}));
+    QCOMPARE(library.player->currentIndex(), 1);
+
+    library.player->pause();
+}
+
+void TestLyraboxViewModel::playlistActionsReachTheStore()
+{
+    Library library;
+    auto viewModel = library.makeViewModel();
+    const qsizetype before = library.playlists->playlists().size();
+
+    viewModel->createPlaylist(QStringLiteral("夜"));
+    viewModel->createPlaylist(QStringLiteral("在线歌单"), PlaylistType::online);
+    QCOMPARE(library.playlists->playlists().size(), before + 2);
+    const Playlist local = library.playlists->playlists().at(before);
+    const Playlist online = library.playlists->playlists().at(before + 1);
+    QCOMPARE(local.name(), QStringLiteral("夜"));
+    QCOMPARE(local.type(), PlaylistType(PlaylistType::local));
+    QCOMPARE(local.description(), QString());
+    QCOMPARE(online.type(), PlaylistType(PlaylistType::online));
+
+    const Song gamma = library.imported(QStringLiteral("Gamma"));
+    const OnlineSong song(QStringLiteral("1"), QStringLiteral("一"), QStringLiteral("甲"), QString(), MusicPlatform::qq);
+    viewModel->addToPlaylist(gamma, local);
+    viewModel->addOnlineToPlaylist(song, online);
+    // A song of the other kind changes nothing.
+    viewModel->addToPlaylist(gamma, online);
+    viewModel->addOnlineToPlaylist(song, local);
+    QCOMPARE(library.playlists->playlists().at(before).songIds(), QStringList{gamma.id()});
+    QCOMPARE(library.playlists->playlists().at(before + 1).onlineSongs().size(), 1);
+}
+
+void TestLyraboxViewModel::servicesAreReachable()
+{
+    Library library;
+    auto viewModel = library.makeViewModel();
+
+    QCOMPARE(viewModel->webDAVService(), &library.webDAV);
+    QCOMPARE(viewModel->property("mediaLibrary").value<MediaLibraryService *>(), library.mediaLibrary.get());
+    QCOMPARE(viewModel->property("playlistService").value<PlaylistService *>(), library.playlists.get());
+    QCOMPARE(viewModel->property("importService").value<LocalMusicImportService *>(), library.importService.get());
+    QCOMPARE(viewModel->property("audioPlayer").value<AudioPlayerService *>(), library.player.get());
+
+    // The WebDAV scan is the client's.
+    awaitFuture(viewModel->scanAllWebDAV());
+    QCOMPARE(library.webDAV.scans, 1);
 }
 
 void TestLyraboxViewModel::eitherKindOfSongIsCurrent()

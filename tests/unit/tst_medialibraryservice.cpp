@@ -6,6 +6,7 @@
 #include "services/import/LocalMusicImportService.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/PlaylistService.h"
+#include "support/AudioFixtures.h"
 #include "support/PermissionBitsApply.h"
 #include "support/TaggedAudioFixtures.h"
 #include "support/TestHome.h"
@@ -23,6 +24,12 @@
 #include <QtEndian>
 #include <QScopeGuard>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -70,9 +77,16 @@ private slots:
     void unreadableFolderIsDenied();
     void scanTakesEverySpellingThatPlays();
     void scanSkipsWhatCannotBeReadAndCountsIt();
+    void lookupsCompareIdsAndExactNames();
+    void searches_data();
+    void searches();
     void playlistsResolveIdsFromBothSources();
 
 private:
+    // A music folder of four tagged tones: two albums named "同名专辑" by two singers (the first
+    // singer's with its tracks in reverse file order), and a compilation of the first singer's
+    // whose album artist is "群星".
+    std::unique_ptr<MediaLibraryService> serviceOverTaggedTones();
     std::unique_ptr<MediaLibraryService> loadedService();
     // The songs of the fixtures' album "测试专辑" once a second file of it is in the folder.
     QList<Song> songsOfOneAlbum();
@@ -366,6 +380,133 @@ void TestMediaLibraryService::scanSkipsWhatCannotBeReadAndCountsIt()
         titles = songTitles(service.songs());
     }
     QCOMPARE(*titles, QStringList{"Good Tone"});
+}
+
+std::unique_ptr<MediaLibraryService> TestMediaLibraryService::serviceOverTaggedTones()
+{
+    QDir(m_music->path()).removeRecursively();
+    QDir().mkpath(m_music->path());
+    AudioFixtures fixtures;
+    struct Tags
+    {
+        const char *file, *title, *artist, *album, *albumArtist;
+        int track;
+    };
+    for (const Tags &tags : {Tags{"a.flac", "第二首", "歌手甲", "同名专辑", nullptr, 2},
+                             Tags{"b.flac", "第一首", "歌手甲", "同名专辑", nullptr, 1},
+                             Tags{"c.flac", "Other Song", "歌手乙", "同名专辑", nullptr, 1},
+                             Tags{"d.flac", "Mixed Tape", "歌手甲", "合辑", "群星", 1}}) {
+        QStringList metadata{u"-metadata"_s, u"title="_s + QString::fromUtf8(tags.title),
+                             u"-metadata"_s, u"artist="_s + QString::fromUtf8(tags.artist),
+                             u"-metadata"_s, u"album="_s + QString::fromUtf8(tags.album),
+                             u"-metadata"_s, u"track="_s + QString::number(tags.track)};
+        if (tags.albumArtist)
+            metadata << u"-metadata"_s << u"album_artist="_s + QString::fromUtf8(tags.albumArtist);
+        const QString made = fixtures.tone(QString::fromUtf8(tags.file), 440, 0.2, 44100, metadata);
+        if (made.isEmpty() || !QFile::copy(made, m_music->filePath(QString::fromUtf8(tags.file))))
+            qFatal("no tagged tone %s", tags.file);
+    }
+    auto service = loadedService();
+    if (service->songs().size() != 4)
+        qFatal("the music folder holds %d songs", int(service->songs().size()));
+    return service;
+}
+
+// The look-ups of the music folder's own lists: an album's songs by its id (not its title) in
+// track order, an artist's songs and albums by exact name, the album artist standing for the album.
+void TestMediaLibraryService::lookupsCompareIdsAndExactNames()
+{
+    auto service = serviceOverTaggedTones();
+    const auto albumOf = [&](const QString &name, const QString &artist) {
+        for (const Album &album : service->albums()) {
+            if (album.name() == name && album.artist() == artist)
+                return album;
+        }
+        qFatal("no album %s by %s", qPrintable(name), qPrintable(artist));
+    };
+    const auto artistNamed = [&](const QString &name) {
+        for (const Artist &artist : service->artists()) {
+            if (artist.name() == name)
+                return artist;
+        }
+        qFatal("no artist %s", qPrintable(name));
+    };
+    const auto titles = [](const QList<Song> &songs) {
+        QStringList result;
+        for (const Song &song : songs)
+            result.append(song.title());
+        return result;
+    };
+
+    QCOMPARE(titles(service->getSongsForAlbum(albumOf(u"同名专辑"_s, u"歌手甲"_s))),
+             (QStringList{u"第一首"_s, u"第二首"_s}));
+    QCOMPARE(titles(service->getSongsForAlbum(albumOf(u"同名专辑"_s, u"歌手乙"_s))), QStringList{u"Other Song"_s});
+    QCOMPARE(service->getSongsForAlbum(Album(u"elsewhere"_s, u"同名专辑"_s, u"歌手甲"_s, 2)), QList<Song>{});
+
+    const Artist first = artistNamed(u"歌手甲"_s);
+    QList<Song> expected;
+    std::copy_if(service->songs().cbegin(), service->songs().cend(), std::back_inserter(expected),
+                 [](const Song &song) { return song.artist() == u"歌手甲"_s; });
+    QCOMPARE(expected.size(), 3);
+    QCOMPARE(service->getSongsForArtist(first), expected);
+    // The compilation's album artist is not the singer: it is not among the singer's albums.
+    const QList<Album> albums = service->getAlbumsForArtist(first);
+    QCOMPARE(albums.size(), 1);
+    QCOMPARE(albums.constFirst().id(), albumOf(u"同名专辑"_s, u"歌手甲"_s).id());
+    QCOMPARE(service->getSongsForArtist(Artist(u"x"_s, u"歌手"_s, 0, 0)), QList<Song>{});
+}
+
+void TestMediaLibraryService::searches_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("songs");
+    QTest::addColumn<QStringList>("albums");
+    QTest::addColumn<QStringList>("artists");
+
+    const QStringList everySong{u"Mixed Tape"_s, u"Other Song"_s, u"第一首"_s, u"第二首"_s};
+    QTest::addRow("empty query gives everything")
+        << QString() << everySong << QStringList{u"合辑"_s, u"同名专辑"_s, u"同名专辑"_s}
+        << QStringList{u"歌手乙"_s, u"歌手甲"_s};
+    QTest::addRow("capitals find small letters") << u"MIXED"_s << QStringList{u"Mixed Tape"_s} << QStringList{}
+                                                 << QStringList{};
+    QTest::addRow("small letters find capitals") << u"other"_s << QStringList{u"Other Song"_s} << QStringList{}
+                                                 << QStringList{};
+    QTest::addRow("an album's name finds its songs")
+        << u"合辑"_s << QStringList{u"Mixed Tape"_s} << QStringList{u"合辑"_s} << QStringList{};
+    QTest::addRow("the album artist finds the album, not the song")
+        << u"群星"_s << QStringList{} << QStringList{u"合辑"_s} << QStringList{};
+    QTest::addRow("an artist's name") << u"歌手乙"_s << QStringList{u"Other Song"_s} << QStringList{u"同名专辑"_s}
+                                      << QStringList{u"歌手乙"_s};
+    QTest::addRow("spaces are searched as typed") << u"  "_s << QStringList{} << QStringList{} << QStringList{};
+    QTest::addRow("a leading space is kept") << u" Tape"_s << QStringList{u"Mixed Tape"_s} << QStringList{}
+                                             << QStringList{};
+}
+
+// Each search keeps the entries whose texts contain the query, letter case aside; the results are
+// compared as sorted names, their order being the lists' own.
+void TestMediaLibraryService::searches()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, songs);
+    QFETCH(QStringList, albums);
+    QFETCH(QStringList, artists);
+    auto service = serviceOverTaggedTones();
+    const auto sortedNames = [](const auto &list) {
+        QStringList result;
+        for (const auto &entry : list) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, Song>)
+                result.append(entry.title());
+            else
+                result.append(entry.name());
+        }
+        result.sort();
+        return result;
+    };
+    QCOMPARE(sortedNames(service->searchSongs(query)), songs);
+    QCOMPARE(sortedNames(service->searchAlbums(query)), albums);
+    QCOMPARE(sortedNames(service->searchArtists(query)), artists);
+    if (query.isEmpty())
+        QCOMPARE(service->searchSongs(query), service->songs());
 }
 
 void TestMediaLibraryService::playlistsResolveIdsFromBothSources()

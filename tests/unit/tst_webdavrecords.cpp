@@ -2,7 +2,6 @@
 #include "models/WebDAVError.h"
 #include "models/WebDAVFile.h"
 #include "platform/PercentEncoding.h"
-#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVSongIds.h"
 #include "services/webdav/WebDAVStreamingService.h"
@@ -43,6 +42,8 @@ private slots:
     void songAddressLogHidesThePassword();
     void fileExtensionsDecideAudio_data();
     void fileExtensionsDecideAudio();
+    void sizesAreWrittenAsEverywhere_data();
+    void sizesAreWrittenAsEverywhere();
     void songIdsRoundTrip_data();
     void songIdsRoundTrip();
     void titlesDropOnlyTheLastExtension_data();
@@ -192,21 +193,42 @@ void TestWebDAVRecords::songAddressLogHidesThePassword()
 void TestWebDAVRecords::fileExtensionsDecideAudio_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("audio");
-    QTest::addRow("upper case") << u"Song One.FLAC"_s << true;
-    QTest::addRow("opus") << u"x.opus"_s << true;
-    QTest::addRow("ogg vorbis spelled oga") << u"bell.oga"_s << true;
-    QTest::addRow("aiff spelled aif") << u"drip.aif"_s << true;
-    QTest::addRow("picture") << u"cover.jpg"_s << false;
-    QTest::addRow("no extension") << u"README"_s << false;
-    QTest::addRow("extension in the folder only") << u"mp3"_s << false;
+    QTest::addRow("upper case") << u"Song One.FLAC"_s << u"/x/Song One.FLAC"_s << true;
+    QTest::addRow("opus") << u"x.opus"_s << u"/x/x.opus"_s << true;
+    QTest::addRow("ogg vorbis spelled oga") << u"bell.oga"_s << u"/x/bell.oga"_s << true;
+    QTest::addRow("aiff spelled aif") << u"drip.aif"_s << u"/x/drip.aif"_s << true;
+    QTest::addRow("only the last extension counts") << u"a.mp3.txt"_s << u"/x/a.mp3.txt"_s << false;
+    QTest::addRow("picture") << u"cover.jpg"_s << u"/x/cover.jpg"_s << false;
+    QTest::addRow("no extension") << u"README"_s << u"/x/README"_s << false;
+    QTest::addRow("a name that is an extension") << u"mp3"_s << u"/x/mp3"_s << false;
+    QTest::addRow("the name decides, not the path") << u"track"_s << u"/x/track.mp3"_s << false;
 }
 
 void TestWebDAVRecords::fileExtensionsDecideAudio()
 {
     QFETCH(QString, name);
+    QFETCH(QString, path);
     QFETCH(bool, audio);
-    QCOMPARE(SupportedAudioFormats::isAudioFileName(WebDAVFile(name, u"/x/"_s + name, false).name()), audio);
+    QCOMPARE(WebDAVFile(name, path, false).isAudioFile(), audio);
+}
+
+void TestWebDAVRecords::sizesAreWrittenAsEverywhere_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("unknown size") << qint64(0) << u"0 字节"_s;
+    QTest::addRow("under a kilobyte") << qint64(999) << u"999 字节"_s;
+    QTest::addRow("a song") << qint64(3'200'000) << u"3.2 MB"_s;
+    QTest::addRow("a long recording") << qint64(1'100'000'000) << u"1.1 GB"_s;
+}
+
+void TestWebDAVRecords::sizesAreWrittenAsEverywhere()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, text);
+    QCOMPARE(WebDAVFile(u"a.flac"_s, u"/a.flac"_s, false, size).formattedSize(), text);
 }
 
 void TestWebDAVRecords::songIdsRoundTrip_data()

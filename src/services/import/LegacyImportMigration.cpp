@@ -1,6 +1,6 @@
 #include "services/import/LegacyImportMigration.h"
 
-#include "platform/SupportedAudioFormats.h"
+#include "models/SupportedAudioFormats.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,7 @@
 #include "services/import/LocalMusicImportService.h"
 
-#include "platform/InterfaceLocale.h"
+#include "models/ByteCountText.h"
+#include "models/SupportedAudioFormats.h"
 #include "platform/images/EncodedImage.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioFileSearch.h"
@@ -8,7 +9,6 @@
 #include "platform/PoolTask.h"
 #include "platform/SharedInstance.h"
 #include "platform/StoredFileWriter.h"
-#include "platform/SupportedAudioFormats.h"
 #include "platform/UserNotices.h"
 #include "services/import/ImportedFileNames.h"
 #include "services/import/LegacyImportMigration.h"
@@ -753,7 +753,7 @@ QString LocalMusicImportService::getImportedMusicSize() const
         if (SupportedAudioFormats::isAudioFileName(entries.fileName()))
             total += entries.fileInfo().size();
     }
-    return InterfaceLocale::sizeText(total);
+    return ByteCountText::text(total);
 }
 
 QFuture<void> LocalMusicImportService::clearAllImportedMusic()

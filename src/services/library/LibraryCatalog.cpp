@@ -3,6 +3,7 @@
 #include "models/FallbackNames.h"
 #include "platform/images/EncodedImage.h"
 #include "services/import/LocalMusicImportService.h"
+#include "services/library/LibrarySearch.h"
 #include "services/library/MediaLibraryService.h"
 #include "services/library/ScannedSongSource.h"
 #include "services/library/SongGrouping.h"
@@ -255,14 +256,5 @@ QList<Album> LibraryCatalog::getAlbumsForArtist(const Artist &artist) const
 
 QList<Song> LibraryCatalog::searchLocal(const QString &query) const
 {
-    if (query.isEmpty())
-        return allSongs();
-    const QString needle = query.toLower();
-    QList<Song> found;
-    for (const Song &song : allSongs()) {
-        if (song.title().toLower().contains(needle) || song.artist().toLower().contains(needle)
-            || song.album().toLower().contains(needle))
-            found.append(song);
-    }
-    return found;
+    return LibrarySearch::songs(allSongs(), query);
 }

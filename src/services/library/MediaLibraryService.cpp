@@ -3,10 +3,13 @@
 #include "platform/LogCategories.h"
 #include "platform/PoolTask.h"
 #include "platform/SharedInstance.h"
+#include "services/library/LibrarySearch.h"
 
 #include <QPointer>
 #include <QPromise>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -231,4 +234,45 @@ void MediaLibraryService::publish(const MusicLibraryContents &contents, const st
         emit folderOutOfReachChanged();
         then();
     });
+}
+
+QList<Song> MediaLibraryService::getSongsForAlbum(const Album &album) const
+{
+    QList<Song> songs;
+    std::copy_if(m_songs.cbegin(), m_songs.cend(), std::back_inserter(songs),
+                 [&album](const Song &song) { return song.albumId() == album.id(); });
+    std::stable_sort(songs.begin(), songs.end(),
+                     [](const Song &a, const Song &b) { return a.trackNumber() < b.trackNumber(); });
+    return songs;
+}
+
+QList<Song> MediaLibraryService::getSongsForArtist(const Artist &artist) const
+{
+    QList<Song> songs;
+    std::copy_if(m_songs.cbegin(), m_songs.cend(), std::back_inserter(songs),
+                 [&artist](const Song &song) { return song.artist() == artist.name(); });
+    return songs;
+}
+
+QList<Album> MediaLibraryService::getAlbumsForArtist(const Artist &artist) const
+{
+    QList<Album> albums;
+    std::copy_if(m_albums.cbegin(), m_albums.cend(), std::back_inserter(albums),
+                 [&artist](const Album &album) { return album.artist() == artist.name(); });
+    return albums;
+}
+
+QList<Song> MediaLibraryService::searchSongs(const QString &query) const
+{
+    return LibrarySearch::songs(m_songs, query);
+}
+
+QList<Album> MediaLibraryService::searchAlbums(const QString &query) const
+{
+    return LibrarySearch::albums(m_albums, query);
+}
+
+QList<Artist> MediaLibraryService::searchArtists(const QString &query) const
+{
+    return LibrarySearch::artists(m_artists, query);
 }

@@ -13,8 +13,9 @@
 
 // The reader of the user's music folder: asks for access, loads every song, album and artist of
 // the folder and publishes them as three lists, each replaced as a whole (songs, then albums,
-// then artists). Look-ups and searches over the whole library are the catalogue's (LibraryCatalog).
-// It never writes to the folder.
+// then artists). Its look-ups and searches read its own three lists as they stand, nothing of the
+// other sources (the merged library's are the catalogue's, LibraryCatalog). It never writes to the
+// folder.
 //
 // The first load shows what the library's kept index holds, without reading a tag, then checks
 // the folder; the lists are replaced again only when the check found a change. Later loads only
@@ -65,6 +66,20 @@ public:
     QFuture<bool> requestAuthorization();
     // Asks for access unless the stored status is authorized; without access it changes nothing.
     QFuture<void> loadLibrary();
+
+    // The songs whose album id is the album's, by ascending track number (equal numbers keep the
+    // list's order). Ids, not names: another album of the same title gives none of its songs.
+    QList<Song> getSongsForAlbum(const Album &album) const;
+    // The songs whose artist is exactly the artist's name, in list order.
+    QList<Song> getSongsForArtist(const Artist &artist) const;
+    // The albums whose artist (the album artist where there is one) is exactly the artist's name.
+    QList<Album> getAlbumsForArtist(const Artist &artist) const;
+
+    // LibrarySearch over the lists: songs by title, artist, album; albums by name, artist;
+    // artists by name.
+    QList<Song> searchSongs(const QString &query) const;
+    QList<Album> searchAlbums(const QString &query) const;
+    QList<Artist> searchArtists(const QString &query) const;
 
 signals:
     void songsChanged();

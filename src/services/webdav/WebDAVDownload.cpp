@@ -1,6 +1,6 @@
 #include "services/webdav/WebDAVDownload.h"
 
-#include "platform/InterfaceLocale.h"
+#include "models/ByteCountText.h"
 #include "platform/LogCategories.h"
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
@@ -238,7 +238,7 @@ void WebDAVDownload::complete()
         return;
     }
     qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s
-                                      + InterfaceLocale::sizeText(m_file->expectedSize());
+                                      + ByteCountText::text(m_file->expectedSize());
     emit completed(m_finalPath);
 }
 

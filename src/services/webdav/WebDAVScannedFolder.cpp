@@ -1,7 +1,5 @@
 #include "services/webdav/WebDAVScannedFolder.h"
 
-#include "platform/SupportedAudioFormats.h"
-
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,7 +59,7 @@ std::optional<WebDAVScannedFolder> WebDAVScannedFolder::read(const QList<WebDAVF
             continue;
         }
         ++folder.fileCount;
-        if (!SupportedAudioFormats::isAudioFileName(entry.name()))
+        if (!entry.isAudioFile())
             continue;
         folder.songs.append(makeSong(entry));
     }

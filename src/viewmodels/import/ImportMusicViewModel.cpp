@@ -1,7 +1,7 @@
 #include "viewmodels/import/ImportMusicViewModel.h"
 
+#include "models/SupportedAudioFormats.h"
 #include "platform/LogCategories.h"
-#include "platform/SupportedAudioFormats.h"
 #include "services/import/LocalMusicImportService.h"
 #include "services/player/AudioPlayerService.h"
 #include "viewmodels/root/LyraboxViewModel.h"

@@ -25,6 +25,7 @@ ContentViewModel::ContentViewModel(LyraboxViewModel &viewModel, DefaultsStore &d
     connect(&viewModel, &LyraboxViewModel::uiRefreshTokenChanged, this, &ContentViewModel::tabViewIdentityChanged);
     connect(&notifications, &NotificationCenter::miniPlayerLocateCurrentSong, this,
             [this] { handleTabSelection(Tab::Library); });
+    viewModel.attachShell(*this);
 }
 
 QList<RootTab> ContentViewModel::allTabs()
@@ -45,6 +46,11 @@ std::optional<ContentViewModel::Tab> ContentViewModel::tabFromTitle(const QStrin
             return Tab(tab.tab);
     }
     return std::nullopt;
+}
+
+QString ContentViewModel::tabTitle(Tab tab)
+{
+    return allTabs().at(int(tab)).title;
 }
 
 void ContentViewModel::handleTabSelection(Tab tab)

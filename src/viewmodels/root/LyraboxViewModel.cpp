@@ -7,6 +7,7 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
+#include "viewmodels/root/ContentViewModel.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,43 @@ void whenFinished(const QFuture<void> &future, QObject *context, std::function<v
         then();
     });
     watcher->setFuture(future);
+}
+
+// Each case with its title, in declaration order.
+template <typename Case>
+using Titled = std::pair<Case, const char16_t *>;
+
+constexpr Titled<LyraboxViewModel::Tab> kTabTitles[] = {
+    {LyraboxViewModel::Tab::Library, u"资料库"},
+    {LyraboxViewModel::Tab::Online, u"在线"},
+    {LyraboxViewModel::Tab::Playlists, u"歌单"},
+    {LyraboxViewModel::Tab::Search, u"搜索"},
+};
+
+constexpr Titled<LyraboxViewModel::LibrarySection> kSectionTitles[] = {
+    {LyraboxViewModel::LibrarySection::Songs, u"歌曲"},
+    {LyraboxViewModel::LibrarySection::Albums, u"专辑"},
+    {LyraboxViewModel::LibrarySection::Artists, u"艺术家"},
+};
+
+template <typename Case, std::size_t N>
+QString titleOf(const Titled<Case> (&table)[N], Case value)
+{
+    for (const auto &[entry, title] : table) {
+        if (entry == value)
+            return QString::fromUtf16(title);
+    }
+    return QString();
+}
+
+template <typename Case, std::size_t N>
+std::optional<Case> caseTitled(const Titled<Case> (&table)[N], const QString &title)
+{
+    for (const auto &[entry, text] : table) {
+        if (title == QStringView(text))
+            return entry;
+    }
+    return std::nullopt;
 }
 
 QFuture<void> finishedFuture()
@@ -49,6 +89,9 @@ LyraboxViewModel::LyraboxViewModel(Services services, QObject *parent)
     AudioPlayerService &player = m_services.audioPlayer;
     connect(&player, &AudioPlayerService::currentSongChanged, this, &LyraboxViewModel::currentSongChanged);
     connect(&player, &AudioPlayerService::currentOnlineSongChanged, this, &LyraboxViewModel::currentSongChanged);
+    // The summaries read the player at each call: they change with the current song.
+    connect(this, &LyraboxViewModel::currentSongChanged, this, &LyraboxViewModel::currentSongTitleChanged);
+    connect(this, &LyraboxViewModel::currentSongChanged, this, &LyraboxViewModel::currentArtistChanged);
     connect(&player, &AudioPlayerService::currentTimeChanged, this, &LyraboxViewModel::progressChanged);
     connect(&player, &AudioPlayerService::durationChanged, this, &LyraboxViewModel::progressChanged);
     m_services.mediaLibrary.loadLibrary();
@@ -64,6 +107,115 @@ LyraboxViewModel *LyraboxViewModel::create(QQmlEngine *, QJSEngine *)
     LyraboxViewModel *instance = &shared();
     QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
     return instance;
+}
+
+QString LyraboxViewModel::tabTitle(Tab tab)
+{
+    return titleOf(kTabTitles, tab);
+}
+
+std::optional<LyraboxViewModel::Tab> LyraboxViewModel::tabFromTitle(const QString &title)
+{
+    return caseTitled(kTabTitles, title);
+}
+
+QString LyraboxViewModel::librarySectionTitle(LibrarySection section)
+{
+    return titleOf(kSectionTitles, section);
+}
+
+std::optional<LyraboxViewModel::LibrarySection> LyraboxViewModel::librarySectionFromTitle(const QString &title)
+{
+    return caseTitled(kSectionTitles, title);
+}
+
+void LyraboxViewModel::attachShell(ContentViewModel &shell)
+{
+    if (m_shell)
+        disconnect(m_shell, nullptr, this, nullptr);
+    m_shell = &shell;
+    connect(&shell, &ContentViewModel::selectedTabChanged, this, &LyraboxViewModel::selectedTabChanged);
+    connect(&shell, &ContentViewModel::showNowPlayingChanged, this, &LyraboxViewModel::showNowPlayingChanged);
+    // A shell going away leaves the initial state: the library tab, the layer closed.
+    connect(&shell, &QObject::destroyed, this, [this] {
+        emit selectedTabChanged();
+        emit showNowPlayingChanged();
+    });
+    emit selectedTabChanged();
+    emit showNowPlayingChanged();
+}
+
+std::optional<LyraboxViewModel::Tab> LyraboxViewModel::selectedTab() const
+{
+    if (!m_shell)
+        return Tab::Library;
+    return tabFromTitle(ContentViewModel::tabTitle(m_shell->selectedTab()));
+}
+
+QVariant LyraboxViewModel::selectedTabValue() const
+{
+    const std::optional<Tab> tab = selectedTab();
+    return tab ? QVariant::fromValue(*tab) : QVariant();
+}
+
+void LyraboxViewModel::setSelectedTab(Tab tab)
+{
+    const std::optional<ContentViewModel::Tab> shellTab = ContentViewModel::tabFromTitle(tabTitle(tab));
+    if (m_shell && shellTab)
+        m_shell->handleTabSelection(*shellTab);
+    else
+        emit selectedTabChanged();
+}
+
+bool LyraboxViewModel::showNowPlaying() const
+{
+    return m_shell && m_shell->showNowPlaying();
+}
+
+void LyraboxViewModel::setShowNowPlaying(bool value)
+{
+    if (m_shell)
+        m_shell->setShowNowPlaying(value);
+    else
+        emit showNowPlayingChanged();
+}
+
+void LyraboxViewModel::setSearchQuery(const QString &query)
+{
+    m_searchQuery = query;
+    emit searchQueryChanged();
+}
+
+void LyraboxViewModel::setSelectedPlatform(MusicPlatform platform)
+{
+    m_selectedPlatform = platform;
+    emit selectedPlatformChanged();
+}
+
+void LyraboxViewModel::setLibrarySection(LibrarySection section)
+{
+    m_librarySection = section;
+    emit librarySectionChanged();
+}
+
+QString LyraboxViewModel::currentSongTitle() const
+{
+    const AudioPlayerService &player = m_services.audioPlayer;
+    if (player.currentSong())
+        return player.currentSong()->title();
+    if (player.currentOnlineSong())
+        return player.currentOnlineSong()->name();
+    return QStringLiteral("未在播放");
+}
+
+QString LyraboxViewModel::currentArtist() const
+{
+    const AudioPlayerService &player = m_services.audioPlayer;
+    if (player.currentSong())
+        return player.currentSong()->artist();
+    if (player.currentOnlineSong())
+        return player.currentOnlineSong()->artist();
+    return QString();
 }
 
 void LyraboxViewModel::refreshUI()
@@ -123,6 +275,16 @@ void LyraboxViewModel::playOnlineSong(const OnlineSong &song)
     m_services.audioPlayer.playOnlineSong(song, online ? online->searchResults() : QList<OnlineSong>{});
 }
 
+void LyraboxViewModel::playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith)
+{
+    m_services.audioPlayer.playOnlineSong(startWith, songs);
+}
+
+void LyraboxViewModel::playWebDAVSong(const Song &song)
+{
+    m_services.audioPlayer.playSong(song, m_catalog.webDAVSongs());
+}
+
 void LyraboxViewModel::togglePlayPause()
 {
     m_services.audioPlayer.togglePlayPause();
@@ -138,8 +300,39 @@ void LyraboxViewModel::previous()
     m_services.audioPlayer.previous();
 }
 
+void LyraboxViewModel::seek(double fraction)
+{
+    m_services.audioPlayer.seek(fraction * m_services.audioPlayer.duration());
+}
+
+void LyraboxViewModel::searchOnline()
+{
+    if (m_services.onlineMusicService)
+        m_services.onlineMusicService->search(m_searchQuery, m_selectedPlatform);
+}
+
+QList<Song> LyraboxViewModel::searchLocal(const QString &query) const
+{
+    return m_catalog.searchLocal(query.isEmpty() ? m_searchQuery : query);
+}
+
 QFuture<void> LyraboxViewModel::scanAllWebDAV()
 {
     return m_services.webDAVService ? m_services.webDAVService->scanAllConfigs() : finishedFuture();
+}
+
+void LyraboxViewModel::createPlaylist(const QString &name, PlaylistType type)
+{
+    m_services.playlistService.createPlaylist(name, QString(), type);
+}
+
+void LyraboxViewModel::addToPlaylist(const Song &song, const Playlist &playlist)
+{
+    m_services.playlistService.addSong(song, playlist);
+}
+
+void LyraboxViewModel::addOnlineToPlaylist(const OnlineSong &song, const Playlist &playlist)
+{
+    m_services.playlistService.addOnlineSong(song, playlist);
 }
 

@@ -2,16 +2,25 @@
 
 #include "models/Album.h"
 #include "models/Artist.h"
+#include "models/MusicPlatform.h"
 #include "models/OnlineSong.h"
+#include "models/Playlist.h"
+#include "models/PlaylistType.h"
 #include "models/Song.h"
 #include "services/library/LibraryCatalog.h"
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 #include <QUuid>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class AudioPlayerService;
+class ContentViewModel;
 class LocalMusicImportService;
 class MediaLibraryService;
 class OnlineMusicService;
@@ -20,6 +29,9 @@ class QJSEngine;
 class QQmlEngine;
 class ScannedSongSource;
 
+Q_MOC_INCLUDE("services/import/LocalMusicImportService.h")
+Q_MOC_INCLUDE("services/library/MediaLibraryService.h")
+Q_MOC_INCLUDE("services/library/PlaylistService.h")
 Q_MOC_INCLUDE("services/player/AudioPlayerService.h")
 
 // The application's root view model: owns the merged library catalogue (`catalog()`) and hands the
@@ -27,9 +39,14 @@ Q_MOC_INCLUDE("services/player/AudioPlayerService.h")
 // it. QML reads it only for what the window itself needs: the player (song rows, now playing), the
 // media keys' play/pause, previous and next, and whether a song is current (the mini player).
 //
-// Change notices: `currentSongChanged` when the playing song (local or online) changes,
-// `progressChanged` when the elapsed share may have; nothing else of the player reaches a screen
-// through here, so a play/pause or a volume step costs the library's screens nothing.
+// Change notices: `currentSongChanged` (with `currentSongTitleChanged` and `currentArtistChanged`)
+// when the playing song (local or online) changes, `progressChanged` when the elapsed share may
+// have; nothing else of the player reaches a screen through here, so a play/pause or a volume step
+// costs the library's screens nothing.
+//
+// It holds no second copy of anything: the selected tab and the now-playing layer are the shell's
+// (the `ContentViewModel` that attached itself, `attachShell`), the merged lists and look-ups the
+// catalogue's; only the search query, the search platform and the library section are its own.
 //
 // Main thread only. The view model does not own the services; they outlive it.
 class LyraboxViewModel : public QObject
@@ -41,9 +58,41 @@ class LyraboxViewModel : public QObject
     // The shared player, for the screens that read it directly (the player's elapsed time and
     // level bars).
     Q_PROPERTY(AudioPlayerService *audioPlayer READ audioPlayerPointer CONSTANT)
+    Q_PROPERTY(MediaLibraryService *mediaLibrary READ mediaLibraryPointer CONSTANT)
+    Q_PROPERTY(PlaylistService *playlistService READ playlistServicePointer CONSTANT)
+    Q_PROPERTY(LocalMusicImportService *importService READ importServicePointer CONSTANT)
     Q_PROPERTY(bool hasCurrentSong READ hasCurrentSong NOTIFY currentSongChanged)
+    Q_PROPERTY(QString currentSongTitle READ currentSongTitle NOTIFY currentSongTitleChanged)
+    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentArtistChanged)
+
+    // The shell's selected tab as a Tab, undefined while it shows one this enumeration does not
+    // name (网盘, 设置). Written through setSelectedTab.
+    Q_PROPERTY(QVariant selectedTab READ selectedTabValue NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool showNowPlaying READ showNowPlaying WRITE setShowNowPlaying NOTIFY showNowPlayingChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(MusicPlatform selectedPlatform READ selectedPlatform WRITE setSelectedPlatform
+                   NOTIFY selectedPlatformChanged)
+    Q_PROPERTY(LibrarySection librarySection READ librarySection WRITE setLibrarySection
+                   NOTIFY librarySectionChanged)
 
 public:
+    // The raw value of each case is its title (tabTitle).
+    enum class Tab {
+        Library,   // 资料库
+        Online,    // 在线
+        Playlists, // 歌单
+        Search,    // 搜索
+    };
+    Q_ENUM(Tab)
+
+    // The raw value of each case is its title (librarySectionTitle).
+    enum class LibrarySection {
+        Songs,   // 歌曲
+        Albums,  // 专辑
+        Artists, // 艺术家
+    };
+    Q_ENUM(LibrarySection)
+
     struct Services
     {
         AudioPlayerService &audioPlayer;
@@ -64,20 +113,61 @@ public:
     // The QML singleton: the shared instance, kept by C++.
     static LyraboxViewModel *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
+    static QString tabTitle(Tab tab);
+    // The case whose title is exactly the text, or none.
+    static std::optional<Tab> tabFromTitle(const QString &title);
+    static QString librarySectionTitle(LibrarySection section);
+    static std::optional<LibrarySection> librarySectionFromTitle(const QString &title);
+
     AudioPlayerService &audioPlayer() const { return m_services.audioPlayer; }
     MediaLibraryService &mediaLibrary() const { return m_services.mediaLibrary; }
     PlaylistService &playlistService() const { return m_services.playlistService; }
     LocalMusicImportService &importService() const { return m_services.importService; }
+    ScannedSongSource *webDAVService() const { return m_services.webDAVService; }
     OnlineMusicService *onlineMusicService() const { return m_services.onlineMusicService; }
     // The merged library and its typed change notices, for the screens' models to follow.
     LibraryCatalog &catalog() { return m_catalog; }
     const LibraryCatalog &catalog() const { return m_catalog; }
+
+    // The catalogue's lists and look-ups, read through to it.
+    const QList<Song> &allSongs() const { return m_catalog.allSongs(); }
+    QList<Song> localSongs() const { return m_catalog.localSongs(); }
+    const QList<Album> &allAlbums() const { return m_catalog.allAlbums(); }
+    const QList<Artist> &allArtists() const { return m_catalog.allArtists(); }
+    QList<Song> getSongsForAlbum(const Album &album) const { return m_catalog.getSongsForAlbum(album); }
+    QList<Song> getSongsForArtist(const Artist &artist) const { return m_catalog.getSongsForArtist(artist); }
+    QList<Album> getAlbumsForArtist(const Artist &artist) const { return m_catalog.getAlbumsForArtist(artist); }
+
+    // The root tab container's state lives in its ContentViewModel, which attaches itself here;
+    // the latest one attached is the shell (the window has one). Without a shell the tab reads as
+    // the library and the now-playing layer as closed, and setting them changes nothing.
+    void attachShell(ContentViewModel &shell);
+    // The shell's tab, or none while it shows a tab this enumeration does not name.
+    std::optional<Tab> selectedTab() const;
+    // Selects the shell's tab of the same title; 在线 names none of the shell's tabs, so selecting
+    // it changes nothing.
+    void setSelectedTab(Tab tab);
+    bool showNowPlaying() const;
+    void setShowNowPlaying(bool value);
+
+    // The fallback query of searchLocal and the keyword of searchOnline.
+    const QString &searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    // The platform of searchOnline.
+    MusicPlatform selectedPlatform() const { return m_selectedPlatform; }
+    void setSelectedPlatform(MusicPlatform platform);
+    LibrarySection librarySection() const { return m_librarySection; }
+    void setLibrarySection(LibrarySection section);
 
     // Issued anew by each full refresh: screens that must start afresh after one take it as part
     // of their identity.
     const QUuid &uiRefreshToken() const { return m_uiRefreshToken; }
 
     // Playing-song summaries, read from the player at each call.
+    // The local song's title (also when empty), else the online song's name, else "未在播放".
+    QString currentSongTitle() const;
+    // The local song's artist, else the online song's, else empty.
+    QString currentArtist() const;
     bool hasCurrentSong() const;
     // 0…1, the elapsed share of the current track.
     double progress() const;
@@ -93,24 +183,52 @@ public:
     void playSongFromArtist(const Song &song, const Artist &artist);
     // The online song with the last search's results as the online queue.
     void playOnlineSong(const OnlineSong &song);
+    void playOnlineSongs(const QList<OnlineSong> &songs, const OnlineSong &startWith);
+    // The song with the WebDAV songs as the queue.
+    void playWebDAVSong(const Song &song);
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
+    // Seeks to the share of the track's duration; not clamped here (the player clamps).
+    Q_INVOKABLE void seek(double fraction);
+    // Searches the selected platform for searchQuery (20 results); the outcome is the service's.
+    Q_INVOKABLE void searchOnline();
+    // The catalogue's search for the query, or for searchQuery when the argument is empty.
+    QList<Song> searchLocal(const QString &query = QString()) const;
+    // Scans every enabled WebDAV server; finished at once without a WebDAV client.
+    QFuture<void> scanAllWebDAV();
+    void createPlaylist(const QString &name, PlaylistType type = PlaylistType::local);
+    void addToPlaylist(const Song &song, const Playlist &playlist);
+    void addOnlineToPlaylist(const OnlineSong &song, const Playlist &playlist);
 
 signals:
     void uiRefreshTokenChanged();
     // The playing song, local or online, changed: the summaries may read differently.
     void currentSongChanged();
+    void currentSongTitleChanged();
+    void currentArtistChanged();
     void progressChanged();
+    void selectedTabChanged();
+    void showNowPlayingChanged();
+    void searchQueryChanged();
+    void selectedPlatformChanged();
+    void librarySectionChanged();
 
 private:
     AudioPlayerService *audioPlayerPointer() const { return &m_services.audioPlayer; }
-    QFuture<void> scanAllWebDAV();
+    MediaLibraryService *mediaLibraryPointer() const { return &m_services.mediaLibrary; }
+    PlaylistService *playlistServicePointer() const { return &m_services.playlistService; }
+    LocalMusicImportService *importServicePointer() const { return &m_services.importService; }
+    QVariant selectedTabValue() const;
 
     Services m_services;
 
     // Main thread only.
     QUuid m_uiRefreshToken;
+    QPointer<ContentViewModel> m_shell;
+    QString m_searchQuery;
+    MusicPlatform m_selectedPlatform = MusicPlatform::netease;
+    LibrarySection m_librarySection = LibrarySection::Songs;
     // Made from m_services, so declared after it.
     LibraryCatalog m_catalog;
 };

@@ -1,4 +1,4 @@
-#include "platform/SupportedAudioFormats.h"
+#include "models/SupportedAudioFormats.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
