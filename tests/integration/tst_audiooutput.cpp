@@ -477,7 +477,7 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
                              10000);
     qInfo().noquote() << QStringLiteral("heard on the chosen output %1 ms after the choice")
                              .arg(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      *recording.firstLoudFrameTime(MonitorRecording::kAudible) - movedAt)
+                                      *recording.firstLoudFrameTime(MonitorRecording::audible) - movedAt)
                                       .count());
     QVERIFY2(rootMeanSquare(*heard) > 0.02, qPrintable(QString::number(rootMeanSquare(*heard))));
     QVERIFY2(std::abs(medianPitch(*heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*heard, 2, kRate))));

@@ -1,6 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
+#include "platform/audio/ByteSource.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "services/import/ImportedSongIndex.h"
 #include "services/import/LocalMusicImportService.h"

@@ -125,7 +125,8 @@ void TestOnlineScreens::openOnlineSearch()
     QTRY_VERIFY(shown(u"searchPage"_s));
     QQuickItem *scopes = item(u"scopePicker"_s);
     QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
-    QVERIFY(m_driver->click(scopes, QPointF(scopes->width() * 3 / 4, scopes->height() / 2)));
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
     QTRY_VERIFY(shown(u"onlineCharts"_s));
 }
 
@@ -321,7 +322,7 @@ void TestOnlineScreens::songRowFavouriteFromItsMenu()
     QVERIFY(!shown(u"onlineSongRowHeart"_s));
 
     QQuickItem *row = item(u"songRow"_s);
-    QVERIFY(m_driver->click(row, Qt::RightButton));
+    QTest::mouseClick(m_window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     QTRY_VERIFY(popupOpen(u"onlineSongRowMenu"_s));
     QCOMPARE(item(u"onlineSongRowFavourite"_s)->property("text").toString(), u"喜欢"_s);
     click(u"onlineSongRowFavourite"_s);
