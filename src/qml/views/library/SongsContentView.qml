@@ -18,7 +18,6 @@ Item {
     // Brings the row to the middle of the list.
     function revealRow(row) {
         list.positionViewAtIndex(row, ListView.Center);
-        list.showsStart = list.atYBeginning;
     }
 
     LoadingStateView {
@@ -50,20 +49,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        // The header changes height as selecting starts and ends (the count and the selection bar
-        // swap); a list showing its start keeps showing it, header whole, instead of keeping an
-        // offset that now cuts into the new header.
-        property bool showsStart: true
-        onMovementEnded: list.showsStart = list.atYBeginning
-
         headerContent: BoundLoader {
             followsItemHeight: true
             width: list.width
             sourceComponent: content.library.isMultiSelectMode ? selectionHeader : countHeader
-            onHeightChanged: {
-                if (list.showsStart)
-                    Qt.callLater(list.positionViewAtBeginning);
-            }
         }
         footerContent: Item {
             width: list.width
