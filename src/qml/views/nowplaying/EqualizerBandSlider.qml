@@ -18,7 +18,6 @@ Item {
     Text {
         id: label
 
-        objectName: "bandGainText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
@@ -33,10 +32,8 @@ Item {
 
         anchors.top: label.bottom
         anchors.bottom: frequencyLabel.top
-        // The knob's centre reaches the area's ends at ±12 dB: half a knob more keeps it off the
-        // gain and the frequency.
-        anchors.topMargin: ThemeScope.theme.look.space.small + knob.height / 2
-        anchors.bottomMargin: ThemeScope.theme.look.space.small + knob.height / 2
+        anchors.topMargin: ThemeScope.theme.look.space.small
+        anchors.bottomMargin: ThemeScope.theme.look.space.small
         anchors.left: parent.left
         anchors.right: parent.right
 
@@ -66,8 +63,6 @@ Item {
             opacity: band.gain > 0 ? 1 : 0.6
         }
         Rectangle {
-            id: knob
-
             objectName: "bandKnob"
             x: (area.width - width) / 2
             y: band.viewModel.knobY(band.gain, area.height) - height / 2
@@ -89,7 +84,6 @@ Item {
     Text {
         id: frequencyLabel
 
-        objectName: "bandFrequencyText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         text: band.frequency

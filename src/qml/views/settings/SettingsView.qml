@@ -5,8 +5,7 @@ import Lyrabox
 
 // The settings tab: the root of the tab's own stack. Six cards of rows lead to every adjustable
 // part of the application; each row pushes a screen onto the stack, opens a sheet, or acts. The
-// screens of other areas are opened by their file, each bound to the tab's theme, so that a new
-// accent reaches a page already open.
+// screens of other areas are opened by their file, each given the theme as it starts.
 Item {
     id: page
 
@@ -32,7 +31,7 @@ Item {
     }
 
     function push(file: string): void {
-        stack.push(Qt.resolvedUrl(file), {theme: Qt.binding(() => page.theme)});
+        stack.push(Qt.resolvedUrl(file), {theme: page.theme});
         if (page.navigation)
             page.navigation.settingsPages = [...page.navigation.settingsPages, file];
     }
@@ -50,7 +49,7 @@ Item {
         if (!page.navigation)
             return;
         for (const file of page.navigation.settingsPages)
-            stack.push(Qt.resolvedUrl(file), {theme: Qt.binding(() => page.theme)}, StackView.Immediate);
+            stack.push(Qt.resolvedUrl(file), {theme: page.theme}, StackView.Immediate);
         page.recordsPops = true;
     }
     Component.onDestruction: page.recordsPops = false
