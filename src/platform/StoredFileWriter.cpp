@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-StoredFileWriter::Problem StoredFileWriter::problemOf(int error, QFileDevice::FileError fileError)
+namespace {
+
+StoredFileWriter::Problem problemOf(int error, QFileDevice::FileError fileError)
 {
     switch (error) {
     case ENOSPC:
@@ -25,6 +27,8 @@ StoredFileWriter::Problem StoredFileWriter::problemOf(int error, QFileDevice::Fi
                                                        : StoredFileWriter::Problem::Other;
     }
 }
+
+} // namespace
 
 StoredFileWriter::StoredFileWriter(const QString &path, QString what)
     : m_file(path)

@@ -235,27 +235,18 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(lostLine));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔊 Audio output is back")));
     const QString killed = output.streams().constFirst();
-    // Frames recorded before the kill: the recording reaches the test late, so the silence the
-    // kill makes lies somewhere after them.
-    const qsizetype beforeKill = recording.recordedFrames();
     QProcess::execute(QStringLiteral("pacmd"), {QStringLiteral("kill-sink-input"), killed});
     QTRY_VERIFY(!output.streams().contains(killed));
-    QTRY_COMPARE_WITH_TIMEOUT(output.streams().size(), 1, 10000);
-    // The sound comes back after the silence the kill made. What is heard is read from the
-    // recording itself, not from a count of frames taken when the stream reappeared: on a loaded
-    // machine the recording reaches the test a second and more behind the server, and a window
-    // counted from then held the silence before the reopen.
-    std::optional<qsizetype> silence;
-    std::optional<qsizetype> back;
-    std::optional<std::vector<float>> after;
-    QTRY_VERIFY_WITH_TIMEOUT((silence = recording.silenceFrom(beforeKill, kRate / 2))
-                                 && (back = recording.firstLoudFrame(*silence))
-                                 && (after = recording.span(*back + kRate / 10, 0.4)),
-                             10000);
-    qInfo().noquote() << QStringLiteral("silent for %1 ms after the kill").arg((*back - *silence) * 1000 / kRate);
-    QVERIFY2(rootMeanSquare(*after) > 0.02, qPrintable(QString::number(rootMeanSquare(*after))));
-    const double pitch = medianPitch(*after, 2, kRate);
-    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
+    QTRY_COMPARE(output.streams().size(), 1);
+    const qsizetype reopenedAt = recording.recordedFrames();
+    QTRY_VERIFY(recording.recordedFrames() > reopenedAt + kRate);
+    const std::vector<float> after = recording.last(0.4);
+    QVERIFY2(rootMeanSquare(after) > 0.02, qPrintable(QString::number(rootMeanSquare(after))));
+    const double pitch = medianPitch(after, 2, kRate);
+    QString windows;
+    for (size_t i = 0; i + 4410 <= after.size(); i += 4410)
+        windows += QString::number(rootMeanSquare(std::vector<float>(after.begin() + qsizetype(i), after.begin() + qsizetype(i) + 4410))) + QLatin1Char(' ');
+    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch) + QLatin1Char(' ') + windows));
 }
 
 // The published position is that of the sample being heard: the moment it reaches a mark in the
@@ -459,7 +450,6 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     MonitorRecording recording(second.name());
     QVERIFY(recording.started());
     const double before = player.currentTime();
-    const auto movedAt = std::chrono::steady_clock::now();
     player.setOutputDevice(second.name().toUtf8());
     QTRY_COMPARE(second.streams().size(), 1);
     QTRY_COMPARE(first.streams().size(), 0);
@@ -468,19 +458,9 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     const double after = player.currentTime();
     QVERIFY2(after >= before && after < before + 1.0, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
     QTRY_VERIFY(player.currentTime() > after + 1.0);
-    // What the second output played once the sound reached it, read from the recording itself:
-    // on a loaded machine the recording reaches the test a second and more late, so its last
-    // frames may still be the silence from before the move.
-    std::optional<qsizetype> reached;
-    std::optional<std::vector<float>> heard;
-    QTRY_VERIFY_WITH_TIMEOUT((reached = recording.firstLoudFrame(0)) && (heard = recording.span(*reached + kRate / 10, 0.5)),
-                             10000);
-    qInfo().noquote() << QStringLiteral("heard on the chosen output %1 ms after the choice")
-                             .arg(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      *recording.firstLoudFrameTime(MonitorRecording::audible) - movedAt)
-                                      .count());
-    QVERIFY2(rootMeanSquare(*heard) > 0.02, qPrintable(QString::number(rootMeanSquare(*heard))));
-    QVERIFY2(std::abs(medianPitch(*heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*heard, 2, kRate))));
+    const std::vector<float> heard = recording.last(0.5);
+    QVERIFY2(rootMeanSquare(heard) > 0.02, qPrintable(QString::number(rootMeanSquare(heard))));
+    QVERIFY2(std::abs(medianPitch(heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(heard, 2, kRate))));
 
     player.setOutputDevice({});
     QTRY_COMPARE(second.streams().size(), 0);

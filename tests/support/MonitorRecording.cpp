@@ -39,41 +39,14 @@ std::vector<float> MonitorRecording::last(double seconds) const
 
 std::optional<std::chrono::steady_clock::time_point> MonitorRecording::firstLoudFrameTime(float threshold) const
 {
-    const std::optional<qsizetype> frame = firstLoudFrame(0, threshold);
-    if (!frame)
-        return std::nullopt;
-    for (const auto &[endFrame, time] : m_arrivals) {
-        if (endFrame > *frame)
-            return time - std::chrono::microseconds((endFrame - *frame) * 1'000'000 / rate);
-    }
-    return std::nullopt;
-}
-
-std::optional<qsizetype> MonitorRecording::firstLoudFrame(qsizetype from, float threshold) const
-{
-    for (qsizetype frame = std::max<qsizetype>(0, from); frame < recordedFrames(); ++frame) {
-        if (std::abs(sample(frame)) >= threshold)
-            return frame;
-    }
-    return std::nullopt;
-}
-
-std::optional<qsizetype> MonitorRecording::silenceFrom(qsizetype from, qsizetype frames) const
-{
-    qsizetype quiet = 0;
-    for (qsizetype frame = std::max<qsizetype>(0, from); frame < recordedFrames(); ++frame) {
-        quiet = std::abs(sample(frame)) < audible ? quiet + 1 : 0;
-        if (quiet == frames)
-            return frame - frames + 1;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::vector<float>> MonitorRecording::span(qsizetype from, double seconds) const
-{
-    const qsizetype frames = qsizetype(seconds * rate);
-    if (from < 0 || from + frames > recordedFrames())
-        return std::nullopt;
     const auto *samples = reinterpret_cast<const float *>(m_bytes.constData());
-    return std::vector<float>(samples + from * 2, samples + (from + frames) * 2);
+    for (qsizetype frame = 0; frame < recordedFrames(); ++frame) {
+        if (std::abs(samples[frame * 2]) < threshold)
+            continue;
+        for (const auto &[endFrame, time] : m_arrivals) {
+            if (endFrame > frame)
+                return time - std::chrono::microseconds((endFrame - frame) * 1'000'000 / rate);
+        }
+    }
+    return std::nullopt;
 }

@@ -27,19 +27,8 @@ public:
     qsizetype recordedFrames() const { return m_bytes.size() / qsizetype(2 * sizeof(float)); }
     // When the first frame louder than the threshold was played, if it has arrived.
     std::optional<std::chrono::steady_clock::time_point> firstLoudFrameTime(float threshold) const;
-    // The first frame from `from` on that is louder than the threshold, if it has arrived.
-    std::optional<qsizetype> firstLoudFrame(qsizetype from, float threshold = audible) const;
-    // The first stretch of at least `frames` silent frames from `from` on: its first frame, if it
-    // has arrived whole.
-    std::optional<qsizetype> silenceFrom(qsizetype from, qsizetype frames) const;
-    // `seconds` of the recording from a frame on, once they have arrived.
-    std::optional<std::vector<float>> span(qsizetype from, double seconds) const;
-
-    static constexpr float audible = 0.01f;
 
 private:
-    float sample(qsizetype frame) const { return reinterpret_cast<const float *>(m_bytes.constData())[frame * 2]; }
-
     QProcess m_parec;
     QByteArray m_bytes;
     QList<std::pair<qsizetype, std::chrono::steady_clock::time_point>> m_arrivals;
