@@ -49,7 +49,6 @@ private slots:
     void init();
     void songTapPlaysWithTheListAsQueue();
     void albumPageListsTracksInOrder();
-    void albumPageHeaderShowsItsCardsCover();
     void cardsAndRowsShowTheirRecordsPictures_data();
     void cardsAndRowsShowTheirRecordsPictures();
     void detailPageOpensAtTheTopOfItsHeader_data();
@@ -222,24 +221,6 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
-}
-
-// The header of an album page shows the picture its card in the grid shows, not the placeholder.
-void TestLibraryScreens::albumPageHeaderShowsItsCardsCover()
-{
-    pick(u"categoryPicker"_s, 1, 3);
-    QVariant cardCover;
-    QTRY_VERIFY((cardCover = pictureSource(u"albumCard"_s, u"音乐文件夹"_s, "coverSource")).isValid());
-    QVERIFY(!cardCover.toUrl().isEmpty());
-    click(u"albumCard2"_s);
-    QTRY_VERIFY(shown(u"albumPage"_s));
-    QTRY_COMPARE(item(u"albumTitle"_s)->property("text").toString(), u"音乐文件夹"_s);
-    QQuickItem *header = item(u"albumHeaderCover"_s);
-    QVERIFY(header);
-    QCOMPARE(header->property("source").toUrl(), cardCover.toUrl());
-    QTRY_VERIFY(header->property("hasPicture").toBool());
-    click(u"navigationBackButton"_s);
-    QTRY_VERIFY(!shown(u"albumPage"_s));
 }
 
 void TestLibraryScreens::cardsAndRowsShowTheirRecordsPictures_data()

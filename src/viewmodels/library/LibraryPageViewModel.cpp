@@ -1,7 +1,6 @@
 #include "viewmodels/library/LibraryPageViewModel.h"
 
 #include "services/player/AudioPlayerService.h"
-#include "viewmodels/library/LibraryCovers.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
 #include <QRandomGenerator>
@@ -71,11 +70,6 @@ QString LibraryPageViewModel::countText() const
         return QString::number(m_artist->songCount()) + QStringLiteral(" 首歌曲 · ")
             + QString::number(m_artist->albumCount()) + QStringLiteral(" 张专辑");
     return {};
-}
-
-QUrl LibraryPageViewModel::cover() const
-{
-    return m_album ? LibraryCovers::ofAlbum(QVariant::fromValue(*m_album)) : QUrl();
 }
 
 void LibraryPageViewModel::playRow(int row)

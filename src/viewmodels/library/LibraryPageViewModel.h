@@ -5,7 +5,6 @@
 #include "viewmodels/common/SongRowsModel.h"
 
 #include <QObject>
-#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -31,8 +30,6 @@ class LibraryPageViewModel : public QObject
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY subjectChanged)   // the album's artist
     Q_PROPERTY(QString yearText READ yearText NOTIFY subjectChanged)   // empty without a year
     Q_PROPERTY(QString countText READ countText NOTIFY subjectChanged) // from the record's counts
-    // The album's cover as its card in the grid shows it; empty for an artist and a coverless album.
-    Q_PROPERTY(QUrl cover READ cover NOTIFY subjectChanged)
     Q_PROPERTY(SongRowsModel *songs READ songs CONSTANT)
     Q_PROPERTY(QVariantList albums READ albums NOTIFY albumsChanged) // an artist's Album values
 
@@ -49,7 +46,6 @@ public:
     QString subtitle() const;
     QString yearText() const;
     QString countText() const;
-    QUrl cover() const;
     SongRowsModel *songs() { return &m_songs; }
     QVariantList albums() const { return m_albums; }
 

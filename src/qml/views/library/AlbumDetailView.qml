@@ -42,10 +42,8 @@ LibraryDetailPage {
                 turn: 10
             }
             picture: ArtworkImageView {
-                objectName: "albumHeaderCover"
                 size: 200
                 cornerRadius: 12
-                source: page.pageModel.cover
             }
         }
         footerContent: Item {
