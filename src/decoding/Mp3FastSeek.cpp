@@ -107,14 +107,12 @@ std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed)
     return placed;
 }
 
-// A landing past the download that the bit rate cannot place (in a VBR file, or off the bit
-// rate's grid) has only the time FFmpeg gave it; the download brings the bytes before it later
-// (after the rest of the file from there). Once they are at
-// hand (its header too) the landing gets its own time, and the sound since the seek is known to
-// lie that much off.
+// A VBR landing past the download has only the time its table of contents gives; the download
+// brings the bytes before it later (after the rest of the file from there). Once they are at
+// hand the landing gets its own time, and the sound since the seek is known to lie that much off.
 void Mp3FastSeek::placeLater()
 {
-    if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position + 4)
+    if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position)
         return;
     const std::optional<int64_t> index = m_clock->frameIndexAt(m_unplaced->position, m_unplaced->header);
     if (index) {
