@@ -7,8 +7,8 @@
 // inside the cache folder.
 #include "FuzzSupport.h"
 
+#include "models/SupportedAudioFormats.h"
 #include "models/WebDAVConfig.h"
-#include "platform/SupportedAudioFormats.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVScan.h"
 #include "services/webdav/WebDAVSongIds.h"
