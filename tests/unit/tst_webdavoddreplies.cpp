@@ -620,8 +620,10 @@ void TestWebDAVOddReplies::listingsOfEveryLevelGiveEachSongOnce_data()
 void TestWebDAVOddReplies::listingsOfEveryLevelGiveEachSongOnce()
 {
     QFETCH(FolderListings, listings);
-    for (const auto &[folder, entries] : std::as_const(listings))
-        m_server->route("PROPFIND", folder, [entries](const TestHttpRequest &) { return listingReply(entries); });
+    for (auto listing = listings.cbegin(); listing != listings.cend(); ++listing) {
+        const auto entries = listing->second;
+        m_server->route("PROPFIND", listing->first, [entries](const TestHttpRequest &) { return listingReply(entries); });
+    }
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^⚠️ WebDAV: 文件夹已读过，跳过 - "_s));
     scan(*m_service);
     QCOMPARE(m_service->error(), std::nullopt);
