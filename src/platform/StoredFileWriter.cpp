@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-StoredFileWriter::Problem problemOf(int error, QFileDevice::FileError fileError)
+StoredFileWriter::Problem StoredFileWriter::problemOf(int error, QFileDevice::FileError fileError)
 {
     switch (error) {
     case ENOSPC:
@@ -27,8 +25,6 @@ StoredFileWriter::Problem problemOf(int error, QFileDevice::FileError fileError)
                                                        : StoredFileWriter::Problem::Other;
     }
 }
-
-} // namespace
 
 StoredFileWriter::StoredFileWriter(const QString &path, QString what)
     : m_file(path)

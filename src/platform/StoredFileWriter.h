@@ -42,6 +42,10 @@ public:
     static bool writeFile(const QString &path, QByteArrayView bytes, const QString &what,
                           QString *failureText = nullptr);
     static QString failureText(Problem problem, const QString &what);
+    // What a failed write met, from errno right after it (0 when unknown) and Qt's error of the
+    // file; for files written another way (a download that grows while it plays), so the user
+    // is told in the same words.
+    static Problem problemOf(int error, QFileDevice::FileError fileError);
     // The UserNotices topic of failed writes.
     static QString noticeTopic() { return QStringLiteral("storage"); }
 

@@ -1,14 +1,19 @@
 #include "platform/DefaultsStore.h"
 #include "platform/StoredFileWriter.h"
 #include "platform/UserNotices.h"
+#include "platform/audio/ByteSource.h"
 #include "platform/medialibrary/MusicFolderIndex.h"
 #include "services/import/ImportedSongIndex.h"
 #include "services/import/LocalMusicImportService.h"
+#include "services/webdav/WebDAVCache.h"
+#include "services/webdav/WebDAVStreamingService.h"
 #include "support/SmallFileSystem.h"
 #include "support/TaggedAudioFixtures.h"
+#include "support/TestHttpServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +60,7 @@ private slots:
     void importIndexKeepsItsContent();
     void musicFolderIndexKeepsItsContent();
     void importOntoAFullDiskSaysWhyAndKeepsEarlierImports();
+    void webdavDownloadOntoAFullDiskSaysWhyInChinese();
 
 private:
     std::unique_ptr<SmallFileSystem> m_disk;
@@ -190,6 +196,37 @@ void TestFullDisk::importOntoAFullDiskSaysWhyAndKeepsEarlierImports()
     m_disk->makeRoom();
     LocalMusicImportService restarted(documents, m_disk->path());
     QCOMPARE(restarted.importedSongs().size(), 1);
+}
+
+// A song streamed from a WebDAV server goes into the cache as it plays; when the disk fills up on
+// the way, the song's error says so in the user's words, and no partial file stays behind.
+void TestFullDisk::webdavDownloadOntoAFullDiskSaysWhyInChinese()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    const QByteArray audio(256 * 1024, 'a');
+    server.route("GET", u"/dav/a.mp3"_s,
+                 [&audio](const TestHttpRequest &request) { return TestHttpResponse::file(request, audio, "audio/mpeg"); });
+    const WebDAVCache cache(QDir(m_disk->path()).filePath(u"WebDAVCache"_s));
+    QVERIFY(QDir().mkpath(cache.directory()));
+    QNetworkAccessManager network;
+    WebDAVStreamingService streaming(network, cache);
+    QSignalSpy failed(&streaming, &WebDAVStreamingService::downloadFailed);
+    QUrl song = server.url(u"/dav/a.mp3"_s);
+    song.setUserName(u"用户"_s);
+    song.setPassword(u"pw"_s);
+
+    QVERIFY(m_disk->fill());
+    const auto asset = streaming.createStreamingAsset(song);
+    QVERIFY(asset);
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(failed.first().at(1).toString(), u"磁盘空间不足，无法保存下载的歌曲"_s);
+    // The player shows what its reader was told.
+    char byte = 0;
+    QVERIFY(asset->source->read(&byte, 1) < 0);
+    QCOMPARE(asset->source->failureReason(), u"磁盘空间不足，无法保存下载的歌曲"_s);
+    QVERIFY(!cache.cachedFile(song));
+    QVERIFY(QDir(cache.directory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFullDisk)

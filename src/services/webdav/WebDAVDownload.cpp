@@ -5,6 +5,7 @@
 #include "platform/NetworkErrorText.h"
 #include "platform/PartialDownloads.h"
 #include "platform/RequestPolicy.h"
+#include "platform/StoredFileWriter.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/RangeFetcher.h"
 #include "services/webdav/DigestAuthorization.h"
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +27,12 @@ namespace {
 int defaultPort(const QUrl &url)
 {
     return url.port(url.scheme() == u"https"_s ? 443 : 80);
+}
+
+// Why the cache file could not be written, in the words the stored files use (a full disk).
+QString cacheWriteFailure(int error, QFileDevice::FileError fileError)
+{
+    return StoredFileWriter::failureText(StoredFileWriter::problemOf(error, fileError), u"下载的歌曲"_s);
 }
 
 } // namespace
@@ -168,10 +176,13 @@ void WebDAVDownload::onReadyRead()
     const QByteArray bytes = m_reply->readAll();
     if (bytes.isEmpty())
         return;
+    errno = 0;
     if (m_writer.write(bytes) != bytes.size()) {
-        const QString reason = m_writer.errorString();
-        m_reply->abort();
-        fail(reason);
+        const int error = errno;
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - "_s + m_writer.errorString();
+        // fail() lets go of the reply before aborting it: an abort here would report itself as a
+        // cancelled transfer first.
+        fail(cacheWriteFailure(error, m_writer.error()));
         return;
     }
     m_written += bytes.size();
@@ -222,8 +233,9 @@ void WebDAVDownload::complete()
     std::error_code error;
     std::filesystem::rename(m_partPath.toStdString(), m_finalPath.toStdString(), error);
     if (error) {
+        qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - "_s + QString::fromStdString(error.message());
         QFile::remove(m_partPath);
-        emit failed(QString::fromStdString(error.message()));
+        emit failed(cacheWriteFailure(error.value(), QFileDevice::RenameError));
         return;
     }
     qCInfo(lcWebDAV).noquote() << u"✅ WebDAV Streaming: 下载完成 - "_s
