@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -49,6 +50,7 @@ private slots:
     void init();
     void songTapPlaysWithTheListAsQueue();
     void albumPageListsTracksInOrder();
+    void albumPageHeaderShowsItsCardsCover();
     void cardsAndRowsShowTheirRecordsPictures_data();
     void cardsAndRowsShowTheirRecordsPictures();
     void detailPageOpensAtTheTopOfItsHeader_data();
@@ -151,6 +153,10 @@ void TestLibraryScreens::initTestCase()
         QVERIFY(QFile::copy(made, QDir(music).filePath(u"m%1.flac"_s.arg(track))));
         ++track;
     }
+    // The folder's cover, beside its songs, as a ripped album keeps it.
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(200, 40, 40));
+    QVERIFY(cover.save(QDir(music).filePath(u"cover.png"_s)));
     QList<ImportedLibraryFixture::Entry> imported;
     for (int i = 0; i < 12; ++i)
         imported.append({u"导入 %1"_s.arg(i, 2, 10, QLatin1Char('0')), i % 2 ? u"乐队"_s : u"歌手"_s,
@@ -221,6 +227,24 @@ void TestLibraryScreens::albumPageListsTracksInOrder()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"albumPage"_s));
     QTRY_VERIFY(shown(u"albumGrid"_s));
+}
+
+// The header of an album page shows the picture its card in the grid shows, not the placeholder.
+void TestLibraryScreens::albumPageHeaderShowsItsCardsCover()
+{
+    pick(u"categoryPicker"_s, 1, 3);
+    QVariant cardCover;
+    QTRY_VERIFY((cardCover = pictureSource(u"albumCard"_s, u"音乐文件夹"_s, "coverSource")).isValid());
+    QVERIFY(!cardCover.toUrl().isEmpty());
+    click(u"albumCard2"_s);
+    QTRY_VERIFY(shown(u"albumPage"_s));
+    QTRY_COMPARE(item(u"albumTitle"_s)->property("text").toString(), u"音乐文件夹"_s);
+    QQuickItem *header = item(u"albumHeaderCover"_s);
+    QVERIFY(header);
+    QCOMPARE(header->property("source").toUrl(), cardCover.toUrl());
+    QTRY_VERIFY(header->property("hasPicture").toBool());
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(!shown(u"albumPage"_s));
 }
 
 void TestLibraryScreens::cardsAndRowsShowTheirRecordsPictures_data()
@@ -528,17 +552,25 @@ void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
 
 // The song list makes a row for every song that scrolls into view, so a row carries only what it
 // draws: its card with one glow, the framed artwork, two lines and the duration, the selection
-// mark: 33 items, the artwork frame casting a bare glow (37 when it drew a whole plate).
+// mark: 33 items, the artwork frame casting a bare glow (37 when it drew a whole plate). Counted on
+// a song without a cover (an imported one), whose frame holds the placeholder.
 void TestLibraryScreens::songRowsStayLean()
 {
     QTRY_VERIFY(item(u"songRow0"_s));
+    QQuickItem *row = nullptr;
+    for (int index = 0; !row && item(u"songRow%1"_s.arg(index)); ++index) {
+        QQuickItem *candidate = item(u"songRow%1"_s.arg(index));
+        if (QuickItemSearch::find(candidate, u"songRowTitle"_s)->property("text").toString().startsWith(u"导入"_s))
+            row = candidate;
+    }
+    QVERIFY(row);
     qsizetype items = 0;
     const std::function<void(QQuickItem *)> count = [&](QQuickItem *within) {
         ++items;
         for (QQuickItem *child : within->childItems())
             count(child);
     };
-    count(item(u"songRow0"_s));
+    count(row);
     QVERIFY2(items <= 33, qPrintable(QString::number(items)));
 }
 

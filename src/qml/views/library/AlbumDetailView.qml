@@ -42,8 +42,11 @@ LibraryDetailPage {
                 turn: 10
             }
             picture: ArtworkImageView {
+                objectName: "albumHeaderCover"
                 size: 200
                 cornerRadius: 12
+                // The picture the album's card in the grid shows.
+                source: LibraryCovers.ofAlbum(page.album)
             }
         }
         footerContent: Item {
