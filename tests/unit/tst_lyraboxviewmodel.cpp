@@ -422,8 +422,21 @@ void TestLyraboxViewModel::moreQueuesHandedToThePlayer()
     viewModel->playWebDAVSong(other);
     QCOMPARE(library.player->queue(), (QList<Song>{cloud, other}));
     QCOMPARE(library.player->currentIndex(), 1);
-
     library.player->pause();
+
+    // Online songs go to the online road with their whole list, starting where asked.
+    QList<std::pair<OnlineSong, QList<OnlineSong>>> onlinePlays;
+    library.player->setRoads({{}, [&onlinePlays](const OnlineSong &song, const QList<OnlineSong> &queue) {
+                                  onlinePlays.append({song, queue});
+                              }});
+    const QList<OnlineSong> found{
+        OnlineSong(QStringLiteral("1"), QStringLiteral("在线一"), QStringLiteral("歌手"), QString(), MusicPlatform::kuwo),
+        OnlineSong(QStringLiteral("2"), QStringLiteral("在线二"), QStringLiteral("歌手"), QString(), MusicPlatform::kuwo)};
+    viewModel->playOnlineSongs(found, found.at(1));
+    QCOMPARE(onlinePlays.size(), 1);
+    QCOMPARE(onlinePlays.first().first.id(), QStringLiteral("2"));
+    QCOMPARE(onlinePlays.first().second.size(), 2);
+    QCOMPARE(onlinePlays.first().second.first().id(), QStringLiteral("1"));
 }
 
 void TestLyraboxViewModel::playlistActionsReachTheStore()
