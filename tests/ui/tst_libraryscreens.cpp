@@ -286,14 +286,30 @@ void TestLibraryScreens::selectedSongsGoToAPlaylist()
 {
     PlaylistService &playlists = PlaylistService::shared();
     const Playlist playlist = playlists.createPlaylist(u"周末"_s);
+    // Whole inside the list's frame, not scrolled away above it.
+    const auto inList = [this](const QString &name) {
+        const QQuickItem *list = item(u"songList"_s);
+        const QQuickItem *target = item(name);
+        return list && target && target->isVisible()
+            && list->mapRectToScene(list->boundingRect()).contains(target->mapRectToScene(target->boundingRect()));
+    };
+    QTRY_VERIFY(inList(u"songCountText"_s));
     click(u"multiSelectButton"_s);
     QTRY_VERIFY(MultiSelectManager::shared().isMultiSelectMode());
+    // The bar that adds the selection is in view as the selection starts, and stays there.
+    QTRY_VERIFY(inList(u"selectAllButton"_s) && inList(u"addSelectionButton"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"selectAllButton"_s)));
+    QVERIFY(inList(u"selectAllButton"_s) && inList(u"addSelectionButton"_s));
     click(u"songRow6"_s);
     click(u"songRow2"_s);
     QTRY_COMPARE(MultiSelectManager::shared().selectedLocalCount(), 2);
     click(u"addSelectionButton"_s);
     click(u"pickPlaylist_周末"_s);
     QTRY_VERIFY(!MultiSelectManager::shared().isMultiSelectMode());
+    // The list is where it was: its count heads it again.
+    QTRY_VERIFY(inList(u"songCountText"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"songCountText"_s)));
+    QVERIFY(inList(u"songCountText"_s));
     const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     const Playlist stored = *std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), playlist);
     QCOMPARE(stored.songIds(), (QStringList{local.at(2).id(), local.at(6).id()}));

@@ -1,6 +1,7 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
+#include "support/ScreenPixels.h"
 #include "support/ScreenTestApp.h"
 #include "support/ThemeRows.h"
 
@@ -398,6 +399,20 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
     QTRY_VERIFY(equalizer.bands().at(3) > 10.0f);
     QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+    // At the ends of the range the knob keeps off the gain above it and the frequency below.
+    for (const float gain : {12.0f, -12.0f}) {
+        equalizer.setBand(3, gain);
+        QQuickItem *knob = QuickItemSearch::find(band, u"bandKnob"_s);
+        QVERIFY(knob);
+        QTRY_VERIFY(std::abs(band->mapFromItem(knob, QPointF(0, knob->height() / 2)).y() - band->height() / 2)
+                    > band->height() / 4);
+        const QRectF knobArea = knob->mapRectToScene(knob->boundingRect());
+        for (const QString &text : {u"bandGainText"_s, u"bandFrequencyText"_s}) {
+            const QQuickItem *label = QuickItemSearch::find(band, text);
+            QVERIFY2(label && !knobArea.intersects(label->mapRectToScene(label->boundingRect())),
+                     qPrintable(u"%1 at %2 dB"_s.arg(text).arg(gain)));
+        }
+    }
 
     click(u"presetCard1"_s);
     QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
@@ -416,6 +431,22 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     // The default output first, then every device.
     QTRY_VERIFY(item(u"outputDevice%1"_s.arg(outputs.size())));
     QVERIFY(item(u"outputDevice0"_s)->property("checked").toBool());
+    // The menu is of the dark stage it opens on, and every entry's text lies whole on its plate.
+    QObject *menu = nullptr;
+    for (QObject *each : m_window->contentItem()->findChildren<QObject *>(u"outputDeviceMenu"_s))
+        menu = each;
+    QVERIFY(menu);
+    QVERIFY(ScreenPixels::luminance(menu->property("theme").value<AppTheme>().look.popupColor) < 0.05);
+    QQuickItem *plate = menu->property("background").value<QQuickItem *>();
+    QVERIFY(plate);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    const QRectF plateArea = plate->mapRectToScene(plate->boundingRect());
+    for (int index = 0; index <= outputs.size(); ++index) {
+        QQuickItem *entry = item(u"outputDevice%1"_s.arg(index));
+        QQuickItem *label = entry->property("contentItem").value<QQuickItem *>();
+        const QRectF textArea = label->mapRectToScene(label->childrenRect());
+        QVERIFY2(plateArea.contains(textArea), qPrintable(entry->property("text").toString()));
+    }
     click(u"outputDevice1"_s);
     QTRY_COMPARE(player.outputDevice(), outputs.at(0).id());
 

@@ -21,6 +21,16 @@ T.Menu {
     delegate: ThemedMenuItem {}
 
     contentItem: ListView {
+        // As wide as the widest entry, so that none is cut.
+        implicitWidth: {
+            let widest = 0;
+            for (let index = 0; index < menu.count; ++index) {
+                const entry = menu.itemAt(index);
+                if (entry)
+                    widest = Math.max(widest, entry.implicitWidth);
+            }
+            return widest;
+        }
         implicitHeight: contentHeight
         model: menu.contentModel
         interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > menu.height : false
