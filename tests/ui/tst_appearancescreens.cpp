@@ -172,7 +172,10 @@ void TestAppearanceScreens::themeCardsSwitchTheWholeWindow()
 void TestAppearanceScreens::accentPresetRecoloursTheWindow()
 {
     ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
-    // The page as the settings tab pushes it, open while the accent changes.
+    // The page as the settings tab pushes it, open while the accent changes; no screen of an
+    // earlier test lies over the window.
+    if (m_screen)
+        delete m_screen.data();
     click(u"settingsTabButton"_s);
     QQuickItem *stack = item(u"settingsStack"_s);
     QVERIFY(stack);

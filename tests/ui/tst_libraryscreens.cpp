@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,8 @@ private slots:
     void importScreenOpensFromTheToolbar();
     void rowMenuActs_data();
     void rowMenuActs();
+    void playlistSubmenuOpensBesideTheMenu_data();
+    void playlistSubmenuOpensBesideTheMenu();
     void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
@@ -348,6 +351,41 @@ void TestLibraryScreens::importScreenOpensFromTheToolbar()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"importPage"_s));
     QTRY_VERIFY(shown(u"artistList"_s));
+}
+
+void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu_data()
+{
+    QTest::addColumn<double>("across");
+    QTest::addRow("near the left edge") << 0.05;
+    QTest::addRow("a third in") << 0.33;
+    QTest::addRow("in the middle") << 0.5;
+    QTest::addRow("near the right edge") << 0.95;
+}
+
+// Wherever on the row the menu is asked for, 添加到歌单 opens its submenu beside the menu, never
+// over its own entry, even where the window has room on neither side of where the menu opened.
+void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu()
+{
+    QFETCH(double, across);
+    const QString playlistName = u"旁边"_s;
+    PlaylistService &playlists = PlaylistService::shared();
+    if (std::none_of(playlists.playlists().cbegin(), playlists.playlists().cend(),
+                     [&](const Playlist &each) { return each.name() == playlistName; }))
+        playlists.createPlaylist(playlistName);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = item(u"songRow1"_s)) && row->isVisible());
+    waitForStillStack();
+    QTest::mouseClick(m_window, Qt::RightButton, {},
+                      row->mapToScene(QPointF(row->width() * across, row->height() / 2)).toPoint());
+    const auto closeMenus = qScopeGuard([this] {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
+    });
+    QTRY_VERIFY(shown(u"playlistSubmenuItem"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"playlistSubmenuItem"_s)));
+    click(u"playlistSubmenuItem"_s);
+    QVERIFY(SongRowMenu::opensBesideItsEntry(*m_driver, u"playlistMenuItem_"_s + playlistName));
 }
 
 void TestLibraryScreens::rowMenuActs_data()
