@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 // (xdotool) — play a song from the library, open the now-playing screen and read the song's
 // lyrics from the .lrc beside it, add the song to a new playlist from its row's menu, switch the
 // theme from the settings and still be there, read the server form (every text at 4.5:1 on a
-// screenshot), quit with Ctrl+Q and find the song and its place again after a new start.
+// screenshot), quit with Ctrl+Q and find the song and its place again after a new start. No step
+// may make the program say a QML warning or script error on its console.
 //
 // Where things are drawn and what they say comes from the program's scene description
 // (LYRABOX_SCENE_DUMP), the one look inside the window it offers; every wait is for what the
@@ -37,6 +39,7 @@ class TestJourney : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void playsASongFromTheLibrary();
     void readsTheLyricsOfTheFile();
@@ -72,6 +75,8 @@ private:
     QString m_socket;
     AudioFixtures m_fixtures;
     std::unique_ptr<QProcess> m_program;
+    // The program's console lines not yet looked at by the step that caused them.
+    QStringList m_console;
     QString m_elapsedBeforeQuit;
 };
 
@@ -224,7 +229,17 @@ void TestJourney::startProgram()
     environment.insert(u"LYRABOX_COLOR_SCHEME"_s, u"dark"_s);
     environment.insert(u"LYRABOX_SCENE_DUMP"_s, m_socket);
     m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The console is read, not only passed on: a QML warning or script error is a fault of the
+    // step that caused it, though the screen may look right.
+    m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    m_program->setReadChannel(QProcess::StandardError);
+    connect(m_program.get(), &QProcess::readyReadStandardError, this, [this] {
+        while (m_program->canReadLine()) {
+            const QByteArray line = m_program->readLine();
+            fputs(line.constData(), stderr);
+            m_console << QString::fromUtf8(line).trimmed();
+        }
+    });
     m_program->start(QStringLiteral(LYRABOX_EXECUTABLE), {});
     QVERIFY(m_program->waitForStarted());
 }
@@ -248,6 +263,19 @@ void TestJourney::initTestCase()
     lyrics.close();
     startProgram();
     QVERIFY(waitFor(u"songRow1"_s));
+}
+
+void TestJourney::cleanup()
+{
+    // What QML says only when something is wrong: a warning from a QML file (its address and line),
+    // a script error, a delegate model's complaint, a binding loop.
+    static const QRegularExpression qmlFault(
+        uR"(\.qml:\d+|TypeError|ReferenceError|QQmlComponent|DelegateModel::|Binding loop)"_s);
+    // Lines already written by the program and not yet read belong to this step.
+    QCoreApplication::processEvents();
+    const QStringList faults = m_console.filter(qmlFault);
+    m_console.clear();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestJourney::cleanupTestCase()

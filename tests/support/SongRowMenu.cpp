@@ -5,6 +5,33 @@
 #include <QQuickItem>
 #include <QTest>
 
+namespace {
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(item->boundingRect());
+}
+
+} // namespace
+
+bool SongRowMenu::opensBesideItsEntry(ScreenDriver &driver, const QString &entry)
+{
+    QQuickItem *opened = nullptr;
+    if (!QTest::qWaitFor([&] { return (opened = driver.item(entry)) && driver.waitUntilStill(opened); })) {
+        qWarning("the submenu entry %s never settled", qPrintable(entry));
+        return false;
+    }
+    const QRectF parentEntry = sceneRect(driver.item(QStringLiteral("playlistSubmenuItem")));
+    const QRectF shown = sceneRect(opened);
+    // Side by side, at most the menus' one point of overlap apart.
+    if (shown.left() < parentEntry.right() - 1 && shown.right() > parentEntry.left() + 1) {
+        qWarning("the submenu (%g to %g) opens over its entry (%g to %g)", shown.left(), shown.right(),
+                 parentEntry.left(), parentEntry.right());
+        return false;
+    }
+    return true;
+}
+
 bool SongRowMenu::choose(ScreenDriver &driver, const QString &rowName, Action action, const QString &playlist)
 {
     if (!driver.click(rowName, Qt::RightButton)) {
@@ -25,6 +52,8 @@ bool SongRowMenu::choose(ScreenDriver &driver, const QString &rowName, Action ac
             return false;
         }
         entry = QStringLiteral("playlistMenuItem_") + playlist;
+        if (!opensBesideItsEntry(driver, entry))
+            return false;
         break;
     }
     if (!driver.click(entry)) {

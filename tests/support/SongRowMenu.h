@@ -20,4 +20,7 @@ public:
     // The id of the song a row shows: the row's songId or that of the first item inside it that
     // has one.
     static QString songIdOf(const QQuickItem *row);
+    // Whether the submenu that shows the entry lies beside the 添加到歌单 entry that opened it,
+    // not over it (printed when it does not).
+    static bool opensBesideItsEntry(ScreenDriver &driver, const QString &entry);
 };

@@ -172,7 +172,25 @@ void TestAppearanceScreens::themeCardsSwitchTheWholeWindow()
 void TestAppearanceScreens::accentPresetRecoloursTheWindow()
 {
     ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
-    QVERIFY(overlay(u"ThemeSettingsView"_s));
+    // The page as the settings tab pushes it, open while the accent changes; no screen of an
+    // earlier test lies over the window.
+    if (m_screen)
+        delete m_screen.data();
+    click(u"settingsTabButton"_s);
+    QQuickItem *stack = item(u"settingsStack"_s);
+    QVERIFY(stack);
+    while (stack->property("depth").toInt() > 1) {
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        click(u"navigationBackButton"_s);
+    }
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    click(u"themeSettingsRow"_s);
+    QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack->property("busy").toBool());
+    const auto primaryOf = [this](const QString &name) {
+        const QQuickItem *found = item(name);
+        return found ? found->property("theme").value<AppTheme>().primaryColor : QColor();
+    };
     click(u"accentColorRow"_s);
     QTRY_VERIFY(popupOpen(u"accentColorSheet"_s));
     QTRY_VERIFY(item(u"accentPreset_粉红"_s));
@@ -185,6 +203,10 @@ void TestAppearanceScreens::accentPresetRecoloursTheWindow()
     QTRY_COMPARE(ThemeManager::shared().currentTheme().primaryColor, NamedColor::teal());
     QTRY_COMPARE(item(u"accentSwatch"_s)->property("color").value<QColor>(), NamedColor::teal());
     QTRY_COMPARE(item(u"accentNameText"_s)->property("text").toString(), u"青色"_s);
+    // What was already on screen takes it too: the page's ‹, the sheet's 完成 and the outline of
+    // the chosen theme's card.
+    for (const QString &name : {u"navigationBackButton"_s, u"sheetTrailingButton"_s, u"themeCard_classic"_s})
+        QTRY_COMPARE_WITH_TIMEOUT(primaryOf(name), NamedColor::teal(), 1000);
 
     click(u"sheetTrailingButton"_s);
     QTRY_VERIFY(!popupOpen(u"accentColorSheet"_s));

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,8 @@ private slots:
     void importScreenOpensFromTheToolbar();
     void rowMenuActs_data();
     void rowMenuActs();
+    void playlistSubmenuOpensBesideTheMenu_data();
+    void playlistSubmenuOpensBesideTheMenu();
     void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
@@ -310,14 +313,30 @@ void TestLibraryScreens::selectedSongsGoToAPlaylist()
 {
     PlaylistService &playlists = PlaylistService::shared();
     const Playlist playlist = playlists.createPlaylist(u"周末"_s);
+    // Whole inside the list's frame, not scrolled away above it.
+    const auto inList = [this](const QString &name) {
+        const QQuickItem *list = item(u"songList"_s);
+        const QQuickItem *target = item(name);
+        return list && target && target->isVisible()
+            && list->mapRectToScene(list->boundingRect()).contains(target->mapRectToScene(target->boundingRect()));
+    };
+    QTRY_VERIFY(inList(u"songCountText"_s));
     click(u"multiSelectButton"_s);
     QTRY_VERIFY(MultiSelectManager::shared().isMultiSelectMode());
+    // The bar that adds the selection is in view as the selection starts, and stays there.
+    QTRY_VERIFY(inList(u"selectAllButton"_s) && inList(u"addSelectionButton"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"selectAllButton"_s)));
+    QVERIFY(inList(u"selectAllButton"_s) && inList(u"addSelectionButton"_s));
     click(u"songRow6"_s);
     click(u"songRow2"_s);
     QTRY_COMPARE(MultiSelectManager::shared().selectedLocalCount(), 2);
     click(u"addSelectionButton"_s);
     click(u"pickPlaylist_周末"_s);
     QTRY_VERIFY(!MultiSelectManager::shared().isMultiSelectMode());
+    // The list is where it was: its count heads it again.
+    QTRY_VERIFY(inList(u"songCountText"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"songCountText"_s)));
+    QVERIFY(inList(u"songCountText"_s));
     const QList<Song> local = LyraboxViewModel::shared().catalog().localSongs();
     const Playlist stored = *std::find(playlists.playlists().cbegin(), playlists.playlists().cend(), playlist);
     QCOMPARE(stored.songIds(), (QStringList{local.at(2).id(), local.at(6).id()}));
@@ -356,6 +375,41 @@ void TestLibraryScreens::importScreenOpensFromTheToolbar()
     click(u"navigationBackButton"_s);
     QTRY_VERIFY(!shown(u"importPage"_s));
     QTRY_VERIFY(shown(u"artistList"_s));
+}
+
+void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu_data()
+{
+    QTest::addColumn<double>("across");
+    QTest::addRow("near the left edge") << 0.05;
+    QTest::addRow("a third in") << 0.33;
+    QTest::addRow("in the middle") << 0.5;
+    QTest::addRow("near the right edge") << 0.95;
+}
+
+// Wherever on the row the menu is asked for, 添加到歌单 opens its submenu beside the menu, never
+// over its own entry, even where the window has room on neither side of where the menu opened.
+void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu()
+{
+    QFETCH(double, across);
+    const QString playlistName = u"旁边"_s;
+    PlaylistService &playlists = PlaylistService::shared();
+    if (std::none_of(playlists.playlists().cbegin(), playlists.playlists().cend(),
+                     [&](const Playlist &each) { return each.name() == playlistName; }))
+        playlists.createPlaylist(playlistName);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = item(u"songRow1"_s)) && row->isVisible());
+    waitForStillStack();
+    QTest::mouseClick(m_window, Qt::RightButton, {},
+                      row->mapToScene(QPointF(row->width() * across, row->height() / 2)).toPoint());
+    const auto closeMenus = qScopeGuard([this] {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
+    });
+    QTRY_VERIFY(shown(u"playlistSubmenuItem"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"playlistSubmenuItem"_s)));
+    click(u"playlistSubmenuItem"_s);
+    QVERIFY(SongRowMenu::opensBesideItsEntry(*m_driver, u"playlistMenuItem_"_s + playlistName));
 }
 
 void TestLibraryScreens::rowMenuActs_data()

@@ -1,6 +1,7 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
+#include "support/ScreenPixels.h"
 #include "support/ScreenTestApp.h"
 #include "support/ThemeRows.h"
 
@@ -51,6 +52,7 @@ private slots:
     void init();
     void opensQuicklyOnThePlayingSong();
     void swipesBetweenThePages();
+    void coverFitsALowWindow();
     void lyricsFollowPlaybackAndDoubleClickSeeks();
     void offsetSheetMovesTheCurrentLine();
     void escapeClosesASheetThenTheScreen();
@@ -279,6 +281,31 @@ void TestNowPlayingScreen::swipesBetweenThePages()
     QTRY_COMPARE(model->currentPage(), 2);
 }
 
+// On a low screen (900 x 700 less a title bar and a desktop panel) the window is as low as the
+// screen's free area: the cover gives way so that its top, the title and the sung line all stay
+// on the cover page.
+void TestNowPlayingScreen::coverFitsALowWindow()
+{
+    if (!viewModel())
+        open();
+    viewModel()->setCurrentPage(1);
+    const QSize before = m_window->size();
+    const auto restore = qScopeGuard([&] { m_window->resize(before); });
+    m_window->resize(430, 560);
+    QQuickItem *page = item(u"coverPage"_s);
+    QVERIFY(page);
+    const auto whole = [&] {
+        const QRectF frame = page->mapRectToScene(page->boundingRect());
+        for (const QString &name : {u"coverArea"_s, u"coverTitle"_s, u"miniLyric"_s}) {
+            const QQuickItem *part = item(name);
+            if (!part || !frame.contains(part->mapRectToScene(part->boundingRect())))
+                return false;
+        }
+        return item(u"coverArea"_s)->height() > 100;
+    };
+    QTRY_VERIFY(m_window->height() == 560 && whole());
+}
+
 void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
@@ -398,6 +425,20 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
     QTRY_VERIFY(equalizer.bands().at(3) > 10.0f);
     QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+    // At the ends of the range the knob keeps off the gain above it and the frequency below.
+    for (const float gain : {12.0f, -12.0f}) {
+        equalizer.setBand(3, gain);
+        QQuickItem *knob = QuickItemSearch::find(band, u"bandKnob"_s);
+        QVERIFY(knob);
+        QTRY_VERIFY(std::abs(band->mapFromItem(knob, QPointF(0, knob->height() / 2)).y() - band->height() / 2)
+                    > band->height() / 4);
+        const QRectF knobArea = knob->mapRectToScene(knob->boundingRect());
+        for (const QString &text : {u"bandGainText"_s, u"bandFrequencyText"_s}) {
+            const QQuickItem *label = QuickItemSearch::find(band, text);
+            QVERIFY2(label && !knobArea.intersects(label->mapRectToScene(label->boundingRect())),
+                     qPrintable(u"%1 at %2 dB"_s.arg(text).arg(gain)));
+        }
+    }
 
     click(u"presetCard1"_s);
     QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
@@ -412,10 +453,43 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     if (outputs.isEmpty())
         QSKIP("no output device (scripts/test.sh starts a PulseAudio null sink)");
     click(u"moreOptionsButton"_s);
+    // The sheet's rows lie whole on it, their ends included.
+    const QQuickItem *sheetPlate = sheet(u"moreOptionsSheet"_s)->property("background").value<QQuickItem *>();
+    QVERIFY(sheetPlate);
+    for (const QString &name : {u"outputDeviceOption"_s, u"equalizerOption"_s, u"nowPlayingSettingsOption"_s}) {
+        QTRY_VERIFY(item(name));
+        QTRY_VERIFY2(sheetPlate->mapRectToScene(sheetPlate->boundingRect())
+                         .contains(item(name)->mapRectToScene(item(name)->boundingRect())),
+                     qPrintable(name));
+    }
     click(u"outputDeviceOption"_s);
     // The default output first, then every device.
     QTRY_VERIFY(item(u"outputDevice%1"_s.arg(outputs.size())));
     QVERIFY(item(u"outputDevice0"_s)->property("checked").toBool());
+    // The menu is of the dark stage it opens on, and every entry's text lies whole on its plate.
+    QObject *menu = item(u"outputDevice0"_s)->property("menu").value<QObject *>();
+    QVERIFY(menu && menu->objectName() == u"outputDeviceMenu"_s);
+    QQuickItem *plate = menu->property("background").value<QQuickItem *>();
+    QVERIFY(plate);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    const ThemeLook look = menu->property("theme").value<AppTheme>().look;
+    const QColor plateColor = plate->property("color").value<QColor>();
+    QCOMPARE(plateColor, look.stageSheetColor);
+    QVERIFY(ScreenPixels::luminance(plateColor) < 0.05);
+    const QRectF plateArea = plate->mapRectToScene(plate->boundingRect());
+    for (int index = 0; index <= outputs.size(); ++index) {
+        QQuickItem *entry = item(u"outputDevice%1"_s.arg(index));
+        const QString text = entry->property("text").toString();
+        QQuickItem *label = entry->property("contentItem").value<QQuickItem *>();
+        const QRectF textArea = label->mapRectToScene(label->childrenRect());
+        QVERIFY2(plateArea.contains(textArea), qPrintable(text));
+        const QList<QQuickItem *> parts = label->childItems();
+        const auto textPart = std::find_if(parts.cbegin(), parts.cend(),
+                                           [](const QQuickItem *part) { return part->inherits("QQuickText"); });
+        QVERIFY(textPart != parts.cend());
+        QVERIFY2(ScreenPixels::contrast((*textPart)->property("color").value<QColor>(), plateColor) >= 4.5,
+                 qPrintable(text));
+    }
     click(u"outputDevice1"_s);
     QTRY_COMPARE(player.outputDevice(), outputs.at(0).id());
 

@@ -235,8 +235,23 @@ void TestPlaylistScreens::rescansAndDeletes()
     QTRY_COMPARE(store.importedSongs().size(), before - 2);
     QTRY_VERIFY(shown(u"rescanButton"_s));
 
-    // The how-to sheet now counts them.
-    click(u"addMenuButton"_s);
+    // The how-to sheet now counts them. The pointer rests on the button until its name shows;
+    // the menu the click opens is not covered by that name.
+    QQuickItem *addButton = item(u"addMenuButton"_s);
+    QVERIFY(addButton && m_screen->waitUntilStill(addButton));
+    const QPoint onAdd = addButton->mapToScene(QPointF(addButton->width() / 2, addButton->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, onAdd);
+    QObject *addTip = nullptr;
+    for (QObject *child : addButton->findChildren<QObject *>())
+        if (child->inherits("QQuickToolTip"))
+            addTip = child;
+    QVERIFY(addTip);
+    QTRY_VERIFY(addTip->property("opened").toBool());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, onAdd);
+    QTRY_VERIFY(shown(u"howToMenuItem"_s));
+    QTRY_VERIFY(!addTip->property("visible").toBool());
+    QVERIFY(m_screen->waitUntilStill(item(u"howToMenuItem"_s)));
+    QVERIFY(!addTip->property("visible").toBool());
     click(u"howToMenuItem"_s);
     QTRY_VERIFY(shown(u"importedCountCard"_s));
     QCOMPARE(item(u"importedCountText"_s)->property("text").toString(),

@@ -13,6 +13,7 @@
 #include "services/navidrome/NavidromeService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
+#include "services/theme/ThemeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "viewmodels/root/ContentViewModel.h"
 #include "services/import/LocalMusicImportService.h"
@@ -36,6 +37,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -398,17 +400,37 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
 
 void TestScreenLooks::tabScreensAreReadable_data()
 {
-    ThemeRows::addInLightAndDark();
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("accent");
+    const QList<AccentPreset> presets = ThemeService::presetColors();
+    // Every theme in both appearances with the default accent; the accent is the classic theme's
+    // primary colour, so there every other preset as well (the pale yellow among them).
+    for (const ThemeType::Value type : ThemeType::allCases())
+        for (const bool dark : {false, true}) {
+            const QString raw = ThemeType::rawValue(type);
+            for (const AccentPreset &preset : presets)
+                if (preset.name == presets.constFirst().name || type == ThemeType::Classic)
+                    QTest::addRow("%s-%s-%s", qPrintable(raw), dark ? "dark" : "light", qPrintable(preset.name))
+                        << type << dark << preset.name;
+        }
 }
 
 // The library's songs (with the playing one among them), its pickers and count, the tab bar and
-// the settings rows keep 4.5:1 on what is drawn behind them, and the playing row's title is set
-// apart from the others.
+// the settings rows keep 4.5:1 on what is drawn behind them (symbols 3:1), with every accent
+// colour, and the playing row's title is set apart from the others.
 void TestScreenLooks::tabScreensAreReadable()
 {
     QFETCH(ThemeType::Value, theme);
     QFETCH(bool, dark);
+    QFETCH(QString, accent);
+    const QList<AccentPreset> presets = ThemeService::presetColors();
+    const auto preset = std::find_if(presets.cbegin(), presets.cend(),
+                                     [&](const AccentPreset &each) { return each.name == accent; });
+    ThemeService::shared().setPresetColor(int(preset - presets.cbegin()));
+    const auto defaultAccent = qScopeGuard([] { ThemeService::shared().setPresetColor(0); });
     useLook(theme, dark);
+    const QString look = lookName(theme, dark) + u"-"_s + accent;
     const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     openTab(u"library"_s);
@@ -423,15 +445,15 @@ void TestScreenLooks::tabScreensAreReadable()
     QVERIFY(disc);
     // The disc and the glow around it.
     const QRectF underDisc = disc->mapRectToScene(disc->boundingRect()).adjusted(-16, -16, 16, 16);
-    expectReadable(item(u"libraryPage"_s), u"library-"_s + lookName(theme, dark), underDisc);
+    expectReadable(item(u"libraryPage"_s), u"library-"_s + look, underDisc);
     QQuickItem *bar = item(theme == ThemeType::KawaiiPink ? u"kawaiiTabBar"_s : u"standardTabBar"_s);
     QVERIFY(bar);
-    expectReadable(bar, u"tabbar-"_s + lookName(theme, dark));
+    expectReadable(bar, u"tabbar-"_s + look);
     openTab(u"settings"_s);
     // Away from the tab, so its name's tooltip does not lie over the rows.
     QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 20));
     QVERIFY(m_driver->waitUntilStill(item(u"settingsPage"_s)));
-    expectReadable(item(u"settingsPage"_s), u"settings-"_s + lookName(theme, dark), underDisc);
+    expectReadable(item(u"settingsPage"_s), u"settings-"_s + look, underDisc);
     AudioPlayerService::shared().pause();
 }
 

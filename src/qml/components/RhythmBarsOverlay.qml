@@ -43,34 +43,43 @@ Item {
 
             // The glow is two soft outlines under the bar, a point and two points wide. A blur
             // effect over the changing bars drew every step twice: the effect's picture asks for
-            // one more frame after each change of what it shows.
+            // one more frame after each change of what it shows. Each bar stands centred in a slot
+            // as tall as the tallest bar, so it is placed without its parent: a delegate is made
+            // and let go while the repeater does not hold it.
             Item {
-                id: bar
+                id: slot
 
                 required property int index
 
-                anchors.verticalCenter: parent.verticalCenter
                 width: 4
-                height: overlay.barHeight(index)
+                height: 4 + 16
 
-                Repeater {
-                    model: [{ "spread": 2, "alpha": 0.15 }, { "spread": 1, "alpha": 0.3 }]
+                Item {
+                    id: bar
 
-                    Rectangle {
-                        required property var modelData
+                    anchors.centerIn: slot
+                    width: slot.width
+                    height: overlay.barHeight(slot.index)
 
-                        x: -modelData.spread
-                        y: -modelData.spread
-                        width: bar.width + 2 * modelData.spread
-                        height: bar.height + 2 * modelData.spread
-                        radius: 2 + modelData.spread
-                        color: ColorOpacity.scaled(overlay.color, 0.6 * modelData.alpha)
+                    Repeater {
+                        model: [{ "spread": 2, "alpha": 0.15 }, { "spread": 1, "alpha": 0.3 }]
+
+                        Rectangle {
+                            required property var modelData
+
+                            x: -modelData.spread
+                            y: -modelData.spread
+                            width: bar.width + 2 * modelData.spread
+                            height: bar.height + 2 * modelData.spread
+                            radius: 2 + modelData.spread
+                            color: ColorOpacity.scaled(overlay.color, 0.6 * modelData.alpha)
+                        }
                     }
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: ThemeScope.theme.look.corner.tiny
-                    color: overlay.color
+                    Rectangle {
+                        anchors.fill: bar
+                        radius: ThemeScope.theme.look.corner.tiny
+                        color: overlay.color
+                    }
                 }
             }
         }

@@ -5,17 +5,19 @@ import Lyrabox
 
 // One entry of a ThemedMenu: an optional platform symbol and the text in the theme's readable
 // text colour (the symbol may take `symbolTint`, a destructive entry's red), on the accent while
-// highlighted; a checked entry shows a check mark on the right. The entry lies in the pop-up
-// layer, so it takes its menu's theme.
+// highlighted (on the stage: on the stage's row colour); a checked entry shows a check mark on the
+// right. The entry lies in the pop-up layer, so it takes its menu's theme and colours.
 T.MenuItem {
     id: entry
 
     property appTheme theme: (entry.menu as ThemedMenu)?.theme ?? ThemeScope.theme
+    readonly property bool stageLook: (entry.menu as ThemedMenu)?.stageLook ?? false
+    readonly property color textColor: (entry.menu as ThemedMenu)?.textColor ?? theme.look.readableTextColor
     // A platform symbol name ("pencil", "trash"), or none.
     property string symbol
-    property color symbolTint: theme.look.readableTextColor
+    property color symbolTint: entry.textColor
 
-    readonly property color shownColor: highlighted ? theme.look.readableOnAccentColor : theme.look.readableTextColor
+    readonly property color shownColor: highlighted && !stageLook ? theme.look.readableOnAccentColor : entry.textColor
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -66,6 +68,6 @@ T.MenuItem {
 
     background: Rectangle {
         radius: entry.theme.look.corner.small
-        color: entry.highlighted ? entry.theme.primaryColor : "transparent"
+        color: !entry.highlighted ? "transparent" : entry.stageLook ? entry.theme.look.stagePressedRowColor : entry.theme.primaryColor
     }
 }

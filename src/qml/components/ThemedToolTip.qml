@@ -5,7 +5,8 @@ import Lyrabox
 
 // The tooltip of an icon-only control, in the theme's appearance (dark with light text when the
 // theme is dark): put it inside the control and bind `visible` to its hover. Shown after 0.6 s,
-// above the control, centred.
+// above the control, centred; a press on the control puts it away until the pointer comes back,
+// so the menu or sheet the press opens is not covered by it.
 T.ToolTip {
     id: tip
 
@@ -22,6 +23,15 @@ T.ToolTip {
     verticalPadding: theme.look.space.tight
     delay: 600
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+
+    Connections {
+        target: tip.parent
+        ignoreUnknownSignals: true
+
+        function onPressedChanged(): void {
+            tip.close();
+        }
+    }
 
     contentItem: Text {
         text: tip.text

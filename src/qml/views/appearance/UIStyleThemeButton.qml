@@ -10,8 +10,8 @@ Item {
 
     required property int type
     property bool isSelected: false
-    // The card's own theme, never the active one.
-    readonly property appTheme theme: ThemeManager.themeFor(card.type)
+    // The card's own theme, never the active one; it follows a change of accent as the window does.
+    readonly property appTheme theme: card.isSelected ? ThemeManager.currentTheme : ThemeManager.themeFor(card.type)
     readonly property var choice: ThemeManager.themeChoices[card.type]
 
     signal tapped()

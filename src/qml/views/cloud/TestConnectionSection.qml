@@ -11,7 +11,7 @@ FormSection {
     required property ServerForm form
     property appTheme theme: ThemeScope.theme
     readonly property bool succeeded: form.testResult === ServerForm.Success
-    readonly property color resultColor: succeeded ? theme.look.successColor : theme.look.destructiveColor
+    readonly property color resultColor: succeeded ? theme.look.successColor : theme.look.readableDestructiveColor
 
     Button {
         objectName: "testConnectionButton"

@@ -8,9 +8,40 @@ import Lyrabox
 // no binding, and each makes the given one through a BoundLoader, in the context it was declared
 // in. That is why this file, unlike the others, does not take the pragma. Each part sets its own
 // size, as a header or footer of a ListView does.
+//
+// A header that changes its height (a count giving way to a selection bar and back) moves the
+// list's start, and the list would stay where it was: scrolled into the new header, or past it
+// once its old one was taken down. A list that showed its start shows it again; a list scrolled
+// further keeps its rows where they were, as a ListView does by itself.
 ListView {
+    id: list
+
     property Component headerContent
     property Component footerContent
+
+    QtObject {
+        id: place
+
+        // Whether the whole header was in view, as of the header's last settled height.
+        property bool atStart: true
+        property real headerHeight: 0
+    }
+    function notePlace(): void {
+        if (list.headerItem && list.headerItem.height === place.headerHeight)
+            place.atStart = list.contentY <= list.originY + 0.5;
+    }
+    onContentYChanged: list.notePlace()
+    onOriginYChanged: list.notePlace()
+
+    Connections {
+        target: list.headerItem
+
+        function onHeightChanged(): void {
+            place.headerHeight = list.headerItem.height;
+            if (place.atStart)
+                list.positionViewAtBeginning();
+        }
+    }
 
     header: BoundLoader {
         followsItemWidth: true

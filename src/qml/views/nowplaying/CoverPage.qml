@@ -11,6 +11,10 @@ Item {
     ThemeScope.theme: page.theme
     required property NowPlayingViewModel viewModel
     required property real coverSize
+    // On a low window the cover gives way, so that the title and the sung line fit under it and
+    // its top is not cut.
+    readonly property real shownCoverSize: Math.max(0, Math.min(page.coverSize,
+                                                                 page.height - gap.height - texts.height - lyricBox.height))
 
     Column {
         anchors.centerIn: parent
@@ -18,15 +22,21 @@ Item {
         spacing: 0
 
         BoundLoader {
+            objectName: "coverArea"
             anchors.horizontalCenter: parent.horizontalCenter
             followsItemWidth: true
             followsItemHeight: true
             sourceComponent: page.theme.isKawaiiPink ? cassetteCover : normalCover
         }
 
-        Item { width: 1; height: 20 }
+        Item {
+            id: gap
+            width: 1
+            height: 20
+        }
 
         Column {
+            id: texts
             width: parent.width
             spacing: page.theme.look.space.compact
 
@@ -80,6 +90,7 @@ Item {
         }
 
         Item {
+            id: lyricBox
             width: parent.width
             height: 50 + 12 + 16
 
@@ -98,8 +109,8 @@ Item {
         id: normalCover
 
         NowPlayingCover {
-            size: page.coverSize
-            cornerRadius: page.coverSize / 2 * (ThemeService.albumCoverCornerRadius / 50)
+            size: page.shownCoverSize
+            cornerRadius: page.shownCoverSize / 2 * (ThemeService.albumCoverCornerRadius / 50)
             source: page.viewModel.coverSource
             usesGradientTile: page.viewModel.usesGradientTile
             hasSong: page.viewModel.hasSong
@@ -110,10 +121,10 @@ Item {
         id: cassetteCover
 
         Item {
-            readonly property real cassetteWidth: page.coverSize * 1.15
+            readonly property real cassetteWidth: page.shownCoverSize * 1.15
             readonly property var placement: ThemeService.currentCassetteConfig
             width: cassetteWidth
-            height: Math.max(cassetteImage.height, page.coverSize * 0.8)
+            height: Math.max(cassetteImage.height, page.shownCoverSize * 0.8)
 
             Image {
                 id: cassetteImage
@@ -128,7 +139,7 @@ Item {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: parent.cassetteWidth * parent.placement.offsetX
                 anchors.verticalCenterOffset: parent.cassetteWidth * parent.placement.offsetY
-                size: page.coverSize * parent.placement.scale
+                size: page.shownCoverSize * parent.placement.scale
                 cornerRadius: String(page.viewModel.cassetteSource).length > 0 ? 4 : 12
                 source: page.viewModel.coverSource
                 placeholderColor: ColorOpacity.scaled(page.theme.look.stageTextColor, 0.9)

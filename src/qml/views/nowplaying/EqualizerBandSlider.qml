@@ -18,6 +18,7 @@ Item {
     Text {
         id: label
 
+        objectName: "bandGainText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
@@ -32,8 +33,10 @@ Item {
 
         anchors.top: label.bottom
         anchors.bottom: frequencyLabel.top
-        anchors.topMargin: ThemeScope.theme.look.space.small
-        anchors.bottomMargin: ThemeScope.theme.look.space.small
+        // The knob's centre reaches the area's ends at ±12 dB: half a knob more keeps it off the
+        // gain and the frequency.
+        anchors.topMargin: ThemeScope.theme.look.space.small + knob.height / 2
+        anchors.bottomMargin: ThemeScope.theme.look.space.small + knob.height / 2
         anchors.left: parent.left
         anchors.right: parent.right
 
@@ -63,6 +66,8 @@ Item {
             opacity: band.gain > 0 ? 1 : 0.6
         }
         Rectangle {
+            id: knob
+
             objectName: "bandKnob"
             x: (area.width - width) / 2
             y: band.viewModel.knobY(band.gain, area.height) - height / 2
@@ -84,6 +89,7 @@ Item {
     Text {
         id: frequencyLabel
 
+        objectName: "bandFrequencyText"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         text: band.frequency

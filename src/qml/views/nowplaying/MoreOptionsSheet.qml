@@ -60,10 +60,9 @@ NowPlayingSheet {
     }
 
     body: Component {
+        // Sized by the sheet (anchors here would be overruled by that size): the insets are the
+        // card's own margins.
         ColumnLayout {
-            anchors.fill: parent
-            anchors.leftMargin: ThemeScope.theme.look.space.large
-            anchors.rightMargin: ThemeScope.theme.look.space.large
             spacing: 0
 
             Text {
@@ -78,6 +77,8 @@ NowPlayingSheet {
 
             Rectangle {
                 Layout.fillWidth: true
+                Layout.leftMargin: ThemeScope.theme.look.space.large
+                Layout.rightMargin: ThemeScope.theme.look.space.large
                 implicitHeight: options.implicitHeight
                 radius: ThemeScope.theme.look.corner.card
                 color: ThemeScope.theme.look.stageRowColor
@@ -105,6 +106,7 @@ NowPlayingSheet {
                             id: outputMenu
 
                             objectName: "outputDeviceMenu"
+                            stageLook: true
 
                             Instantiator {
                                 model: outputs

@@ -198,7 +198,7 @@ Item {
                     wrapMode: Text.Wrap
                     font.pixelSize: page.theme.look.text.notice
                     color: settings.testState === APISettingsViewModel.Reachable ? page.theme.look.successColor
-                         : settings.testState === APISettingsViewModel.Failed ? page.theme.look.destructiveColor
+                         : settings.testState === APISettingsViewModel.Failed ? page.theme.look.readableDestructiveColor
                          : page.theme.secondaryTextColor
                 }
             }

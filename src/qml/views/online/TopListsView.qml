@@ -25,7 +25,7 @@ Item {
     function openChart(row: int): void {
         const stack = page.enclosingStack();
         if (stack)
-            stack.push(detailPage, {theme: page.theme, topList: charts.topListAt(row)});
+            stack.push(detailPage, {theme: Qt.binding(() => page.theme), topList: charts.topListAt(row)});
     }
 
     TopListsViewModel {

@@ -57,7 +57,7 @@ Rectangle {
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         symbol: button.modelData.icon
-                        color: button.selected ? bar.theme.primaryColor : bar.theme.secondaryTextColor
+                        color: button.selected ? bar.theme.look.accentSymbolColor : bar.theme.secondaryTextColor
                         size: 24
                     }
                     Text {

@@ -5,7 +5,8 @@ import Lyrabox
 
 // The settings tab: the root of the tab's own stack. Six cards of rows lead to every adjustable
 // part of the application; each row pushes a screen onto the stack, opens a sheet, or acts. The
-// screens of other areas are opened by their file, each given the theme as it starts.
+// screens of other areas are opened by their file, each bound to the tab's theme, so that a new
+// accent reaches a page already open.
 Item {
     id: page
 
@@ -31,7 +32,7 @@ Item {
     }
 
     function push(file: string): void {
-        stack.push(Qt.resolvedUrl(file), {theme: page.theme});
+        stack.push(Qt.resolvedUrl(file), {theme: Qt.binding(() => page.theme)});
         if (page.navigation)
             page.navigation.settingsPages = [...page.navigation.settingsPages, file];
     }
@@ -49,7 +50,7 @@ Item {
         if (!page.navigation)
             return;
         for (const file of page.navigation.settingsPages)
-            stack.push(Qt.resolvedUrl(file), {theme: page.theme}, StackView.Immediate);
+            stack.push(Qt.resolvedUrl(file), {theme: Qt.binding(() => page.theme)}, StackView.Immediate);
         page.recordsPops = true;
     }
     Component.onDestruction: page.recordsPops = false
