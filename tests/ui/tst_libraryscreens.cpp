@@ -121,8 +121,7 @@ void TestLibraryScreens::pick(const QString &pickerName, int segment, int segmen
     QTRY_VERIFY2(shown(pickerName), qPrintable(pickerName));
     QQuickItem *picker = item(pickerName);
     const qreal width = (picker->width() - 8) / segments;
-    const QPointF point = picker->mapToScene(QPointF(4 + width * (segment + 0.5), picker->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+    QVERIFY2(m_driver->click(picker, QPointF(4 + width * (segment + 0.5), picker->height() / 2)), qPrintable(pickerName));
 }
 
 QVariant TestLibraryScreens::pictureSource(const QString &prefix, const QString &name, const char *property) const
