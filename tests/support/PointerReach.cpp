@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -12,9 +13,25 @@ bool isOverlay(const QQuickItem *item)
     return item->inherits("QQuickOverlay");
 }
 
-bool takesPress(const QQuickItem *item)
+// Accepting a button only lets the press be offered: a plain item, a text away from a link or a
+// control's drawn part turns it down and the press goes on to what lies below. These kinds keep it.
+bool keepsPress(const QQuickItem *item)
 {
-    return (item->acceptedMouseButtons() & Qt::LeftButton) || PointerReach::hasPressHandler(item);
+    // A mouse area of its own: it may be switched off while the item stays enabled.
+    if (item->inherits("QQuickMouseArea"))
+        return item->property("enabled").toBool();
+    for (const char *type : {"QQuickControl", "QQuickFlickable", "QQuickPathView",
+                             "QQuickMultiPointTouchArea", "QQuickPinchArea"})
+        if (item->inherits(type))
+            return true;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool() || item->property("selectByMouse").toBool();
+    return false;
+}
+
+bool takesPress(const QQuickItem *item, Qt::MouseButton button)
+{
+    return ((item->acceptedMouseButtons() & button) && keepsPress(item)) || PointerReach::hasPressHandler(item, button);
 }
 
 // A modal pop-up's shade takes every press outside the pop-up.
@@ -28,7 +45,7 @@ bool shadesTheWindow(const QQuickItem *overlay)
     });
 }
 
-QQuickItem *takerUnder(QQuickItem *item, QPointF scenePoint)
+QQuickItem *takerUnder(QQuickItem *item, QPointF scenePoint, Qt::MouseButton button)
 {
     if (!item->isVisible() || !item->isEnabled())
         return nullptr;
@@ -40,11 +57,11 @@ QQuickItem *takerUnder(QQuickItem *item, QPointF scenePoint)
     std::stable_sort(children.begin(), children.end(),
                      [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
     for (auto child = children.crbegin(); child != children.crend(); ++child)
-        if (QQuickItem *found = takerUnder(*child, scenePoint))
+        if (QQuickItem *found = takerUnder(*child, scenePoint, button))
             return found;
     if (isOverlay(item))
         return shadesTheWindow(item) ? item : nullptr;
-    return inside && takesPress(item) ? item : nullptr;
+    return inside && takesPress(item, button) ? item : nullptr;
 }
 
 qreal shownOpacity(const QQuickItem *item)
@@ -57,17 +74,18 @@ qreal shownOpacity(const QQuickItem *item)
 
 } // namespace
 
-QQuickItem *PointerReach::taker(QQuickWindow *window, QPointF scenePoint)
+QQuickItem *PointerReach::taker(QQuickWindow *window, QPointF scenePoint, Qt::MouseButton button)
 {
-    return takerUnder(window->contentItem(), scenePoint);
+    return takerUnder(window->contentItem(), scenePoint, button);
 }
 
-bool PointerReach::hasPressHandler(const QQuickItem *item)
+bool PointerReach::hasPressHandler(const QQuickItem *item, Qt::MouseButton button)
 {
     const QObjectList children = item->children();
-    return std::any_of(children.begin(), children.end(), [](const QObject *child) {
+    return std::any_of(children.begin(), children.end(), [button](const QObject *child) {
         return (child->inherits("QQuickTapHandler") || child->inherits("QQuickDragHandler"))
-            && child->property("enabled").toBool();
+            && child->property("enabled").toBool()
+            && (child->property("acceptedButtons").value<Qt::MouseButtons>() & button);
     });
 }
 
@@ -76,10 +94,18 @@ QString PointerReach::describe(const QQuickItem *item)
     QString name = QString::fromLatin1(item->metaObject()->className());
     // QML types carry their file's name and a suffix: the type name is what reads.
     name = name.section(QLatin1String("_QML"), 0, 0);
-    return item->objectName().isEmpty() ? name : name + QLatin1Char(' ') + item->objectName();
+    if (!item->objectName().isEmpty())
+        return name + QLatin1Char(' ') + item->objectName();
+    // An unnamed item reads by the file that declares it and the nearest named item it lies in.
+    if (const QQmlContext *context = qmlContext(item))
+        name += QLatin1String(" of ") + context->baseUrl().fileName();
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (!up->objectName().isEmpty())
+            return name + QLatin1String(" in ") + up->objectName();
+    return name;
 }
 
-QString PointerReach::obstacle(const QQuickItem *target, QPointF at)
+QString PointerReach::obstacle(const QQuickItem *target, QPointF at, Qt::MouseButton button)
 {
     if (!target)
         return QStringLiteral("no item");
@@ -97,12 +123,17 @@ QString PointerReach::obstacle(const QQuickItem *target, QPointF at)
     const QPointF scenePoint = target->mapToScene(at);
     if (!QRectF(QPointF(), window->size()).contains(scenePoint))
         return QStringLiteral("outside the window");
-    const QQuickItem *taker = PointerReach::taker(window, scenePoint);
+    const QQuickItem *taker = PointerReach::taker(window, scenePoint, button);
     if (!taker)
         return QStringLiteral("nothing there takes a press");
     if (isOverlay(taker))
         return QStringLiteral("under a modal pop-up's shade");
-    if (taker == target || target->isAncestorOf(taker) || taker->isAncestorOf(target))
+    if (taker == target)
+        return {};
+    // A target that takes no press of its own: the press goes to what it holds (a wrapper's button)
+    // or to the handler it lies in (a row's label); a target that takes presses loses this one to
+    // whatever takes it first, even an item of its own.
+    if (!takesPress(target, button) && (target->isAncestorOf(taker) || taker->isAncestorOf(target)))
         return {};
     return QStringLiteral("under %1").arg(describe(taker));
 }
@@ -111,5 +142,5 @@ QString PointerReach::obstacleAtCentre(const QQuickItem *target, qreal minimum)
 {
     if (target && (target->width() < minimum || target->height() < minimum))
         return QStringLiteral("%1×%2 px").arg(target->width()).arg(target->height());
-    return obstacle(target, target ? QPointF(target->width() / 2, target->height() / 2) : QPointF());
+    return obstacle(target, target ? QPointF(target->width() / 2, target->height() / 2) : QPointF(), Qt::LeftButton);
 }

@@ -89,7 +89,7 @@ bool ScreenDriver::click(QQuickItem *target, QPointF at, Qt::MouseButton button)
 
 bool ScreenDriver::clickAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button)
 {
-    if (!aimAt(target, at))
+    if (!aimAt(target, at, button))
         return false;
     QTest::mouseMove(m_window, m_pointer.toPoint());
     // Pacing a real mouse: it rests over the target (hover) a moment before it presses.
@@ -100,7 +100,7 @@ bool ScreenDriver::clickAt(QQuickItem *target, std::optional<QPointF> at, Qt::Mo
 
 bool ScreenDriver::press(QQuickItem *target, QPointF at)
 {
-    if (!aimAt(target, at))
+    if (!aimAt(target, at, Qt::LeftButton))
         return false;
     QTest::mouseMove(m_window, m_pointer.toPoint());
     QTest::qWait(30);
@@ -124,7 +124,7 @@ void ScreenDriver::release()
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, m_pointer.toPoint());
 }
 
-bool ScreenDriver::aimAt(QQuickItem *target, std::optional<QPointF> at)
+bool ScreenDriver::aimAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button)
 {
     if (!target) {
         qWarning("no item to press");
@@ -139,7 +139,7 @@ bool ScreenDriver::aimAt(QQuickItem *target, std::optional<QPointF> at)
     const QPointF point = at.value_or(QPointF(target->width() / 2, target->height() / 2));
     // What covers it may still be going away (a closing menu fades out).
     QString obstacle;
-    if (!QTest::qWaitFor([&] { return (obstacle = PointerReach::obstacle(target, point)).isEmpty(); }, 2000)) {
+    if (!QTest::qWaitFor([&] { return (obstacle = PointerReach::obstacle(target, point, button)).isEmpty(); }, 2000)) {
         qWarning("a pointer cannot press %s at (%g, %g): %s", qPrintable(PointerReach::describe(target)), point.x(),
                  point.y(), qPrintable(obstacle));
         return false;

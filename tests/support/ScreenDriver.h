@@ -73,7 +73,7 @@ public:
 private:
     // Scrolls the target into view and waits for it to settle where a pointer reaches at (its
     // centre where none is given); false, with the reason printed, when it never did.
-    bool aimAt(QQuickItem *target, std::optional<QPointF> at);
+    bool aimAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button);
     bool clickAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button);
 
     QQuickWindow *m_window;

@@ -513,7 +513,11 @@ void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
     QTest::mouseClick(m_window, Qt::RightButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
     QTRY_VERIFY(shown(u"fanBadge_locate"_s));
     QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
-    click(u"fanBadge_locate"_s);
+    // The badges only show where to click: the click is caught over the whole window while the fan
+    // is open, and the place decides.
+    QQuickItem *badge = item(u"fanBadge_locate"_s);
+    QQuickItem *catcher = item(u"fanClickCatcher"_s);
+    QVERIFY(m_driver->click(catcher, catcher->mapFromItem(badge, badge->boundingRect().center())));
 
     QTRY_VERIFY(shown(u"libraryPage"_s));
     QTRY_VERIFY(shown(u"songList"_s));

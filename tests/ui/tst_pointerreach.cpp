@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -72,9 +73,15 @@ bool isControl(const QQuickItem *item)
             return true;
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
         return !item->property("readOnly").toBool();
-    if (item->inherits("QQuickMouseArea"))
-        return item->acceptedMouseButtons() != Qt::NoButton;
-    return PointerReach::hasPressHandler(item);
+    if (item->inherits("QQuickMouseArea")) {
+        // A screen's backstop, which keeps presses and the wheel from the page below, lies under
+        // everything on it.
+        const QQuickWindow *window = item->window();
+        if (item->mapRectToScene(item->boundingRect()).contains(QRectF(QPointF(), window->size())))
+            return false;
+        return item->property("enabled").toBool() && (item->acceptedMouseButtons() & Qt::LeftButton);
+    }
+    return PointerReach::hasPressHandler(item, Qt::LeftButton);
 }
 
 // The pop-ups' items on screen (tooltips aside: they take no press), else none.
@@ -103,6 +110,13 @@ void TestPointerReach::initTestCase()
     m_driver = std::make_unique<ScreenDriver>(m_window);
     QTRY_COMPARE(LyraboxViewModel::shared().catalog().allSongs().size(), 6);
     const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
+    // Timed lyrics for the song that plays, so that the more-options sheet offers the offset sheet.
+    const QDir metadata(QDir(AppPaths::applicationSupportDirectory()).filePath(u"LocalMusic"_s));
+    QVERIFY(QDir().mkpath(metadata.path()));
+    QSaveFile lyrics(metadata.filePath(songs.constFirst().id() + u"_lyrics.lrc"_s));
+    QVERIFY(lyrics.open(QIODevice::WriteOnly));
+    lyrics.write("[00:00.00]第一行\n[00:05.00]第二行\n[00:10.00]第三行\n");
+    QVERIFY(lyrics.commit());
     const Playlist playlist = PlaylistService::shared().createPlaylist(u"夜路"_s);
     PlaylistService::shared().addSongs(songs.mid(0, 3), playlist);
 }
@@ -132,11 +146,19 @@ void TestPointerReach::sweep(const QString &where)
         if (next->width() > 0 && next->height() > 0 && !ScreenPixels::visibleRect(next).contains(centre))
             continue;
         ++controls;
-        if (const QString why = PointerReach::obstacleAtCentre(next, 16); !why.isEmpty())
+        // A row made of its own controls (a song row inside a swipe row): the press goes to the
+        // one inside, which the sweep looks at in its turn.
+        if (const QQuickItem *taker = PointerReach::taker(m_window, centre, Qt::LeftButton);
+            taker && next->isAncestorOf(taker) && isControl(taker))
+            continue;
+        if (const QString why = PointerReach::obstacleAtCentre(next, 16); !why.isEmpty()) {
             m_faults.append(u"%1: %2 at %3,%4: %5"_s.arg(where, PointerReach::describe(next))
                                 .arg(qRound(centre.x()))
                                 .arg(qRound(centre.y()))
                                 .arg(why));
+            // A test's message is cut short: every finding is told on its own line.
+            qWarning().noquote() << m_faults.constLast();
+        }
     }
     QVERIFY2(controls > 0, qPrintable(where + u": no control on screen"_s));
     m_swept += controls;
@@ -284,7 +306,7 @@ void TestPointerReach::everyControlAnswersAPress()
     sweepSettingsPages();
     sweepNowPlaying();
     qInfo().noquote() << u"%1 controls looked at, %2 out of a pointer's reach"_s.arg(m_swept).arg(m_faults.size());
-    QVERIFY2(m_faults.isEmpty(), qPrintable(u"\n"_s + m_faults.join(u"\n"_s)));
+    QVERIFY2(m_faults.isEmpty(), qPrintable(u"%1 controls out of a pointer's reach (told above)"_s.arg(m_faults.size())));
 }
 
 QTEST_MAIN(TestPointerReach)
