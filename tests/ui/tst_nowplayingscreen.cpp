@@ -168,6 +168,9 @@ void TestNowPlayingScreen::shoot(const QString &name)
 void TestNowPlayingScreen::initTestCase()
 {
     m_app = std::make_unique<ScreenTestApp>();
+    // The seek bar's drag is checked by what is heard: the player plays into the test session's
+    // sound server (its null sink, which is recorded), where there is one.
+    qputenv("LYRABOX_AUDIO_SINK", "default");
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(5)));
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
@@ -513,7 +516,8 @@ void TestNowPlayingScreen::sliderDragSeeksWhereReleased()
     driver.release();
 
     QTRY_VERIFY2(player.currentTime() > 21.0 && player.currentTime() < 23.0, qPrintable(QString::number(player.currentTime())));
-    QVERIFY(player.isPlaying());
+    // The player holds still for the moment of the seek, then plays on.
+    QTRY_VERIFY(player.isPlaying());
     // Heard: the fifth tone (20 to 25 s), once the sound before the seek has left the server.
     const qsizetype releasedAt = recording.recordedFrames();
     QTRY_VERIFY(recording.recordedFrames() > releasedAt + MonitorRecording::rate);
