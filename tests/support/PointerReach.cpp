@@ -128,12 +128,11 @@ QString PointerReach::obstacle(const QQuickItem *target, QPointF at, Qt::MouseBu
         return QStringLiteral("nothing there takes a press");
     if (isOverlay(taker))
         return QStringLiteral("under a modal pop-up's shade");
-    if (taker == target)
+    // The press goes to the target, to a part of it that answers for it (a swipe row's song row),
+    // or, for a target that takes no press itself, to the handler it lies in (a row's label).
+    if (taker == target || target->isAncestorOf(taker))
         return {};
-    // A target that takes no press of its own: the press goes to what it holds (a wrapper's button)
-    // or to the handler it lies in (a row's label); a target that takes presses loses this one to
-    // whatever takes it first, even an item of its own.
-    if (!takesPress(target, button) && (target->isAncestorOf(taker) || taker->isAncestorOf(target)))
+    if (!takesPress(target, button) && taker->isAncestorOf(target))
         return {};
     return QStringLiteral("under %1").arg(describe(taker));
 }

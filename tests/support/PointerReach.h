@@ -20,8 +20,8 @@ public:
     static QQuickItem *taker(QQuickWindow *window, QPointF scenePoint, Qt::MouseButton button);
     // Why a press at that point of the target (its own coordinates) would not reach it, in a few
     // words naming what is in the way; empty when it would. Reaching it means the press goes to the
-    // target; for a target that takes no press itself, to an item inside it or to an item it lies in
-    // (a row's label inside the row's handler).
+    // target or an item inside it; for a target that takes no press itself, also to an item it lies
+    // in (a row's label inside the row's handler).
     static QString obstacle(const QQuickItem *target, QPointF at, Qt::MouseButton button);
     // The same for a left press at the target's centre, for a target that must also be at least
     // minimum px wide and high.

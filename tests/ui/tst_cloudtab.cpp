@@ -103,8 +103,9 @@ void TestCloudTab::clickItem(QQuickItem *target, qreal fx, qreal fy)
     QVERIFY(target);
     QTRY_VERIFY(target->isVisible() && target->width() > 0 && target->height() > 0);
     // A sheet or a menu may still be laying out or opening: the driver clicks once it is still.
-    QVERIFY2(ScreenDriver(m_window).click(target, QPointF(target->width() * fx, target->height() * fy)),
-             qPrintable(target->objectName()));
+    // The click may close what held the target: its name is taken first.
+    const QString name = target->objectName();
+    QVERIFY2(ScreenDriver(m_window).click(target, QPointF(target->width() * fx, target->height() * fy)), qPrintable(name));
 }
 
 void TestCloudTab::click(const QString &objectName, QQuickItem *under)

@@ -146,11 +146,6 @@ void TestPointerReach::sweep(const QString &where)
         if (next->width() > 0 && next->height() > 0 && !ScreenPixels::visibleRect(next).contains(centre))
             continue;
         ++controls;
-        // A row made of its own controls (a song row inside a swipe row): the press goes to the
-        // one inside, which the sweep looks at in its turn.
-        if (const QQuickItem *taker = PointerReach::taker(m_window, centre, Qt::LeftButton);
-            taker && next->isAncestorOf(taker) && isControl(taker))
-            continue;
         if (const QString why = PointerReach::obstacleAtCentre(next, 16); !why.isEmpty()) {
             m_faults.append(u"%1: %2 at %3,%4: %5"_s.arg(where, PointerReach::describe(next))
                                 .arg(qRound(centre.x()))
