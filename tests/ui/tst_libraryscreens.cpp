@@ -510,7 +510,7 @@ void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
     // A right click opens the control fan; its locate badge takes a click.
     QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
     QQuickItem *disc = item(u"miniPlayerDisc"_s);
-    QTest::mouseClick(m_window, Qt::RightButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+    QVERIFY(m_driver->click(disc, Qt::RightButton));
     QTRY_VERIFY(shown(u"fanBadge_locate"_s));
     QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
     // The badges only show where to click: the click is caught over the whole window while the fan

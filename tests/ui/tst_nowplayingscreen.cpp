@@ -338,7 +338,7 @@ void TestNowPlayingScreen::escapeClosesASheetThenTheScreen()
     QQuickItem *disc = item(u"miniPlayerDisc"_s);
     if (!item(u"nowPlayingView"_s)) {
         QTRY_VERIFY(disc && disc->isVisible());
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+        QVERIFY(ScreenDriver(m_window).click(disc));
         QTRY_VERIFY(item(u"nowPlayingView"_s) && viewModel());
     }
     click(u"moreOptionsButton"_s);
