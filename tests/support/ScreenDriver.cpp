@@ -1,5 +1,6 @@
 #include "ScreenDriver.h"
 
+#include "PointerReach.h"
 #include "QuickItemSearch.h"
 #include "TestPaths.h"
 #include "services/theme/ThemeManager.h"
@@ -78,15 +79,72 @@ static QPointF centreOf(const QQuickItem *target)
 
 bool ScreenDriver::click(QQuickItem *target, Qt::MouseButton button)
 {
-    if (!target)
+    return clickAt(target, std::nullopt, button);
+}
+
+bool ScreenDriver::click(QQuickItem *target, QPointF at, Qt::MouseButton button)
+{
+    return clickAt(target, at, button);
+}
+
+bool ScreenDriver::clickAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button)
+{
+    if (!aimAt(target, at, button))
         return false;
-    reveal(target);
-    if (!waitUntilStill(target))
-        return false;
-    QTest::mouseMove(m_window, centreOf(target).toPoint());
+    QTest::mouseMove(m_window, m_pointer.toPoint());
     // Pacing a real mouse: it rests over the target (hover) a moment before it presses.
     QTest::qWait(30);
-    QTest::mouseClick(m_window, button, {}, centreOf(target).toPoint());
+    QTest::mouseClick(m_window, button, {}, m_pointer.toPoint());
+    return true;
+}
+
+bool ScreenDriver::press(QQuickItem *target, QPointF at)
+{
+    if (!aimAt(target, at, Qt::LeftButton))
+        return false;
+    QTest::mouseMove(m_window, m_pointer.toPoint());
+    QTest::qWait(30);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, m_pointer.toPoint());
+    return true;
+}
+
+void ScreenDriver::moveTo(const QQuickItem *target, QPointF at, int steps)
+{
+    const QPointF from = m_pointer;
+    const QPointF to = target->mapToScene(at);
+    for (int step = 1; step <= steps; ++step) {
+        m_pointer = from + (to - from) * step / steps;
+        // A hand's pace: a few milliseconds between the moves of one drag.
+        QTest::mouseMove(m_window, m_pointer.toPoint(), 10);
+    }
+}
+
+void ScreenDriver::release()
+{
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, m_pointer.toPoint());
+}
+
+bool ScreenDriver::aimAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button)
+{
+    if (!target) {
+        qWarning("no item to press");
+        return false;
+    }
+    reveal(target);
+    if (!waitUntilStill(target)) {
+        qWarning("%s never came to rest in the window", qPrintable(PointerReach::describe(target)));
+        return false;
+    }
+    // The centre of the item as it came to rest.
+    const QPointF point = at.value_or(QPointF(target->width() / 2, target->height() / 2));
+    // What covers it may still be going away (a closing menu fades out).
+    QString obstacle;
+    if (!QTest::qWaitFor([&] { return (obstacle = PointerReach::obstacle(target, point, button)).isEmpty(); }, 2000)) {
+        qWarning("a pointer cannot press %s at (%g, %g): %s", qPrintable(PointerReach::describe(target)), point.x(),
+                 point.y(), qPrintable(obstacle));
+        return false;
+    }
+    m_pointer = target->mapToScene(point);
     return true;
 }
 

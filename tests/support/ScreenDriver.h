@@ -2,10 +2,13 @@
 
 #include "services/theme/ThemeType.h"
 
+#include <QPointF>
 #include <QString>
 #include <Qt>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <optional>
 
 class QObject;
 class QQuickItem;
@@ -28,9 +31,18 @@ public:
     // A pop-up (sheet, alert, dialog) of that name is on screen.
     bool popupOpen(const QString &objectName) const;
     // Waits for the item to be shown, scrolls it into its list's view, waits for it to settle and
-    // clicks its centre; false when it never was.
+    // clicks its centre; false, with the reason printed, when it never was or a pointer cannot
+    // press it there (see PointerReach).
     bool click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
     bool click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
+    // The same at a point of the target, in its own coordinates.
+    bool click(QQuickItem *target, QPointF at, Qt::MouseButton button = Qt::LeftButton);
+    // A drag, as click() finds and checks its start: presses at that point of the target, then
+    // moveTo() and release() go on with the pressed button.
+    bool press(QQuickItem *target, QPointF at);
+    // Moves the pressed pointer to that point of the target in steps, a hand's pace apart.
+    void moveTo(const QQuickItem *target, QPointF at, int steps = 8);
+    void release();
     // Waits until the item has stayed in one place, its centre inside the window (pop-ups spring
     // in, sheets and pages slide in); false when it never did.
     bool waitUntilStill(QQuickItem *target) const;
@@ -59,5 +71,11 @@ public:
     static QString screensDirectory();
 
 private:
+    // Scrolls the target into view and waits for it to settle where a pointer reaches at (its
+    // centre where none is given); false, with the reason printed, when it never did.
+    bool aimAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button);
+    bool clickAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button);
+
     QQuickWindow *m_window;
+    QPointF m_pointer;
 };

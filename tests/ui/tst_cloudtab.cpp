@@ -101,17 +101,11 @@ QQuickItem *TestCloudTab::find(const QString &objectName, QQuickItem *under) con
 void TestCloudTab::clickItem(QQuickItem *target, qreal fx, qreal fy)
 {
     QVERIFY(target);
-    // Click only once the item has stayed in one place between two looks (a sheet or a menu may
-    // still be laying out or opening).
-    const auto point = [&] { return target->mapToScene(QPointF(target->width() * fx, target->height() * fy)); };
-    QPointF previous(-1, -1);
-    QTRY_VERIFY([&] {
-        const QPointF now = point();
-        const bool same = now == previous;
-        previous = now;
-        return same && target->isVisible() && target->width() > 0 && QRectF(QPointF(), m_window->size()).contains(now);
-    }());
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, point().toPoint());
+    QTRY_VERIFY(target->isVisible() && target->width() > 0 && target->height() > 0);
+    // A sheet or a menu may still be laying out or opening: the driver clicks once it is still.
+    // The click may close what held the target: its name is taken first.
+    const QString name = target->objectName();
+    QVERIFY2(ScreenDriver(m_window).click(target, QPointF(target->width() * fx, target->height() * fy)), qPrintable(name));
 }
 
 void TestCloudTab::click(const QString &objectName, QQuickItem *under)

@@ -126,8 +126,7 @@ void TestLibraryScreens::pick(const QString &pickerName, int segment, int segmen
     QTRY_VERIFY2(shown(pickerName), qPrintable(pickerName));
     QQuickItem *picker = item(pickerName);
     const qreal width = (picker->width() - 8) / segments;
-    const QPointF point = picker->mapToScene(QPointF(4 + width * (segment + 0.5), picker->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+    QVERIFY2(m_driver->click(picker, QPointF(4 + width * (segment + 0.5), picker->height() / 2)), qPrintable(pickerName));
 }
 
 QVariant TestLibraryScreens::pictureSource(const QString &prefix, const QString &name, const char *property) const
@@ -589,10 +588,14 @@ void TestLibraryScreens::locateRevealsTheSongFromAnotherTab()
     // A right click opens the control fan; its locate badge takes a click.
     QTRY_VERIFY(shown(u"miniPlayerDisc"_s));
     QQuickItem *disc = item(u"miniPlayerDisc"_s);
-    QTest::mouseClick(m_window, Qt::RightButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+    QVERIFY(m_driver->click(disc, Qt::RightButton));
     QTRY_VERIFY(shown(u"fanBadge_locate"_s));
     QTRY_COMPARE(item(u"controlFan"_s)->scale(), 1.0);
-    click(u"fanBadge_locate"_s);
+    // The badges only show where to click: the click is caught over the whole window while the fan
+    // is open, and the place decides.
+    QQuickItem *badge = item(u"fanBadge_locate"_s);
+    QQuickItem *catcher = item(u"fanClickCatcher"_s);
+    QVERIFY(m_driver->click(catcher, catcher->mapFromItem(badge, badge->boundingRect().center())));
 
     QTRY_VERIFY(shown(u"libraryPage"_s));
     QTRY_VERIFY(shown(u"songList"_s));

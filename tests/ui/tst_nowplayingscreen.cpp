@@ -1,4 +1,6 @@
+#include "support/AudioFixtures.h"
 #include "support/ImportedLibraryFixture.h"
+#include "support/MonitorRecording.h"
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
 #include "support/ScreenPixels.h"
@@ -60,6 +62,8 @@ private slots:
     void equalizerScreenMovesABand();
     void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
+    void sliderDragSeeksWhereReleased_data();
+    void sliderDragSeeksWhereReleased();
     void lyricsPageFrameTimes_data();
     void lyricsPageFrameTimes();
     void everyPageAndSheetInEveryTheme_data();
@@ -67,7 +71,7 @@ private slots:
 
 private:
     QQuickItem *item(const QString &objectName) const;
-    void click(const QString &objectName, QPointF at = QPointF(-1, -1));
+    void click(const QString &objectName);
     void open();
     void close();
     void shoot(const QString &name);
@@ -124,20 +128,9 @@ QQuickItem *TestNowPlayingScreen::item(const QString &objectName) const
     return QuickItemSearch::find(m_window->contentItem(), objectName);
 }
 
-void TestNowPlayingScreen::click(const QString &objectName, QPointF at)
+void TestNowPlayingScreen::click(const QString &objectName)
 {
-    QQuickItem *target = nullptr;
-    QTRY_VERIFY2((target = item(objectName)) && target->isVisible() && target->width() > 0, qPrintable(objectName));
-    const QPointF local = at.x() < 0 ? QPointF(target->width() / 2, target->height() / 2) : at;
-    QPointF previous(-1, -1);
-    // Sheets slide in: click once the target has stopped moving.
-    QTRY_VERIFY2([&] {
-        const QPointF now = target->mapToScene(local);
-        const bool same = now == previous;
-        previous = now;
-        return same && QRectF(QPointF(), m_window->size()).contains(now);
-    }(), qPrintable(objectName));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(local).toPoint());
+    QVERIFY2(ScreenDriver(m_window).click(objectName), qPrintable(objectName));
 }
 
 NowPlayingViewModel *TestNowPlayingScreen::viewModel() const
@@ -177,6 +170,9 @@ void TestNowPlayingScreen::shoot(const QString &name)
 void TestNowPlayingScreen::initTestCase()
 {
     m_app = std::make_unique<ScreenTestApp>();
+    // The seek bar's drag is checked by what is heard: the player plays into the test session's
+    // sound server (its null sink, which is recorded), where there is one.
+    qputenv("LYRABOX_AUDIO_SINK", "default");
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(5)));
     QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
@@ -369,7 +365,7 @@ void TestNowPlayingScreen::escapeClosesASheetThenTheScreen()
     QQuickItem *disc = item(u"miniPlayerDisc"_s);
     if (!item(u"nowPlayingView"_s)) {
         QTRY_VERIFY(disc && disc->isVisible());
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, disc->mapToScene(disc->boundingRect().center()).toPoint());
+        QVERIFY(ScreenDriver(m_window).click(disc));
         QTRY_VERIFY(item(u"nowPlayingView"_s) && viewModel());
     }
     click(u"moreOptionsButton"_s);
@@ -421,8 +417,7 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTRY_VERIFY((band = item(u"bandSlider3"_s)) && band->height() > 0 && (preamp = item(u"preampSlider"_s))
                 && preamp->mapToScene(QPointF()).y() >= band->mapToScene(QPointF(0, band->height())).y());
     // The top of the slider area: +12 dB.
-    const QPointF top = band->mapToScene(QPointF(band->width() / 2, 22));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, top.toPoint());
+    QVERIFY(ScreenDriver(m_window).click(band, QPointF(band->width() / 2, 22)));
     QTRY_VERIFY(equalizer.bands().at(3) > 10.0f);
     QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
     // At the ends of the range the knob keeps off the gain above it and the frequency below.
@@ -503,6 +498,17 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     QTRY_VERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
 }
 
+// The point of the seek bar where a press means that fraction of the song: the knob's centre
+// travels the groove less the knob's width.
+static QPointF alongTheBar(const QQuickItem *slider, double fraction)
+{
+    const auto *knob = slider->property("handle").value<QQuickItem *>();
+    const qreal knobWidth = knob ? knob->width() : 0;
+    return {slider->property("leftPadding").toReal() + knobWidth / 2
+                + fraction * (slider->property("availableWidth").toReal() - knobWidth),
+            slider->height() / 2};
+}
+
 void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
@@ -514,17 +520,86 @@ void TestNowPlayingScreen::sliderClickWithoutMoveDoesNotSeek()
     // A bar of no height takes no press at all: the pointer must have something to hold.
     QVERIFY2(slider->height() >= 16 && slider->width() >= 16,
              qPrintable(u"the seek bar is %1×%2 px"_s.arg(slider->width()).arg(slider->height())));
-    // A press and release on the thumb itself.
-    auto *thumb = slider->property("handle").value<QQuickItem *>();
-    QVERIFY(thumb);
-    const QPointF centre = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    // The release seeks where the thumb is: as good as where it was, within the pixel the press
-    // rounded to and the knob growing under the press.
+    // A press and release on the knob itself, where it rests.
+    QVERIFY(ScreenDriver(m_window).click(slider, alongTheBar(slider, slider->property("visualPosition").toReal())));
+    // A seek would have been asked for with the release.
     QCoreApplication::sendPostedEvents();
-    const double pixel = player.duration() / slider->property("availableWidth").toReal();
-    QVERIFY2(std::abs(player.currentTime() - 9.0) <= 3 * pixel,
-             qPrintable(u"sought to %1 s, %2 s a pixel"_s.arg(player.currentTime()).arg(pixel)));
+    // The knob grows under the press and the hand hits a whole pixel: the song may move by two
+    // pixels' worth, no further.
+    const double secondsPerPixel = player.duration() / slider->property("availableWidth").toReal();
+    QVERIFY2(std::abs(player.currentTime() - 9.0) <= 2 * secondsPerPixel, qPrintable(QString::number(player.currentTime())));
+}
+
+void TestNowPlayingScreen::sliderDragSeeksWhereReleased_data()
+{
+    QTest::addColumn<bool>("throughEqualizer");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer engine") << true;
+}
+
+// A user takes the bar at 70 %, drags it back and forth and lets go there: the elapsed time follows
+// the hand, nothing is sought meanwhile, and then the player and what is heard go on from there.
+void TestNowPlayingScreen::sliderDragSeeksWhereReleased()
+{
+    QFETCH(bool, throughEqualizer);
+    const QString sink = qEnvironmentVariable("LYRABOX_TEST_PULSE_SINK");
+    if (sink.isEmpty())
+        QSKIP("no sink of the test session to listen to (tests/support/test-session.sh makes it)");
+    EqualizerService &equalizer = EqualizerService::shared();
+    const bool equalizerBefore = equalizer.isEnabled();
+    const auto restore = qScopeGuard([&] { equalizer.setIsEnabled(equalizerBefore); });
+    equalizer.setIsEnabled(throughEqualizer);
+    // The cases after this one look at the library's songs and their lyrics.
+    const auto backToTheLibrary = qScopeGuard([] {
+        const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
+        AudioPlayerService::shared().playSong(songs.at(0), songs);
+        AudioPlayerService::shared().pause();
+    });
+
+    // Six tones of five seconds: the pitch heard tells where in the song the sound comes from.
+    const QList<double> steps{300, 400, 500, 600, 800, 1000};
+    AudioFixtures fixtures;
+    const QString file = fixtures.toneSequence(u"steps.flac"_s, steps, 5.0);
+    QVERIFY(!file.isEmpty());
+    const Song song(Song::Source::Imported, u"steps"_s, u"台阶"_s, u"发生器"_s, u"合成"_s, u"album_steps"_s, 30.0, 0,
+                    QDateTime::currentDateTimeUtc(), std::nullopt, QUrl::fromLocalFile(file));
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.playSong(song, {song});
+    QTRY_VERIFY(player.isPlaying() && player.duration() > 29.0 && player.currentTime() > 0.2);
+    if (!item(u"nowPlayingView"_s))
+        open();
+    viewModel()->setCurrentPage(1);
+    MonitorRecording recording(sink, 20);
+    QVERIFY(recording.started());
+
+    QQuickItem *slider = nullptr;
+    QTRY_VERIFY((slider = item(u"progressSlider"_s)));
+    const QQuickItem *elapsed = item(u"elapsedTime"_s);
+    QVERIFY(elapsed);
+    ScreenDriver driver(m_window);
+    QVERIFY(driver.press(slider, alongTheBar(slider, 0.72)));
+    auto letGo = qScopeGuard([&] { driver.release(); });
+    driver.moveTo(slider, alongTheBar(slider, 0.42));
+    // 0.42 of 30 s.
+    QTRY_COMPARE(elapsed->property("text").toString(), u"0:12"_s);
+    QVERIFY(player.currentTime() < 5.0);
+    driver.moveTo(slider, alongTheBar(slider, 0.72));
+    QTRY_COMPARE(elapsed->property("text").toString(), u"0:21"_s);
+    QVERIFY(player.currentTime() < 5.0);
+    letGo.dismiss();
+    driver.release();
+
+    QTRY_VERIFY2(player.currentTime() > 21.0 && player.currentTime() < 23.0, qPrintable(QString::number(player.currentTime())));
+    // The player holds still for the moment of the seek, then plays on.
+    QTRY_VERIFY(player.isPlaying());
+    // Heard: the fifth tone (20 to 25 s), once the sound before the seek has left the server.
+    const qsizetype releasedAt = recording.recordedFrames();
+    QTRY_VERIFY(recording.recordedFrames() > releasedAt + MonitorRecording::rate);
+    const std::vector<float> heard = recording.last(0.4);
+    QVERIFY2(rootMeanSquare(heard) > 0.02, qPrintable(QString::number(rootMeanSquare(heard))));
+    const double pitch = medianPitch(heard, 2, MonitorRecording::rate);
+    QVERIFY2(std::abs(pitch - steps.at(4)) < 20, qPrintable(QString::number(pitch)));
+    QTRY_COMPARE(elapsed->property("text").toString().left(3), u"0:2"_s);
 }
 
 void TestNowPlayingScreen::lyricsPageFrameTimes_data()

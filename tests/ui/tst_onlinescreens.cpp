@@ -125,8 +125,7 @@ void TestOnlineScreens::openOnlineSearch()
     QTRY_VERIFY(shown(u"searchPage"_s));
     QQuickItem *scopes = item(u"scopePicker"_s);
     QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
-    QTest::mouseClick(m_window, Qt::LeftButton, {},
-                      scopes->mapToScene(QPointF(scopes->width() * 3 / 4, scopes->height() / 2)).toPoint());
+    QVERIFY(m_driver->click(scopes, QPointF(scopes->width() * 3 / 4, scopes->height() / 2)));
     QTRY_VERIFY(shown(u"onlineCharts"_s));
 }
 
@@ -322,7 +321,7 @@ void TestOnlineScreens::songRowFavouriteFromItsMenu()
     QVERIFY(!shown(u"onlineSongRowHeart"_s));
 
     QQuickItem *row = item(u"songRow"_s);
-    QTest::mouseClick(m_window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QVERIFY(m_driver->click(row, Qt::RightButton));
     QTRY_VERIFY(popupOpen(u"onlineSongRowMenu"_s));
     QCOMPARE(item(u"onlineSongRowFavourite"_s)->property("text").toString(), u"喜欢"_s);
     click(u"onlineSongRowFavourite"_s);
