@@ -52,6 +52,19 @@ void addSinkRows()
         QTest::addRow("%s", kind) << QString::fromLatin1(kind);
 }
 
+// Whether the recording holds sound from a moment on (nothing played before it), and the first
+// of it within `bound` of the moment; waits for it to arrive.
+bool heardWithin(const MonitorRecording &recording, std::chrono::steady_clock::time_point moment,
+                 std::chrono::milliseconds bound)
+{
+    std::optional<qsizetype> first;
+    if (!QTest::qWaitFor([&] { return (first = recording.firstAudibleFrame(recording.frameAt(moment))).has_value(); }, 15000))
+        return false;
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(recording.playedAt(*first) - moment);
+    qInfo().noquote() << QStringLiteral("heard %1 ms after it was asked for").arg(after.count());
+    return after < bound;
+}
+
 bool hasOutput(const QByteArray &id)
 {
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
@@ -174,10 +187,12 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
 
+    const auto playedAt = std::chrono::steady_clock::now();
     player.playSong(Song(Song::Source::Imported, QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_t"), 8.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                          QUrl::fromLocalFile(file)));
     QTRY_VERIFY(player.currentTime() > 2.0);
+    QVERIFY2(heardWithin(recording, playedAt, std::chrono::seconds(1)), "the song was not heard within 1 s of play");
     const std::vector<float> playing = recording.last(0.5);
     QVERIFY2(rootMeanSquare(playing) > 0.02, qPrintable(QString::number(rootMeanSquare(playing))));
     const double firstPitch = medianPitch(playing, 2, kRate);
@@ -190,8 +205,10 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY2(rootMeanSquare(paused) < 0.001, qPrintable(QString::number(rootMeanSquare(paused))));
 
     player.seek(5.0);
+    const auto resumedAt = std::chrono::steady_clock::now();
     player.play();
     QTRY_VERIFY(player.currentTime() > 6.2);
+    QVERIFY2(heardWithin(recording, resumedAt, std::chrono::seconds(1)), "the song was not heard within 1 s of resuming");
     const std::vector<float> moved = recording.last(0.4);
     const double secondPitch = medianPitch(moved, 2, kRate);
     QVERIFY2(std::abs(secondPitch - 1320) < 25, qPrintable(QString::number(secondPitch)));
@@ -201,13 +218,10 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt_data()
 {
     QTest::addColumn<QString>("sink");
     QTest::addColumn<QString>("lostLine");
-    QTest::addColumn<int>("longestSilenceMs");
-    // QAudioSink says nothing when the server kills its stream: the output notices only when the
-    // stream has taken no samples for 1.5 s. PulseAudioSink hears of it at once.
     QTest::addRow("QtAudioSink") << QStringLiteral("QtAudioSink")
-                                 << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$") << 3000;
+                                 << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
     QTest::addRow("PulseAudioSink") << QStringLiteral("PulseAudioSink")
-                                    << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$") << 1000;
+                                    << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
 }
 
 // The server drops the stream (as when it restarts): the output opens again by itself and says so,
@@ -216,7 +230,6 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 {
     QFETCH(QString, sink);
     QFETCH(QString, lostLine);
-    QFETCH(int, longestSilenceMs);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
     QVERIFY(!file.isEmpty());
@@ -253,7 +266,9 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
                                  && (after = recording.span(silence->end + kRate / 10, 0.4)),
                              15000);
     qInfo().noquote() << QStringLiteral("silent for %1 ms after the kill").arg(silence->length().count());
-    QVERIFY2(silence->length().count() < longestSilenceMs, qPrintable(QString::number(silence->length().count())));
+    // QAudioSink says nothing when the server kills its stream, so that output notices only that
+    // the stream stopped taking samples; either output is back within a second.
+    QVERIFY2(silence->length() < std::chrono::seconds(1), qPrintable(QString::number(silence->length().count())));
     QVERIFY2(rootMeanSquare(*after) > 0.02, qPrintable(QString::number(rootMeanSquare(*after))));
     const double pitch = medianPitch(*after, 2, kRate);
     QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
