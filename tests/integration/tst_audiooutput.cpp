@@ -52,6 +52,19 @@ void addSinkRows()
         QTest::addRow("%s", kind) << QString::fromLatin1(kind);
 }
 
+// Whether the recording holds sound from a moment on (nothing played before it), and the first
+// of it within `bound` of the moment; waits for it to arrive.
+bool heardWithin(const MonitorRecording &recording, std::chrono::steady_clock::time_point moment,
+                 std::chrono::milliseconds bound)
+{
+    std::optional<qsizetype> first;
+    if (!QTest::qWaitFor([&] { return (first = recording.firstAudibleFrame(recording.frameAt(moment))).has_value(); }, 15000))
+        return false;
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(recording.playedAt(*first) - moment);
+    qInfo().noquote() << QStringLiteral("heard %1 ms after it was asked for").arg(after.count());
+    return after < bound;
+}
+
 bool hasOutput(const QByteArray &id)
 {
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
@@ -174,10 +187,12 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
 
+    const auto playedAt = std::chrono::steady_clock::now();
     player.playSong(Song(Song::Source::Imported, QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_t"), 8.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
                          QUrl::fromLocalFile(file)));
     QTRY_VERIFY(player.currentTime() > 2.0);
+    QVERIFY2(heardWithin(recording, playedAt, std::chrono::seconds(1)), "the song was not heard within 1 s of play");
     const std::vector<float> playing = recording.last(0.5);
     QVERIFY2(rootMeanSquare(playing) > 0.02, qPrintable(QString::number(rootMeanSquare(playing))));
     const double firstPitch = medianPitch(playing, 2, kRate);
@@ -190,8 +205,10 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY2(rootMeanSquare(paused) < 0.001, qPrintable(QString::number(rootMeanSquare(paused))));
 
     player.seek(5.0);
+    const auto resumedAt = std::chrono::steady_clock::now();
     player.play();
     QTRY_VERIFY(player.currentTime() > 6.2);
+    QVERIFY2(heardWithin(recording, resumedAt, std::chrono::seconds(1)), "the song was not heard within 1 s of resuming");
     const std::vector<float> moved = recording.last(0.4);
     const double secondPitch = medianPitch(moved, 2, kRate);
     QVERIFY2(std::abs(secondPitch - 1320) < 25, qPrintable(QString::number(secondPitch)));
@@ -207,7 +224,8 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt_data()
                                     << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
 }
 
-// The server drops the stream (as when it restarts): the output opens again by itself and says so.
+// The server drops the stream (as when it restarts): the output opens again by itself and says so,
+// and the song is heard again after a short silence.
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 {
     QFETCH(QString, sink);
@@ -235,18 +253,25 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(lostLine));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔊 Audio output is back")));
     const QString killed = output.streams().constFirst();
+    const auto killedAt = std::chrono::steady_clock::now();
     QProcess::execute(QStringLiteral("pacmd"), {QStringLiteral("kill-sink-input"), killed});
     QTRY_VERIFY(!output.streams().contains(killed));
     QTRY_COMPARE(output.streams().size(), 1);
-    const qsizetype reopenedAt = recording.recordedFrames();
-    QTRY_VERIFY(recording.recordedFrames() > reopenedAt + kRate);
-    const std::vector<float> after = recording.last(0.4);
-    QVERIFY2(rootMeanSquare(after) > 0.02, qPrintable(QString::number(rootMeanSquare(after))));
-    const double pitch = medianPitch(after, 2, kRate);
-    QString windows;
-    for (size_t i = 0; i + 4410 <= after.size(); i += 4410)
-        windows += QString::number(rootMeanSquare(std::vector<float>(after.begin() + qsizetype(i), after.begin() + qsizetype(i) + 4410))) + QLatin1Char(' ');
-    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch) + QLatin1Char(' ') + windows));
+    // The silence the kill made starts no earlier than the frame the server played at the kill (an
+    // underrun before it, on a busy machine, is no part of it), and what follows it is the
+    // reopened stream. Every output waits at least 100 ms before it reopens.
+    std::optional<MonitorRecording::Silence> silence;
+    std::optional<std::vector<float>> after;
+    QTRY_VERIFY_WITH_TIMEOUT((silence = recording.firstSilence(recording.frameAt(killedAt), kRate / 20))
+                                 && (after = recording.span(silence->end + kRate / 10, 0.4)),
+                             15000);
+    qInfo().noquote() << QStringLiteral("silent for %1 ms after the kill").arg(silence->length().count());
+    // QAudioSink says nothing when the server kills its stream, so that output notices only that
+    // the stream stopped taking samples; either output is back within a second.
+    QVERIFY2(silence->length() < std::chrono::seconds(1), qPrintable(QString::number(silence->length().count())));
+    QVERIFY2(rootMeanSquare(*after) > 0.02, qPrintable(QString::number(rootMeanSquare(*after))));
+    const double pitch = medianPitch(*after, 2, kRate);
+    QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
 }
 
 // The published position is that of the sample being heard: the moment it reaches a mark in the
@@ -449,7 +474,10 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
 
     MonitorRecording recording(second.name());
     QVERIFY(recording.started());
+    // Recording before the choice, so the moment the sound reaches the second output is in it.
+    QTRY_VERIFY(recording.recordedFrames() > 0);
     const double before = player.currentTime();
+    const auto chosenAt = std::chrono::steady_clock::now();
     player.setOutputDevice(second.name().toUtf8());
     QTRY_COMPARE(second.streams().size(), 1);
     QTRY_COMPARE(first.streams().size(), 0);
@@ -458,9 +486,17 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     const double after = player.currentTime();
     QVERIFY2(after >= before && after < before + 1.0, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
     QTRY_VERIFY(player.currentTime() > after + 1.0);
-    const std::vector<float> heard = recording.last(0.5);
-    QVERIFY2(rootMeanSquare(heard) > 0.02, qPrintable(QString::number(rootMeanSquare(heard))));
-    QVERIFY2(std::abs(medianPitch(heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(heard, 2, kRate))));
+    // What the second output played from the moment the sound reached it, read from the recording
+    // itself: its last frames may still be the silence from before the choice.
+    std::optional<qsizetype> reached;
+    std::optional<std::vector<float>> heard;
+    QTRY_VERIFY_WITH_TIMEOUT((reached = recording.firstAudibleFrame(0)) && (heard = recording.span(*reached + kRate / 10, 0.5)),
+                             15000);
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(recording.playedAt(*reached) - chosenAt);
+    qInfo().noquote() << QStringLiteral("heard on the chosen output %1 ms after the choice").arg(silent.count());
+    QVERIFY2(silent < std::chrono::seconds(1), qPrintable(QString::number(silent.count())));
+    QVERIFY2(rootMeanSquare(*heard) > 0.02, qPrintable(QString::number(rootMeanSquare(*heard))));
+    QVERIFY2(std::abs(medianPitch(*heard, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*heard, 2, kRate))));
 
     player.setOutputDevice({});
     QTRY_COMPARE(second.streams().size(), 0);

@@ -15,9 +15,12 @@
 namespace {
 constexpr double kDeviceBufferSeconds = 0.1;
 // While playing, how often the output checks that the server still takes samples, and how long
-// it may go without taking any before the stream counts as dropped.
-constexpr std::chrono::milliseconds kWatchInterval(250);
-constexpr qint64 kStalledNanoseconds = 1'500'000'000;
+// it may go without taking any before the stream counts as dropped. The device holds a tenth of a
+// second, so a stream that took nothing for half a second has been silent for most of it: the
+// server killed it, or (a stream started on a sink that was not running) QAudioSink stopped
+// feeding it after its first writes.
+constexpr std::chrono::milliseconds kWatchInterval(100);
+constexpr qint64 kStalledNanoseconds = 500'000'000;
 
 qint64 steadyNanoseconds()
 {
