@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -444,9 +445,23 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
 void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    if (outputs.isEmpty())
+    if (QMediaDevices::audioOutputs().isEmpty())
         QSKIP("no output device (scripts/test.sh starts a PulseAudio null sink)");
+    // An output with a name as long as a laptop's built-in one: its entry must show it whole.
+    const QString longName = u"WalkNotebook内置音频模拟立体声"_s;
+    QProcess pactl;
+    pactl.start(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=lyrabox_long_name"_s,
+                             u"sink_properties=device.description="_s + longName});
+    QVERIFY(pactl.waitForFinished() && pactl.exitCode() == 0);
+    const QString module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    const auto unload = qScopeGuard([module] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, module}); });
+    const auto listed = [&longName] {
+        const QList<QAudioDevice> devices = QMediaDevices::audioOutputs();
+        return std::any_of(devices.cbegin(), devices.cend(),
+                           [&longName](const QAudioDevice &device) { return device.description() == longName; });
+    };
+    QTRY_VERIFY(listed());
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
     click(u"moreOptionsButton"_s);
     // The sheet's rows lie whole on it, their ends included.
     const QQuickItem *sheetPlate = sheet(u"moreOptionsSheet"_s)->property("background").value<QQuickItem *>();

@@ -4,12 +4,23 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 AudioOutputListModel::AudioOutputListModel(QObject *parent)
     : AudioOutputListModel(AudioPlayerService::shared(), parent)
 {
     m_devices = new QMediaDevices(this);
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &AudioOutputListModel::readDevices);
+    // Qt's PulseAudio backend keeps its list of devices current but does not say so when a device
+    // comes (headphones plugged in stayed out of the menu until a restart): the list is also
+    // compared now and then, and replaced only when it changed.
+    auto *recheck = new QTimer(this);
+    recheck->setInterval(std::chrono::seconds(2));
+    connect(recheck, &QTimer::timeout, this, &AudioOutputListModel::readDevices);
+    recheck->start();
     readDevices();
 }
 
@@ -28,7 +39,15 @@ void AudioOutputListModel::readDevices()
     QList<Output> outputs;
     for (const QAudioDevice &device : QMediaDevices::audioOutputs())
         outputs.append({device.id(), device.description()});
-    setOutputs(outputs, QMediaDevices::defaultAudioOutput().id());
+    const QByteArray defaultId = QMediaDevices::defaultAudioOutput().id();
+    const auto same = [](const Output &a, const Output &b) { return a.id == b.id && a.name == b.name; };
+    const auto isDefault = [&defaultId](const Output &output) { return output.id == defaultId; };
+    const auto defaultOutput = std::find_if(outputs.cbegin(), outputs.cend(), isDefault);
+    const QString defaultName = defaultOutput != outputs.cend() ? defaultOutput->name : QString();
+    if (std::equal(outputs.cbegin(), outputs.cend(), m_outputs.cbegin(), m_outputs.cend(), same)
+        && defaultName == m_defaultName)
+        return;
+    setOutputs(outputs, defaultId);
 }
 
 // The list is short and changes rarely (a device plugged in or out): it is replaced whole.
