@@ -57,6 +57,7 @@ private slots:
     void swipesBetweenThePages();
     void coverFitsALowWindow();
     void lyricsFollowPlaybackAndDoubleClickSeeks();
+    void lyricsGiveWayToASongWithoutThem();
     void offsetSheetMovesTheCurrentLine();
     void escapeClosesASheetThenTheScreen();
     void sleepTimerPausesThePlayer();
@@ -327,6 +328,34 @@ void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
     const QPointF middle = middleOfList();
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, middle.toPoint());
     QTRY_VERIFY(std::abs(player.currentTime() * 1000 - model->lyrics()->currentLineIndex() * 150) < 1);
+}
+
+// Songs changed faster than the lyrics list makes its lines: the lines being made are let go
+// quietly, whatever the next song's lyrics are.
+void TestNowPlayingScreen::lyricsGiveWayToASongWithoutThem()
+{
+    QTest::failOnWarning(QRegularExpression(u"DelegateModel"_s));
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(u"plain.flac"_s, 440, 3.0);
+    QVERIFY(!file.isEmpty());
+    const Song plain(Song::Source::Imported, u"plain"_s, u"无词"_s, u"发生器"_s, u"合成"_s, u"album_plain"_s, 3.0, 0,
+                     QDateTime::currentDateTimeUtc(), std::nullopt, QUrl::fromLocalFile(file));
+    AudioPlayerService &player = AudioPlayerService::shared();
+    NowPlayingViewModel *model = viewModel();
+    model->setCurrentPage(2);
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
+    for (int wait = 0; wait < 40; wait += 4) {
+        player.playSong(songs.at(0), songs);
+        QTRY_COMPARE(model->lyrics()->rowCount(), 200);
+        player.seek(10.0 + wait / 10.0);
+        QTest::qWait(wait);
+        player.playSong(plain, {plain});
+        QTRY_COMPARE(model->lyrics()->rowCount(), 0);
+        QTest::qWait(50);
+    }
+    // The library's first song playing again, as the cases after this one expect.
+    player.playSong(songs.at(0), songs);
+    QTRY_VERIFY(player.isPlaying() && player.currentTime() > 0.2);
 }
 
 void TestNowPlayingScreen::offsetSheetMovesTheCurrentLine()

@@ -17,10 +17,20 @@ int LyricsListModel::lineIndexAt(const QList<LyricLine> &lines, qint64 lyricTime
 
 void LyricsListModel::setLines(const QList<LyricLine> &lines)
 {
-    beginResetModel();
-    m_lines = lines;
-    m_currentLineIndex = lineIndexAt(m_lines, m_lyricTimeMs);
-    endResetModel();
+    // Removed and inserted rather than reset: a list still making the old lines' items as the
+    // next song comes (as fast as songs are skipped) lets them go cleanly only when told which
+    // rows went; after a reset it asks to cancel rows the model no longer has.
+    if (!m_lines.isEmpty()) {
+        beginRemoveRows({}, 0, int(m_lines.size()) - 1);
+        m_lines.clear();
+        endRemoveRows();
+    }
+    m_currentLineIndex = lineIndexAt(lines, m_lyricTimeMs);
+    if (!lines.isEmpty()) {
+        beginInsertRows({}, 0, int(lines.size()) - 1);
+        m_lines = lines;
+        endInsertRows();
+    }
     emit countChanged();
     emit currentLineIndexChanged();
     m_currentText = currentText();
