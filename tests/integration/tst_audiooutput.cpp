@@ -148,6 +148,7 @@ private slots:
     void integerSourceGoesOutAsItsOwnSamples();
     void playbackMovesToTheChosenOutput_data();
     void playbackMovesToTheChosenOutput();
+    void pauseAndPlayWhileTheOutputReopens();
 };
 
 void AudioOutputTest::init()
@@ -505,4 +506,27 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)
+// The player pauses and resumes on the main thread while the song's own thread opens the output
+// anew for each song (songs skipped in a hurry): the output holds together.
+void AudioOutputTest::pauseAndPlayWhileTheOutputReopens()
+{
+    PulseAudioSink sink;
+    std::atomic<bool> reopening{true};
+    std::thread songs([&sink, &reopening] {
+        QString errorText;
+        for (int song = 0; song < 150; ++song)
+            sink.open(AudioFormat{song % 2 ? 48000 : 44100, 2}, &errorText);
+        sink.close();
+        reopening = false;
+    });
+    bool paused = false;
+    while (reopening) {
+        paused = !paused;
+        sink.setPaused(paused);
+        sink.heardPosition();
+    }
+    songs.join();
+    QVERIFY(!sink.isOpen());
+}
+
 #include "tst_audiooutput.moc"

@@ -92,6 +92,7 @@ bool PulseAudioSink::serverAnswers()
 
 void PulseAudioSink::setOutputDevice(const QByteArray &deviceId)
 {
+    const std::lock_guard loopGuard(m_loopMutex);
     if (!m_loop) {
         m_deviceId = deviceId;
         return;
@@ -110,6 +111,7 @@ void PulseAudioSink::setOutputDevice(const QByteArray &deviceId)
 
 bool PulseAudioSink::startOutput(const AudioFormat &format, QString *errorText)
 {
+    const std::lock_guard loopGuard(m_loopMutex);
     m_format = format;
     m_samples.assign(size_t(format.sampleRate * kMostSecondsPerWrite) * size_t(format.channelCount), 0.0f);
     m_loop = pa_threaded_mainloop_new();
@@ -134,6 +136,7 @@ bool PulseAudioSink::startOutput(const AudioFormat &format, QString *errorText)
 
 void PulseAudioSink::stopOutput()
 {
+    const std::lock_guard loopGuard(m_loopMutex);
     pa_threaded_mainloop_lock(m_loop);
     dropConnection();
     if (m_check) {
@@ -149,6 +152,7 @@ void PulseAudioSink::stopOutput()
 
 void PulseAudioSink::applyPaused()
 {
+    const std::lock_guard loopGuard(m_loopMutex);
     if (!m_loop)
         return;
     pa_threaded_mainloop_lock(m_loop);
@@ -173,6 +177,7 @@ void PulseAudioSink::applyPaused()
 // written, and never goes back: it would run ahead of the sound for good.)
 qint64 PulseAudioSink::deviceQueuedFrames() const
 {
+    const std::lock_guard loopGuard(m_loopMutex);
     if (!m_loop)
         return 0;
     pa_threaded_mainloop_lock(m_loop);

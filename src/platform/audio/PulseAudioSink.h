@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -69,7 +70,11 @@ private:
     void lose(int error);
     bool streamReady() const;
 
-    // Immutable while the output is open.
+    // The connection's loop is made and ended on the thread that opens the output while the
+    // player pauses, resumes, moves the output and asks the heard position from others; each of
+    // them holds this while it uses the loop, so none can lock a loop that is being freed. Taken
+    // before the connection's lock, never from within the loop.
+    mutable std::mutex m_loopMutex;
     pa_threaded_mainloop *m_loop = nullptr;
     AudioFormat m_format;
     // Guarded by the connection's lock.
