@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -38,6 +39,7 @@ private slots:
     void equalizerStatusRowAsksForTheEqualizer();
     void songRowsShowTitlesAsWritten_data();
     void songRowsShowTitlesAsWritten();
+    void levelBarsLetGoQuietly();
 
 private:
     // Shows |qml| (one root item of 400 × 200 points, importing QtQuick and Lyrabox) in a window.
@@ -324,6 +326,26 @@ void TestComponentInteraction::songRowsShowTitlesAsWritten()
     QVERIFY(title);
     QCOMPARE(title->property("text").toString(), asWritten->property("text").toString());
     QCOMPARE(title->property("contentWidth").toReal(), asWritten->property("contentWidth").toReal());
+}
+
+// The level bars over the playing song's artwork are let go one by one when their row goes (a
+// library that changed under a playing song): a bar out of its row says nothing.
+void TestComponentInteraction::levelBarsLetGoQuietly()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|RhythmBarsOverlay")));
+    QQuickItem *overlay = show("RhythmBarsOverlay { width: 50; height: 50; isAnimating: true; levels: [0.5, 0.5, 0.9, 0.9, 0.2, 0.2, 0.7, 0.7] }");
+    QVERIFY(overlay);
+    QList<QQuickItem *> bars;
+    for (QQuickItem *child : overlay->childItems()) {
+        if (child->inherits("QQuickRow"))
+            bars = child->childItems();
+    }
+    QVERIFY(bars.size() >= 4);
+    for (QQuickItem *bar : bars)
+        bar->setParentItem(nullptr);
+    QCoreApplication::processEvents();
+    for (QQuickItem *bar : bars)
+        bar->setParentItem(overlay);
 }
 
 QTEST_MAIN(TestComponentInteraction)
