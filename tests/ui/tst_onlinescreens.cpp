@@ -437,6 +437,28 @@ void TestOnlineScreens::screensInEveryTheme()
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(shown(u"searchResultRow_晴天"_s));
     screenshot(name + u"-online-search"_s);
+
+    // The search tab's own results: every card lies whole inside the list, its right edge too.
+    delete m_screen;
+    m_screen = nullptr;
+    APIConfigService::shared().setBaseURL(m_server->baseURL());
+    openOnlineSearch();
+    click(u"searchField"_s);
+    m_driver->typeKeys(u"周杰伦"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"onlineResult0"_s));
+    const QQuickItem *results = item(u"onlineResults"_s);
+    QVERIFY(results);
+    const QRectF seen = results->mapRectToScene(results->boundingRect());
+    for (int index = 0; QQuickItem *card = item(u"onlineResult%1"_s.arg(index)); ++index) {
+        const QRectF drawn = card->mapRectToScene(card->childrenRect().united(card->boundingRect()));
+        QVERIFY2(drawn.left() >= seen.left() && drawn.right() <= seen.right(),
+                 qPrintable(u"onlineResult%1: %2–%3 in %4–%5"_s.arg(index).arg(drawn.left()).arg(drawn.right())
+                                .arg(seen.left()).arg(seen.right())));
+    }
+    screenshot(name + u"-search-online-results"_s);
+    click(u"clearButton"_s);
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
 }
 
 QTEST_MAIN(TestOnlineScreens)
