@@ -4,7 +4,9 @@
 #include "platform/medialibrary/MusicFolderMount.h"
 #include "platform/medialibrary/SystemMusicLibrary.h"
 #include "services/library/MediaLibraryService.h"
+#include "support/BindMount.h"
 #include "support/SanitizerBuild.h"
+#include "support/SmallFileSystem.h"
 #include "support/TaggedAudioFixtures.h"
 
 #include <QDir>
@@ -164,8 +166,12 @@ private slots:
     void folderOutOfReachKeepsTheIndex_data();
     void folderOutOfReachKeepsTheIndex();
     void emptyMountPointKeepsTheIndex();
+    void realMountPointLeftEmptyKeepsTheIndex_data();
+    void realMountPointLeftEmptyKeepsTheIndex();
     void fstabNamesMountPoints_data();
     void fstabNamesMountPoints();
+    void mountinfoNamesMountPoints_data();
+    void mountinfoNamesMountPoints();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -577,6 +583,61 @@ void TestMusicFolderIndex::emptyMountPointKeepsTheIndex()
     QCOMPARE(contentsOf(indexPath()), index);
 }
 
+// The same with real mounts, whatever lies on the folder: a disk of its own, or a folder of the
+// same disk bound onto it, which leaves the folder its parent's device number.
+void TestMusicFolderIndex::realMountPointLeftEmptyKeepsTheIndex_data()
+{
+    QTest::addColumn<bool>("ownFileSystem");
+    QTest::addRow("a file system of its own") << true;
+    QTest::addRow("a folder of the same disk bound on it") << false;
+}
+
+void TestMusicFolderIndex::realMountPointLeftEmptyKeepsTheIndex()
+{
+    QFETCH(bool, ownFileSystem);
+    std::optional<SmallFileSystem> ownDisk;
+    QString disk = m_music->path();
+    if (ownFileSystem) {
+        ownDisk.emplace();
+        if (!ownDisk->isMounted())
+            QSKIP(qPrintable(ownDisk->failureReason()));
+        disk = ownDisk->path();
+        TaggedAudioFixtures::place("tagged.mp3", disk, "night.mp3");
+        TaggedAudioFixtures::place("tagged.flac", disk + "/古典/四季", "spring.flac");
+        TaggedAudioFixtures::place("plain.wav", disk + "/loose", "Loose Tone.wav");
+    }
+    const QString music = m_data->filePath("音乐");
+    const QString keptIndex = m_data->filePath("mounted.index");
+    QVERIFY(QDir().mkdir(music));
+    std::optional<BindMount> mounted(std::in_place, disk, music);
+    if (!mounted->isMounted())
+        QSKIP(qPrintable(mounted->failureReason()));
+    {
+        Start indexed(music, keptIndex, m_log);
+        indexed.load();
+    }
+    QCOMPARE(m_log.takePaths().size(), 3);
+    const QByteArray index = contentsOf(keptIndex);
+
+    mounted.reset();
+    Start running(music, keptIndex, m_log, std::chrono::milliseconds(1500), std::chrono::milliseconds(50));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^⚠️ 无法访问音乐文件夹，保留上次的索引: "));
+    running.load();
+    QCOMPARE(titlesOf(running.service.songs()), (QStringList{"Loose Tone", "夜航 Night Drive", "春日 Spring"}));
+    QVERIFY(running.service.isFolderOutOfReach());
+    QCOMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::denied);
+    QCOMPARE(contentsOf(keptIndex), index);
+
+    mounted.emplace(disk, music);
+    QVERIFY(mounted->isMounted());
+    QTRY_COMPARE(running.service.authorizationStatus(), SystemMusicLibrary::AuthorizationStatus::authorized);
+    QTRY_VERIFY(!running.service.isLoading());
+    QVERIFY(!running.service.isFolderOutOfReach());
+    QCOMPARE(m_log.takePaths(), QStringList());
+    QCOMPARE(running.service.songs().size(), 3);
+    QCOMPARE(contentsOf(keptIndex), index);
+}
+
 void TestMusicFolderIndex::fstabNamesMountPoints_data()
 {
     QTest::addColumn<QByteArray>("fstab");
@@ -602,6 +663,28 @@ void TestMusicFolderIndex::fstabNamesMountPoints()
     QFETCH(QString, folder);
     QFETCH(bool, listed);
     QCOMPARE(MusicFolderMount::fstabLists(fstab, folder), listed);
+}
+
+void TestMusicFolderIndex::mountinfoNamesMountPoints_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("listed");
+    QTest::addRow("a disk's folder") << "/media/音乐" << true;
+    QTest::addRow("a folder bound from another") << "/home/user/My Music" << true;
+    QTest::addRow("the folder that is bound elsewhere") << "/srv/music" << false;
+    QTest::addRow("a folder below a mount point") << "/media/音乐/专辑" << false;
+    QTest::addRow("not there") << "/home/user/Music" << false;
+}
+
+// The bound folder's own path stands in the fourth field, the place it is bound to in the fifth.
+void TestMusicFolderIndex::mountinfoNamesMountPoints()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, listed);
+    const QByteArray mountinfo = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                                 "41 28 8:17 / /media/音乐 rw,nosuid shared:30 - ext4 /dev/sdb1 rw\n"
+                                 "46 28 254:0 /srv/music /home/user/My\\040Music rw,relatime - ext4 /dev/vda rw\n";
+    QCOMPARE(MusicFolderMount::mountinfoLists(mountinfo, folder), listed);
 }
 
 QTEST_GUILESS_MAIN(TestMusicFolderIndex)

@@ -18,8 +18,8 @@
 // on the thread pool and works on values only; SystemMusicLibrary hands them from one to the next.
 namespace MusicFolderCheck {
 
-// Whether a file system is mounted on the folder now (MusicFolderMount::isMounted, or a test's
-// stand-in: a test cannot mount).
+// Whether something is mounted on the folder now (MusicFolderMount::isMounted, or a stand-in for
+// a test that cannot mount).
 using MountCheck = std::function<bool(const QString &folder)>;
 
 // The music folder and what tells whether it can be reached.

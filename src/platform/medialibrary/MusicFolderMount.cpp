@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <sys/stat.h>
 
 namespace {
 
-// fstab writes a blank, a tab or a backslash in a path as an octal escape (\040, \011, \134).
+// fstab and mountinfo write a blank, a tab or a backslash in a path as an octal escape (\040, \011, \134).
 QString unescaped(const QByteArray &field)
 {
     QByteArray bytes;
@@ -28,6 +29,28 @@ QString unescaped(const QByteArray &field)
     return QFile::decodeName(bytes);
 }
 
+// Whether a line of a table of mounts names the folder in its field at `field` (from 0, fields
+// parted by blanks or tabs); lines starting with '#' are comments.
+bool namesFolder(const QByteArray &table, qsizetype field, const QString &folder)
+{
+    const QString wanted = QDir::cleanPath(folder);
+    for (const QByteArray &line : table.split('\n')) {
+        const QByteArray entry = line.simplified();
+        if (entry.isEmpty() || entry.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = entry.split(' ');
+        if (fields.size() > field && QDir::cleanPath(unescaped(fields.at(field))) == wanted)
+            return true;
+    }
+    return false;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 namespace MusicFolderMount {
@@ -39,27 +62,25 @@ bool isMounted(const QString &folder)
     struct stat parent{};
     if (::stat(path.constData(), &self) != 0 || ::stat((path + "/..").constData(), &parent) != 0)
         return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    if (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino)
+        return true;
+    return mountinfoLists(contentsOf(QStringLiteral("/proc/self/mountinfo")), QFileInfo(folder).canonicalFilePath());
+}
+
+bool mountinfoLists(const QByteArray &mountinfo, const QString &folder)
+{
+    // "36 35 98:0 /source /mount/point rw,noatime - ext4 /dev/sda1 rw": the fifth field.
+    return !folder.isEmpty() && namesFolder(mountinfo, 4, folder);
 }
 
 bool isListedInFstab(const QString &folder)
 {
-    QFile fstab(QStringLiteral("/etc/fstab"));
-    return fstab.open(QIODevice::ReadOnly) && fstabLists(fstab.readAll(), folder);
+    return fstabLists(contentsOf(QStringLiteral("/etc/fstab")), folder);
 }
 
 bool fstabLists(const QByteArray &fstab, const QString &folder)
 {
-    const QString wanted = QDir::cleanPath(folder);
-    for (const QByteArray &line : fstab.split('\n')) {
-        const QByteArray entry = line.simplified();
-        if (entry.isEmpty() || entry.startsWith('#'))
-            continue;
-        const QList<QByteArray> fields = entry.split(' ');
-        if (fields.size() >= 2 && QDir::cleanPath(unescaped(fields.at(1))) == wanted)
-            return true;
-    }
-    return false;
+    return namesFolder(fstab, 1, folder);
 }
 
 } // namespace MusicFolderMount

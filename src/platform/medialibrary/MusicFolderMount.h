@@ -9,9 +9,14 @@
 // folder is a mount point now, and whether the system means it to be one. Any thread.
 namespace MusicFolderMount {
 
-// A file system is mounted on the folder: it lies on another device than its parent (or it is
-// the root). False when the folder cannot be looked at.
+// Something is mounted on the folder: it lies on another device than its parent (or it is the
+// root), or the process's table of mounts names it, as it does a folder of the same disk bound
+// there (mount --bind), which keeps its parent's device. False when the folder cannot be looked at.
 bool isMounted(const QString &folder);
+
+// The same, for the text of /proc/self/mountinfo (blanks in its paths written as \040) and the
+// folder's path with its links resolved, as the table writes it.
+bool mountinfoLists(const QByteArray &mountinfo, const QString &folder);
 
 // The folder is named as a mount point in /etc/fstab, mounted or not.
 bool isListedInFstab(const QString &folder);
