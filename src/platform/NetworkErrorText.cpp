@@ -1,5 +1,7 @@
 #include "platform/NetworkErrorText.h"
 
+#include "platform/DesktopProxy.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QString NetworkErrorText::text(QNetworkReply::NetworkError error)
@@ -28,10 +30,12 @@ QString NetworkErrorText::text(QNetworkReply::NetworkError error)
     case QNetworkReply::InsecureRedirectError:
         return u"服务器试图转到不安全的地址，已拒绝"_s;
     case QNetworkReply::ProxyConnectionRefusedError:
+        return u"代理服务器拒绝连接，请检查代理设置"_s;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return u"代理服务器要求身份验证，请检查代理设置"_s;
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
         return u"代理服务器连接失败"_s;
     case QNetworkReply::ContentAccessDenied:
@@ -61,6 +65,14 @@ QString NetworkErrorText::text(QNetworkReply::NetworkError error)
     return u"网络错误（代码 %1）"_s.arg(int(error));
 }
 
+QString NetworkErrorText::text(const QNetworkReply &reply)
+{
+    if (reply.error() == QNetworkReply::ConnectionRefusedError
+        && DesktopProxy::proxyFor(reply.url()).type() != QNetworkProxy::NoProxy)
+        return text(QNetworkReply::ProxyConnectionRefusedError);
+    return text(reply.error());
+}
+
 QString NetworkErrorText::httpStatusText(int status)
 {
     QString meaning;
@@ -74,5 +86,17 @@ QString NetworkErrorText::httpStatusText(int status)
         meaning = u"服务器内部错误，请稍后重试"_s;
     else
         meaning = u"服务器的回应无法处理"_s;
+    return u"%1（HTTP %2）"_s.arg(meaning).arg(status);
+}
+
+QString NetworkErrorText::proxyStatusText(int status)
+{
+    QString meaning;
+    if (status == 407)
+        meaning = text(QNetworkReply::ProxyAuthenticationRequiredError);
+    else if (status >= 500 && status < 600)
+        meaning = u"代理服务器无法连接到服务器"_s;
+    else
+        meaning = u"代理服务器拒绝了请求"_s;
     return u"%1（HTTP %2）"_s.arg(meaning).arg(status);
 }

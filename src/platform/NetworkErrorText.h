@@ -13,6 +13,11 @@ public:
     NetworkErrorText() = delete;
 
     static QString text(QNetworkReply::NetworkError error);
+    // The reply's error. A request that goes by the desktop's proxy connects to the proxy alone, so
+    // a connection refused is the proxy's (Qt tells it as the server's for an "http" address).
+    static QString text(const QNetworkReply &reply);
     // A reply whose status says the request failed (a download that got an error page).
     static QString httpStatusText(int status);
+    // A proxy that answered the request for a way to the server (CONNECT) with this status.
+    static QString proxyStatusText(int status);
 };

@@ -91,6 +91,10 @@ private:
         const QByteArray &method = requestLine.at(0);
         const QByteArray &target = requestLine.at(1);
         m_proxy.m_requests.append(Request{method, target});
+        if (!m_proxy.m_refusal.isEmpty()) {
+            refuse(m_proxy.m_refusal);
+            return;
+        }
         if (method == "CONNECT") {
             const QUrl authority(QStringLiteral("//") + QString::fromLatin1(target));
             if (!isThisMachine(authority.host()) || authority.port() <= 0) {

@@ -15,6 +15,9 @@ class QTcpServer;
 // the bytes pass untouched. Every request it carried is recorded. It reaches servers on this
 // machine only: any other host is answered with 502, and no byte leaves the machine.
 //
+// Told to, it refuses every request with a status of its own instead (a proxy whose rules forbid
+// the way), recording it all the same.
+//
 // Each connection carries one request, as the test servers' do: both sides are told
 // "Connection: close".
 //
@@ -40,6 +43,8 @@ public:
     // "http://127.0.0.1:<port>", the value of a proxy variable.
     QUrl address() const;
     QList<Request> requests() const { return m_requests; }
+    // From now on every request, CONNECT too, is answered with this status ("403 Forbidden").
+    void refuseEveryRequest(const QByteArray &status) { m_refusal = status; }
 
 private:
     class Connection;
@@ -48,4 +53,5 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     QList<Request> m_requests;
+    QByteArray m_refusal;
 };

@@ -10,6 +10,7 @@
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,6 +87,15 @@ const QByteArray kListing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:mult
                             "</D:resourcetype></D:prop></D:propstat></D:response>"
                             "<D:response><D:href>/dav/a.mp3</D:href></D:response></D:multistatus>";
 
+// A loopback address where nothing listens, as a proxy that is not running leaves it.
+QUrl addressNobodyListensAt()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return {};
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(closed.serverPort()));
+}
+
 } // namespace
 
 class TestDesktopProxy : public QObject
@@ -97,6 +107,9 @@ private slots:
     void decisionFollowsTheVariables();
     void listingAndPlaybackTakeTheSameRoad_data();
     void listingAndPlaybackTakeTheSameRoad();
+    void failingProxyIsNamedByTheListing_data();
+    void failingProxyIsNamedByTheListing();
+    void downloadNamesAProxyNotThere();
 };
 
 void TestDesktopProxy::decisionFollowsTheVariables_data()
@@ -254,6 +267,84 @@ void TestDesktopProxy::listingAndPlaybackTakeTheSameRoad()
             QCOMPARE(request.target, nas.url(i < listingRequests ? u"/dav/"_s : u"/dav/a.mp3"_s).toEncoded());
         }
     }
+}
+
+void TestDesktopProxy::failingProxyIsNamedByTheListing_data()
+{
+    QTest::addColumn<bool>("tls");
+    // What the proxy answers every request with; empty: nothing listens at its address.
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("error");
+    const QString notListening = u"网络错误: 代理服务器拒绝连接，请检查代理设置"_s;
+    QTest::addRow("http, nothing listens at the proxy") << false << QByteArray() << notListening;
+    QTest::addRow("https, nothing listens at the proxy") << true << QByteArray() << notListening;
+    QTest::addRow("https, the proxy forbids the tunnel")
+        << true << QByteArray("403 Forbidden") << u"网络错误: 代理服务器拒绝了请求（HTTP 403）"_s;
+    QTest::addRow("https, the proxy wants its account") << true << QByteArray("407 Proxy Authentication Required")
+                                                        << u"网络错误: 代理服务器要求身份验证，请检查代理设置（HTTP 407）"_s;
+    QTest::addRow("https, the proxy cannot reach the server")
+        << true << QByteArray("502 Bad Gateway") << u"网络错误: 代理服务器无法连接到服务器（HTTP 502）"_s;
+}
+
+// A proxy that is not there, or that will not open the way to the server, is what the listing
+// names, not the server behind it.
+void TestDesktopProxy::failingProxyIsNamedByTheListing()
+{
+    QFETCH(bool, tls);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, error);
+    TestCertificateAuthority authority;
+    TestHttpServer nas;
+    if (tls) {
+        QVERIFY(authority.isValid());
+        authority.trustInThisProcess();
+        QVERIFY(nas.listenTls(authority.serverConfiguration()));
+    } else {
+        QVERIFY(nas.listen());
+    }
+    nas.route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) { return TestHttpResponse::text(207, kListing, "application/xml"); });
+    TestHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.refuseEveryRequest(refusal);
+    const QByteArray proxyAddress = (refusal.isEmpty() ? addressNobodyListensAt() : proxy.address()).toEncoded();
+    QVERIFY(!proxyAddress.isEmpty());
+    const ProxyEnvironment environment({{"http_proxy", proxyAddress}, {"https_proxy", proxyAddress}});
+
+    TestHome home;
+    const auto defaults = home.openDefaults();
+    QHash<QString, QString> keychain;
+    WebDAVService service(WebDAVService::Dependencies{defaults.get(), memoryKeychain(keychain)});
+    const WebDAVConfig config(QUuid::createUuid(), u"家里"_s, nas.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
+    QVERIFY(!service.saveConfig(config, u"pw"_s));
+    bool scanned = false;
+    service.scanMusic(config, [&scanned] { scanned = true; });
+    QVERIFY(QTest::qWaitFor([&scanned] { return scanned; }, 20000));
+    QCOMPARE(service.error().value_or(u"(none)"_s), error);
+    QCOMPARE(proxy.requests().size(), refusal.isEmpty() ? 0 : 1);
+    QCOMPARE(nas.requests().size(), 0);
+}
+
+// A song's download by a proxy that is not there names the proxy too (Qt's network manager tells
+// the refusal of an "http" address's proxy as the server's).
+void TestDesktopProxy::downloadNamesAProxyNotThere()
+{
+    TestHttpServer nas;
+    QVERIFY(nas.listen());
+    const QByteArray proxyAddress = addressNobodyListensAt().toEncoded();
+    QVERIFY(!proxyAddress.isEmpty());
+    const ProxyEnvironment environment({{"http_proxy", proxyAddress}});
+    TestHome home;
+    QNetworkAccessManager network;
+    DesktopProxy::use(network);
+    WebDAVStreamingService streaming(network, WebDAVCache(home.filePath(u"cache"_s)));
+    QSignalSpy failed(&streaming, &WebDAVStreamingService::downloadFailed);
+    QUrl song = nas.url(u"/dav/a.mp3"_s);
+    song.setUserName(u"用户"_s);
+    song.setPassword(u"pw"_s);
+    QVERIFY(streaming.createStreamingAsset(song));
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(failed.constFirst().at(1).toString(), u"代理服务器拒绝连接，请检查代理设置"_s);
+    QCOMPARE(nas.requests().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopProxy)

@@ -116,7 +116,7 @@ void NetworkAudioStream::onFinished()
     if (!m_reply || !m_file->failureReason().isEmpty())
         return;
     if (m_reply->error() != QNetworkReply::NoError || !m_accepted) {
-        fail(m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error())
+        fail(m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(*m_reply)
                                                         : u"服务器的回应无法处理"_s);
         return;
     }

@@ -149,7 +149,7 @@ void RangeFetcher::endFetch(bool refused)
     if (m_reply) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reason = m_reply->error() != QNetworkReply::NoError && m_reply->error() != QNetworkReply::OperationCanceledError
-                     ? NetworkErrorText::text(m_reply->error())
+                     ? NetworkErrorText::text(*m_reply)
                      : NetworkErrorText::httpStatusText(status);
         m_reply->disconnect(this);
         m_reply->abort();

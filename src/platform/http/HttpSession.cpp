@@ -66,6 +66,22 @@ QNetworkReply::NetworkError networkError(CURLcode code)
     }
 }
 
+// A failure that was the proxy's is told as one: the proxy was not there (the server is reached
+// only through it), or it answered CONNECT with a refusal, which libcurl reports as a failed
+// receive or connection, as it would the server's own.
+void blameProxy(CURL *easy, CURLcode code, bool throughProxy, HttpSession::Outcome &outcome)
+{
+    long connectStatus = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+    if (connectStatus >= 300) {
+        outcome.proxyStatus = int(connectStatus);
+        outcome.error = connectStatus == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
+                                             : QNetworkReply::ProxyConnectionRefusedError;
+    } else if (code == CURLE_COULDNT_CONNECT && throughProxy) {
+        outcome.error = QNetworkReply::ProxyConnectionRefusedError;
+    }
+}
+
 // The authorities Qt's default configuration adds (a test's own, say), as PEM for libcurl; the
 // system's own are read by libcurl itself.
 QByteArray trustedAuthorities()
@@ -128,6 +144,7 @@ private:
         curl_slist *fields = nullptr;
         QByteArray address;
         QByteArray requestBody;
+        bool throughProxy = false;
         Outcome outcome;
         qsizetype headSize = 0;
         bool headTooLarge = false;
@@ -269,6 +286,7 @@ void HttpSession::Worker::start(quint64 id, Request request)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     const QNetworkProxy proxy = DesktopProxy::proxyFor(request.address);
+    transfer->throughProxy = proxy.type() != QNetworkProxy::NoProxy;
     curl_easy_setopt(easy, CURLOPT_PROXY, curlProxyAddress(proxy).constData());
     if (!proxy.user().isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user().toUtf8().constData());
@@ -366,6 +384,7 @@ void HttpSession::Worker::complete(CURL *easy, CURLcode code)
         outcome = Outcome{QNetworkReply::NoError, true};
     } else if (code != CURLE_OK) {
         outcome = Outcome{transfer->headTooLarge ? QNetworkReply::ProtocolFailure : networkError(code)};
+        blameProxy(easy, code, transfer->throughProxy, outcome);
     } else {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

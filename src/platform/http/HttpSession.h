@@ -25,7 +25,8 @@
 // a head past kMaxHeadSize is malformed, and a transfer that makes no progress for the policy's
 // stallTimeout ends with a time-out. Redirects are not followed and no credentials are added:
 // where a redirect may lead and what answers a challenge stay with the caller. Transport failures
-// are told in QNetworkReply's terms, so callers keep one set of texts for them.
+// are told in QNetworkReply's terms, so callers keep one set of texts for them; a request that
+// goes by a proxy connects only to the proxy, so a connection refused then is the proxy's.
 //
 // Thread of its creation (with an event loop). done runs there, once, later than send(), unless
 // the request is cancelled or the session deleted first. Deleting the session ends its requests
@@ -58,6 +59,9 @@ public:
         // The header fields of the final response, in the order sent, names as sent.
         QList<QPair<QByteArray, QByteArray>> fields;
         QByteArray body;
+        // The status a proxy answered CONNECT with when it would not open the way to an "https"
+        // server (403, 407, 502 …); 0 otherwise. The error is then a proxy's.
+        int proxyStatus = 0;
 
         // Every value of the field (names compared without case) joined by ", "; empty when absent.
         QByteArray value(QByteArrayView name) const;

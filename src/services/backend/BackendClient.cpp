@@ -65,7 +65,7 @@ void BackendClient::watch(QNetworkReply *reply, Done done)
             result.transportError = QStringLiteral("服务器的回应过大");
         } else if (reply->error() != QNetworkReply::NoError && result.status == 0) {
             result.transportFailed = true;
-            result.transportError = NetworkErrorText::text(reply->error());
+            result.transportError = NetworkErrorText::text(*reply);
         } else if (result.status == 200) {
             result.body = reply->readAll();
         }

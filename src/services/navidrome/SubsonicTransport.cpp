@@ -75,7 +75,7 @@ void SubsonicTransport::get(const QUrl &address, const QString &httpFailureText,
     connect(reply, &QNetworkReply::finished, this, [reply, finish, httpFailureText] {
         if (reply->error() != QNetworkReply::NoError
             && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) {
-            finish(NavidromeServiceError(NetworkErrorText::text(reply->error())));
+            finish(NavidromeServiceError(NetworkErrorText::text(*reply)));
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -85,7 +85,7 @@ void SubsonicTransport::get(const QUrl &address, const QString &httpFailureText,
         }
         if (reply->error() != QNetworkReply::NoError) {
             // The status was fine but the body broke off on the way.
-            finish(NavidromeServiceError(NetworkErrorText::text(reply->error())));
+            finish(NavidromeServiceError(NetworkErrorText::text(*reply)));
             return;
         }
         finish(reply->readAll());

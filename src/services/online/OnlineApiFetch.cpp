@@ -67,7 +67,7 @@ OnlineApiFetch::OnlineApiFetch(QNetworkReply *reply, const Limits &limits, QObje
         onData();
         if (m_reply->error() != QNetworkReply::NoError
             && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) {
-            fail(NetworkErrorText::text(m_reply->error()));
+            fail(NetworkErrorText::text(*m_reply));
             return;
         }
         // An HTTP error status is a reply like any other: its body is what the server said.

@@ -206,7 +206,7 @@ void WebDAVDownload::onFinished()
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError || m_status == 0) {
-        const QString reason = m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(m_reply->error()) : u"无效的响应"_s;
+        const QString reason = m_reply->error() != QNetworkReply::NoError ? NetworkErrorText::text(*m_reply) : u"无效的响应"_s;
         qCInfo(lcWebDAV).noquote() << u"❌ WebDAV Streaming: 下载失败 - "_s + reason;
         fail(reason);
         return;

@@ -109,7 +109,9 @@ void WebDAVListing::exchangeFinished(const QUrl &address, HttpSession::Outcome o
         return;
     }
     if (outcome.error != QNetworkReply::NoError) {
-        finish(PropfindResult{WebDAVError::networkError(NetworkErrorText::text(outcome.error)), {}, {}});
+        const QString reason = outcome.proxyStatus != 0 ? NetworkErrorText::proxyStatusText(outcome.proxyStatus)
+                                                        : NetworkErrorText::text(outcome.error);
+        finish(PropfindResult{WebDAVError::networkError(reason), {}, {}});
         return;
     }
     const int status = outcome.status;
