@@ -37,14 +37,15 @@ Q_MOC_INCLUDE("services/player/AudioPlayerService.h")
 //
 // What the screens use of it: the view models that show the whole library (library tab, album and
 // artist pages, search, playlist detail, import) take `catalog()` and the services from here, with
-// `refreshAllData()` and the play actions that hand a library list as the queue; the root container
-// takes `uiRefreshToken()`, the mini player `progress()` and the transport actions. QML reads it only
+// `refreshAllData()` and the actions playSong, playSongFromAlbum, playSongFromArtist and
+// playOnlineSong; the root container takes `uiRefreshToken()`, the mini player `progress()` and the
+// transport actions. QML reads it only
 // for what the window itself needs: the player (song rows, now playing), the media keys' play/pause,
 // previous and next, and whether a song is current (the mini player). The player is a shared service
 // like the others: most view models of playback take it themselves, not through here.
 //
 // The rest is the type's whole interface, kept complete and tested although no screen uses it: the
-// catalogue's lists and look-ups read through, the summaries of the playing song, the remaining
+// catalogue's lists and look-ups read through, `currentSongTitle` and `currentArtist`, the remaining
 // actions, and the published values `selectedTab`, `showNowPlaying`, `searchQuery`,
 // `selectedPlatform` and `librarySection`. Of those, only the search query and platform are read
 // (by searchLocal and searchOnline); the root container and the tabs keep their own tab, layer and
