@@ -120,7 +120,8 @@ private slots:
     void summariesOfThePlayingSong_data();
     void summariesOfThePlayingSong();
     void tabsAndSectionsHaveTheirTitles();
-    void tabAndLayerAreTheShells();
+    void tabAndLayerAreItsOwn_data();
+    void tabAndLayerAreItsOwn();
     void ownStateIsPublishedOnEveryAssignment();
     void listsAndLookupsAreTheCatalogues();
     void searchLocalFallsBackToTheQuery();
@@ -159,8 +160,7 @@ void TestLyraboxViewModel::startsWithNothingPlaying()
     QVERIFY(!viewModel->uiRefreshToken().isNull());
     QCOMPARE(viewModel->currentSongTitle(), QStringLiteral("未在播放"));
     QCOMPARE(viewModel->currentArtist(), QString());
-    // Without a shell: the library tab, the layer closed.
-    QCOMPARE(viewModel->selectedTab(), std::optional(LyraboxViewModel::Tab::Library));
+    QCOMPARE(viewModel->selectedTab(), LyraboxViewModel::Tab::Library);
     QVERIFY(!viewModel->showNowPlaying());
     QCOMPARE(viewModel->searchQuery(), QString());
     QCOMPARE(viewModel->selectedPlatform(), MusicPlatform(MusicPlatform::netease));
@@ -236,60 +236,52 @@ void TestLyraboxViewModel::tabsAndSectionsHaveTheirTitles()
     }
 }
 
-// The tab and the now-playing layer are the root container's: the view model reads and writes the
-// shell's state, and a change on either side is one change notice on both.
-void TestLyraboxViewModel::tabAndLayerAreTheShells()
+void TestLyraboxViewModel::tabAndLayerAreItsOwn_data()
+{
+    QTest::addColumn<LyraboxViewModel::Tab>("written");
+    QTest::addColumn<ContentViewModel::Tab>("shown");
+
+    // Each tab written, while the root container shows one of another name or one with no case
+    // here.
+    QTest::addRow("资料库 while 设置 is shown") << LyraboxViewModel::Tab::Library << ContentViewModel::Tab::Settings;
+    QTest::addRow("在线 while 歌单 is shown") << LyraboxViewModel::Tab::Online << ContentViewModel::Tab::Playlists;
+    QTest::addRow("歌单 while 网盘 is shown") << LyraboxViewModel::Tab::Playlists << ContentViewModel::Tab::WebDAV;
+    QTest::addRow("搜索 while 资料库 is shown") << LyraboxViewModel::Tab::Search << ContentViewModel::Tab::Library;
+}
+
+// The selected tab and the now-playing flag are the view model's own values: the root container's
+// tab and layer neither show through them nor follow them, and every tab written reads back.
+void TestLyraboxViewModel::tabAndLayerAreItsOwn()
 {
     using Tab = LyraboxViewModel::Tab;
-    using ShellTab = ContentViewModel::Tab;
+    QFETCH(Tab, written);
+    QFETCH(ContentViewModel::Tab, shown);
     Library library;
     auto viewModel = library.makeViewModel();
     NotificationCenter notifications;
-    auto shell = std::make_unique<ContentViewModel>(*viewModel, *library.defaults, notifications);
+    ContentViewModel root(*viewModel, *library.defaults, notifications);
     QSignalSpy tabs(viewModel.get(), &LyraboxViewModel::selectedTabChanged);
     QSignalSpy layers(viewModel.get(), &LyraboxViewModel::showNowPlayingChanged);
-    QSignalSpy shellTabs(shell.get(), &ContentViewModel::selectedTabChanged);
 
-    shell->handleTabSelection(ShellTab::Search);
-    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Search));
-    QCOMPARE(viewModel->property("selectedTab").value<Tab>(), Tab::Search);
-    viewModel->setSelectedTab(Tab::Playlists);
-    QCOMPARE(shell->selectedTab(), ShellTab::Playlists);
-    QCOMPARE(tabs.count(), 2);
-    QCOMPARE(shellTabs.count(), 2);
-    // The same tab again is still an assignment.
-    viewModel->setSelectedTab(Tab::Playlists);
-    QCOMPARE(tabs.count(), 3);
-    // 在线 is none of the shell's tabs: the shell keeps its tab.
-    viewModel->setSelectedTab(Tab::Online);
-    QCOMPARE(shell->selectedTab(), ShellTab::Playlists);
-    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Playlists));
-    QCOMPARE(tabs.count(), 4);
-    // The shell's cloud and settings tabs have no case here.
-    shell->handleTabSelection(ShellTab::Settings);
-    QCOMPARE(viewModel->selectedTab(), std::nullopt);
-    QVERIFY(!viewModel->property("selectedTab").isValid());
+    root.handleTabSelection(shown);
+    root.setShowNowPlaying(true);
+    QCOMPARE(viewModel->selectedTab(), Tab::Library);
+    QCOMPARE(viewModel->property("selectedTab").value<Tab>(), Tab::Library);
+    QVERIFY(!viewModel->showNowPlaying());
+    QCOMPARE(tabs.count(), 0);
+    QCOMPARE(layers.count(), 0);
 
-    shell->setShowNowPlaying(true);
+    viewModel->setSelectedTab(written);
+    QCOMPARE(viewModel->selectedTab(), written);
+    QVERIFY(viewModel->setProperty("selectedTab", QVariant::fromValue(written)));
+    QCOMPARE(viewModel->property("selectedTab").value<Tab>(), written);
+    root.setShowNowPlaying(false);
+    viewModel->setShowNowPlaying(true);
     QVERIFY(viewModel->showNowPlaying());
-    viewModel->setShowNowPlaying(false);
-    QVERIFY(!shell->showNowPlaying());
-    QVERIFY(viewModel->setProperty("showNowPlaying", true));
-    QVERIFY(shell->showNowPlaying());
-    QCOMPARE(layers.count(), 3);
-
-    // A shell made later (a rebuilt window) is the one read; once it is gone the state is the
-    // initial one again.
-    auto second = std::make_unique<ContentViewModel>(*viewModel, *library.defaults, notifications);
-    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Library));
-    QVERIFY(!viewModel->showNowPlaying());
-    shell->handleTabSelection(ShellTab::Search);
-    QCOMPARE(viewModel->selectedTab(), std::optional(Tab::Library));
-    second->setShowNowPlaying(true);
-    tabs.clear();
-    second.reset();
-    QCOMPARE(tabs.count(), 1);
-    QVERIFY(!viewModel->showNowPlaying());
+    QCOMPARE(root.selectedTab(), shown);
+    QVERIFY(!root.showNowPlaying());
+    QCOMPARE(tabs.count(), 2);
+    QCOMPARE(layers.count(), 1);
 }
 
 void TestLyraboxViewModel::ownStateIsPublishedOnEveryAssignment()
@@ -299,17 +291,23 @@ void TestLyraboxViewModel::ownStateIsPublishedOnEveryAssignment()
     QSignalSpy queries(viewModel.get(), &LyraboxViewModel::searchQueryChanged);
     QSignalSpy platforms(viewModel.get(), &LyraboxViewModel::selectedPlatformChanged);
     QSignalSpy sections(viewModel.get(), &LyraboxViewModel::librarySectionChanged);
+    QSignalSpy tabs(viewModel.get(), &LyraboxViewModel::selectedTabChanged);
+    QSignalSpy layers(viewModel.get(), &LyraboxViewModel::showNowPlayingChanged);
 
     for (int i = 0; i < 2; ++i) {
         viewModel->setSearchQuery(QStringLiteral("晴天"));
         viewModel->setSelectedPlatform(MusicPlatform::qq);
         viewModel->setLibrarySection(LyraboxViewModel::LibrarySection::Artists);
+        viewModel->setSelectedTab(LyraboxViewModel::Tab::Online);
+        viewModel->setShowNowPlaying(false);
     }
     QVERIFY(viewModel->setProperty("librarySection", QVariant::fromValue(LyraboxViewModel::LibrarySection::Albums)));
 
     QCOMPARE(queries.count(), 2);
     QCOMPARE(platforms.count(), 2);
     QCOMPARE(sections.count(), 3);
+    QCOMPARE(tabs.count(), 2);
+    QCOMPARE(layers.count(), 2);
     QCOMPARE(viewModel->searchQuery(), QStringLiteral("晴天"));
     QCOMPARE(viewModel->selectedPlatform(), MusicPlatform(MusicPlatform::qq));
     QCOMPARE(viewModel->librarySection(), LyraboxViewModel::LibrarySection::Albums);

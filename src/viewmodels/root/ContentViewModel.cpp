@@ -25,7 +25,6 @@ ContentViewModel::ContentViewModel(LyraboxViewModel &viewModel, DefaultsStore &d
     connect(&viewModel, &LyraboxViewModel::uiRefreshTokenChanged, this, &ContentViewModel::tabViewIdentityChanged);
     connect(&notifications, &NotificationCenter::miniPlayerLocateCurrentSong, this,
             [this] { handleTabSelection(Tab::Library); });
-    viewModel.attachShell(*this);
 }
 
 QList<RootTab> ContentViewModel::allTabs()
@@ -46,11 +45,6 @@ std::optional<ContentViewModel::Tab> ContentViewModel::tabFromTitle(const QStrin
             return Tab(tab.tab);
     }
     return std::nullopt;
-}
-
-QString ContentViewModel::tabTitle(Tab tab)
-{
-    return allTabs().at(int(tab)).title;
 }
 
 void ContentViewModel::handleTabSelection(Tab tab)

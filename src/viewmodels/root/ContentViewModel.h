@@ -21,9 +21,9 @@ class NotificationCenter;
 //
 // It also keeps what the user has open inside the tabs: the pages pushed on the settings tab's
 // stack. The themed root makes one outside the container that a theme switch rebuilds, so the
-// rebuilt container shows the same tab and the settings pages again. Nothing of it is stored.
-// It attaches itself to the root view model as its shell, whose selectedTab and showNowPlaying
-// read and write this state. Main thread.
+// rebuilt container shows the same tab and the settings pages again. Nothing of it is stored,
+// and the root view model's own selectedTab and showNowPlaying are neither read nor written here.
+// Main thread.
 class ContentViewModel : public QObject
 {
     Q_OBJECT
@@ -62,7 +62,6 @@ public:
     // Every tab in order, with its title (the raw value), symbol and cartoon image name.
     static QList<RootTab> allTabs();
     static std::optional<Tab> tabFromTitle(const QString &title);
-    static QString tabTitle(Tab tab);
 
     Tab selectedTab() const { return m_selectedTab; }
     // Selects the tab at once.

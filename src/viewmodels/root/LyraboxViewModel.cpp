@@ -7,7 +7,6 @@
 #include "services/online/OnlineMusicService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/webdav/WebDAVService.h"
-#include "viewmodels/root/ContentViewModel.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
@@ -129,55 +128,16 @@ std::optional<LyraboxViewModel::LibrarySection> LyraboxViewModel::librarySection
     return caseTitled(kSectionTitles, title);
 }
 
-void LyraboxViewModel::attachShell(ContentViewModel &shell)
-{
-    if (m_shell)
-        disconnect(m_shell, nullptr, this, nullptr);
-    m_shell = &shell;
-    connect(&shell, &ContentViewModel::selectedTabChanged, this, &LyraboxViewModel::selectedTabChanged);
-    connect(&shell, &ContentViewModel::showNowPlayingChanged, this, &LyraboxViewModel::showNowPlayingChanged);
-    // A shell going away leaves the initial state: the library tab, the layer closed.
-    connect(&shell, &QObject::destroyed, this, [this] {
-        emit selectedTabChanged();
-        emit showNowPlayingChanged();
-    });
-    emit selectedTabChanged();
-    emit showNowPlayingChanged();
-}
-
-std::optional<LyraboxViewModel::Tab> LyraboxViewModel::selectedTab() const
-{
-    if (!m_shell)
-        return Tab::Library;
-    return tabFromTitle(ContentViewModel::tabTitle(m_shell->selectedTab()));
-}
-
-QVariant LyraboxViewModel::selectedTabValue() const
-{
-    const std::optional<Tab> tab = selectedTab();
-    return tab ? QVariant::fromValue(*tab) : QVariant();
-}
-
 void LyraboxViewModel::setSelectedTab(Tab tab)
 {
-    const std::optional<ContentViewModel::Tab> shellTab = ContentViewModel::tabFromTitle(tabTitle(tab));
-    if (m_shell && shellTab)
-        m_shell->handleTabSelection(*shellTab);
-    else
-        emit selectedTabChanged();
-}
-
-bool LyraboxViewModel::showNowPlaying() const
-{
-    return m_shell && m_shell->showNowPlaying();
+    m_selectedTab = tab;
+    emit selectedTabChanged();
 }
 
 void LyraboxViewModel::setShowNowPlaying(bool value)
 {
-    if (m_shell)
-        m_shell->setShowNowPlaying(value);
-    else
-        emit showNowPlayingChanged();
+    m_showNowPlaying = value;
+    emit showNowPlayingChanged();
 }
 
 void LyraboxViewModel::setSearchQuery(const QString &query)

@@ -11,16 +11,13 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class AudioPlayerService;
-class ContentViewModel;
 class LocalMusicImportService;
 class MediaLibraryService;
 class OnlineMusicService;
@@ -34,19 +31,30 @@ Q_MOC_INCLUDE("services/library/MediaLibraryService.h")
 Q_MOC_INCLUDE("services/library/PlaylistService.h")
 Q_MOC_INCLUDE("services/player/AudioPlayerService.h")
 
-// The application's root view model: owns the merged library catalogue (`catalog()`) and hands the
-// shared services to the screens' own view models, which reach the library and the player through
-// it. QML reads it only for what the window itself needs: the player (song rows, now playing), the
-// media keys' play/pause, previous and next, and whether a song is current (the mini player).
+// The application's root view model: owns the merged library catalogue (`catalog()`) and holds the
+// shared services of the library (music folder, import store, playlists, WebDAV songs, online
+// catalogue) and the player.
+//
+// What the screens use of it: the view models that show the whole library (library tab, album and
+// artist pages, search, playlist detail, import) take `catalog()` and the services from here, with
+// `refreshAllData()` and the actions playSong, playSongFromAlbum, playSongFromArtist and
+// playOnlineSong; the root container takes `uiRefreshToken()`, the mini player `progress()` and the
+// transport actions. QML reads it only
+// for what the window itself needs: the player (song rows, now playing), the media keys' play/pause,
+// previous and next, and whether a song is current (the mini player). The player is a shared service
+// like the others: most view models of playback take it themselves, not through here.
+//
+// The rest is the type's whole interface, kept complete and tested although no screen uses it: the
+// catalogue's lists and look-ups read through, `currentSongTitle` and `currentArtist`, the remaining
+// actions, and the published values `selectedTab`, `showNowPlaying`, `searchQuery`,
+// `selectedPlatform` and `librarySection`. Of those, only the search query and platform are read
+// (by searchLocal and searchOnline); the root container and the tabs keep their own tab, layer and
+// section, so the values here stay as they start unless something sets them.
 //
 // Change notices: `currentSongChanged` (with `currentSongTitleChanged` and `currentArtistChanged`)
 // when the playing song (local or online) changes, `progressChanged` when the elapsed share may
 // have; nothing else of the player reaches a screen through here, so a play/pause or a volume step
-// costs the library's screens nothing.
-//
-// It holds no second copy of anything: the selected tab and the now-playing layer are the shell's
-// (the `ContentViewModel` that attached itself, `attachShell`), the merged lists and look-ups the
-// catalogue's; only the search query, the search platform and the library section are its own.
+// costs the library's screens nothing. Each published value sends its notice on every assignment.
 //
 // Main thread only. The view model does not own the services; they outlive it.
 class LyraboxViewModel : public QObject
@@ -65,9 +73,7 @@ class LyraboxViewModel : public QObject
     Q_PROPERTY(QString currentSongTitle READ currentSongTitle NOTIFY currentSongTitleChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentArtistChanged)
 
-    // The shell's selected tab as a Tab, undefined while it shows one this enumeration does not
-    // name (网盘, 设置). Written through setSelectedTab.
-    Q_PROPERTY(QVariant selectedTab READ selectedTabValue NOTIFY selectedTabChanged)
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool showNowPlaying READ showNowPlaying WRITE setShowNowPlaying NOTIFY showNowPlayingChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(MusicPlatform selectedPlatform READ selectedPlatform WRITE setSelectedPlatform
@@ -138,16 +144,11 @@ public:
     QList<Song> getSongsForArtist(const Artist &artist) const { return m_catalog.getSongsForArtist(artist); }
     QList<Album> getAlbumsForArtist(const Artist &artist) const { return m_catalog.getAlbumsForArtist(artist); }
 
-    // The root tab container's state lives in its ContentViewModel, which attaches itself here;
-    // the latest one attached is the shell (the window has one). Without a shell the tab reads as
-    // the library and the now-playing layer as closed, and setting them changes nothing.
-    void attachShell(ContentViewModel &shell);
-    // The shell's tab, or none while it shows a tab this enumeration does not name.
-    std::optional<Tab> selectedTab() const;
-    // Selects the shell's tab of the same title; 在线 names none of the shell's tabs, so selecting
-    // it changes nothing.
+    // A tab and whether the full-screen player is shown: values of their own, not the root
+    // container's (ContentViewModel keeps the tab and the layer the window shows).
+    Tab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(Tab tab);
-    bool showNowPlaying() const;
+    bool showNowPlaying() const { return m_showNowPlaying; }
     void setShowNowPlaying(bool value);
 
     // The fallback query of searchLocal and the keyword of searchOnline.
@@ -219,13 +220,13 @@ private:
     MediaLibraryService *mediaLibraryPointer() const { return &m_services.mediaLibrary; }
     PlaylistService *playlistServicePointer() const { return &m_services.playlistService; }
     LocalMusicImportService *importServicePointer() const { return &m_services.importService; }
-    QVariant selectedTabValue() const;
 
     Services m_services;
 
     // Main thread only.
     QUuid m_uiRefreshToken;
-    QPointer<ContentViewModel> m_shell;
+    Tab m_selectedTab = Tab::Library;
+    bool m_showNowPlaying = false;
     QString m_searchQuery;
     MusicPlatform m_selectedPlatform = MusicPlatform::netease;
     LibrarySection m_librarySection = LibrarySection::Songs;
