@@ -38,10 +38,13 @@ namespace {
 
 // The lists whose rows carry the swipe action.
 enum class SwipedList { LocalPlaylist, OnlinePlaylist, LocalPlaylistSelecting, Imported };
+// The sheets that ask for a playlist's name.
+enum class NameSheet { Create, RenameFromTab, RenameFromPlaylist };
 
 } // namespace
 
 Q_DECLARE_METATYPE(SwipedList)
+Q_DECLARE_METATYPE(NameSheet)
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +71,8 @@ private slots:
     void rowsSwipeToTheirAction_data();
     void rowsSwipeToTheirAction();
     void playlistRowPlaysOnClickAndOpensItsMenuOnHold();
+    void returnConfirmsANameSheet_data();
+    void returnConfirmsANameSheet();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -642,6 +647,81 @@ void TestPlaylistScreens::playlistRowPlaysOnClickAndOpensItsMenuOnHold()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
     click(u"navigationBackButton"_s);
+}
+
+void TestPlaylistScreens::returnConfirmsANameSheet_data()
+{
+    QTest::addColumn<NameSheet>("sheet");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("new playlist, Return") << NameSheet::Create << int(Qt::Key_Return) << u"回车新建"_s;
+    QTest::addRow("new playlist, keypad Enter") << NameSheet::Create << int(Qt::Key_Enter) << u"小键盘新建"_s;
+    QTest::addRow("rename from the tab") << NameSheet::RenameFromTab << int(Qt::Key_Return) << u"回车改名"_s;
+    QTest::addRow("rename from the playlist's screen") << NameSheet::RenameFromPlaylist << int(Qt::Key_Return)
+                                                       << u"回车改名二"_s;
+}
+
+// A sheet that asks for one name takes Return in its field as a click on its confirming button,
+// and, like that button, only once the name can be used.
+void TestPlaylistScreens::returnConfirmsANameSheet()
+{
+    QFETCH(NameSheet, sheet);
+    QFETCH(int, key);
+    QFETCH(QString, name);
+    PlaylistService &playlists = PlaylistService::shared();
+    m_importScreen->setVisible(false);
+    click(u"playlistsTabButton"_s);
+    QString sheetName = u"createPlaylistSheet"_s;
+    QString field = u"createPlaylistNameInput"_s;
+    std::optional<Playlist> renamed;
+    if (sheet == NameSheet::Create) {
+        click(u"createPlaylistButton"_s);
+    } else {
+        if (const std::optional<Playlist> old = playlistNamed(u"改名前"_s))
+            playlists.deletePlaylist(*old);
+        renamed = playlists.createPlaylist(u"改名前"_s);
+        QTRY_VERIFY(shown(u"playlistRow_改名前"_s));
+        if (sheet == NameSheet::RenameFromTab) {
+            click(u"playlistRow_改名前"_s, Qt::RightButton);
+            click(u"renamePlaylistMenuItem"_s);
+            sheetName = u"renamePlaylistSheet"_s;
+            field = u"renamePlaylistNameInput"_s;
+        } else {
+            click(u"playlistRow_改名前"_s);
+            click(u"playlistMenuButton"_s);
+            click(u"renameMenuItem"_s);
+            sheetName = u"renameDetailSheet"_s;
+            field = u"detailRenameNameInput"_s;
+        }
+    }
+    QTRY_VERIFY(popupOpen(sheetName));
+    QQuickItem *input = item(field);
+    QVERIFY(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+
+    // No name yet: the button is off and the key does nothing.
+    QVERIFY(QMetaObject::invokeMethod(input, "selectAll"));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_COMPARE(input->property("text").toString(), QString());
+    QVERIFY(!item(u"sheetTrailingButton"_s)->isEnabled());
+    const qsizetype count = playlists.playlists().size();
+    QTest::keyClick(m_window, Qt::Key(key));
+    QVERIFY(popupOpen(sheetName));
+    QCOMPARE(playlists.playlists().size(), count);
+
+    QVERIFY(m_screen->commitText(field, name));
+    QTRY_VERIFY(item(u"sheetTrailingButton"_s)->isEnabled());
+    QTest::keyClick(m_window, Qt::Key(key));
+    QTRY_VERIFY(playlistNamed(name));
+    QTRY_VERIFY(!popupOpen(sheetName));
+    if (renamed) {
+        QCOMPARE(playlistNamed(name)->id(), renamed->id());
+        QVERIFY(!playlistNamed(u"改名前"_s));
+    } else {
+        QCOMPARE(playlists.playlists().size(), count + 1);
+    }
+    if (sheet == NameSheet::RenameFromPlaylist)
+        click(u"navigationBackButton"_s);
 }
 
 void TestPlaylistScreens::screensInEveryTheme_data()
