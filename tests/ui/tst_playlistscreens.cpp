@@ -629,6 +629,7 @@ void TestPlaylistScreens::playlistRowPlaysOnClickAndOpensItsMenuOnHold()
     QCOMPARE(player.queue().size(), songs.size());
     QCOMPARE(player.currentIndex(), 1);
     player.stop();
+    QSignalSpy played(&player, &AudioPlayerService::currentSongChanged);
 
     QQuickItem *row = item(rows.at(2));
     const QPointF at(row->width() / 3, row->height() / 2);
@@ -642,7 +643,7 @@ void TestPlaylistScreens::playlistRowPlaysOnClickAndOpensItsMenuOnHold()
     const qreal entryTop = entry->mapToScene(QPointF()).y();
     QVERIFY2(qAbs(entryTop - pressed.y()) < 40,
              qPrintable(u"menu entry at %1 for a press at %2"_s.arg(entryTop).arg(pressed.y())));
-    QVERIFY(!player.currentSong());
+    QCOMPARE(played.count(), 0);
     QVERIFY(item(rows.at(2)));
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
