@@ -27,8 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 // (xdotool) — play a song from the library, open the now-playing screen and read the song's
 // lyrics from the .lrc beside it, add the song to a new playlist from its row's menu, switch the
 // theme from the settings and still be there, read the server form (every text at 4.5:1 on a
-// screenshot), open the Navidrome screen and leave it, quit with Ctrl+Q and find the song and its place again after a new start. No step
-// may make the program say a QML warning or script error on its console.
+// screenshot), open the Navidrome screen and leave it, quit with Ctrl+Q and find the song and its
+// place again after a new start. No step may make the program say a QML warning or script error
+// on its console.
 //
 // Where things are drawn and what they say comes from the program's scene description
 // (LYRABOX_SCENE_DUMP), the one look inside the window it offers; every wait is for what the

@@ -542,10 +542,11 @@ void TestPlaylistScreens::rowsSwipeToTheirAction()
         rows = openFreshPlaylist(u"滑动"_s, PlaylistType::local, songs);
         break;
     case SwipedList::OnlinePlaylist:
-        rows = openFreshPlaylist(u"滑动在线"_s, PlaylistType::online, {},
-                                 {OnlineSong(u"swipe-1"_s, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, MusicPlatform::netease),
-                                  OnlineSong(u"swipe-2"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo),
-                                  OnlineSong(u"swipe-3"_s, u"夜曲"_s, u"周杰伦"_s, u"十一月的萧邦"_s, MusicPlatform::qq)});
+        rows = openFreshPlaylist(
+            u"滑动在线"_s, PlaylistType::online, {},
+            {OnlineSong(u"swipe-1"_s, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, MusicPlatform::netease),
+             OnlineSong(u"swipe-2"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo),
+             OnlineSong(u"swipe-3"_s, u"夜曲"_s, u"周杰伦"_s, u"十一月的萧邦"_s, MusicPlatform::qq)});
         break;
     case SwipedList::Imported:
         m_importScreen->setVisible(true);
@@ -580,7 +581,8 @@ void TestPlaylistScreens::rowsSwipeToTheirAction()
         QCOMPARE(played.count(), 0);
         QCOMPARE(playedOnline.count(), 0);
         QCOMPARE(selection.selectedLocalCount(), qsizetype(0));
-        QVERIFY2(!shown(u"favoriteMenuItem"_s) && !shown(u"rowActionMenuItem"_s), qPrintable(row + u": a menu opened"_s));
+        QVERIFY2(!shown(u"favoriteMenuItem"_s) && !shown(u"rowActionMenuItem"_s),
+                 qPrintable(row + u": a menu opened"_s));
     };
 
     // A third of the row: 删除 stays shown beside it and acts on a click.

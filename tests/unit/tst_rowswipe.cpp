@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Outcome = RowSwipe::Outcome;
 
 Q_DECLARE_METATYPE(Outcome)
@@ -43,10 +45,12 @@ void TestRowSwipe::pressComesTo_data()
 
     // From a press at (350, 30).
     QTest::addRow("release in place") << QList<QPointF>{{352, 31}} << false << Outcome::Tap << 0.0;
-    QTest::addRow("jitter short of the drag distance") << QList<QPointF>{{356, 34}, {343, 27}} << false << Outcome::Tap << 0.0;
+    QTest::addRow("jitter short of the drag distance")
+        << QList<QPointF>{{356, 34}, {343, 27}} << false << Outcome::Tap << 0.0;
     QTest::addRow("up and down first: the list's scroll")
         << QList<QPointF>{{348, 45}, {250, 80}} << false << Outcome::None << 0.0;
-    QTest::addRow("to the right: nothing to show") << QList<QPointF>{{380, 30}, {450, 30}} << true << Outcome::Closed << 0.0;
+    QTest::addRow("to the right: nothing to show")
+        << QList<QPointF>{{380, 30}, {450, 30}} << true << Outcome::Closed << 0.0;
     QTest::addRow("short of half the action") << QList<QPointF>{{330, 30}, {310, 30}} << true << Outcome::Closed << 0.0;
     QTest::addRow("past half the action") << QList<QPointF>{{330, 30}, {300, 31}} << true << Outcome::Opened << -kAction;
     QTest::addRow("a third of the row") << QList<QPointF>{{330, 30}, {217, 40}} << true << Outcome::Opened << -kAction;
