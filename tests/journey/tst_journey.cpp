@@ -27,8 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 // (xdotool) — play a song from the library, open the now-playing screen and read the song's
 // lyrics from the .lrc beside it, add the song to a new playlist from its row's menu, switch the
 // theme from the settings and still be there, read the server form (every text at 4.5:1 on a
-// screenshot), quit with Ctrl+Q and find the song and its place again after a new start. No step
-// may make the program say a QML warning or script error on its console.
+// screenshot), open the Navidrome screen and leave it, quit with Ctrl+Q and find the song and its
+// place again after a new start. No step may make the program say a QML warning or script error
+// on its console.
 //
 // Where things are drawn and what they say comes from the program's scene description
 // (LYRABOX_SCENE_DUMP), the one look inside the window it offers; every wait is for what the
@@ -46,6 +47,7 @@ private slots:
     void addsTheSongToANewPlaylistFromItsRowMenu();
     void switchesTheThemeAndStaysInTheSettings();
     void readsTheServerFormInTheDark();
+    void opensAndLeavesTheNavidromeScreen();
     void quitsWithCtrlQAndResumesAfterAStart();
 
 private:
@@ -389,6 +391,14 @@ void TestJourney::readsTheServerFormInTheDark()
     QVERIFY2(readable, qPrintable(unreadable.join(u", "_s)));
     QVERIFY(click(u"cancelFormButton"_s));
     QVERIFY(QTest::qWaitFor([&] { return !find(u"webDAVConfigView"_s); }, kWait));
+}
+
+void TestJourney::opensAndLeavesTheNavidromeScreen()
+{
+    QVERIFY(click(u"openNavidromeScreenButton"_s));
+    QVERIFY(waitFor(u"navidromeScreen"_s));
+    QVERIFY(click(u"navidromeBackButton"_s));
+    QVERIFY(QTest::qWaitFor([&] { return !find(u"navidromeScreen"_s); }, kWait));
 }
 
 void TestJourney::quitsWithCtrlQAndResumesAfterAStart()

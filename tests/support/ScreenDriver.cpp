@@ -108,14 +108,15 @@ bool ScreenDriver::press(QQuickItem *target, QPointF at)
     return true;
 }
 
-void ScreenDriver::moveTo(const QQuickItem *target, QPointF at, int steps)
+void ScreenDriver::moveTo(const QQuickItem *target, QPointF at, int steps, int millisecondsPerStep)
 {
     const QPointF from = m_pointer;
     const QPointF to = target->mapToScene(at);
     for (int step = 1; step <= steps; ++step) {
         m_pointer = from + (to - from) * step / steps;
-        // A hand's pace: a few milliseconds between the moves of one drag.
-        QTest::mouseMove(m_window, m_pointer.toPoint(), 10);
+        // The events' time stamps alone would not let the window's timers run between the steps.
+        QTest::qWait(millisecondsPerStep);
+        QTest::mouseMove(m_window, m_pointer.toPoint(), millisecondsPerStep);
     }
 }
 

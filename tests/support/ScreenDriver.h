@@ -40,8 +40,9 @@ public:
     // A drag, as click() finds and checks its start: presses at that point of the target, then
     // moveTo() and release() go on with the pressed button.
     bool press(QQuickItem *target, QPointF at);
-    // Moves the pressed pointer to that point of the target in steps, a hand's pace apart.
-    void moveTo(const QQuickItem *target, QPointF at, int steps = 8);
+    // Moves the pressed pointer to that point of the target in steps, a hand's pace apart (a few
+    // milliseconds) unless a slower one is given.
+    void moveTo(const QQuickItem *target, QPointF at, int steps = 8, int millisecondsPerStep = 10);
     void release();
     // Waits until the item has stayed in one place, its centre inside the window (pop-ups spring
     // in, sheets and pages slide in); false when it never did.

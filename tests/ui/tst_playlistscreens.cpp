@@ -12,6 +12,9 @@
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +33,18 @@
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 Q_DECLARE_METATYPE(SongRowMenu::Action)
+
+namespace {
+
+// The lists whose rows carry the swipe action.
+enum class SwipedList { LocalPlaylist, OnlinePlaylist, LocalPlaylistSelecting, Imported };
+// The sheets that ask for a playlist's name.
+enum class NameSheet { Create, RenameFromTab, RenameFromPlaylist };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SwipedList)
+Q_DECLARE_METATYPE(NameSheet)
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +68,11 @@ private slots:
     void rowMenuActs();
     void multiSelectRemovesFromThePlaylist();
     void deletesAPlaylistAfterConfirmation();
+    void rowsSwipeToTheirAction_data();
+    void rowsSwipeToTheirAction();
+    void playlistRowPlaysOnClickAndOpensItsMenuOnHold();
+    void returnConfirmsANameSheet_data();
+    void returnConfirmsANameSheet();
     void screensInEveryTheme_data();
     void screensInEveryTheme();
 
@@ -72,6 +92,13 @@ private:
     }
     void screenshot(const QString &name) { QVERIFY(m_screen->screenshot(name)); }
     std::optional<Playlist> playlistNamed(const QString &name) const;
+    // Opens a playlist of that name and type, made anew with these songs, from the playlists tab;
+    // the names of its rows.
+    QStringList openFreshPlaylist(const QString &name, PlaylistType type, const QList<Song> &songs,
+                                  const QList<OnlineSong> &onlineSongs = {});
+    // A drag to the left across the row, as a hand makes it: pressed near its trailing edge and
+    // moved that share of its width in steps the given time apart, then released.
+    void dragLeft(const QString &rowName, qreal share, int millisecondsPerStep);
 
     std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
@@ -445,6 +472,259 @@ void TestPlaylistScreens::deletesAPlaylistAfterConfirmation()
     click(u"alertConfirmButton"_s);
     QTRY_VERIFY(!playlistNamed(u"晨跑"_s));
     QTRY_VERIFY(!shown(u"playlistRow_晨跑"_s));
+}
+
+QStringList TestPlaylistScreens::openFreshPlaylist(const QString &name, PlaylistType type, const QList<Song> &songs,
+                                                   const QList<OnlineSong> &onlineSongs)
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    if (const std::optional<Playlist> old = playlistNamed(name))
+        playlists.deletePlaylist(*old);
+    const Playlist made = playlists.createPlaylist(name, QString(), type);
+    playlists.addSongs(songs, made);
+    playlists.addOnlineSongs(onlineSongs, made);
+    m_importScreen->setVisible(false);
+    QStringList rows;
+    for (const Song &song : songs)
+        rows << u"playlistSongRow_"_s + song.title();
+    for (const OnlineSong &song : onlineSongs)
+        rows << u"playlistOnlineRow_"_s + song.name();
+    click(u"playlistsTabButton"_s);
+    click(u"playlistRow_"_s + name);
+    [&] { QTRY_VERIFY(shown(rows.constFirst())); }();
+    return rows;
+}
+
+void TestPlaylistScreens::dragLeft(const QString &rowName, qreal share, int millisecondsPerStep)
+{
+    QQuickItem *row = item(rowName);
+    QVERIFY2(row, qPrintable(rowName));
+    const qreal y = row->height() / 2;
+    const qreal from = row->width() - 24;
+    QVERIFY2(m_screen->press(row, QPointF(from, y)), qPrintable(rowName));
+    m_screen->moveTo(row, QPointF(from - share * row->width(), y), 8, millisecondsPerStep);
+    m_screen->release();
+}
+
+void TestPlaylistScreens::rowsSwipeToTheirAction_data()
+{
+    QTest::addColumn<SwipedList>("list");
+    QTest::addColumn<bool>("slow");
+    const std::pair<SwipedList, const char *> lists[] = {
+        {SwipedList::LocalPlaylist, "local playlist"},
+        {SwipedList::OnlinePlaylist, "online playlist"},
+        {SwipedList::LocalPlaylistSelecting, "local playlist while selecting"},
+        {SwipedList::Imported, "imported songs"},
+    };
+    for (const auto &[list, name] : lists) {
+        QTest::addRow("%s, quick drag", name) << list << false;
+        QTest::addRow("%s, slow drag", name) << list << true;
+    }
+}
+
+// A row of every list that carries the swipe action follows a drag to the left whatever its
+// content takes clicks for (a song row plays on a click and opens its menu on a hold), quickly or
+// slower than a hold: a short drag leaves 删除 shown and a click on it acts, a drag past half the row
+// acts at once. A drag neither plays, nor selects, nor opens a menu.
+void TestPlaylistScreens::rowsSwipeToTheirAction()
+{
+    QFETCH(SwipedList, list);
+    QFETCH(bool, slow);
+    // Slow: the whole drag lasts twice the time a press must be held to open a menu.
+    const int millisecondsPerStep = slow ? QGuiApplication::styleHints()->mousePressAndHoldInterval() / 4 : 10;
+    LocalMusicImportService &store = LocalMusicImportService::shared();
+    const QList<Song> songs = store.importedSongs().mid(20, 3);
+    QStringList rows;
+    QString listName = u"playlistSongList"_s;
+    switch (list) {
+    case SwipedList::LocalPlaylist:
+    case SwipedList::LocalPlaylistSelecting:
+        rows = openFreshPlaylist(u"滑动"_s, PlaylistType::local, songs);
+        break;
+    case SwipedList::OnlinePlaylist:
+        rows = openFreshPlaylist(
+            u"滑动在线"_s, PlaylistType::online, {},
+            {OnlineSong(u"swipe-1"_s, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, MusicPlatform::netease),
+             OnlineSong(u"swipe-2"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo),
+             OnlineSong(u"swipe-3"_s, u"夜曲"_s, u"周杰伦"_s, u"十一月的萧邦"_s, MusicPlatform::qq)});
+        break;
+    case SwipedList::Imported:
+        m_importScreen->setVisible(true);
+        listName = u"importedSongList"_s;
+        for (const Song &song : songs)
+            rows << u"importedSongRow_"_s + song.title();
+        QVERIFY(QMetaObject::invokeMethod(item(listName), "positionViewAtIndex", Q_ARG(int, 20),
+                                          Q_ARG(int, 1 /* ListView.Beginning */)));
+        QTRY_VERIFY(shown(rows.constFirst()));
+        break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    MultiSelectManager &selection = MultiSelectManager::shared();
+    if (list == SwipedList::LocalPlaylistSelecting) {
+        click(u"multiSelectSwitch"_s);
+        QTRY_VERIFY(selection.isMultiSelectMode());
+    }
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.stop();
+    QSignalSpy played(&player, &AudioPlayerService::currentSongChanged);
+    QSignalSpy playedOnline(&player, &AudioPlayerService::currentOnlineSongChanged);
+    const int before = item(listName)->property("count").toInt();
+    // The removal an imported song asks to confirm, as its right-click menu does.
+    const auto confirmIfAsked = [&] {
+        if (list != SwipedList::Imported)
+            return;
+        QTRY_VERIFY(popupOpen(u"deleteSongAlert"_s));
+        click(u"alertConfirmButton"_s);
+    };
+    const auto nothingElseHappened = [&](const QString &row) {
+        QCOMPARE(played.count(), 0);
+        QCOMPARE(playedOnline.count(), 0);
+        QCOMPARE(selection.selectedLocalCount(), qsizetype(0));
+        QVERIFY2(!shown(u"favoriteMenuItem"_s) && !shown(u"rowActionMenuItem"_s),
+                 qPrintable(row + u": a menu opened"_s));
+    };
+
+    // A third of the row: 删除 stays shown beside it and acts on a click.
+    dragLeft(rows.at(0), 0.3, millisecondsPerStep);
+    QQuickItem *action = nullptr;
+    QTRY_VERIFY2((action = m_screen->item(u"swipeActionButton"_s)) && action->isVisible()
+                     && item(rows.at(0))->isAncestorOf(action),
+                 qPrintable(rows.at(0) + u" shows no 删除"_s));
+    QVERIFY(m_screen->waitUntilStill(action));
+    nothingElseHappened(rows.at(0));
+    QVERIFY(m_screen->click(action));
+    confirmIfAsked();
+    QTRY_COMPARE(item(listName)->property("count").toInt(), before - 1);
+    QTRY_VERIFY(!item(rows.at(0)));
+
+    // Past half the row: gone at once.
+    dragLeft(rows.at(1), 0.7, millisecondsPerStep);
+    confirmIfAsked();
+    QTRY_COMPARE(item(listName)->property("count").toInt(), before - 2);
+    QTRY_VERIFY(!item(rows.at(1)));
+    nothingElseHappened(rows.at(1));
+
+    if (list == SwipedList::LocalPlaylistSelecting) {
+        click(u"multiSelectSwitch"_s);
+        QTRY_VERIFY(!selection.isMultiSelectMode());
+    }
+    if (list == SwipedList::Imported)
+        m_importScreen->setVisible(false);
+    else
+        click(u"navigationBackButton"_s);
+}
+
+// The swipe leaves the row's own pointer answers alone: a click plays the playlist from that
+// song, a press held in place opens the song's menu where it was pressed.
+void TestPlaylistScreens::playlistRowPlaysOnClickAndOpensItsMenuOnHold()
+{
+    const QList<Song> songs = LocalMusicImportService::shared().importedSongs().mid(30, 3);
+    const QStringList rows = openFreshPlaylist(u"点按"_s, PlaylistType::local, songs);
+    if (QTest::currentTestFailed())
+        return;
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.stop();
+
+    click(rows.at(1));
+    QTRY_VERIFY(player.currentSong() && player.currentSong()->id() == songs.at(1).id());
+    QCOMPARE(player.queue().size(), songs.size());
+    QCOMPARE(player.currentIndex(), 1);
+    player.stop();
+    QSignalSpy played(&player, &AudioPlayerService::currentSongChanged);
+
+    QQuickItem *row = item(rows.at(2));
+    const QPointF at(row->width() / 3, row->height() / 2);
+    QVERIFY(m_screen->press(row, at));
+    QTRY_VERIFY(shown(u"favoriteMenuItem"_s));
+    m_screen->release();
+    QQuickItem *entry = item(u"favoriteMenuItem"_s);
+    QVERIFY(m_screen->waitUntilStill(entry));
+    // The menu opens at the height of the press (moved sideways as far as it must to fit).
+    const QPointF pressed = row->mapToScene(at);
+    const qreal entryTop = entry->mapToScene(QPointF()).y();
+    QVERIFY2(qAbs(entryTop - pressed.y()) < 40,
+             qPrintable(u"menu entry at %1 for a press at %2"_s.arg(entryTop).arg(pressed.y())));
+    QCOMPARE(played.count(), 0);
+    QVERIFY(item(rows.at(2)));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
+    click(u"navigationBackButton"_s);
+}
+
+void TestPlaylistScreens::returnConfirmsANameSheet_data()
+{
+    QTest::addColumn<NameSheet>("sheet");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("new playlist, Return") << NameSheet::Create << int(Qt::Key_Return) << u"回车新建"_s;
+    QTest::addRow("new playlist, keypad Enter") << NameSheet::Create << int(Qt::Key_Enter) << u"小键盘新建"_s;
+    QTest::addRow("rename from the tab") << NameSheet::RenameFromTab << int(Qt::Key_Return) << u"回车改名"_s;
+    QTest::addRow("rename from the playlist's screen") << NameSheet::RenameFromPlaylist << int(Qt::Key_Return)
+                                                       << u"回车改名二"_s;
+}
+
+// A sheet that asks for one name takes Return in its field as a click on its confirming button,
+// and, like that button, only once the name can be used.
+void TestPlaylistScreens::returnConfirmsANameSheet()
+{
+    QFETCH(NameSheet, sheet);
+    QFETCH(int, key);
+    QFETCH(QString, name);
+    PlaylistService &playlists = PlaylistService::shared();
+    m_importScreen->setVisible(false);
+    click(u"playlistsTabButton"_s);
+    QString sheetName = u"createPlaylistSheet"_s;
+    QString field = u"createPlaylistNameInput"_s;
+    std::optional<Playlist> renamed;
+    if (sheet == NameSheet::Create) {
+        click(u"createPlaylistButton"_s);
+    } else {
+        if (const std::optional<Playlist> old = playlistNamed(u"改名前"_s))
+            playlists.deletePlaylist(*old);
+        renamed = playlists.createPlaylist(u"改名前"_s);
+        QTRY_VERIFY(shown(u"playlistRow_改名前"_s));
+        if (sheet == NameSheet::RenameFromTab) {
+            click(u"playlistRow_改名前"_s, Qt::RightButton);
+            click(u"renamePlaylistMenuItem"_s);
+            sheetName = u"renamePlaylistSheet"_s;
+            field = u"renamePlaylistNameInput"_s;
+        } else {
+            click(u"playlistRow_改名前"_s);
+            click(u"playlistMenuButton"_s);
+            click(u"renameMenuItem"_s);
+            sheetName = u"renameDetailSheet"_s;
+            field = u"detailRenameNameInput"_s;
+        }
+    }
+    QTRY_VERIFY(popupOpen(sheetName));
+    QQuickItem *input = item(field);
+    QVERIFY(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+
+    // No name yet: the button is off and the key does nothing.
+    QVERIFY(QMetaObject::invokeMethod(input, "selectAll"));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_COMPARE(input->property("text").toString(), QString());
+    QVERIFY(!item(u"sheetTrailingButton"_s)->isEnabled());
+    const qsizetype count = playlists.playlists().size();
+    QTest::keyClick(m_window, Qt::Key(key));
+    QVERIFY(popupOpen(sheetName));
+    QCOMPARE(playlists.playlists().size(), count);
+
+    QVERIFY(m_screen->commitText(field, name));
+    QTRY_VERIFY(item(u"sheetTrailingButton"_s)->isEnabled());
+    QTest::keyClick(m_window, Qt::Key(key));
+    QTRY_VERIFY(playlistNamed(name));
+    QTRY_VERIFY(!popupOpen(sheetName));
+    if (renamed) {
+        QCOMPARE(playlistNamed(name)->id(), renamed->id());
+        QVERIFY(!playlistNamed(u"改名前"_s));
+    } else {
+        QCOMPARE(playlists.playlists().size(), count + 1);
+    }
+    if (sheet == NameSheet::RenameFromPlaylist)
+        click(u"navigationBackButton"_s);
 }
 
 void TestPlaylistScreens::screensInEveryTheme_data()

@@ -1,13 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Lyrabox
 
 // A list row that answers a tap and carries one destructive action on its trailing edge: dragging
-// the row to the left reveals a red "删除" button, and a full swipe (past half the row) performs
-// it at once. A right click offers the same action in a menu. Put the row's content inside and
-// give the row its height.
-SwipeDelegate {
+// the row to the left reveals a red "删除" button, which stays shown when the drag passes half its
+// width and acts on a click; a full swipe (past half the row) performs it at once. The content
+// keeps its own clicks, right clicks and holds; a sideways drag is the row's wherever it starts. A
+// right click on content that has no menu of its own offers the same action in a menu. Put the
+// row's content inside and give the row its height.
+SwipeActionArea {
     id: row
 
     property appTheme theme: ThemeScope.theme
@@ -15,21 +16,20 @@ SwipeDelegate {
     property string actionText: "删除"
     default property alias rowContent: holder.data
 
-    signal tapped()
     signal actionTriggered()
 
-    padding: 0
-    hoverEnabled: true
     implicitWidth: 360
     implicitHeight: 60
-    swipe.enabled: actionEnabled
-    background: Item {}
-    contentItem: Item {
-        id: holder
-    }
+    swipeEnabled: actionEnabled
+    actionWidth: 88
+    actionItem: actionButton
+    onActionRequested: row.perform()
 
-    swipe.right: Rectangle {
-        width: Math.max(88, row.swipe.position * -row.width)
+    Rectangle {
+        id: actionButton
+        objectName: "swipeActionButton"
+        visible: holder.x < 0
+        width: Math.max(row.actionWidth, -holder.x)
         height: row.height
         anchors.right: parent.right
         radius: row.theme.look.corner.card
@@ -56,9 +56,20 @@ SwipeDelegate {
             onTapped: row.perform()
         }
     }
-    swipe.onCompleted: row.perform()
+    Item {
+        id: holder
+        x: row.offset
+        width: row.width
+        height: row.height
 
-    onClicked: row.tapped()
+        Behavior on x {
+            enabled: !row.dragging
+            NumberAnimation {
+                duration: 180
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
 
     TapHandler {
         id: rightClick
@@ -77,7 +88,7 @@ SwipeDelegate {
     }
 
     function perform(): void {
-        row.swipe.close();
+        row.close();
         row.actionTriggered();
     }
 }

@@ -22,6 +22,13 @@ Popup {
     signal leadingClicked()
     signal trailingClicked()
 
+    // What Return in a sheet's only field does: the trailing button's click, while it can be
+    // clicked.
+    function confirm(): void {
+        if (sheet.trailingText.length > 0 && sheet.trailingEnabled)
+            sheet.trailingClicked();
+    }
+
     parent: Overlay.overlay
     modal: true
     focus: true

@@ -11,7 +11,7 @@ import Lyrabox
 Rectangle {
     id: screen
 
-    property appTheme theme: ThemeScope.theme
+    required property appTheme theme
     property bool showAddSheet: false
     property string editingConfigId: ""
 

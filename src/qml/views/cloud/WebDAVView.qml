@@ -452,6 +452,7 @@ Item {
         active: page.showNavidromeScreen
         sourceComponent: NavidromeView {
             objectName: "navidromeScreen"
+            theme: page.theme
             onCloseRequested: page.showNavidromeScreen = false
         }
     }

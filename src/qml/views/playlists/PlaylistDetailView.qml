@@ -322,6 +322,7 @@ Item {
             anchors.margins: page.theme.look.space.large
             theme: page.theme
             placeholder: "歌单名称"
+            onAccepted: renameSheet.confirm()
         }
     }
 

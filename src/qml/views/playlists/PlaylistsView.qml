@@ -200,6 +200,7 @@ Item {
                 width: parent.width
                 theme: page.theme
                 placeholder: "输入歌单名称"
+                onAccepted: createSheet.confirm()
             }
             ThemedText {
                 theme: page.theme
@@ -257,6 +258,7 @@ Item {
                 width: parent.width
                 theme: page.theme
                 placeholder: "输入新名称"
+                onAccepted: renameSheet.confirm()
             }
         }
     }
