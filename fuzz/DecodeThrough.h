@@ -54,3 +54,40 @@ inline void decodeThrough(AudioDecoder &decoder)
     for (const double part : {0.9, 0.3, 0.0})
         seekAndDecode(decoder, qint64(double(length) * part));
 }
+
+// The sound after a seek, from where the first block lands: the first few blocks' frames and
+// samples. Nothing when the seek fails or gives no sound.
+struct Landing
+{
+    std::vector<qint64> firstFrames;
+    std::vector<float> samples;
+};
+
+inline Landing landingAfter(AudioDecoder &decoder, qint64 frame)
+{
+    Landing landing;
+    if (!decoder.seek(frame))
+        return landing;
+    AudioBlock block;
+    for (int i = 0; i < 4 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i) {
+        landing.firstFrames.push_back(block.firstFrame);
+        landing.samples.insert(landing.samples.end(), block.samples.begin(), block.samples.end());
+    }
+    return landing;
+}
+
+// A seek lands where the same seek in a reference decoder of the same bytes lands (a local file
+// of them, once every byte is at hand): the same frames, and past the first block (whose frames
+// before it may have filled a decoder's memory differently) the same sound.
+inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
+{
+    const Landing heard = landingAfter(decoder, frame);
+    const Landing expected = landingAfter(reference, frame);
+    FuzzSupport::require(heard.firstFrames == expected.firstFrames);
+    const size_t from = heard.firstFrames.size() > 1
+                            ? size_t(heard.firstFrames[1] - heard.firstFrames[0]) * size_t(decoder.format().channelCount)
+                            : heard.samples.size();
+    FuzzSupport::require(heard.samples.size() == expected.samples.size());
+    for (size_t i = from; i < heard.samples.size(); ++i)
+        FuzzSupport::require(std::abs(heard.samples[i] - expected.samples[i]) < 1e-3f);
+}

@@ -70,6 +70,14 @@ int64_t Mp3FastSeek::takeLandingCorrection()
     return std::exchange(m_landingCorrection, 0);
 }
 
+std::optional<int64_t> Mp3FastSeek::countedDuration()
+{
+    if (!m_clock)
+        return std::nullopt;
+    const std::optional<int64_t> frames = m_clock->frameCount();
+    return frames ? std::optional<int64_t>(*frames * m_frameDuration) : std::nullopt;
+}
+
 // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
 // landing before the target, from where the sound up to it is dropped.
 bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
@@ -82,41 +90,66 @@ bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
            >= 0;
 }
 
-// The packet is the frame a fast seek landed on: its timestamp becomes its own frame's, which is
-// returned; nothing when that is not known yet (see placeLater).
-std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed)
+Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
 {
-    if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE)
-        return std::nullopt;
-    // Landed among bytes that are no frame (a tag between two joined files), the demuxer hands
-    // them on with the frame after them: the landing is that frame.
-    int offset = 0;
-    while (offset + 4 <= landed.size && !MpegAudioFrame::read(landed.data + offset))
-        ++offset;
-    if (offset + 4 > landed.size)
-        return std::nullopt;
-    const uint8_t *header = landed.data + offset;
-    const int64_t position = landed.pos + offset;
-    const std::optional<int64_t> index = m_clock->frameIndexAt(position, header);
-    if (!index) {
-        m_unplaced = Unplaced{position, {header[0], header[1], header[2], header[3]}, landed.dts};
-        return std::nullopt;
+    if (packet.pos < 0 || packet.dts == AV_NOPTS_VALUE)
+        return {};
+    for (int offset = 0; offset + 4 <= packet.size; ++offset) {
+        if (!MpegAudioFrame::read(packet.data + offset))
+            continue;
+        // Header-shaped bytes in a tag are no frame: a real one may follow them.
+        const Mp3FrameClock::Count count = m_clock->countAt(packet.pos + offset);
+        if (count.is != Mp3FrameClock::Count::Is::NoFrame)
+            return {offset, count};
     }
-    const int64_t placed = m_firstTimestamp + *index * m_frameDuration;
-    m_timestampShift = placed - landed.dts;
-    return placed;
+    return {0, {Mp3FrameClock::Count::Is::NoFrame}};
 }
 
-// A VBR landing past the download has only the time its table of contents gives; the download
-// brings the bytes before it later (after the rest of the file from there). Once they are at
-// hand the landing gets its own time, and the sound since the seek is known to lie that much off.
+int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
+{
+    for (;;) {
+        const int result = av_read_frame(m_context, packet);
+        if (result < 0)
+            return result;
+        if (packet->stream_index == m_streamIndex) {
+            *found = findFrame(*packet);
+            if (found->count.is != Mp3FrameClock::Count::Is::NoFrame)
+                return 0;
+        }
+        av_packet_unref(packet);
+    }
+}
+
+// The packet is the frame a fast seek landed on: its time is its own frame's, which is returned;
+// nothing when that is not known yet (see placeLater). Past the bytes at hand, a file of one bit
+// rate is placed by it, for now.
+std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed, const FoundFrame &found)
+{
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame)
+        return timeOf(found.count.index);
+    if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE || found.offset + 4 > landed.size)
+        return std::nullopt;
+    const int64_t position = landed.pos + found.offset;
+    const std::optional<int64_t> index = m_clock->indexByBitRate(position, landed.data + found.offset);
+    const int64_t given = index ? timeOf(*index) : landed.dts;
+    m_unplaced = Unplaced{position, given};
+    m_timestampShift = given - landed.dts;
+    return index ? std::optional<int64_t>(given) : std::nullopt;
+}
+
+// A landing past the download has only the time the bit rate or a table of contents gives; the
+// download brings the bytes before it later (after the rest of the file from there). Once they
+// are at hand the landing gets its own time, and the sound since the seek is known to lie that
+// much off.
 void Mp3FastSeek::placeLater()
 {
     if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position)
         return;
-    const std::optional<int64_t> index = m_clock->frameIndexAt(m_unplaced->position, m_unplaced->header);
-    if (index) {
-        const int64_t late = m_firstTimestamp + *index * m_frameDuration - m_unplaced->timestamp;
+    const Mp3FrameClock::Count count = m_clock->countAt(m_unplaced->position);
+    if (count.is == Mp3FrameClock::Count::Is::NotYet)
+        return;
+    if (count.is == Mp3FrameClock::Count::Is::Frame) {
+        const int64_t late = timeOf(count.index) - m_unplaced->timestamp;
         m_timestampShift += late;
         m_landingCorrection += late;
     }
@@ -127,18 +160,31 @@ void Mp3FastSeek::placeLater()
 // before it) would have the decoder decode all the way there only to drop the sound: the packets
 // before the last few frames ahead of the target are passed over undecoded (those few fill the
 // decoder's bit reservoir, as after a local seek).
-int Mp3FastSeek::skipToTarget(AVPacket *packet)
+int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 {
     const std::optional<int64_t> before = std::exchange(m_skipBefore, std::nullopt);
     while (before && packet->dts != AV_NOPTS_VALUE && packet->dts + m_timestampShift < *before) {
         av_packet_unref(packet);
-        int result = 0;
-        while ((result = av_read_frame(m_context, packet)) == 0 && packet->stream_index != m_streamIndex)
-            av_packet_unref(packet);
-        if (result < 0)
+        if (const int result = readFrame(packet, found); result < 0)
             return result;
     }
     return 0;
+}
+
+// A counted frame's packet starts at its header and carries its own time; one past the bytes at
+// hand moves by what the last counted one was off.
+void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
+{
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        packet->data += found.offset;
+        packet->size -= found.offset;
+        packet->pos += found.offset;
+        m_timestampShift = timeOf(found.count.index) - packet->dts;
+    }
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += m_timestampShift;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += m_timestampShift;
 }
 
 int Mp3FastSeek::read(AVPacket *packet)
@@ -147,12 +193,13 @@ int Mp3FastSeek::read(AVPacket *packet)
         av_packet_move_ref(packet, m_firstPacket);
         return 0;
     }
-    int result = av_read_frame(m_context, packet);
     if (!m_clock)
-        return result;
+        return av_read_frame(m_context, packet);
+    FoundFrame found;
+    int result = readFrame(packet, &found);
     int64_t margin = landingMargin();
-    for (int landings = 1; result == 0 && m_landingTarget && packet->stream_index == m_streamIndex; ++landings) {
-        const std::optional<int64_t> placed = placeLanding(*packet);
+    for (int landings = 1; result == 0 && m_landingTarget; ++landings) {
+        const std::optional<int64_t> placed = placeLanding(*packet, found);
         if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
             m_skipBefore = placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
             m_landingTarget.reset();
@@ -164,17 +211,14 @@ int Mp3FastSeek::read(AVPacket *packet)
         margin += 2 * (*placed - *m_landingTarget);
         if (!seekBefore(*m_landingTarget, margin))
             return AVERROR(EIO);
-        result = av_read_frame(m_context, packet);
+        result = readFrame(packet, &found);
     }
-    if (result < 0 || packet->stream_index != m_streamIndex)
+    if (result < 0)
         return result;
-    result = skipToTarget(packet);
+    result = skipToTarget(packet, &found);
     if (result < 0)
         return result;
     placeLater();
-    if (packet->dts != AV_NOPTS_VALUE)
-        packet->dts += m_timestampShift;
-    if (packet->pts != AV_NOPTS_VALUE)
-        packet->pts += m_timestampShift;
+    retime(packet, found);
     return 0;
 }
