@@ -171,14 +171,15 @@ int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
     return 0;
 }
 
-// A counted frame's packet starts at its header and carries its own time; one past the bytes at
-// hand moves by what the last counted one was off.
+// A counted frame's packet is that frame alone (bytes that are no frame around it make the codec
+// give up on it) and carries its own time; one past the bytes at hand moves by what the last
+// counted one was off.
 void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
 {
     if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
         packet->data += found.offset;
-        packet->size -= found.offset;
         packet->pos += found.offset;
+        packet->size = std::min(packet->size - found.offset, MpegAudioFrame::read(packet->data)->length);
         m_timestampShift = timeOf(found.count.index) - packet->dts;
     }
     if (packet->dts != AV_NOPTS_VALUE)

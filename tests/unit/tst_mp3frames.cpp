@@ -340,8 +340,8 @@ void Mp3FramesTest::frameIndexIsItsCountFromTheStart_data()
     QTest::addRow("varying, a random cover tag inside, all at hand") << true << Between::RandomCoverTag << 0 << 1.0 << 2500 << true << -1;
     QTest::addRow("constant, the frame after a random cover tag") << false << Between::RandomCoverTag << 0 << 1.0 << 1501 << true << -1;
     // Stepped over by its size, footer and all: the frame right after it needs no second header.
-    QTest::addRow("constant, a tag with a footer inside, at hand to the frame after it")
-        << false << Between::FooterTag << 0 << -1.0 << 1501 << true << -1;
+    QTest::addRow("constant, a tag with a footer inside, at hand to the end of the frame after it")
+        << false << Between::FooterTag << 0 << -1.0 << 1500 << true << -1;
     // Bytes that are no frames but span whole frames keep the guess on the grid, that much off.
     QTest::addRow("constant, nine frames of tag inside, nothing at hand") << false << Between::NineFramesOfTag << 0 << 0.0 << 2500 << false << 9;
     QTest::addRow("constant, nine frames of tag inside, all at hand") << false << Between::NineFramesOfTag << 0 << 1.0 << 2500 << true << -1;
@@ -362,9 +362,9 @@ void Mp3FramesTest::frameIndexIsItsCountFromTheStart()
     QFETCH(bool, counted);
     QFETCH(int, offBy);
     const Layout layout = layoutWith(varying, between, zeroed);
-    // The frames the demuxer read at open are always at hand; atHand -1: up to the header of the
-    // frame after the next one.
-    const qint64 atHandBytes = atHand < 0 ? layout.frames.at(frame + 2) + 4
+    // The frames the demuxer read at open are always at hand; atHand -1: up to the end of the
+    // frame asked for, short of a whole header after it.
+    const qint64 atHandBytes = atHand < 0 ? layout.frames.at(frame + 1) + 3
                                           : std::max(qint64(layout.bytes.size() * atHand), layout.frames.at(4));
     const auto bytes = download(layout.bytes, atHandBytes);
     std::optional<Mp3FrameClock> clock = Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
