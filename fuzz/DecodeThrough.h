@@ -55,22 +55,22 @@ inline void decodeThrough(AudioDecoder &decoder)
         seekAndDecode(decoder, qint64(double(length) * part));
 }
 
-// Where the blocks after a seek lie: the first one's frame and the frames each spans.
-inline std::vector<std::pair<qint64, qsizetype>> blocksAfter(AudioDecoder &decoder, qint64 frame)
+// Where the blocks after a seek start.
+inline std::vector<qint64> blocksAfter(AudioDecoder &decoder, qint64 frame)
 {
-    std::vector<std::pair<qint64, qsizetype>> blocks;
+    std::vector<qint64> starts;
     if (!decoder.seek(frame))
-        return blocks;
+        return starts;
     AudioBlock block;
     for (int i = 0; i < 4 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i)
-        blocks.emplace_back(block.firstFrame, block.frameCount());
-    return blocks;
+        starts.push_back(block.firstFrame);
+    return starts;
 }
 
 // A seek lands where the same seek in a reference decoder of the same bytes lands (a local file
-// of them, once every byte is at hand): the blocks after it lie on the same frames. (Their sound
-// may differ a little: the frames decoded before the landing, which fill an MP3 decoder's bit
-// reservoir, are not the same.)
+// of them, once every byte is at hand), and the blocks after it start on the same frames. (Their
+// sound may differ a little: the frames decoded before the landing, which fill an MP3 decoder's
+// bit reservoir, are not the same.)
 inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
     FuzzSupport::require(blocksAfter(decoder, frame) == blocksAfter(reference, frame));

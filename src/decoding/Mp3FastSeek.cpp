@@ -25,12 +25,14 @@ Mp3FastSeek::Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSo
     , m_streamIndex(streamIndex)
     , m_source(source)
     , m_firstPacket(firstPacket)
+    , m_rest(av_packet_alloc())
 {
 }
 
 Mp3FastSeek::~Mp3FastSeek()
 {
     av_packet_free(&m_firstPacket);
+    av_packet_free(&m_rest);
 }
 
 std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int streamIndex, const ByteSource &source)
@@ -39,6 +41,8 @@ std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int st
     if (!first)
         return nullptr;
     std::unique_ptr<Mp3FastSeek> seek(new Mp3FastSeek(context, streamIndex, source, first));
+    if (!seek->m_rest)
+        return nullptr;
     int read = 0;
     while ((read = av_read_frame(context, first)) == 0 && first->stream_index != streamIndex)
         av_packet_unref(first);
@@ -83,6 +87,7 @@ std::optional<int64_t> Mp3FastSeek::countedDuration()
 bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
 {
     m_landingTarget = timestamp;
+    av_packet_unref(m_rest);
     m_timestampShift = 0;
     m_unplaced.reset();
     m_landingCorrection = 0;
@@ -108,9 +113,11 @@ Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
 int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
 {
     for (;;) {
-        const int result = av_read_frame(m_context, packet);
-        if (result < 0)
+        if (m_rest->data) {
+            av_packet_move_ref(packet, m_rest);
+        } else if (const int result = av_read_frame(m_context, packet); result < 0) {
             return result;
+        }
         if (packet->stream_index == m_streamIndex) {
             *found = findFrame(*packet);
             if (found->count.is != Mp3FrameClock::Count::Is::NoFrame)
@@ -125,8 +132,10 @@ int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
 // rate is placed by it, for now.
 std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed, const FoundFrame &found)
 {
-    if (found.count.is == Mp3FrameClock::Count::Is::Frame)
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        m_timestampShift = timeOf(found.count.index) - landed.dts;
         return timeOf(found.count.index);
+    }
     if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE || found.offset + 4 > landed.size)
         return std::nullopt;
     const int64_t position = landed.pos + found.offset;
@@ -173,13 +182,23 @@ int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 
 // A counted frame's packet is that frame alone (bytes that are no frame around it make the codec
 // give up on it) and carries its own time; one past the bytes at hand moves by what the last
-// counted one was off.
+// counted one was off. Synced on header-shaped bytes before a landing, the demuxer may hand on
+// the frames that follow them as one packet: what follows the frame is read next.
 void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
 {
     if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
         packet->data += found.offset;
         packet->pos += found.offset;
-        packet->size = std::min(packet->size - found.offset, MpegAudioFrame::read(packet->data)->length);
+        packet->size -= found.offset;
+        const int length = MpegAudioFrame::read(packet->data)->length;
+        if (packet->size > length && av_packet_ref(m_rest, packet) == 0) {
+            m_rest->data += length;
+            m_rest->size -= length;
+            m_rest->pos += length;
+            m_rest->dts += m_frameDuration;
+            m_rest->pts = m_rest->dts;
+            packet->size = length;
+        }
         m_timestampShift = timeOf(found.count.index) - packet->dts;
     }
     if (packet->dts != AV_NOPTS_VALUE)

@@ -75,6 +75,8 @@ private:
     const ByteSource &m_source;
     // Read at start; handed on by the first read().
     AVPacket *m_firstPacket;
+    // The bytes of a packet after its frame, read next.
+    AVPacket *m_rest;
     std::optional<Mp3FrameClock> m_clock;
     int64_t m_firstTimestamp = 0;
     int64_t m_frameDuration = 0;

@@ -190,10 +190,10 @@ bool Mp3FrameClock::advanceFrontier(int64_t position, int64_t limit)
 
 Mp3FrameClock::Count Mp3FrameClock::countAt(int64_t position)
 {
-    // Before the audio lie the tags and the VBR header frame, which the demuxer hands on as no
-    // packet.
+    // Before the audio lie the tags and the VBR header frame: no sound, though a seek may land
+    // there.
     if (position < m_firstFrame)
-        return {};
+        return {Count::Is::NoFrame};
     const int64_t limit = m_reader->bytesAtHand();
     if (!advanceFrontier(position, limit))
         return {};
