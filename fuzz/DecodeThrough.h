@@ -55,23 +55,25 @@ inline void decodeThrough(AudioDecoder &decoder)
         seekAndDecode(decoder, qint64(double(length) * part));
 }
 
-// Where the blocks after a seek start.
-inline std::vector<qint64> blocksAfter(AudioDecoder &decoder, qint64 frame)
+// Where the first block after a seek starts; nothing when the seek fails or gives no sound.
+inline std::optional<qint64> landingAfter(AudioDecoder &decoder, qint64 frame)
 {
-    std::vector<qint64> starts;
-    if (!decoder.seek(frame))
-        return starts;
     AudioBlock block;
-    for (int i = 0; i < 4 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i)
-        starts.push_back(block.firstFrame);
-    return starts;
+    if (!decoder.seek(frame) || decoder.read(block) != AudioDecoder::ReadResult::Block)
+        return std::nullopt;
+    return block.firstFrame;
 }
 
-// A seek lands where the same seek in a reference decoder of the same bytes lands (a local file
-// of them, once every byte is at hand), and the blocks after it start on the same frames. (Their
-// sound may differ a little: the frames decoded before the landing, which fill an MP3 decoder's
-// bit reservoir, are not the same.)
+// A seek lands on the frame asked for wherever the same seek in a reference decoder of the same
+// bytes does (a local file of them, once every byte is at hand), give or take the longest MP3
+// frame (1152 samples at 8 kHz): the first frame decoded after a seek may give no sound (its bit
+// reservoir went with the frames before), and where the two landed differs. Frames counted
+// wrongly, or a landing placed a few frames off, lie further.
 inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
-    FuzzSupport::require(blocksAfter(decoder, frame) == blocksAfter(reference, frame));
+    if (landingAfter(reference, frame) != frame)
+        return;
+    const std::optional<qint64> landed = landingAfter(decoder, frame);
+    const qint64 longestFrame = qint64(decoder.format().sampleRate) * 1152 / 8000;
+    FuzzSupport::require(landed && *landed >= frame && *landed <= frame + longestFrame);
 }

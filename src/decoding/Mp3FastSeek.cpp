@@ -74,12 +74,17 @@ int64_t Mp3FastSeek::takeLandingCorrection()
     return std::exchange(m_landingCorrection, 0);
 }
 
+int64_t Mp3FastSeek::inTimeBase(int64_t ticks) const
+{
+    return av_rescale_q(ticks, AVRational{1, Mp3FrameClock::kTicksPerSecond}, m_context->streams[m_streamIndex]->time_base);
+}
+
 std::optional<int64_t> Mp3FastSeek::countedDuration()
 {
     if (!m_clock)
         return std::nullopt;
-    const std::optional<int64_t> frames = m_clock->frameCount();
-    return frames ? std::optional<int64_t>(*frames * m_frameDuration) : std::nullopt;
+    const std::optional<Mp3FrameClock::Count> frames = m_clock->frameCount();
+    return frames ? std::optional<int64_t>(inTimeBase(frames->time)) : std::nullopt;
 }
 
 // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
@@ -133,17 +138,17 @@ int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
 std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed, const FoundFrame &found)
 {
     if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
-        m_timestampShift = timeOf(found.count.index) - landed.dts;
-        return timeOf(found.count.index);
+        m_timestampShift = timeOf(found.count.time) - landed.dts;
+        return timeOf(found.count.time);
     }
     if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE || found.offset + 4 > landed.size)
         return std::nullopt;
     const int64_t position = landed.pos + found.offset;
-    const std::optional<int64_t> index = m_clock->indexByBitRate(position, landed.data + found.offset);
-    const int64_t given = index ? timeOf(*index) : landed.dts;
+    const std::optional<Mp3FrameClock::Count> guess = m_clock->guessByBitRate(position, landed.data + found.offset);
+    const int64_t given = guess ? timeOf(guess->time) : landed.dts;
     m_unplaced = Unplaced{position, given};
     m_timestampShift = given - landed.dts;
-    return index ? std::optional<int64_t>(given) : std::nullopt;
+    return guess ? std::optional<int64_t>(given) : std::nullopt;
 }
 
 // A landing past the download has only the time the bit rate or a table of contents gives; the
@@ -158,7 +163,7 @@ void Mp3FastSeek::placeLater()
     if (count.is == Mp3FrameClock::Count::Is::NotYet)
         return;
     if (count.is == Mp3FrameClock::Count::Is::Frame) {
-        const int64_t late = timeOf(count.index) - m_unplaced->timestamp;
+        const int64_t late = timeOf(count.time) - m_unplaced->timestamp;
         m_timestampShift += late;
         m_landingCorrection += late;
     }
@@ -199,7 +204,7 @@ void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
             m_rest->pts = m_rest->dts;
             packet->size = length;
         }
-        m_timestampShift = timeOf(found.count.index) - packet->dts;
+        m_timestampShift = timeOf(found.count.time) - packet->dts;
     }
     if (packet->dts != AV_NOPTS_VALUE)
         packet->dts += m_timestampShift;

@@ -61,7 +61,9 @@ private:
     int64_t landingMargin() const;
     bool seekBefore(int64_t timestamp, int64_t margin);
     FoundFrame findFrame(const AVPacket &packet);
-    int64_t timeOf(int64_t index) const { return m_firstTimestamp + index * m_frameDuration; }
+    // Ticks of the frame clock in the stream's time base; from the first frame's time.
+    int64_t inTimeBase(int64_t ticks) const;
+    int64_t timeOf(int64_t ticks) const { return m_firstTimestamp + inTimeBase(ticks); }
     // The next packet of the stream that may hold a frame: those that hold none are passed over.
     int readFrame(AVPacket *packet, FoundFrame *found);
     std::optional<int64_t> placeLanding(const AVPacket &landed, const FoundFrame &found);

@@ -44,6 +44,11 @@ std::optional<int64_t> id3v2Size(const uint8_t *tag)
     return kTagHeaderSize + size + (footer ? kTagHeaderSize : 0);
 }
 
+int64_t ticks(const MpegAudioFrame &frame)
+{
+    return int64_t(frame.samplesPerFrame) * (Mp3FrameClock::kTicksPerSecond / frame.sampleRate);
+}
+
 // Where the frames start: after an ID3v2 tag, if the file opens with one.
 int64_t afterId3v2(ByteSource &reader)
 {
@@ -84,9 +89,9 @@ Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFr
     : m_reader(std::move(reader))
     , m_firstFrame(firstFrame)
     , m_constantBitRate(constantBitRate)
-    , m_marks{{0, firstFrame}}
-    , m_frontier{0, firstFrame}
-    , m_lastAnswer{0, firstFrame}
+    , m_marks{{0, firstFrame, 0}}
+    , m_frontier{0, firstFrame, 0}
+    , m_lastAnswer{0, firstFrame, 0}
 {
 }
 
@@ -145,8 +150,9 @@ Mp3FrameClock::Next Mp3FrameClock::next(const Counted &at, int64_t limit)
     const std::optional<int64_t> after = frame ? pastTags(at.position + frame->length, limit, whole) : std::nullopt;
     if (!after)
         return notYet;
+    const Counted following{at.index + 1, 0, at.time + ticks(*frame)};
     if (frameAt(*after, limit))
-        return Next{Next::Is::Found, {at.index + 1, *after}};
+        return Next{Next::Is::Found, {following.index, *after, following.time}};
     // Bytes that are no frame: the next frame is a header whose frame another header (or a tag)
     // follows. A header inside a picture's or a damaged stretch's bytes seldom has one.
     for (int64_t position = *after; position + kHeaderSize <= limit; ++position) {
@@ -160,17 +166,17 @@ Mp3FrameClock::Next Mp3FrameClock::next(const Counted &at, int64_t limit)
         const std::optional<MpegAudioFrame> candidate = frameAt(position, limit);
         if (!candidate)
             continue;
-        const int64_t following = position + candidate->length;
-        if (following + kHeaderSize > limit) {
+        const int64_t end = position + candidate->length;
+        if (end + kHeaderSize > limit) {
             if (!whole)
                 return notYet;
-            if (following == limit)
-                return Next{Next::Is::Found, {at.index + 1, position}};
+            if (end == limit)
+                return Next{Next::Is::Found, {following.index, position, following.time}};
             continue;
         }
-        const std::optional<int64_t> pastFollowing = pastTags(following, limit, whole);
-        if (frameAt(following, limit) || (pastFollowing && *pastFollowing != following))
-            return Next{Next::Is::Found, {at.index + 1, position}};
+        const std::optional<int64_t> pastEnd = pastTags(end, limit, whole);
+        if (frameAt(end, limit) || (pastEnd && *pastEnd != end))
+            return Next{Next::Is::Found, {following.index, position, following.time}};
     }
     return notYet;
 }
@@ -211,22 +217,25 @@ Mp3FrameClock::Count Mp3FrameClock::countAt(int64_t position)
         at = after.frame;
     }
     m_lastAnswer = at;
-    return at.position == position ? Count{Count::Is::Frame, at.index} : Count{Count::Is::NoFrame};
+    return at.position == position ? Count{Count::Is::Frame, at.index, at.time} : Count{Count::Is::NoFrame};
 }
 
-std::optional<int64_t> Mp3FrameClock::frameCount()
+std::optional<Mp3FrameClock::Count> Mp3FrameClock::frameCount()
 {
     const qint64 size = m_reader->size();
     const int64_t limit = m_reader->bytesAtHand();
     if (size <= 0 || limit < size || !advanceFrontier(size, limit))
         return std::nullopt;
-    return m_frontier.index + 1;
+    const std::optional<MpegAudioFrame> last = frameAt(m_frontier.position, limit);
+    if (!last)
+        return std::nullopt;
+    return Count{Count::Is::Frame, m_frontier.index + 1, m_frontier.time + ticks(*last)};
 }
 
 // Frames span samplesPerFrame × bitRate / (8 × sampleRate) bytes on average, each within one
 // padding unit of it: from the last frame counted, the nearest whole count is the index, if the
 // landing lies where such a frame starts.
-std::optional<int64_t> Mp3FrameClock::indexByBitRate(int64_t position, const uint8_t *header)
+std::optional<Mp3FrameClock::Count> Mp3FrameClock::guessByBitRate(int64_t position, const uint8_t *header)
 {
     const std::optional<MpegAudioFrame> landed = MpegAudioFrame::read(header);
     if (!m_constantBitRate || !landed || position <= m_frontier.position)
@@ -242,5 +251,5 @@ std::optional<int64_t> Mp3FrameClock::indexByBitRate(int64_t position, const uin
     const int64_t paddingBits = (landed->samplesPerFrame == 384 ? 4 : 1) * 8 * int64_t(landed->sampleRate);
     if (std::abs(bits - frames * bitsPerFrame) > paddingBits)
         return std::nullopt;
-    return m_frontier.index + frames;
+    return Count{Count::Is::Frame, m_frontier.index + frames, m_frontier.time + frames * ticks(*landed)};
 }

@@ -9,8 +9,9 @@
 
 class ByteSource;
 
-// The index of an MP3 frame from the byte it starts at: the count of the frames before it, read
-// from the file's start. That count is the frame's own time, whatever the demuxer stamped on it:
+// The index of an MP3 frame from the byte it starts at, and its time: the count of the frames
+// before it, read from the file's start, and the sum of their lengths (frames of joined files may
+// differ in sample rate). That is the frame's own time, whatever the demuxer stamped on it:
 // sought fast, FFmpeg places a far time at a byte by the table of contents of a VBR header or by
 // the bit rate, and gives the frame it lands on the time it asked for; reading on, it takes bytes
 // shaped like frame headers inside a tag between two joined files for frames and stamps them too.
@@ -29,26 +30,30 @@ class ByteSource;
 class Mp3FrameClock
 {
 public:
+    // Times count in ticks of 1/14112000 s, a whole number for every MPEG audio sample rate.
+    static constexpr int kTicksPerSecond = 14112000;
+
     // What counting from the start tells of a position.
     struct Count
     {
         enum class Is { Frame, NoFrame, NotYet };
         Is is = Is::NotYet;
         int64_t index = 0;
+        int64_t time = 0;
     };
 
     // reader: a reader of the file's bytes of its own; firstFrame: where the first audio frame
     // starts (after the tags and the VBR header frame). Nothing when the start is no MP3.
     static std::optional<Mp3FrameClock> start(std::shared_ptr<ByteSource> reader, int64_t firstFrame);
 
-    // Whether a frame starts at position, and its index; NotYet while the bytes that tell are not
-    // at hand.
+    // Whether a frame starts at position, and its index and time; NotYet while the bytes that
+    // tell are not at hand.
     Count countAt(int64_t position);
-    // The index the bit rate gives the frame that starts at position, opened by header (its first
-    // four bytes), past the bytes at hand; nothing where it cannot tell (see above).
-    std::optional<int64_t> indexByBitRate(int64_t position, const uint8_t *header);
-    // The frames of the whole file, once every byte is at hand.
-    std::optional<int64_t> frameCount();
+    // The index and time the bit rate gives the frame that starts at position, opened by header
+    // (its first four bytes), past the bytes at hand; nothing where it cannot tell (see above).
+    std::optional<Count> guessByBitRate(int64_t position, const uint8_t *header);
+    // The frames of the whole file and their length, once every byte is at hand.
+    std::optional<Count> frameCount();
     // Whether the file keeps one bit rate (as far as its header says), so that FFmpeg places a
     // time by it, within a frame; a varying one is placed by the table of contents.
     bool constantBitRate() const { return m_constantBitRate; }
@@ -58,6 +63,7 @@ private:
     {
         int64_t index;
         int64_t position;
+        int64_t time;
     };
     // The frame after a counted one: found, none before the end of the file, or not told yet.
     struct Next

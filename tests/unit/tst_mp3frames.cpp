@@ -147,7 +147,9 @@ std::optional<int64_t> countedIndex(Mp3FrameClock &clock, const Layout &layout, 
 std::optional<int64_t> guessedIndex(Mp3FrameClock &clock, const Layout &layout, int frame, qint64 off = 0)
 {
     const qint64 position = layout.frames.at(frame);
-    return clock.indexByBitRate(position + off, reinterpret_cast<const uint8_t *>(layout.bytes.constData() + position));
+    const std::optional<Mp3FrameClock::Count> guess =
+        clock.guessByBitRate(position + off, reinterpret_cast<const uint8_t *>(layout.bytes.constData() + position));
+    return guess ? std::optional<int64_t>(guess->index) : std::nullopt;
 }
 
 // Two files joined: the frames of the first, what lies between (the second file's tag), and the
@@ -425,7 +427,11 @@ void Mp3FramesTest::wholeFileIsCounted()
     QVERIFY(clock);
     QVERIFY(!clock->frameCount());
     bytes->atHand = layout.bytes.size();
-    QCOMPARE(clock->frameCount(), std::optional<int64_t>(layout.frames.size()));
+    const std::optional<Mp3FrameClock::Count> whole = clock->frameCount();
+    QVERIFY(whole);
+    QCOMPARE(whole->index, layout.frames.size());
+    // Frames of 1152 samples at 44.1 kHz.
+    QCOMPARE(whole->time, layout.frames.size() * 1152 * (Mp3FrameClock::kTicksPerSecond / 44100));
 }
 
 // A long file is counted once: a later question, ahead of the frames counted or among them, reads
