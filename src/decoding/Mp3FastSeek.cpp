@@ -154,19 +154,25 @@ std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed, const F
 // A landing past the download has only the time the bit rate or a table of contents gives; the
 // download brings the bytes before it later (after the rest of the file from there). Once they
 // are at hand the landing gets its own time, and the sound since the seek is known to lie that
-// much off.
-void Mp3FastSeek::placeLater()
+// much off. A landing among bytes that are no frame (a picture in a tag, where the demuxer took
+// header-shaped bytes for frames) has no time of its own: the first packet counted since tells.
+void Mp3FastSeek::placeLater(const AVPacket &packet, const FoundFrame &found)
 {
-    if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position)
+    if (!m_unplaced)
         return;
-    const Mp3FrameClock::Count count = m_clock->countAt(m_unplaced->position);
-    if (count.is == Mp3FrameClock::Count::Is::NotYet)
-        return;
-    if (count.is == Mp3FrameClock::Count::Is::Frame) {
-        const int64_t late = timeOf(count.time) - m_unplaced->timestamp;
-        m_timestampShift += late;
-        m_landingCorrection += late;
+    int64_t late = 0;
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        late = timeOf(found.count.time) - (packet.dts + m_timestampShift);
+    } else {
+        if (m_source.bytesAtHand() < m_unplaced->position)
+            return;
+        const Mp3FrameClock::Count count = m_clock->countAt(m_unplaced->position);
+        if (count.is != Mp3FrameClock::Count::Is::Frame)
+            return;
+        late = timeOf(count.time) - m_unplaced->timestamp;
     }
+    m_timestampShift += late;
+    m_landingCorrection += late;
     m_unplaced.reset();
 }
 
@@ -243,7 +249,7 @@ int Mp3FastSeek::read(AVPacket *packet)
     result = skipToTarget(packet, &found);
     if (result < 0)
         return result;
-    placeLater();
+    placeLater(*packet, found);
     retime(packet, found);
     return 0;
 }

@@ -67,7 +67,7 @@ private:
     // The next packet of the stream that may hold a frame: those that hold none are passed over.
     int readFrame(AVPacket *packet, FoundFrame *found);
     std::optional<int64_t> placeLanding(const AVPacket &landed, const FoundFrame &found);
-    void placeLater();
+    void placeLater(const AVPacket &packet, const FoundFrame &found);
     int skipToTarget(AVPacket *packet, FoundFrame *found);
     void retime(AVPacket *packet, const FoundFrame &found);
 

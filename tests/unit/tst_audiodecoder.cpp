@@ -531,6 +531,9 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_d
     QTest::addColumn<int>("zeroed");
     // Nine frames of 128 kb/s, to the byte where the second file's frames start.
     QTest::addRow("a tag of nine frames between two files") << 3762 << 0;
+    // The bit rate places the seek inside the picture, where the demuxer takes header-shaped bytes
+    // for frames: the landing has no time of its own, the first frame counted after it tells.
+    QTest::addRow("a picture of random bytes between two files, landing inside it") << 300 * 1000 << 0;
     for (const int zeroed : {1, 9, 100})
         QTest::addRow("%d frames zeroed", zeroed) << 0 << zeroed;
 }
@@ -571,8 +574,10 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
     // Before the bytes arrive the landing is the bit rate's: that many frames of sound early.
     const qint64 target = 25 * 44100;
     const qint64 off = -qint64(framesOff) * 1152;
+    const bool landsInPicture = tagBytes > 100 * 1000;
     const std::vector<float> heard = HeardSeek::from(*network, target, 2 * 44100);
-    QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, target + off, 2 * 44100), heard), std::optional<qint64>(0));
+    if (!landsInPicture)
+        QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, target + off, 2 * 44100), heard), std::optional<qint64>(0));
     QCOMPARE(network->takeLandingCorrection(), 0);
 
     download->atHand = bytes.size();
@@ -580,7 +585,10 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
     qint64 correction = 0;
     for (int i = 0; i < 8 && correction == 0 && network->read(block) == AudioDecoder::ReadResult::Block; ++i)
         correction = network->takeLandingCorrection();
-    QCOMPARE(correction, off);
+    if (landsInPicture)
+        QCOMPARE_LT(correction, -44100);
+    else
+        QCOMPARE(correction, off);
     // What follows lies where the local file has it.
     std::vector<float> next;
     qint64 from = -1;
