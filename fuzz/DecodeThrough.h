@@ -54,3 +54,27 @@ inline void decodeThrough(AudioDecoder &decoder)
     for (const double part : {0.9, 0.3, 0.0})
         seekAndDecode(decoder, qint64(double(length) * part));
 }
+
+// Where the first block after a seek starts; nothing when the seek fails or gives no sound.
+inline std::optional<qint64> landingAfter(AudioDecoder &decoder, qint64 frame)
+{
+    AudioBlock block;
+    if (!decoder.seek(frame) || decoder.read(block) != AudioDecoder::ReadResult::Block)
+        return std::nullopt;
+    return block.firstFrame;
+}
+
+// A seek lands on the frame asked for wherever the same seek in a reference decoder of the same
+// bytes does (a local file of them, once every byte is at hand), give or take a few of the
+// longest MP3 frames (1152 samples at 8 kHz): the first frames decoded after a seek may give no
+// sound (their bit reservoir went with the frames before, or they are damaged), and where the two
+// landed differs. Frames counted wrongly (a tag's bytes taken for frames) or a landing placed by
+// the bit rate and never counted again lie further.
+inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
+{
+    if (landingAfter(reference, frame) != frame)
+        return;
+    const std::optional<qint64> landed = landingAfter(decoder, frame);
+    const qint64 slack = 4 * qint64(decoder.format().sampleRate) * 1152 / 8000;
+    FuzzSupport::require(landed && *landed >= frame && *landed <= frame + slack);
+}

@@ -82,7 +82,7 @@ bool readsEndOnlyForLength(const AVInputFormat *container)
 }
 
 // MP3 keeps no index of its own: on disk FFmpeg finds a time by reading forward, over the network
-// it seeks fast (see Mp3FastSeek).
+// it seeks fast; either way its packets are timed by counting their frames (see Mp3FastSeek).
 bool seeksByReadingForward(const AVInputFormat *container)
 {
     return container && std::strcmp(container->name, "mp3") == 0;
@@ -124,7 +124,7 @@ struct State
     int resamplerRate = 0;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
-    // Network MP3 only: every packet is read and every seek made through it.
+    // MP3 only: every packet is read and every seek made through it.
     std::unique_ptr<Mp3FastSeek> mp3Seek;
     int streamIndex = -1;
     AVRational timeBase{0, 1};
@@ -225,8 +225,20 @@ struct State
 
     void startMp3Seek()
     {
-        if (formatContext->flags & AVFMT_FLAG_FAST_SEEK)
-            mp3Seek = Mp3FastSeek::start(formatContext, streamIndex, *source);
+        if (!seeksByReadingForward(formatContext->iformat))
+            return;
+        mp3Seek = Mp3FastSeek::start(formatContext, streamIndex, *source);
+        // A local file whose frames cannot be counted plays as FFmpeg times it, from its start.
+        if (mp3Seek && source->isLocalFile() && !mp3Seek->countsFrames()) {
+            mp3Seek.reset();
+            av_seek_frame(formatContext, streamIndex, startTime(), AVSEEK_FLAG_BACKWARD);
+        }
+    }
+
+    int64_t startTime() const
+    {
+        const int64_t start = formatContext->streams[streamIndex]->start_time;
+        return start == AV_NOPTS_VALUE ? 0 : start;
     }
 
     int nextPacket() { return mp3Seek ? mp3Seek->read(packet) : av_read_frame(formatContext, packet); }
@@ -289,8 +301,16 @@ struct State
         const AVStream *stream = formatContext->streams[streamIndex];
         const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
         if (source->isLocalFile() && (estimated || stream->duration == AV_NOPTS_VALUE)) {
-            countPacketDurations();
-            return;
+            // An MP3's packets may be bytes inside a tag that the demuxer took for frames: its
+            // frames are counted instead.
+            if (!mp3Seek) {
+                countPacketDurations();
+                return;
+            }
+            if (const std::optional<int64_t> counted = mp3Seek->countedDuration()) {
+                durationFrames = toFrames(*counted);
+                return;
+            }
         }
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
             durationFrames = toFrames(stream->duration);
@@ -313,9 +333,7 @@ struct State
     {
         const int64_t timestamp = frame->best_effort_timestamp;
         if (timestamp != AV_NOPTS_VALUE)
-            nextFrame = toFrames(timestamp - (formatContext->streams[streamIndex]->start_time == AV_NOPTS_VALUE
-                                                  ? 0
-                                                  : formatContext->streams[streamIndex]->start_time));
+            nextFrame = toFrames(timestamp - startTime());
         const qint64 first = nextFrame;
         const int sampleRate = frame->sample_rate > 0 ? frame->sample_rate : codecContext->sample_rate;
         frame->sample_rate = sampleRate;
@@ -386,8 +404,8 @@ std::unique_ptr<AudioDecoder> openFfmpegDecoder(std::shared_ptr<ByteSource> sour
         return failure({});
     if (!state->openStream())
         return failure(state->errorText);
-    state->measureDuration();
     state->startMp3Seek();
+    state->measureDuration();
     return std::make_unique<FfmpegAudioDecoder>(std::move(state));
 }
 

@@ -25,12 +25,14 @@ Mp3FastSeek::Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSo
     , m_streamIndex(streamIndex)
     , m_source(source)
     , m_firstPacket(firstPacket)
+    , m_rest(av_packet_alloc())
 {
 }
 
 Mp3FastSeek::~Mp3FastSeek()
 {
     av_packet_free(&m_firstPacket);
+    av_packet_free(&m_rest);
 }
 
 std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int streamIndex, const ByteSource &source)
@@ -39,6 +41,8 @@ std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int st
     if (!first)
         return nullptr;
     std::unique_ptr<Mp3FastSeek> seek(new Mp3FastSeek(context, streamIndex, source, first));
+    if (!seek->m_rest)
+        return nullptr;
     int read = 0;
     while ((read = av_read_frame(context, first)) == 0 && first->stream_index != streamIndex)
         av_packet_unref(first);
@@ -70,11 +74,25 @@ int64_t Mp3FastSeek::takeLandingCorrection()
     return std::exchange(m_landingCorrection, 0);
 }
 
+int64_t Mp3FastSeek::inTimeBase(int64_t ticks) const
+{
+    return av_rescale_q(ticks, AVRational{1, Mp3FrameClock::kTicksPerSecond}, m_context->streams[m_streamIndex]->time_base);
+}
+
+std::optional<int64_t> Mp3FastSeek::countedDuration()
+{
+    if (!m_clock)
+        return std::nullopt;
+    const std::optional<Mp3FrameClock::Count> frames = m_clock->frameCount();
+    return frames ? std::optional<int64_t>(inTimeBase(frames->time)) : std::nullopt;
+}
+
 // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
 // landing before the target, from where the sound up to it is dropped.
 bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
 {
     m_landingTarget = timestamp;
+    av_packet_unref(m_rest);
     m_timestampShift = 0;
     m_unplaced.reset();
     m_landingCorrection = 0;
@@ -82,44 +100,79 @@ bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
            >= 0;
 }
 
-// The packet is the frame a fast seek landed on: its timestamp becomes its own frame's, which is
-// returned; nothing when that is not known yet (see placeLater).
-std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed)
+Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
 {
-    if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE)
-        return std::nullopt;
-    // Landed among bytes that are no frame (a tag between two joined files), the demuxer hands
-    // them on with the frame after them: the landing is that frame.
-    int offset = 0;
-    while (offset + 4 <= landed.size && !MpegAudioFrame::read(landed.data + offset))
-        ++offset;
-    if (offset + 4 > landed.size)
-        return std::nullopt;
-    const uint8_t *header = landed.data + offset;
-    const int64_t position = landed.pos + offset;
-    const std::optional<int64_t> index = m_clock->frameIndexAt(position, header);
-    if (!index) {
-        m_unplaced = Unplaced{position, {header[0], header[1], header[2], header[3]}, landed.dts};
-        return std::nullopt;
+    if (packet.pos < 0 || packet.dts == AV_NOPTS_VALUE)
+        return {};
+    for (int offset = 0; offset + 4 <= packet.size; ++offset) {
+        if (!MpegAudioFrame::read(packet.data + offset))
+            continue;
+        // Header-shaped bytes in a tag are no frame: a real one may follow them.
+        const Mp3FrameClock::Count count = m_clock->countAt(packet.pos + offset);
+        if (count.is != Mp3FrameClock::Count::Is::NoFrame)
+            return {offset, count};
     }
-    const int64_t placed = m_firstTimestamp + *index * m_frameDuration;
-    m_timestampShift = placed - landed.dts;
-    return placed;
+    return {0, {Mp3FrameClock::Count::Is::NoFrame}};
 }
 
-// A VBR landing past the download has only the time its table of contents gives; the download
-// brings the bytes before it later (after the rest of the file from there). Once they are at
-// hand the landing gets its own time, and the sound since the seek is known to lie that much off.
-void Mp3FastSeek::placeLater()
+int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
 {
-    if (!m_unplaced || m_source.bytesAtHand() < m_unplaced->position)
-        return;
-    const std::optional<int64_t> index = m_clock->frameIndexAt(m_unplaced->position, m_unplaced->header);
-    if (index) {
-        const int64_t late = m_firstTimestamp + *index * m_frameDuration - m_unplaced->timestamp;
-        m_timestampShift += late;
-        m_landingCorrection += late;
+    for (;;) {
+        if (m_rest->data) {
+            av_packet_move_ref(packet, m_rest);
+        } else if (const int result = av_read_frame(m_context, packet); result < 0) {
+            return result;
+        }
+        if (packet->stream_index == m_streamIndex) {
+            *found = findFrame(*packet);
+            if (found->count.is != Mp3FrameClock::Count::Is::NoFrame)
+                return 0;
+        }
+        av_packet_unref(packet);
     }
+}
+
+// The packet is the frame a fast seek landed on: its time is its own frame's, which is returned;
+// nothing when that is not known yet (see placeLater). Past the bytes at hand, a file of one bit
+// rate is placed by it, for now.
+std::optional<int64_t> Mp3FastSeek::placeLanding(const AVPacket &landed, const FoundFrame &found)
+{
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        m_timestampShift = timeOf(found.count.time) - landed.dts;
+        return timeOf(found.count.time);
+    }
+    if (landed.pos < 0 || landed.dts == AV_NOPTS_VALUE || found.offset + 4 > landed.size)
+        return std::nullopt;
+    const int64_t position = landed.pos + found.offset;
+    const std::optional<Mp3FrameClock::Count> guess = m_clock->guessByBitRate(position, landed.data + found.offset);
+    const int64_t given = guess ? timeOf(guess->time) : landed.dts;
+    m_unplaced = Unplaced{position, given};
+    m_timestampShift = given - landed.dts;
+    return guess ? std::optional<int64_t>(given) : std::nullopt;
+}
+
+// A landing past the download has only the time the bit rate or a table of contents gives; the
+// download brings the bytes before it later (after the rest of the file from there). Once they
+// are at hand the landing gets its own time, and the sound since the seek is known to lie that
+// much off. A landing among bytes that are no frame (a picture in a tag, where the demuxer took
+// header-shaped bytes for frames) has no time of its own: the first packet counted since tells.
+void Mp3FastSeek::placeLater(const AVPacket &packet, const FoundFrame &found)
+{
+    if (!m_unplaced)
+        return;
+    int64_t late = 0;
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        late = timeOf(found.count.time) - (packet.dts + m_timestampShift);
+    } else {
+        if (m_source.bytesAtHand() < m_unplaced->position)
+            return;
+        const Mp3FrameClock::Count count = m_clock->countAt(m_unplaced->position);
+        if (count.is != Mp3FrameClock::Count::Is::Frame)
+            return;
+        late = timeOf(count.time) - m_unplaced->timestamp;
+    }
+    m_timestampShift += late;
+    m_landingCorrection += late;
     m_unplaced.reset();
 }
 
@@ -127,18 +180,42 @@ void Mp3FastSeek::placeLater()
 // before it) would have the decoder decode all the way there only to drop the sound: the packets
 // before the last few frames ahead of the target are passed over undecoded (those few fill the
 // decoder's bit reservoir, as after a local seek).
-int Mp3FastSeek::skipToTarget(AVPacket *packet)
+int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 {
     const std::optional<int64_t> before = std::exchange(m_skipBefore, std::nullopt);
     while (before && packet->dts != AV_NOPTS_VALUE && packet->dts + m_timestampShift < *before) {
         av_packet_unref(packet);
-        int result = 0;
-        while ((result = av_read_frame(m_context, packet)) == 0 && packet->stream_index != m_streamIndex)
-            av_packet_unref(packet);
-        if (result < 0)
+        if (const int result = readFrame(packet, found); result < 0)
             return result;
     }
     return 0;
+}
+
+// A counted frame's packet is that frame alone (bytes that are no frame around it make the codec
+// give up on it) and carries its own time; one past the bytes at hand moves by what the last
+// counted one was off. Synced on header-shaped bytes before a landing, the demuxer may hand on
+// the frames that follow them as one packet: what follows the frame is read next.
+void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
+{
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
+        packet->data += found.offset;
+        packet->pos += found.offset;
+        packet->size -= found.offset;
+        const int length = MpegAudioFrame::read(packet->data)->length;
+        if (packet->size > length && av_packet_ref(m_rest, packet) == 0) {
+            m_rest->data += length;
+            m_rest->size -= length;
+            m_rest->pos += length;
+            m_rest->dts += m_frameDuration;
+            m_rest->pts = m_rest->dts;
+            packet->size = length;
+        }
+        m_timestampShift = timeOf(found.count.time) - packet->dts;
+    }
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += m_timestampShift;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += m_timestampShift;
 }
 
 int Mp3FastSeek::read(AVPacket *packet)
@@ -147,12 +224,13 @@ int Mp3FastSeek::read(AVPacket *packet)
         av_packet_move_ref(packet, m_firstPacket);
         return 0;
     }
-    int result = av_read_frame(m_context, packet);
     if (!m_clock)
-        return result;
+        return av_read_frame(m_context, packet);
+    FoundFrame found;
+    int result = readFrame(packet, &found);
     int64_t margin = landingMargin();
-    for (int landings = 1; result == 0 && m_landingTarget && packet->stream_index == m_streamIndex; ++landings) {
-        const std::optional<int64_t> placed = placeLanding(*packet);
+    for (int landings = 1; result == 0 && m_landingTarget; ++landings) {
+        const std::optional<int64_t> placed = placeLanding(*packet, found);
         if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
             m_skipBefore = placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
             m_landingTarget.reset();
@@ -164,17 +242,14 @@ int Mp3FastSeek::read(AVPacket *packet)
         margin += 2 * (*placed - *m_landingTarget);
         if (!seekBefore(*m_landingTarget, margin))
             return AVERROR(EIO);
-        result = av_read_frame(m_context, packet);
+        result = readFrame(packet, &found);
     }
-    if (result < 0 || packet->stream_index != m_streamIndex)
-        return result;
-    result = skipToTarget(packet);
     if (result < 0)
         return result;
-    placeLater();
-    if (packet->dts != AV_NOPTS_VALUE)
-        packet->dts += m_timestampShift;
-    if (packet->pts != AV_NOPTS_VALUE)
-        packet->pts += m_timestampShift;
+    result = skipToTarget(packet, &found);
+    if (result < 0)
+        return result;
+    placeLater(*packet, found);
+    retime(packet, found);
     return 0;
 }

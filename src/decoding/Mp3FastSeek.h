@@ -10,16 +10,21 @@ struct AVFormatContext;
 struct AVPacket;
 class ByteSource;
 
-// Seeking in an MP3 that arrives over the network. MP3 keeps no index of its own: FFmpeg finds a
+// Seeking in an MP3, and the time of its packets. MP3 keeps no index of its own: FFmpeg finds a
 // time by reading every frame from the last one it has seen, which over the network waits for the
-// download to get there. Sought fast, it goes straight to the byte the time lies at (from the
-// table of contents of a VBR header, else from the bit rate), which a range fetch brings at once,
-// and gives the frame it lands on the time it asked for. This gives that frame its own time (see
-// Mp3FrameClock) and moves the timestamps of the packets that follow by what it was off.
+// download to get there. Sought fast (a network file), it goes straight to the byte the time lies
+// at (from the table of contents of a VBR header, else from the bit rate), which a range fetch
+// brings at once, and gives the frame it lands on the time it asked for. Reading on, the demuxer
+// takes bytes shaped like frame headers inside a tag between two joined files for frames. This
+// gives every packet whose bytes are at hand its own frame's time (see Mp3FrameClock), passes over
+// the packets that hold no frame, and moves the timestamps of the packets past the bytes at hand
+// by what the last one counted was off. A landing past the bytes at hand, placed by the bit rate
+// or by the table of contents, is counted again once the bytes before it arrive.
 //
-// The decoder reads every packet through read() and seeks through seek(); it owns the format
-// context and the source, which outlive this; the context must have been opened with
-// AVFMT_FLAG_FAST_SEEK. Decode thread only.
+// The decoder reads every packet of an MP3 through read() and seeks through seek(); it owns the
+// format context and the source, which outlive this. A network file's context must have been
+// opened with AVFMT_FLAG_FAST_SEEK; a local file's seeks read forward, as FFmpeg's do. Decode
+// thread only.
 class Mp3FastSeek
 {
 public:
@@ -36,14 +41,35 @@ public:
     // The time (in the stream's time base) by which the sound since the seek lies later than its
     // timestamps said, learnt once the bytes before a landing arrived; taken once.
     int64_t takeLandingCorrection();
+    // Whether the frames are counted (the source has a second reader, the first packet tells where
+    // the frames start); if not, packets and seeks are FFmpeg's own.
+    bool countsFrames() const { return m_clock.has_value(); }
+    // The length of the whole file's frames (in the stream's time base), once every byte is at
+    // hand.
+    std::optional<int64_t> countedDuration();
 
 private:
     Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSource &source, AVPacket *firstPacket);
+    // The first frame in a packet that counting from the start finds (the demuxer hands bytes that
+    // open no frame on with the frame after them): where it lies and what the count says of it.
+    struct FoundFrame
+    {
+        int offset = 0;
+        Mp3FrameClock::Count count;
+    };
+
     int64_t landingMargin() const;
     bool seekBefore(int64_t timestamp, int64_t margin);
-    std::optional<int64_t> placeLanding(const AVPacket &landed);
-    void placeLater();
-    int skipToTarget(AVPacket *packet);
+    FoundFrame findFrame(const AVPacket &packet);
+    // Ticks of the frame clock in the stream's time base; from the first frame's time.
+    int64_t inTimeBase(int64_t ticks) const;
+    int64_t timeOf(int64_t ticks) const { return m_firstTimestamp + inTimeBase(ticks); }
+    // The next packet of the stream that may hold a frame: those that hold none are passed over.
+    int readFrame(AVPacket *packet, FoundFrame *found);
+    std::optional<int64_t> placeLanding(const AVPacket &landed, const FoundFrame &found);
+    void placeLater(const AVPacket &packet, const FoundFrame &found);
+    int skipToTarget(AVPacket *packet, FoundFrame *found);
+    void retime(AVPacket *packet, const FoundFrame &found);
 
     AVFormatContext *m_context;
     int m_streamIndex;
@@ -51,18 +77,19 @@ private:
     const ByteSource &m_source;
     // Read at start; handed on by the first read().
     AVPacket *m_firstPacket;
+    // The bytes of a packet after its frame, read next.
+    AVPacket *m_rest;
     std::optional<Mp3FrameClock> m_clock;
     int64_t m_firstTimestamp = 0;
     int64_t m_frameDuration = 0;
     // The time the last seek went for, until its landing is read.
     std::optional<int64_t> m_landingTarget;
     int64_t m_timestampShift = 0;
-    // A landing whose time waits for the bytes before it: where it lies, its header, and the
-    // time the demuxer gave it.
+    // A landing whose time waits for the bytes before it: where it lies, and the time its packet
+    // was given (by the bit rate, or the demuxer's).
     struct Unplaced
     {
         int64_t position;
-        uint8_t header[4];
         int64_t timestamp;
     };
     std::optional<Unplaced> m_unplaced;

@@ -9,8 +9,11 @@
 namespace {
 
 constexpr int kHeaderSize = 4;
+constexpr int kTagHeaderSize = 10;
 // A VBR header's tag lies after the frame header and its side information (at most 32 bytes).
 constexpr int kTagSearch = kHeaderSize + 32 + 4;
+// Longer than any frame: the VBR header frame lies within this many bytes before the audio.
+constexpr int64_t kLongestFrame = 4096;
 // One frame in so many counted is kept: a question about a frame counted before walks at most
 // this many frames.
 constexpr int64_t kMarkSpacing = 64;
@@ -30,16 +33,54 @@ bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
     return true;
 }
 
+// The bytes an ID3v2 tag opened by these ten spans, header and footer included; nothing when
+// they open no tag.
+std::optional<int64_t> id3v2Size(const uint8_t *tag)
+{
+    if (std::memcmp(tag, "ID3", 3) != 0 || tag[3] == 0xFF || tag[4] == 0xFF || ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80))
+        return std::nullopt;
+    const int64_t size = (int64_t(tag[6]) << 21) | (int64_t(tag[7]) << 14) | (int64_t(tag[8]) << 7) | tag[9];
+    const bool footer = tag[5] & 0x10;
+    return kTagHeaderSize + size + (footer ? kTagHeaderSize : 0);
+}
+
+int64_t ticks(const MpegAudioFrame &frame)
+{
+    return int64_t(frame.samplesPerFrame) * (Mp3FrameClock::kTicksPerSecond / frame.sampleRate);
+}
+
 // Where the frames start: after an ID3v2 tag, if the file opens with one.
 int64_t afterId3v2(ByteSource &reader)
 {
-    uint8_t tag[10];
-    if (!readAt(reader, 0, tag, sizeof tag) || std::memcmp(tag, "ID3", 3) != 0)
+    uint8_t tag[kTagHeaderSize];
+    if (!readAt(reader, 0, tag, sizeof tag))
         return 0;
-    const int64_t size = (int64_t(tag[6] & 0x7F) << 21) | (int64_t(tag[7] & 0x7F) << 14) | (int64_t(tag[8] & 0x7F) << 7)
-                         | (tag[9] & 0x7F);
-    const bool footer = tag[5] & 0x10;
-    return 10 + size + (footer ? 10 : 0);
+    return id3v2Size(tag).value_or(0);
+}
+
+// The frame before the first audio frame, if any, holds the VBR header: "Info" is what encoders
+// write for a constant bit rate, "Xing" and "VBRI" for a varying one; none at all leaves FFmpeg
+// the first frame's bit rate. That frame is the one that ends where the audio starts: bytes
+// between the tag and it (padding) are no part of it.
+std::optional<bool> keepsOneBitRate(ByteSource &reader, int64_t firstFrame)
+{
+    const int64_t frames = afterId3v2(reader);
+    if (frames >= firstFrame)
+        return true;
+    const int64_t start = std::max(frames, firstFrame - kLongestFrame);
+    std::vector<uint8_t> before(size_t(firstFrame - start));
+    if (!readAt(reader, start, before.data(), int64_t(before.size())))
+        return std::nullopt;
+    for (size_t at = 0; at + kHeaderSize <= before.size(); ++at) {
+        const std::optional<MpegAudioFrame> frame = MpegAudioFrame::read(before.data() + at);
+        if (!frame || at + size_t(frame->length) != before.size())
+            continue;
+        const uint8_t *head = before.data() + at;
+        const uint8_t *end = head + std::min<size_t>(kTagSearch, before.size() - at);
+        const auto tagged = [head, end](const char *tag) { return std::search(head, end, tag, tag + 4) != end; };
+        return !tagged("Xing") && !tagged("VBRI");
+    }
+    return true;
 }
 
 } // namespace
@@ -48,8 +89,9 @@ Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFr
     : m_reader(std::move(reader))
     , m_firstFrame(firstFrame)
     , m_constantBitRate(constantBitRate)
-    , m_marks{{0, firstFrame}}
-    , m_frontier{0, firstFrame}
+    , m_marks{{0, firstFrame, 0}}
+    , m_frontier{0, firstFrame, 0}
+    , m_lastAnswer{0, firstFrame, 0}
 {
 }
 
@@ -58,103 +100,156 @@ std::optional<Mp3FrameClock> Mp3FrameClock::start(std::shared_ptr<ByteSource> re
     uint8_t header[kHeaderSize];
     if (!reader || !readAt(*reader, firstFrame, header, kHeaderSize) || !MpegAudioFrame::read(header))
         return std::nullopt;
-    // The frame before the first audio frame, if any, holds the VBR header: "Info" is what
-    // encoders write for a constant bit rate, "Xing" and "VBRI" for a varying one.
-    bool constantBitRate = true;
-    const int64_t frames = afterId3v2(*reader);
-    if (frames < firstFrame) {
-        uint8_t head[kTagSearch];
-        const int64_t size = std::min<int64_t>(kTagSearch, firstFrame - frames);
-        if (!readAt(*reader, frames, head, size))
-            return std::nullopt;
-        const auto tagged = [&head, size](const char *tag) {
-            return std::search(head, head + size, tag, tag + 4) != head + size;
-        };
-        constantBitRate = tagged("Info") && !tagged("Xing") && !tagged("VBRI");
-    }
-    return Mp3FrameClock(std::move(reader), firstFrame, constantBitRate);
+    const std::optional<bool> constant = keepsOneBitRate(*reader, firstFrame);
+    if (!constant)
+        return std::nullopt;
+    return Mp3FrameClock(std::move(reader), firstFrame, *constant);
 }
 
-std::optional<int64_t> Mp3FrameClock::frameIndexAt(int64_t position, const uint8_t *header)
+const uint8_t *Mp3FrameClock::bytesAt(int64_t position, int64_t count, int64_t limit)
 {
-    const std::optional<MpegAudioFrame> landed = MpegAudioFrame::read(header);
-    if (!landed || position < m_firstFrame)
-        return std::nullopt;
-    if (const std::optional<int64_t> counted = countedIndexAt(position))
-        return counted;
-    // The bytes before it are at hand, and no frame starts there.
-    if (position <= m_frontier.position)
-        return std::nullopt;
-    return m_constantBitRate ? byBitRate(position, *landed) : std::nullopt;
+    if (position < 0 || position + count > limit)
+        return nullptr;
+    if (position < m_windowStart || position + count > m_windowStart + int64_t(m_window.size())) {
+        m_window.resize(size_t(std::min(std::max(kWindowSize, count), limit - position)));
+        m_windowStart = position;
+        if (!readAt(*m_reader, position, m_window.data(), int64_t(m_window.size()))) {
+            m_window.clear();
+            return nullptr;
+        }
+    }
+    return m_window.data() + (position - m_windowStart);
 }
 
 std::optional<MpegAudioFrame> Mp3FrameClock::frameAt(int64_t position, int64_t limit)
 {
-    if (position < 0 || position + kHeaderSize > limit)
-        return std::nullopt;
-    if (position < m_windowStart || position + kHeaderSize > m_windowStart + int64_t(m_window.size())) {
-        m_window.resize(size_t(std::min(kWindowSize, limit - position)));
-        m_windowStart = position;
-        if (!readAt(*m_reader, position, m_window.data(), int64_t(m_window.size()))) {
-            m_window.clear();
-            return std::nullopt;
-        }
-    }
-    return MpegAudioFrame::read(m_window.data() + (position - m_windowStart));
+    const uint8_t *header = bytesAt(position, kHeaderSize, limit);
+    return header ? MpegAudioFrame::read(header) : std::nullopt;
 }
 
-std::optional<Mp3FrameClock::Counted> Mp3FrameClock::next(const Counted &at, int64_t limit)
+std::optional<int64_t> Mp3FrameClock::pastTags(int64_t position, int64_t limit, bool whole)
 {
+    for (;;) {
+        const uint8_t *tag = bytesAt(position, kTagHeaderSize, limit);
+        // Too few bytes for a tag's header: the end of the file, or of what is at hand.
+        if (!tag)
+            return whole ? std::optional<int64_t>(position) : std::nullopt;
+        const std::optional<int64_t> size = id3v2Size(tag);
+        if (!size)
+            return position;
+        position += *size;
+    }
+}
+
+Mp3FrameClock::Next Mp3FrameClock::next(const Counted &at, int64_t limit)
+{
+    const qint64 size = m_reader->size();
+    const bool whole = size > 0 && limit >= size;
+    const Next notYet{whole ? Next::Is::End : Next::Is::NotYet};
     const std::optional<MpegAudioFrame> frame = frameAt(at.position, limit);
-    if (!frame)
-        return std::nullopt;
-    // The demuxer hands bytes that open no frame on together with the frame after them, as one:
-    // that frame is the next, wherever its header lies.
-    for (int64_t position = at.position + frame->length; position + kHeaderSize <= limit; ++position) {
-        if (frameAt(position, limit))
-            return Counted{at.index + 1, position};
+    const std::optional<int64_t> after = frame ? pastTags(at.position + frame->length, limit, whole) : std::nullopt;
+    if (!after)
+        return notYet;
+    const Counted following{at.index + 1, 0, at.time + ticks(*frame)};
+    if (frameAt(*after, limit))
+        return Next{Next::Is::Found, {following.index, *after, following.time}};
+    // Bytes that are no frame: the next frame is a header whose frame another header (or a tag)
+    // follows. A header inside a picture's or a damaged stretch's bytes seldom has one.
+    for (int64_t position = *after; position + kHeaderSize <= limit; ++position) {
+        const std::optional<int64_t> past = pastTags(position, limit, whole);
+        if (!past)
+            return notYet;
+        if (*past != position) {
+            position = *past - 1;
+            continue;
+        }
+        const std::optional<MpegAudioFrame> candidate = frameAt(position, limit);
+        if (!candidate)
+            continue;
+        const int64_t end = position + candidate->length;
+        if (end + kHeaderSize > limit) {
+            if (!whole)
+                return notYet;
+            if (end == limit)
+                return Next{Next::Is::Found, {following.index, position, following.time}};
+            continue;
+        }
+        const std::optional<int64_t> pastEnd = pastTags(end, limit, whole);
+        if (frameAt(end, limit) || (pastEnd && *pastEnd != end))
+            return Next{Next::Is::Found, {following.index, position, following.time}};
     }
-    return std::nullopt;
+    return notYet;
 }
 
-std::optional<int64_t> Mp3FrameClock::countedIndexAt(int64_t position)
+bool Mp3FrameClock::advanceFrontier(int64_t position, int64_t limit)
 {
-    const int64_t limit = m_reader->bytesAtHand();
     while (m_frontier.position < position) {
-        const std::optional<Counted> after = next(m_frontier, limit);
-        if (!after)
-            return std::nullopt;
-        m_frontier = *after;
+        const Next after = next(m_frontier, limit);
+        if (after.is != Next::Is::Found)
+            return after.is == Next::Is::End;
+        m_frontier = after.frame;
         if (m_frontier.index % kMarkSpacing == 0)
             m_marks.push_back(m_frontier);
     }
+    return true;
+}
+
+Mp3FrameClock::Count Mp3FrameClock::countAt(int64_t position)
+{
+    // Before the audio lie the tags and the VBR header frame: no sound, though a seek may land
+    // there.
+    if (position < m_firstFrame)
+        return {Count::Is::NoFrame};
+    const int64_t limit = m_reader->bytesAtHand();
+    if (!advanceFrontier(position, limit))
+        return {};
+    if (m_frontier.position < position)
+        return {Count::Is::NoFrame};
     const auto nearest = std::upper_bound(m_marks.cbegin(), m_marks.cend(), position,
                                           [](int64_t wanted, const Counted &mark) { return wanted < mark.position; });
     Counted at = *std::prev(nearest);
+    if (m_lastAnswer.position <= position && m_lastAnswer.position > at.position)
+        at = m_lastAnswer;
     while (at.position < position) {
-        const std::optional<Counted> after = next(at, limit);
-        if (!after)
-            return std::nullopt;
-        at = *after;
+        const Next after = next(at, limit);
+        if (after.is != Next::Is::Found)
+            return {};
+        at = after.frame;
     }
-    return at.position == position ? std::optional<int64_t>(at.index) : std::nullopt;
+    m_lastAnswer = at;
+    return at.position == position ? Count{Count::Is::Frame, at.index, at.time} : Count{Count::Is::NoFrame};
+}
+
+std::optional<Mp3FrameClock::Count> Mp3FrameClock::frameCount()
+{
+    const qint64 size = m_reader->size();
+    const int64_t limit = m_reader->bytesAtHand();
+    if (size <= 0 || limit < size || !advanceFrontier(size, limit))
+        return std::nullopt;
+    const std::optional<MpegAudioFrame> last = frameAt(m_frontier.position, limit);
+    if (!last)
+        return std::nullopt;
+    return Count{Count::Is::Frame, m_frontier.index + 1, m_frontier.time + ticks(*last)};
 }
 
 // Frames span samplesPerFrame × bitRate / (8 × sampleRate) bytes on average, each within one
 // padding unit of it: from the last frame counted, the nearest whole count is the index, if the
 // landing lies where such a frame starts.
-std::optional<int64_t> Mp3FrameClock::byBitRate(int64_t position, const MpegAudioFrame &landed)
+std::optional<Mp3FrameClock::Count> Mp3FrameClock::guessByBitRate(int64_t position, const uint8_t *header)
 {
-    const std::optional<MpegAudioFrame> counted = frameAt(m_frontier.position, m_reader->bytesAtHand());
-    if (!counted || counted->bitRate != landed.bitRate || counted->sampleRate != landed.sampleRate
-        || counted->samplesPerFrame != landed.samplesPerFrame)
+    const std::optional<MpegAudioFrame> landed = MpegAudioFrame::read(header);
+    if (!m_constantBitRate || !landed || position <= m_frontier.position)
         return std::nullopt;
-    const int64_t bits = (position - m_frontier.position) * 8 * landed.sampleRate;
-    const int64_t bitsPerFrame = int64_t(landed.samplesPerFrame) * landed.bitRate;
+    const std::optional<MpegAudioFrame> counted = frameAt(m_frontier.position, m_reader->bytesAtHand());
+    if (!counted || counted->bitRate != landed->bitRate || counted->sampleRate != landed->sampleRate
+        || counted->samplesPerFrame != landed->samplesPerFrame)
+        return std::nullopt;
+    const int64_t bits = (position - m_frontier.position) * 8 * landed->sampleRate;
+    const int64_t bitsPerFrame = int64_t(landed->samplesPerFrame) * landed->bitRate;
     const int64_t frames = (bits + bitsPerFrame / 2) / bitsPerFrame;
     // Layer I pads by a slot of four bytes.
-    const int64_t paddingBits = (landed.samplesPerFrame == 384 ? 4 : 1) * 8 * int64_t(landed.sampleRate);
+    const int64_t paddingBits = (landed->samplesPerFrame == 384 ? 4 : 1) * 8 * int64_t(landed->sampleRate);
     if (std::abs(bits - frames * bitsPerFrame) > paddingBits)
         return std::nullopt;
-    return m_frontier.index + frames;
+    return Count{Count::Is::Frame, m_frontier.index + frames, m_frontier.time + frames * ticks(*landed)};
 }

@@ -9,30 +9,51 @@
 
 class ByteSource;
 
-// The index of an MP3 frame from the byte it starts at. Sought fast, FFmpeg places a far time at a
-// byte by the table of contents of a VBR header or by the bit rate, and gives the frame it lands on
-// the time it asked for. The frame's own time is its index: the count of the frames before it, as
-// the demuxer reading the file from its start would count them.
+// The index of an MP3 frame from the byte it starts at, and its time: the count of the frames
+// before it, read from the file's start, and the sum of their lengths (frames of joined files may
+// differ in sample rate). That is the frame's own time, whatever the demuxer stamped on it:
+// sought fast, FFmpeg places a far time at a byte by the table of contents of a VBR header or by
+// the bit rate, and gives the frame it lands on the time it asked for; reading on, it takes bytes
+// shaped like frame headers inside a tag between two joined files for frames and stamps them too.
 //
+// Counting steps over an ID3v2 tag by the size it declares, wherever it lies. Other bytes that are
+// no frame (a damaged or zeroed stretch) are passed over up to the next header that a second
+// header right after its frame confirms; a frame right after the one before needs no such proof.
 // Counting reads the headers from the file's start, which over a long file costs a read of every
 // byte: what was counted is kept (every few frames, as the file grows), so a later question counts
-// only from the nearest frame known before it. Bytes that are no frame (a second file's tag, where
-// two files were joined) are passed over as the demuxer does: up to the next frame header, which
-// then counts as one frame.
+// only from the nearest frame known before it.
 //
-// Past the bytes at hand, a file of one bit rate is placed by that bit rate from the last frame
-// counted, if the landing frame sits where the bit rate says frames start; a frame off that grid,
-// or a file of varying bit rate, waits for the bytes before it. Used on the decode thread only.
+// Past the bytes at hand, a file of one bit rate lets the bit rate place a frame from the last one
+// counted, if the frame sits where the bit rate says frames start: a guess, to be counted again
+// once the bytes before it arrive (bytes that are no frame may lie in between). Used on the decode
+// thread only.
 class Mp3FrameClock
 {
 public:
+    // Times count in ticks of 1/14112000 s, a whole number for every MPEG audio sample rate.
+    static constexpr int kTicksPerSecond = 14112000;
+
+    // What counting from the start tells of a position.
+    struct Count
+    {
+        enum class Is { Frame, NoFrame, NotYet };
+        Is is = Is::NotYet;
+        int64_t index = 0;
+        int64_t time = 0;
+    };
+
     // reader: a reader of the file's bytes of its own; firstFrame: where the first audio frame
     // starts (after the tags and the VBR header frame). Nothing when the start is no MP3.
     static std::optional<Mp3FrameClock> start(std::shared_ptr<ByteSource> reader, int64_t firstFrame);
 
-    // The index of the frame that starts at position, opened by header (its first four bytes);
-    // nothing while that cannot be told yet (see above), or when no frame starts there.
-    std::optional<int64_t> frameIndexAt(int64_t position, const uint8_t *header);
+    // Whether a frame starts at position, and its index and time; NotYet while the bytes that
+    // tell are not at hand.
+    Count countAt(int64_t position);
+    // The index and time the bit rate gives the frame that starts at position, opened by header
+    // (its first four bytes), past the bytes at hand; nothing where it cannot tell (see above).
+    std::optional<Count> guessByBitRate(int64_t position, const uint8_t *header);
+    // The frames of the whole file and their length, once every byte is at hand.
+    std::optional<Count> frameCount();
     // Whether the file keeps one bit rate (as far as its header says), so that FFmpeg places a
     // time by it, within a frame; a varying one is placed by the table of contents.
     bool constantBitRate() const { return m_constantBitRate; }
@@ -42,23 +63,35 @@ private:
     {
         int64_t index;
         int64_t position;
+        int64_t time;
+    };
+    // The frame after a counted one: found, none before the end of the file, or not told yet.
+    struct Next
+    {
+        enum class Is { Found, End, NotYet };
+        Is is;
+        Counted frame{};
     };
 
     Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate);
-    // The frame after the one at, found within the first limit bytes.
-    std::optional<Counted> next(const Counted &at, int64_t limit);
+    Next next(const Counted &at, int64_t limit);
+    // Steps over the ID3v2 tags that start at position; nothing while a tag's header is not at
+    // hand (whole: every byte of the file is).
+    std::optional<int64_t> pastTags(int64_t position, int64_t limit, bool whole);
+    const uint8_t *bytesAt(int64_t position, int64_t count, int64_t limit);
     std::optional<MpegAudioFrame> frameAt(int64_t position, int64_t limit);
-    std::optional<int64_t> countedIndexAt(int64_t position);
-    std::optional<int64_t> byBitRate(int64_t position, const MpegAudioFrame &landed);
+    bool advanceFrontier(int64_t position, int64_t limit);
 
     std::shared_ptr<ByteSource> m_reader;
     int64_t m_firstFrame;
     // An "Info" header, or none at all (where FFmpeg takes the first frame's bit rate for the
     // file's).
     bool m_constantBitRate;
-    // Every kMarkSpacing-th frame counted, from the first; the last frame counted.
+    // Every kMarkSpacing-th frame counted, from the first; the last frame counted; the frame the
+    // last question was about (a file played through asks frame after frame).
     std::vector<Counted> m_marks;
     Counted m_frontier;
+    Counted m_lastAnswer;
     // The bytes last read, so that the headers of a run of frames cost one read.
     std::vector<uint8_t> m_window;
     int64_t m_windowStart = 0;

@@ -4,79 +4,92 @@
 #include <cstring>
 
 StreamByteBuffer::StreamByteBuffer(qint64 expectedSize)
-    : m_expectedSize(expectedSize)
+    : m_shared(std::make_shared<Shared>())
 {
+    m_shared->expectedSize = expectedSize;
+}
+
+StreamByteBuffer::StreamByteBuffer(std::shared_ptr<Shared> shared)
+    : m_shared(std::move(shared))
+{
+}
+
+std::shared_ptr<ByteSource> StreamByteBuffer::anotherReader() const
+{
+    return std::shared_ptr<StreamByteBuffer>(new StreamByteBuffer(m_shared));
 }
 
 void StreamByteBuffer::setExpectedSize(qint64 size)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_finished)
-        m_expectedSize = size;
+    std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->finished)
+        m_shared->expectedSize = size;
 }
 
 void StreamByteBuffer::append(const QByteArray &bytes)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_bytes.append(bytes);
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->bytes.append(bytes);
     }
-    m_arrived.notify_all();
+    m_shared->arrived.notify_all();
 }
 
 void StreamByteBuffer::finish()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_finished = true;
-        m_expectedSize = m_bytes.size();
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->finished = true;
+        m_shared->expectedSize = m_shared->bytes.size();
     }
-    m_arrived.notify_all();
+    m_shared->arrived.notify_all();
 }
 
 void StreamByteBuffer::fail()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_failed = true;
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->failed = true;
     }
-    m_arrived.notify_all();
+    m_shared->arrived.notify_all();
 }
 
 void StreamByteBuffer::abort()
 {
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_shared->mutex);
         m_aborted = true;
     }
-    m_arrived.notify_all();
+    m_shared->arrived.notify_all();
 }
 
 qint64 StreamByteBuffer::read(char *data, qint64 maxSize)
 {
-    std::unique_lock lock(m_mutex);
-    m_arrived.wait(lock, [this] {
-        return m_aborted || m_failed || m_finished || m_bytes.size() > m_readPosition;
+    Shared &shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
+    shared.arrived.wait(lock, [this, &shared] {
+        return m_aborted || shared.failed || shared.finished || shared.bytes.size() > m_readPosition;
     });
-    if (m_aborted || (m_failed && m_bytes.size() <= m_readPosition))
+    if (m_aborted || (shared.failed && shared.bytes.size() <= m_readPosition))
         return -1;
-    const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_readPosition);
+    const qint64 count = std::min<qint64>(maxSize, shared.bytes.size() - m_readPosition);
     if (count <= 0)
         return 0;
-    std::memcpy(data, m_bytes.constData() + m_readPosition, size_t(count));
+    std::memcpy(data, shared.bytes.constData() + m_readPosition, size_t(count));
     m_readPosition += count;
     return count;
 }
 
 bool StreamByteBuffer::seek(qint64 position)
 {
-    std::unique_lock lock(m_mutex);
-    if (position < 0 || (m_expectedSize >= 0 && position > m_expectedSize))
+    Shared &shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
+    if (position < 0 || (shared.expectedSize >= 0 && position > shared.expectedSize))
         return false;
-    m_arrived.wait(lock, [this, position] {
-        return m_aborted || m_failed || m_finished || m_bytes.size() >= position;
+    shared.arrived.wait(lock, [this, &shared, position] {
+        return m_aborted || shared.failed || shared.finished || shared.bytes.size() >= position;
     });
-    if (m_aborted || position > m_bytes.size())
+    if (m_aborted || position > shared.bytes.size())
         return false;
     m_readPosition = position;
     return true;
@@ -84,6 +97,12 @@ bool StreamByteBuffer::seek(qint64 position)
 
 qint64 StreamByteBuffer::size() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_expectedSize;
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->expectedSize;
+}
+
+qint64 StreamByteBuffer::bytesAtHand() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->bytes.size();
 }

@@ -2,12 +2,15 @@
 #include "support/TaggedAudioFixtures.h"
 
 #include "platform/audio/AudioDecoder.h"
+#include "support/HeardSeek.h"
 #include "support/StreamByteBuffer.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -48,6 +51,106 @@ std::vector<float> referenceDecode(const QString &path)
     return samples;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An ID3v2.3 tag of size bytes in all: a cover picture of random bytes (as a compressed picture's
+// are: many byte runs in it look like MP3 frame headers).
+QByteArray pictureTag(int size)
+{
+    const int body = size - 10;
+    const int pictureFrame = body - 10;
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    for (int shift : {21, 14, 7, 0})
+        tag.append(char((body >> shift) & 0x7F));
+    tag += "APIC";
+    for (int shift : {24, 16, 8, 0})
+        tag.append(char((pictureFrame >> shift) & 0xFF));
+    tag += QByteArray(2, '\0');
+    const QByteArray head("\0image/jpeg\0\x03\0", 14);
+    tag += head;
+    QRandomGenerator random(size);
+    for (int i = int(head.size()); i < pictureFrame; ++i)
+        tag.append(char(random.bounded(256)));
+    return tag;
+}
+
+// Where the frames of a constant bit rate MP3 (MPEG-1 layer III) start, from its first one.
+QList<qint64> mp3Frames(const QByteArray &bytes, qint64 first)
+{
+    static constexpr int kBitRates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kRates[] = {44100, 48000, 32000};
+    QList<qint64> frames;
+    for (qint64 at = first; at + 4 <= bytes.size() && uchar(bytes[at]) == 0xFF;) {
+        frames.append(at);
+        const uchar third = uchar(bytes[at + 2]);
+        at += 144 * kBitRates[third >> 4] * 1000 / kRates[(third >> 2) & 3] + ((third >> 1) & 1);
+    }
+    return frames;
+}
+
+// Network bytes as they lie after a seek past the download: a range request has brought every
+// byte from the seek's place on, but the download has only the first atHand in a row, which is
+// what counting frames may read.
+class RangedDownload : public ByteSource
+{
+public:
+    struct Shared
+    {
+        QByteArray bytes;
+        std::atomic<qint64> atHand{0};
+    };
+
+    explicit RangedDownload(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+
+    qint64 read(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, m_shared->bytes.size() - m_position);
+        std::memcpy(data, m_shared->bytes.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    bool seek(qint64 position) override
+    {
+        m_position = position;
+        return position >= 0 && position <= m_shared->bytes.size();
+    }
+    qint64 size() const override { return m_shared->bytes.size(); }
+    bool isLocalFile() const override { return false; }
+    qint64 bytesAtHand() const override { return m_shared->atHand.load(); }
+    std::shared_ptr<ByteSource> anotherReader() const override { return std::make_shared<RangedDownload>(m_shared); }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    qint64 m_position = 0;
+};
+
+// The sound a decoder gives from its start, with how far the time of each block strays from the
+// count of the frames before it.
+struct PlayedThrough
+{
+    std::vector<float> left;
+    qint64 largestStray = 0;
+};
+
+PlayedThrough playThrough(AudioDecoder &decoder)
+{
+    PlayedThrough played;
+    AudioBlock block;
+    while (decoder.read(block) == AudioDecoder::ReadResult::Block) {
+        played.largestStray = std::max(played.largestStray, std::abs(block.firstFrame - qint64(played.left.size())));
+        for (qsizetype i = 0; i < block.frameCount(); ++i)
+            played.left.push_back(block.samples[size_t(i * 2)]);
+    }
+    return played;
+}
+
 } // namespace
 
 class AudioDecoderTest : public QObject
@@ -69,8 +172,14 @@ private slots:
     void followsFormatChangesMidStream();
     void networkMp3SeekLandsNearTheTime_data();
     void networkMp3SeekLandsNearTheTime();
+    void mp3JoinedBehindAPictureKeepsItsTime_data();
+    void mp3JoinedBehindAPictureKeepsItsTime();
+    void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_data();
+    void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive();
 
 private:
+    QString noise(const QString &name, double seconds, const QStringList &encoder = {"-b:a", "128k"});
+
     AudioFixtures m_fixtures;
 };
 
@@ -360,3 +469,134 @@ void AudioDecoderTest::networkMp3SeekLandsNearTheTime()
 
 QTEST_GUILESS_MAIN(AudioDecoderTest)
 #include "tst_audiodecoder.moc"
+
+QString AudioDecoderTest::noise(const QString &name, double seconds, const QStringList &encoder)
+{
+    return m_fixtures.runFfmpeg(QStringList{"-f", "lavfi", "-i", QStringLiteral("anoisesrc=d=%1:c=white:a=0.5:r=44100").arg(seconds),
+                                            "-ac", "2", "-c:a", "libmp3lame"}
+                                    + encoder,
+                                name);
+}
+
+void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addRow("local file") << true;
+    QTest::addRow("network bytes, all at hand") << false;
+}
+
+// Two files joined as `cat` joins them, the second keeping a cover of random bytes in its tag:
+// byte runs in the picture that look like frame headers are no sound and no time. Played from the
+// start, every block's time is the count of the frames before it; a seek into the second file
+// lands on the sound playing through reached at that time; a local file's length is its sound's.
+void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
+{
+    QFETCH(bool, local);
+    const QString first = noise("first.mp3", 8);
+    const QString second = noise("second.mp3", 8);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QByteArray joined = contents(first) + pictureTag(300 * 1000) + contents(second);
+    const QString path = m_fixtures.file("joined.mp3", joined);
+    const auto open = [&] {
+        if (local)
+            return AudioDecoder::openFile(path, nullptr);
+        auto buffer = std::make_shared<StreamByteBuffer>(joined.size());
+        buffer->append(joined);
+        buffer->finish();
+        return AudioDecoder::open(buffer, nullptr);
+    };
+    const std::unique_ptr<AudioDecoder> through = open();
+    QVERIFY(through);
+    const PlayedThrough played = playThrough(*through);
+    QVERIFY2(played.largestStray <= 1152, qPrintable(QStringLiteral("a block's time strays %1 frames").arg(played.largestStray)));
+    QVERIFY(played.left.size() > 15 * 44100);
+    if (local)
+        QCOMPARE_LT(std::abs(*through->durationFrames() - qint64(played.left.size())), 1152);
+
+    for (const double seconds : {8.3, 9.5, 12.0}) {
+        const std::unique_ptr<AudioDecoder> decoder = open();
+        QVERIFY(decoder);
+        const qint64 target = qint64(seconds * 44100);
+        const std::vector<float> heard = HeardSeek::from(*decoder, target, 2 * 44100);
+        const std::vector<float> reference(played.left.begin() + target, played.left.begin() + target + 2 * 44100);
+        const std::optional<qint64> offset = HeardSeek::offset(reference, heard);
+        QVERIFY2(offset, qPrintable(QStringLiteral("the sound after a seek to %1 s is not the sound played through").arg(seconds)));
+        QCOMPARE(*offset, 0);
+    }
+}
+
+void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_data()
+{
+    QTest::addColumn<int>("tagBytes");
+    QTest::addColumn<int>("zeroed");
+    // Nine frames of 128 kb/s, to the byte where the second file's frames start.
+    QTest::addRow("a tag of nine frames between two files") << 3762 << 0;
+    // The bit rate places the seek inside the picture, where the demuxer takes header-shaped bytes
+    // for frames: the landing has no time of its own, the first frame counted after it tells.
+    QTest::addRow("a picture of random bytes between two files, landing inside it") << 300 * 1000 << 0;
+    for (const int zeroed : {1, 9, 100})
+        QTest::addRow("%d frames zeroed", zeroed) << 0 << zeroed;
+}
+
+// A seek past the download in a constant bit rate MP3 is placed by the bit rate; bytes before the
+// landing that are no sound but span whole frames (a joined file's tag, a zeroed stretch) keep
+// the landing on the grid of the bit rate, that many frames off. Once the bytes before it arrive
+// it is counted again: the sound since the seek is reported that much later, and what follows
+// carries its own time.
+void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
+{
+    QFETCH(int, tagBytes);
+    QFETCH(int, zeroed);
+    // No tag and no VBR header frame: the frames start at the first byte.
+    const QStringList bare{"-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0"};
+    QByteArray bytes;
+    int framesOff = zeroed;
+    if (tagBytes > 0) {
+        bytes = contents(noise("first.mp3", 20, bare)) + pictureTag(tagBytes) + contents(noise("second.mp3", 10, bare));
+        framesOff = int(std::lround(tagBytes * 8 * 44100.0 / (128000 * 1152)));
+    } else {
+        bytes = contents(noise("first.mp3", 30, bare));
+        const QList<qint64> frames = mp3Frames(bytes, 0);
+        QVERIFY(frames.size() > 500 + zeroed);
+        const qint64 from = frames.at(300);
+        bytes.replace(from, frames.at(300 + zeroed) - from, QByteArray(frames.at(300 + zeroed) - from, '\0'));
+    }
+    const QString path = m_fixtures.file("damaged.mp3", bytes);
+    std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(local);
+    auto download = std::make_shared<RangedDownload::Shared>();
+    download->bytes = bytes;
+    download->atHand = 64 * 1024;
+    QString error;
+    std::unique_ptr<AudioDecoder> network = AudioDecoder::open(std::make_shared<RangedDownload>(download), &error);
+    QVERIFY2(network, qPrintable(error));
+
+    // Before the bytes arrive the landing is the bit rate's: that many frames of sound early.
+    const qint64 target = 25 * 44100;
+    const qint64 off = -qint64(framesOff) * 1152;
+    const bool landsInPicture = tagBytes > 100 * 1000;
+    const std::vector<float> heard = HeardSeek::from(*network, target, 2 * 44100);
+    if (!landsInPicture)
+        QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, target + off, 2 * 44100), heard), std::optional<qint64>(0));
+    QCOMPARE(network->takeLandingCorrection(), 0);
+
+    download->atHand = bytes.size();
+    AudioBlock block;
+    qint64 correction = 0;
+    for (int i = 0; i < 8 && correction == 0 && network->read(block) == AudioDecoder::ReadResult::Block; ++i)
+        correction = network->takeLandingCorrection();
+    if (landsInPicture)
+        QCOMPARE_LT(correction, -44100);
+    else
+        QCOMPARE(correction, off);
+    // What follows lies where the local file has it.
+    std::vector<float> next;
+    qint64 from = -1;
+    while (qint64(next.size()) < 2 * 44100 && network->read(block) == AudioDecoder::ReadResult::Block) {
+        if (from < 0)
+            from = block.firstFrame;
+        for (qsizetype i = 0; i < block.frameCount(); ++i)
+            next.push_back(block.samples[size_t(i * 2)]);
+    }
+    QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, from, 2 * 44100), next), std::optional<qint64>(0));
+}

@@ -2,6 +2,7 @@
 #include "decoding/MpegAudioFrame.h"
 #include "platform/audio/ByteSource.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -25,18 +26,27 @@ QByteArray frameHeader(int version, int layer, int bitRateIndex, int sampleRateI
     return header;
 }
 
-// An ID3v2.3 tag of size bytes after its header (a cover, say): its size is written in seven bits
-// a byte.
-QByteArray id3v2Tag(int size)
+enum class TagBody { Plain, Random };
+
+// An ID3v2 tag of size bytes after its header (a cover, say): its size is written in seven bits
+// a byte. A plain body holds nothing that opens a frame; a random one (a compressed picture's
+// bytes) holds many byte runs shaped like frame headers. A tag with a footer repeats its header
+// at its end.
+QByteArray id3v2Tag(int size, TagBody kind = TagBody::Plain, bool footer = false)
 {
-    QByteArray tag("ID3\x03\x00\x00", 6);
+    QByteArray sizeBytes;
     for (int shift : {21, 14, 7, 0})
-        tag.append(char((size >> shift) & 0x7F));
+        sizeBytes.append(char((size >> shift) & 0x7F));
+    QByteArray tag = (footer ? QByteArray("ID3\x04\x00\x10", 6) : QByteArray("ID3\x03\x00\x00", 6)) + sizeBytes;
     QByteArray body(size, '\xFF');
-    // A cover's bytes: nothing in them opens a frame.
-    for (int i = 0; i < size; i += 2)
-        body[i] = char(0x11 * (i % 7));
-    return tag + body;
+    QRandomGenerator random(size);
+    for (int i = 0; i < size; ++i) {
+        if (kind == TagBody::Random)
+            body[i] = char(random.bounded(256));
+        else if (i % 2 == 0)
+            body[i] = char(0x11 * (i % 7));
+    }
+    return tag + body + (footer ? QByteArray("3DI\x04\x00\x10", 6) + sizeBytes : QByteArray());
 }
 
 struct Layout
@@ -127,13 +137,67 @@ std::shared_ptr<DownloadedBytes::Shared> download(const QByteArray &bytes, qint6
     return shared;
 }
 
-std::optional<int64_t> indexOfFrame(Mp3FrameClock &clock, const Layout &layout, int frame)
+// The index counting gives a frame; nothing while it cannot tell.
+std::optional<int64_t> countedIndex(Mp3FrameClock &clock, const Layout &layout, int frame)
+{
+    const Mp3FrameClock::Count count = clock.countAt(layout.frames.at(frame));
+    return count.is == Mp3FrameClock::Count::Is::Frame ? std::optional<int64_t>(count.index) : std::nullopt;
+}
+
+std::optional<int64_t> guessedIndex(Mp3FrameClock &clock, const Layout &layout, int frame, qint64 off = 0)
 {
     const qint64 position = layout.frames.at(frame);
-    return clock.frameIndexAt(position, reinterpret_cast<const uint8_t *>(layout.bytes.constData() + position));
+    const std::optional<Mp3FrameClock::Count> guess =
+        clock.guessByBitRate(position + off, reinterpret_cast<const uint8_t *>(layout.bytes.constData() + position));
+    return guess ? std::optional<int64_t>(guess->index) : std::nullopt;
+}
+
+// Two files joined: the frames of the first, what lies between (the second file's tag), and the
+// frames of the second; or one file with frames zeroed in place, as a damaged copy has them.
+enum class Between { Nothing, CoverTag, RandomCoverTag, FooterTag, NineFramesOfTag, ZeroedFrames };
+
+Layout layoutWith(bool varying, Between between, int zeroed)
+{
+    const QList<int> bitRates = varying ? QList<int>{9, 14, 5, 11, 9, 7} : QList<int>{9};
+    Layout layout{id3v2Tag(2000) + vbrHeaderFrame(varying ? "Xing" : "Info"), {}};
+    appendFrames(layout, 1500, bitRates);
+    QByteArray tag;
+    switch (between) {
+    case Between::CoverTag:
+        tag = id3v2Tag(100000);
+        break;
+    case Between::RandomCoverTag:
+        tag = id3v2Tag(100000, TagBody::Random);
+        break;
+    case Between::FooterTag:
+        tag = id3v2Tag(5000, TagBody::Random, true);
+        break;
+    case Between::NineFramesOfTag:
+        // 3,762 bytes: nine frames of 128 kb/s, to the byte where the frames after it start.
+        tag = id3v2Tag(3752);
+        break;
+    case Between::Nothing:
+    case Between::ZeroedFrames:
+        break;
+    }
+    if (!tag.isEmpty()) {
+        layout.bytes += tag;
+        layout.bytes += vbrHeaderFrame(varying ? "Xing" : "Info");
+        // The second file's header frame is a frame to the demuxer, which counts it.
+        layout.frames.append(layout.bytes.size() - 417);
+    }
+    appendFrames(layout, 1500, bitRates);
+    if (between == Between::ZeroedFrames) {
+        const qint64 from = layout.frames.at(1500);
+        layout.bytes.replace(from, layout.frames.at(1500 + zeroed) - from, QByteArray(layout.frames.at(1500 + zeroed) - from, '\0'));
+        layout.frames.remove(1500, zeroed);
+    }
+    return layout;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Between)
 
 class Mp3FramesTest : public QObject
 {
@@ -149,6 +213,9 @@ private slots:
     void clockNeedsAFrameWhereTheAudioStarts();
     void frameIndexIsItsCountFromTheStart_data();
     void frameIndexIsItsCountFromTheStart();
+    void bitRatePlacesOnlyFramesOnItsGrid_data();
+    void bitRatePlacesOnlyFramesOnItsGrid();
+    void wholeFileIsCounted();
     void framesCountedOnceAreNotCountedAgain();
 };
 
@@ -215,6 +282,12 @@ void Mp3FramesTest::vbrHeaderTellsTheBitRateKind_data()
     QTest::addRow("an ID3v2 tag, then Info") << id3v2Tag(3000) + vbrHeaderFrame("Info") << true;
     QTest::addRow("an ID3v2 tag, then Xing") << id3v2Tag(3000) + vbrHeaderFrame("Xing") << false;
     QTest::addRow("an ID3v2 tag alone") << id3v2Tag(3000) << true;
+    // The demuxer finds the VBR header frame past the padding: so must the clock.
+    QTest::addRow("an ID3v2 tag, padding, then Info") << id3v2Tag(3000) + QByteArray(700, '\0') + vbrHeaderFrame("Info") << true;
+    QTest::addRow("an ID3v2 tag, padding, then Xing") << id3v2Tag(3000) + QByteArray(700, '\0') + vbrHeaderFrame("Xing") << false;
+    QTest::addRow("an ID3v2.4 tag with a footer, then Xing") << id3v2Tag(3000, TagBody::Plain, true) + vbrHeaderFrame("Xing") << false;
+    // No table of contents: FFmpeg takes the bit rate.
+    QTest::addRow("a frame with no VBR header") << vbrHeaderFrame("\0\0\0\0") << true;
 }
 
 void Mp3FramesTest::vbrHeaderTellsTheBitRateKind()
@@ -239,58 +312,126 @@ void Mp3FramesTest::clockNeedsAFrameWhereTheAudioStarts()
     QVERIFY(Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst()));
 }
 
-// Two files joined (the second with its cover tag), or one: the index of a frame is the count of
-// the frames before it, as reading the file from its start counts them.
+// Two files joined (the second with its tag), or one: the index of a frame is the count of the
+// frames before it, read from the start, with the tags stepped over. Past the bytes at hand, a
+// file of one bit rate lets the bit rate guess it from the last frame counted, which is off by
+// what lies between that is no frames (offBy frames), or not at all off the grid of the bit rate.
 void Mp3FramesTest::frameIndexIsItsCountFromTheStart_data()
 {
     QTest::addColumn<bool>("varying");
-    QTest::addColumn<int>("tagInside");
+    QTest::addColumn<Between>("between");
+    QTest::addColumn<int>("zeroed");
     // The part of the file at hand, and which frame is asked for.
     QTest::addColumn<double>("atHand");
     QTest::addColumn<int>("frame");
-    QTest::addColumn<bool>("known");
-    QTest::addRow("constant, nothing at hand: by the bit rate") << false << 0 << 0.0 << 2500 << true;
-    QTest::addRow("constant, all at hand") << false << 0 << 1.0 << 2500 << true;
-    QTest::addRow("varying, all at hand: counted") << true << 0 << 1.0 << 2500 << true;
-    QTest::addRow("varying, the bytes before it not at hand") << true << 0 << 0.5 << 2500 << false;
-    QTest::addRow("constant, a cover tag inside, all at hand") << false << 100000 << 1.0 << 2500 << true;
-    QTest::addRow("constant, a cover tag inside, at hand past the tag") << false << 100000 << 0.7 << 2500 << true;
-    // A frame off the grid of the bit rate: bytes that are no frames lie before it.
-    QTest::addRow("constant, a cover tag inside, nothing at hand") << false << 100000 << 0.0 << 2500 << false;
-    QTest::addRow("varying, a cover tag inside, all at hand") << true << 100000 << 1.0 << 2500 << true;
-    QTest::addRow("constant, a frame just before the cover tag") << false << 100000 << 1.0 << 1499 << true;
-    QTest::addRow("constant, the frame just after the cover tag") << false << 100000 << 1.0 << 1500 << true;
+    QTest::addColumn<bool>("counted");
+    // How many frames the bit rate's guess is off; -1: no guess.
+    QTest::addColumn<int>("offBy");
+    QTest::addRow("constant, nothing at hand: by the bit rate") << false << Between::Nothing << 0 << 0.0 << 2500 << false << 0;
+    QTest::addRow("constant, all at hand") << false << Between::Nothing << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("varying, all at hand: counted") << true << Between::Nothing << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("varying, the bytes before it not at hand") << true << Between::Nothing << 0 << 0.5 << 2500 << false << -1;
+    QTest::addRow("constant, a cover tag inside, all at hand") << false << Between::CoverTag << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("constant, a cover tag inside, at hand past the tag") << false << Between::CoverTag << 0 << 0.7 << 2500 << false << 0;
+    QTest::addRow("constant, a cover tag inside, nothing at hand") << false << Between::CoverTag << 0 << 0.0 << 2500 << false << -1;
+    QTest::addRow("varying, a cover tag inside, all at hand") << true << Between::CoverTag << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("constant, a frame just before the cover tag") << false << Between::CoverTag << 0 << 1.0 << 1499 << true << -1;
+    QTest::addRow("constant, the frame just after the cover tag") << false << Between::CoverTag << 0 << 1.0 << 1500 << true << -1;
+    // Header-shaped bytes inside a picture are no frames.
+    QTest::addRow("constant, a random cover tag inside, all at hand") << false << Between::RandomCoverTag << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("varying, a random cover tag inside, all at hand") << true << Between::RandomCoverTag << 0 << 1.0 << 2500 << true << -1;
+    QTest::addRow("constant, the frame after a random cover tag") << false << Between::RandomCoverTag << 0 << 1.0 << 1501 << true << -1;
+    // Stepped over by its size, footer and all: the frame right after it needs no second header.
+    QTest::addRow("constant, a tag with a footer inside, at hand to the end of the frame after it")
+        << false << Between::FooterTag << 0 << -1.0 << 1500 << true << -1;
+    // Bytes that are no frames but span whole frames keep the guess on the grid, that much off.
+    QTest::addRow("constant, nine frames of tag inside, nothing at hand") << false << Between::NineFramesOfTag << 0 << 0.0 << 2500 << false << 9;
+    QTest::addRow("constant, nine frames of tag inside, all at hand") << false << Between::NineFramesOfTag << 0 << 1.0 << 2500 << true << -1;
+    for (const int zeroed : {1, 9, 100}) {
+        QTest::addRow("constant, %d frames zeroed, nothing at hand", zeroed) << false << Between::ZeroedFrames << zeroed << 0.0 << 2500 << false << zeroed;
+        QTest::addRow("constant, %d frames zeroed, all at hand", zeroed) << false << Between::ZeroedFrames << zeroed << 1.0 << 2500 << true << -1;
+        QTest::addRow("varying, %d frames zeroed, all at hand", zeroed) << true << Between::ZeroedFrames << zeroed << 1.0 << 2500 << true << -1;
+    }
 }
 
 void Mp3FramesTest::frameIndexIsItsCountFromTheStart()
 {
     QFETCH(bool, varying);
-    QFETCH(int, tagInside);
+    QFETCH(Between, between);
+    QFETCH(int, zeroed);
     QFETCH(double, atHand);
     QFETCH(int, frame);
-    QFETCH(bool, known);
-    const QList<int> bitRates = varying ? QList<int>{9, 14, 5, 11, 9, 7} : QList<int>{9};
-    Layout layout{id3v2Tag(2000) + vbrHeaderFrame(varying ? "Xing" : "Info"), {}};
-    appendFrames(layout, 1500, bitRates);
-    if (tagInside > 0) {
-        layout.bytes += id3v2Tag(tagInside);
-        layout.bytes += vbrHeaderFrame(varying ? "Xing" : "Info");
-        // The second file's header frame is a frame to the demuxer, which counts it.
-        layout.frames.append(layout.bytes.size() - 417);
-    }
-    appendFrames(layout, 1500, bitRates);
-    // The frames the demuxer read at open are always at hand.
-    const auto bytes = download(layout.bytes, std::max(qint64(layout.bytes.size() * atHand), layout.frames.at(4)));
+    QFETCH(bool, counted);
+    QFETCH(int, offBy);
+    const Layout layout = layoutWith(varying, between, zeroed);
+    // The frames the demuxer read at open are always at hand; atHand -1: up to the end of the
+    // frame asked for, short of a whole header after it.
+    const qint64 atHandBytes = atHand < 0 ? layout.frames.at(frame + 1) + 3
+                                          : std::max(qint64(layout.bytes.size() * atHand), layout.frames.at(4));
+    const auto bytes = download(layout.bytes, atHandBytes);
     std::optional<Mp3FrameClock> clock = Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
     QVERIFY(clock);
-    const std::optional<int64_t> index = indexOfFrame(*clock, layout, frame);
+    const std::optional<int64_t> index = countedIndex(*clock, layout, frame);
     QVERIFY(!bytes->readPastWhatIsAtHand);
-    if (!known) {
-        QVERIFY2(!index, qPrintable(u"placed at %1"_s.arg(*index)));
-        return;
-    }
-    QVERIFY(index);
-    QCOMPARE(*index, frame);
+    if (counted)
+        QCOMPARE(index, std::optional<int64_t>(frame));
+    else
+        QVERIFY2(!index, qPrintable(u"counted as %1"_s.arg(*index)));
+    const std::optional<int64_t> guess = guessedIndex(*clock, layout, frame);
+    if (offBy < 0)
+        QVERIFY2(!guess, qPrintable(u"guessed %1"_s.arg(*guess)));
+    else
+        QCOMPARE(guess, std::optional<int64_t>(frame + offBy));
+}
+
+// The bit rate places a frame only where its frames start: a landing a few bytes off that grid
+// has bytes before it that are no frames, and a frame of another bit rate another grid.
+void Mp3FramesTest::bitRatePlacesOnlyFramesOnItsGrid_data()
+{
+    QTest::addColumn<qint64>("off");
+    QTest::addColumn<bool>("otherBitRate");
+    QTest::addColumn<bool>("placed");
+    QTest::addRow("on the grid") << qint64(0) << false << true;
+    QTest::addRow("a padding byte off") << qint64(1) << false << true;
+    QTest::addRow("three bytes off") << qint64(3) << false << false;
+    QTest::addRow("three bytes before") << qint64(-3) << false << false;
+    QTest::addRow("another bit rate") << qint64(0) << true << false;
+}
+
+void Mp3FramesTest::bitRatePlacesOnlyFramesOnItsGrid()
+{
+    QFETCH(qint64, off);
+    QFETCH(bool, otherBitRate);
+    QFETCH(bool, placed);
+    Layout layout = layoutWith(false, Between::Nothing, 0);
+    if (otherBitRate)
+        layout.bytes.replace(layout.frames.at(2500), 4, frameHeader(Mpeg1, 3, 10, 0, false));
+    const auto bytes = download(layout.bytes, layout.frames.at(4));
+    std::optional<Mp3FrameClock> clock = Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
+    QVERIFY(clock);
+    QVERIFY(!countedIndex(*clock, layout, 2500));
+    const std::optional<int64_t> guess = guessedIndex(*clock, layout, 2500, off);
+    if (placed)
+        QCOMPARE(guess, std::optional<int64_t>(2500));
+    else
+        QVERIFY2(!guess, qPrintable(u"guessed %1"_s.arg(*guess)));
+}
+
+// The length of a file is its frames, those of a second file behind a tag full of header-shaped
+// bytes too; none while the end is not at hand.
+void Mp3FramesTest::wholeFileIsCounted()
+{
+    const Layout layout = layoutWith(false, Between::RandomCoverTag, 0);
+    const auto bytes = download(layout.bytes, layout.bytes.size() - 1);
+    std::optional<Mp3FrameClock> clock = Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
+    QVERIFY(clock);
+    QVERIFY(!clock->frameCount());
+    bytes->atHand = layout.bytes.size();
+    const std::optional<Mp3FrameClock::Count> whole = clock->frameCount();
+    QVERIFY(whole);
+    QCOMPARE(whole->index, layout.frames.size());
+    // Frames of 1152 samples at 44.1 kHz.
+    QCOMPARE(whole->time, layout.frames.size() * 1152 * (Mp3FrameClock::kTicksPerSecond / 44100));
 }
 
 // A long file is counted once: a later question, ahead of the frames counted or among them, reads
@@ -303,11 +444,11 @@ void Mp3FramesTest::framesCountedOnceAreNotCountedAgain()
     std::optional<Mp3FrameClock> clock =
         Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
     QVERIFY(clock);
-    QCOMPARE(indexOfFrame(*clock, layout, 19000), 19000);
+    QCOMPARE(countedIndex(*clock, layout, 19000), 19000);
     const qint64 firstCount = bytes->bytesRead;
     for (const int frame : {19500, 18000, 300, 19990}) {
         const qint64 before = bytes->bytesRead;
-        QCOMPARE(indexOfFrame(*clock, layout, frame), frame);
+        QCOMPARE(countedIndex(*clock, layout, frame), frame);
         QCOMPARE_LT(bytes->bytesRead - before, firstCount / 10);
     }
 }

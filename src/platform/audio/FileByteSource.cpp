@@ -20,6 +20,12 @@ bool FileByteSource::seek(qint64 position)
     return m_file.seek(position);
 }
 
+std::shared_ptr<ByteSource> FileByteSource::anotherReader() const
+{
+    auto reader = std::make_shared<FileByteSource>(m_file.fileName());
+    return reader->isOpen() ? reader : nullptr;
+}
+
 qint64 FileByteSource::size() const
 {
     return m_file.size();

@@ -21,6 +21,8 @@ public:
     bool seek(qint64 position) override;
     qint64 size() const override;
     bool isLocalFile() const override { return true; }
+    qint64 bytesAtHand() const override { return size(); }
+    std::shared_ptr<ByteSource> anotherReader() const override;
     // Makes every later read fail, so that a decoder probing a large file gives up at once.
     void abort() override { m_aborted.store(true, std::memory_order_relaxed); }
 
