@@ -222,6 +222,15 @@ void TestPointerReach::sweepLibraryPages()
     QVERIFY(QMetaObject::invokeMethod(menus.constFirst()->parent(), "dismiss"));
     QTRY_VERIFY(openPopupItems(m_window).isEmpty());
 
+    // Choosing songs: the selection bar, then the playlists to add them to.
+    click(u"multiSelectButton"_s);
+    sweepStill(u"selectAllButton"_s, u"song selection"_s);
+    click(u"selectAllButton"_s);
+    QTRY_VERIFY(item(u"addSelectionButton"_s)->isEnabled());
+    sweepPopup(u"addSelectionButton"_s, u"playlist picker"_s);
+    click(u"multiSelectButton"_s);
+    QTRY_VERIFY(!m_driver->shown(u"selectAllButton"_s));
+
     click(u"importButton"_s);
     sweepPage(u"libraryStack"_s, u"import"_s);
     sweepPopup(u"addMenuButton"_s, u"import menu"_s);
@@ -339,6 +348,7 @@ void TestPointerReach::sweepSettingsPages()
         QTRY_COMPARE(item(u"settingsStack"_s)->property("depth").toInt(), 2);
         sweepPage(u"settingsStack"_s, row);
         if (row == u"themeSettingsRow"_s) {
+            sweepPopup(u"themeModeBox"_s, u"appearance mode list"_s);
             sweepPopup(u"accentColorRow"_s, u"accent colours"_s);
             sweepPopup(u"appIconRow"_s, u"app icons"_s);
         } else if (row == u"nowPlayingSettingsRow"_s && m_driver->shown(u"dancingEmojiRow"_s)) {
