@@ -2,11 +2,16 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/OnlineApiTestServer.h"
 #include "support/PointerReach.h"
+#include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
 #include "support/ThemeRows.h"
 
+#include "models/NavidromeConfig.h"
+#include "models/WebDAVConfig.h"
 #include "platform/AppPaths.h"
+#include "services/navidrome/NavidromeService.h"
+#include "services/webdav/WebDAVService.h"
 #include "services/library/PlaylistService.h"
 #include "services/online/APIConfigService.h"
 #include "services/player/AudioPlayerService.h"
@@ -65,6 +70,7 @@ private:
     void sweepLibraryPages();
     void sweepPlaylistPages();
     void sweepCloudForms();
+    void sweepCloudServers();
     void sweepSearch();
     void sweepSettingsPages();
     void sweepNowPlaying();
@@ -306,6 +312,45 @@ void TestPointerReach::sweepCloudForms()
     }
 }
 
+// A server of each kind that cannot be reached: the server list, a row's menu, the Navidrome
+// screen and the question before a server goes, which takes each away again.
+void TestPointerReach::sweepCloudServers()
+{
+    const WebDAVConfig webDAV(QUuid::createUuid(), u"家里NAS"_s, u"https://127.0.0.1:9/"_s, std::nullopt, u"用户"_s,
+                              u"/dav/Music"_s);
+    QVERIFY(!WebDAVService::shared().saveConfig(webDAV, u"口令"_s).has_value());
+    QVERIFY(!NavidromeService::shared()
+                 .saveConfig(NavidromeConfig(u"Navi"_s, u"https://127.0.0.1:9"_s, u"用户"_s), u"口令"_s)
+                 .has_value());
+    click(u"webdavTabButton"_s);
+    sweepStill(u"webDAVServerRow:家里NAS"_s, u"cloud servers"_s);
+
+    click(u"openNavidromeScreenButton"_s);
+    QTRY_VERIFY(m_driver->shown(u"navidromeScreen"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"navidromeScreen"_s)));
+    sweep(u"Navidrome screen"_s, item(u"navidromeScreen"_s));
+    click(u"navidromeBackButton"_s);
+    QTRY_VERIFY(!m_driver->shown(u"navidromeScreen"_s));
+
+    bool swept = false;
+    for (const QString &row : {u"webDAVServerRow:家里NAS"_s, u"navidromeServerRow:Navi"_s}) {
+        QQuickItem *menuButton = QuickItemSearch::find(item(row), u"serverMenuButton"_s);
+        QVERIFY2(menuButton && m_driver->click(menuButton), qPrintable(row));
+        waitForPopupsAtRest();
+        if (!swept)
+            sweep(u"server menu"_s);
+        click(u"serverMenuDelete"_s);
+        QTRY_VERIFY(m_driver->shown(u"deleteConfirmation"_s));
+        QVERIFY(m_driver->waitUntilStill(item(u"deleteConfirmation"_s)));
+        if (!swept)
+            sweep(u"delete server"_s, item(u"deleteConfirmation"_s));
+        swept = true;
+        click(u"confirmConfirmationButton"_s);
+        QTRY_VERIFY(!m_driver->shown(row));
+    }
+    QTRY_VERIFY(m_driver->shown(u"cloudEmptyState"_s));
+}
+
 void TestPointerReach::sweepSearch()
 {
     click(u"searchTabButton"_s);
@@ -431,6 +476,7 @@ void TestPointerReach::everyControlAnswersAPress()
     sweepLibraryPages();
     sweepPlaylistPages();
     sweepCloudForms();
+    sweepCloudServers();
     sweepSearch();
     sweepSettingsPages();
     sweepNowPlaying();
