@@ -12,6 +12,11 @@ class QQuickWindow;
 // point would go to, the way it delivers one: from the topmost item down, pop-ups above the page,
 // past items that take no press, and no further than a clipping item's edge or a modal pop-up's
 // shade.
+//
+// A press reaches an item when the item the window hands it to is the item itself, a part of it
+// (an item inside it, such as a swipe row's song row taking the press for the row), or, for an
+// item that takes no press of its own (a label, a drawn symbol), an ancestor that takes presses
+// (the row's handler the label lies in). Anything else that takes the press is in the way.
 class PointerReach
 {
 public:

@@ -103,6 +103,7 @@ bool ScreenDriver::press(QQuickItem *target, QPointF at)
     if (!aimAt(target, at, Qt::LeftButton))
         return false;
     QTest::mouseMove(m_window, m_pointer.toPoint());
+    // Pacing a real mouse, as a click is: it rests over the target before it presses.
     QTest::qWait(30);
     QTest::mousePress(m_window, Qt::LeftButton, {}, m_pointer.toPoint());
     return true;

@@ -131,11 +131,12 @@ QRectF ScreenPixels::visibleRect(const QQuickItem *item)
 {
     if (!item->isVisible() || !item->window())
         return {};
-    QRectF rect = item->mapRectToScene(item->boundingRect());
+    // The item's own rectangle: an empty text field's bounding rectangle is its 1-px cursor.
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     rect &= QRectF(QPointF(), item->window()->size());
     for (const QQuickItem *up = item->parentItem(); up && !rect.isEmpty(); up = up->parentItem())
         if (up->clip())
-            rect &= up->mapRectToScene(up->boundingRect());
+            rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
     return rect;
 }
 

@@ -43,7 +43,7 @@ public:
     // The colour drawn at that point of the window's picture (window coordinates).
     static QColor drawnAt(const QImage &shot, const QPointF &point);
 
-    // The part of the item the user sees, in window coordinates: cut by the window and by every
-    // clipping parent; empty when the item is hidden.
+    // The part of the item's own rectangle (not what it paints beyond it) the user sees, in window
+    // coordinates: cut by the window and by every clipping parent; empty when the item is hidden.
     static QRectF visibleRect(const QQuickItem *item);
 };

@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -330,8 +332,26 @@ void TestNowPlayingScreen::lyricsFollowPlaybackAndDoubleClickSeeks()
     QTRY_VERIFY(std::abs(player.currentTime() * 1000 - model->lyrics()->currentLineIndex() * 150) < 1);
 }
 
-// Songs changed faster than the lyrics list makes its lines: the lines being made are let go
-// quietly, whatever the next song's lyrics are.
+namespace {
+
+// Holds back what the engine makes piece by piece between frames (a list's items beyond its
+// view) until the test lets it go on.
+class HeldIncubation : public QQmlIncubationController
+{
+public:
+    // Lets everything held be made, a slice at a time; false when something stays unmade.
+    bool release()
+    {
+        for (int slice = 0; slice < 1000 && incubatingObjectCount() > 0; ++slice)
+            incubateFor(10);
+        return incubatingObjectCount() == 0;
+    }
+};
+
+} // namespace
+
+// The next song comes while the lyrics list is still making the last song's lines: the lines
+// being made are let go quietly, whatever the next song's lyrics are.
 void TestNowPlayingScreen::lyricsGiveWayToASongWithoutThem()
 {
     QTest::failOnWarning(QRegularExpression(u"DelegateModel"_s));
@@ -344,15 +364,26 @@ void TestNowPlayingScreen::lyricsGiveWayToASongWithoutThem()
     NowPlayingViewModel *model = viewModel();
     model->setCurrentPage(2);
     const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
-    for (int wait = 0; wait < 40; wait += 4) {
-        player.playSong(songs.at(0), songs);
-        QTRY_COMPARE(model->lyrics()->rowCount(), 200);
-        player.seek(10.0 + wait / 10.0);
-        QTest::qWait(wait);
-        player.playSong(plain, {plain});
-        QTRY_COMPARE(model->lyrics()->rowCount(), 0);
-        QTest::qWait(50);
-    }
+    player.playSong(plain, {plain});
+    QTRY_COMPARE(model->lyrics()->rowCount(), 0);
+
+    QQmlEngine *engine = qmlEngine(item(u"lyricsList"_s));
+    QVERIFY(engine);
+    QQmlIncubationController *windowOwn = engine->incubationController();
+    HeldIncubation held;
+    engine->setIncubationController(&held);
+    const auto giveBack = qScopeGuard([&] {
+        held.release();
+        engine->setIncubationController(windowOwn);
+    });
+    player.playSong(songs.at(0), songs);
+    QTRY_COMPARE(model->lyrics()->rowCount(), 200);
+    // The list has asked for the lines below its view and holds them half made.
+    QTRY_VERIFY(held.incubatingObjectCount() > 0);
+    player.playSong(plain, {plain});
+    QTRY_COMPARE(model->lyrics()->rowCount(), 0);
+    QVERIFY(held.release());
+
     // The library's first song playing again, as the cases after this one expect.
     player.playSong(songs.at(0), songs);
     QTRY_VERIFY(player.isPlaying() && player.currentTime() > 0.2);

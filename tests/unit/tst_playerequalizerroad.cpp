@@ -823,10 +823,14 @@ void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer()
         QVERIFY(p.isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 10000);
         QVERIFY(h.equalizer.isEnabled());
+        // An output that played less than a tenth of a second says nothing of the preset; at
+        // least one must have played the song.
+        int checked = 0;
         for (const QString &output : std::as_const(*outputs)) {
             const std::vector<float> heard = decodeAll(output);
             if (heard.size() < size_t(kRate / 10))
                 continue;
+            ++checked;
             const std::vector<float> tail(heard.begin() + qsizetype(heard.size() / 4), heard.end());
             QVERIFY2(std::abs(rootMeanSquare(tail) - equalized) < 0.02,
                      qPrintable(QStringLiteral("%1 heard in %2, %3 through the equalizer")
@@ -834,6 +838,7 @@ void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer()
                                     .arg(QFileInfo(output).fileName())
                                     .arg(equalized)));
         }
+        QVERIFY2(checked > 0, qPrintable(QStringLiteral("no output of %1 played a tenth of a second").arg(outputs->size())));
         QVERIFY(engineTookIt);
     }
 }
