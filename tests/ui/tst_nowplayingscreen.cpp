@@ -16,6 +16,7 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/root/ContentViewModel.h"
 #include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/nowplaying/EqualizerViewModel.h"
 #include "viewmodels/nowplaying/LyricsListModel.h"
 #include "viewmodels/nowplaying/NowPlayingViewModel.h"
 
@@ -62,6 +63,7 @@ private slots:
     void escapeClosesASheetThenTheScreen();
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
+    void equalizerPreampShowsItsValue();
     void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
     void sliderDragSeeksWhereReleased_data();
@@ -467,6 +469,51 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
 
     click(u"presetCard1"_s);
     QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::equalizerPreampShowsItsValue()
+{
+    EqualizerService &equalizer = EqualizerService::shared();
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    if (!equalizer.isEnabled())
+        click(u"equalizerSwitch"_s);
+    QTRY_VERIFY(equalizer.isEnabled());
+    equalizer.setPreampGain(0);
+    QQuickItem *preamp = nullptr;
+    QQuickItem *value = nullptr;
+    QTRY_VERIFY((preamp = item(u"preampSlider"_s)) && preamp->width() > 0 && (value = item(u"preampValueText"_s)));
+    QTRY_COMPARE(value->property("text").toString(), u"+0.0 dB"_s);
+
+    // The value follows the knob while it is dragged, before the release.
+    ScreenDriver driver(m_window);
+    const qreal middle = preamp->height() / 2;
+    const auto knobAt = [&](qreal share) {
+        return QPointF(preamp->property("leftPadding").toReal() + preamp->property("availableWidth").toReal() * share,
+                       middle);
+    };
+    QVERIFY(driver.press(preamp, knobAt(0.5)));
+    driver.moveTo(preamp, knobAt(0.8));
+    QVERIFY(equalizer.preampGain() >= 6.5f);
+    QCOMPARE(value->property("text").toString(), EqualizerViewModel::decibelText(equalizer.preampGain()));
+    driver.moveTo(preamp, knobAt(0.2));
+    QVERIFY(equalizer.preampGain() <= -6.5f);
+    QCOMPARE(value->property("text").toString(), EqualizerViewModel::decibelText(equalizer.preampGain()));
+    driver.release();
+    QVERIFY(value->property("text").toString().startsWith(u'-'));
+    shoot(u"equalizer-preamp"_s);
+
+    // "重置" shows with a band of one's own, and brings the preamp back to nothing.
+    QQuickItem *band = item(u"bandSlider3"_s);
+    QVERIFY(band);
+    QVERIFY(driver.click(band, QPointF(band->width() / 2, 22)));
+    QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+    click(u"equalizerResetButton"_s);
+    QCOMPARE(equalizer.preampGain(), 0.0f);
+    QCOMPARE(value->property("text").toString(), u"+0.0 dB"_s);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
 }

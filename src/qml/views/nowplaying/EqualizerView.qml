@@ -255,6 +255,13 @@ Item {
 
                     Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "preampValueText"
+                        text: eqModel.preampText
+                        color: view.theme.secondaryTextColor
+                        font.pixelSize: view.theme.look.text.caption
+                        font.family: "monospace"
+                    }
                 }
                 Card {
                     Layout.fillWidth: true
