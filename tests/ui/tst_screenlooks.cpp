@@ -68,6 +68,8 @@ private slots:
     void interfaceIsChineseOnAnEnglishDesktop();
     void tabScreensAreReadable_data();
     void tabScreensAreReadable();
+    void accentTextsAndOutlinesAreReadable_data();
+    void accentTextsAndOutlinesAreReadable();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -100,6 +102,9 @@ private:
     bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
     void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void useLook(ThemeType::Value theme, bool dark);
+    // Every theme in both appearances with the default accent colour; the accent is the classic
+    // theme's primary colour, so there every other preset as well (the pale yellow among them).
+    static void addLooksWithTheirAccents();
     void openTab(const QString &tab);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
@@ -238,6 +243,16 @@ QStringList faintPictures(QQuickWindow *window, QQuickItem *root, const QString 
         pending.append(next->childItems());
     }
     return faint;
+}
+
+// Chooses the accent preset of that name; the default one comes back when the result goes.
+[[nodiscard]] auto useAccent(const QString &name)
+{
+    const QList<AccentPreset> presets = ThemeService::presetColors();
+    const auto preset = std::find_if(presets.cbegin(), presets.cend(),
+                                     [&](const AccentPreset &each) { return each.name == name; });
+    ThemeService::shared().setPresetColor(int(preset - presets.cbegin()));
+    return qScopeGuard([] { ThemeService::shared().setPresetColor(0); });
 }
 
 } // namespace
@@ -398,14 +413,12 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
-void TestScreenLooks::tabScreensAreReadable_data()
+void TestScreenLooks::addLooksWithTheirAccents()
 {
     QTest::addColumn<ThemeType::Value>("theme");
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("accent");
     const QList<AccentPreset> presets = ThemeService::presetColors();
-    // Every theme in both appearances with the default accent; the accent is the classic theme's
-    // primary colour, so there every other preset as well (the pale yellow among them).
     for (const ThemeType::Value type : ThemeType::allCases())
         for (const bool dark : {false, true}) {
             const QString raw = ThemeType::rawValue(type);
@@ -416,6 +429,11 @@ void TestScreenLooks::tabScreensAreReadable_data()
         }
 }
 
+void TestScreenLooks::tabScreensAreReadable_data()
+{
+    addLooksWithTheirAccents();
+}
+
 // The library's songs (with the playing one among them), its pickers and count, the tab bar and
 // the settings rows keep 4.5:1 on what is drawn behind them (symbols 3:1), with every accent
 // colour, and the playing row's title is set apart from the others.
@@ -424,11 +442,7 @@ void TestScreenLooks::tabScreensAreReadable()
     QFETCH(ThemeType::Value, theme);
     QFETCH(bool, dark);
     QFETCH(QString, accent);
-    const QList<AccentPreset> presets = ThemeService::presetColors();
-    const auto preset = std::find_if(presets.cbegin(), presets.cend(),
-                                     [&](const AccentPreset &each) { return each.name == accent; });
-    ThemeService::shared().setPresetColor(int(preset - presets.cbegin()));
-    const auto defaultAccent = qScopeGuard([] { ThemeService::shared().setPresetColor(0); });
+    const auto defaultAccent = useAccent(accent);
     useLook(theme, dark);
     const QString look = lookName(theme, dark) + u"-"_s + accent;
     const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
@@ -455,6 +469,76 @@ void TestScreenLooks::tabScreensAreReadable()
     QVERIFY(m_driver->waitUntilStill(item(u"settingsPage"_s)));
     expectReadable(item(u"settingsPage"_s), u"settings-"_s + look, underDisc);
     AudioPlayerService::shared().pause();
+}
+
+void TestScreenLooks::accentTextsAndOutlinesAreReadable_data()
+{
+    addLooksWithTheirAccents();
+}
+
+// What is written or outlined in the accent colour keeps 4.5:1 (symbols and outlines 3:1) on what
+// is drawn behind it: a sheet's bar buttons, an alert's buttons and the chosen theme's card.
+void TestScreenLooks::accentTextsAndOutlinesAreReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    QFETCH(QString, accent);
+    const auto defaultAccent = useAccent(accent);
+    useLook(theme, dark);
+    const QString look = lookName(theme, dark) + u"-"_s + accent;
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) {
+        QVERIFY2(root && m_driver->waitUntilStill(root), qPrintable(where));
+        const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+        QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+        for (const QString &line : ScreenPixels::below(contrasts, 4.5))
+            faint << where + u": "_s + line;
+    };
+
+    // The chosen theme's card on "外观与主题": its name and symbol, and its outline against the
+    // plate around it and the preview inside it.
+    openSettingsPage(u"themeSettingsRow"_s);
+    QQuickItem *card = item(u"themeCard_"_s + ThemeType::rawValue(theme));
+    measure(u"theme card"_s, card);
+    QQuickItem *preview = QuickItemSearch::find(card, u"themeCardPreview"_s);
+    QVERIFY(preview);
+    const QImage shot = m_window->grabWindow();
+    const auto drawn = [&](qreal y) { return ScreenPixels::drawnAt(shot, preview->mapToScene(QPointF(preview->width() / 2, y))); };
+    const QColor outside = drawn(-4);
+    const QColor inside = drawn(6);
+    QColor outline = drawn(0);
+    for (const qreal y : {1.0, 1.5})
+        if (ScreenPixels::contrast(drawn(y), outside) > ScreenPixels::contrast(outline, outside))
+            outline = drawn(y);
+    for (const QColor &beside : {outside, inside})
+        if (const double ratio = ScreenPixels::contrast(outline, beside); ratio < 3)
+            faint << u"theme card outline %1 on %2 %3:1"_s.arg(outline.name(), beside.name()).arg(ratio, 0, 'f', 2);
+    QVERIFY(m_driver->screenshot(u"looks-themecard-"_s + look, 100));
+
+    // A sheet's bar: "完成" of the accent colour sheet.
+    click(u"accentColorRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"accentColorSheet"_s));
+    auto *sheet = m_driver->object(u"accentColorSheet"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheet);
+    QQuickItem *done = QuickItemSearch::find(sheet, u"sheetTrailingButton"_s);
+    measure(u"sheet bar"_s, done);
+    QVERIFY(m_driver->screenshot(u"looks-sheetbar-"_s + look, 100));
+    QVERIFY(m_driver->click(done));
+    QTRY_VERIFY(!m_driver->popupOpen(u"accentColorSheet"_s));
+
+    // An alert: "取消" and the red "清除".
+    openSettingsPage(QString());
+    click(u"clearCacheRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"clearCacheAlert"_s));
+    auto *alert = m_driver->object(u"clearCacheAlert"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(alert);
+    measure(u"alert"_s, QuickItemSearch::find(alert, u"alertCancelButton"_s));
+    measure(u"alert"_s, QuickItemSearch::find(alert, u"alertConfirmButton"_s));
+    QVERIFY(m_driver->screenshot(u"looks-alert-"_s + look, 100));
+    QVERIFY(m_driver->click(QuickItemSearch::find(alert, u"alertCancelButton"_s)));
+    QTRY_VERIFY(!m_driver->popupOpen(u"clearCacheAlert"_s));
+
+    QVERIFY2(faint.isEmpty(), qPrintable(look + u": "_s + faint.join(u"; "_s)));
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()
