@@ -106,9 +106,9 @@ double EqualizerViewModel::fillLength(double gainDb, double height)
 
 QString EqualizerViewModel::decibelText(double gainDb)
 {
-    // A gain of exactly nothing may carry a minus sign (a stored "-0"); it reads as no gain. A small
-    // cut keeps its sign, as on the bands.
-    return QString::asprintf("%+.1f dB", gainDb == 0 ? 0.0 : gainDb);
+    // Qt's formatting writes a gain of exactly nothing as "+0.0", a stored "-0" too; a small cut
+    // keeps its sign, as on the bands.
+    return QString::asprintf("%+.1f dB", gainDb);
 }
 
 QString EqualizerViewModel::gainText(double gainDb)
