@@ -64,6 +64,8 @@ private slots:
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
     void equalizerPreampShowsItsValue();
+    void equalizerAccentIsReadable_data();
+    void equalizerAccentIsReadable();
     void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
     void sliderDragSeeksWhereReleased_data();
@@ -516,6 +518,63 @@ void TestNowPlayingScreen::equalizerPreampShowsItsValue()
     QCOMPARE(value->property("text").toString(), u"+0.0 dB"_s);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::equalizerAccentIsReadable_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<int>("accent");
+    // The equalizer draws the user's accent in every theme, not only in the classic one.
+    for (const ThemeType::Value theme : ThemeType::allCases())
+        for (int accent = 0; accent < ThemeService::presetColors().size(); ++accent)
+            QTest::addRow("%s-%s", qPrintable(ThemeType::rawValue(theme)),
+                          qPrintable(ThemeService::presetColors().at(accent).name))
+                << theme << accent;
+}
+
+// What the equalizer writes in the accent ("完成", "重置", a band's gain, the preset cards'
+// symbols and the chosen card's name on its accent plate) keeps 4.5:1, symbols 3:1.
+void TestNowPlayingScreen::equalizerAccentIsReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(int, accent);
+    EqualizerService &equalizer = EqualizerService::shared();
+    ThemeService::shared().setPresetColor(accent);
+    const auto restore = qScopeGuard([&] {
+        ThemeService::shared().setPresetColor(0);
+        equalizer.reset();
+    });
+    QVERIFY(ScreenDriver(m_window).switchTheme(theme));
+    if (!item(u"nowPlayingView"_s))
+        open();
+    equalizer.setIsEnabled(true);
+    equalizer.reset();
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    ScreenDriver driver(m_window);
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) {
+        QVERIFY2(root && driver.waitUntilStill(root), qPrintable(where));
+        const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+        QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+        for (const QString &line : ScreenPixels::below(contrasts, 4.5))
+            faint << where + u": "_s + line;
+    };
+    measure(u"bar"_s, item(u"sheetDoneButton"_s));
+    QQuickItem *flat = item(u"presetCard0"_s);
+    QVERIFY(flat);
+    measure(u"presets"_s, flat->parentItem());
+    // A band of one's own shows its gain and "重置".
+    equalizer.setBand(3, 4.0f);
+    QTRY_VERIFY(item(u"equalizerResetButton"_s) && item(u"equalizerResetButton"_s)->isVisible());
+    measure(u"custom row"_s, item(u"equalizerResetButton"_s)->parentItem());
+    measure(u"band"_s, QuickItemSearch::find(item(u"bandSlider3"_s), u"bandGainText"_s));
+    if (ThemeService::presetColors().at(accent).name == u"黄色"_s)
+        shoot(u"equalizer-yellow"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u"; "_s)));
 }
 
 void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
