@@ -477,7 +477,8 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable_data()
 }
 
 // What is written or outlined in the accent colour keeps 4.5:1 (symbols and outlines 3:1) on what
-// is drawn behind it: a sheet's bar buttons, an alert's buttons and the chosen theme's card.
+// is drawn behind it: a sheet's bar buttons, an alert's buttons, the chosen theme's card and the
+// accent sheet's mock-up and chosen name.
 void TestScreenLooks::accentTextsAndOutlinesAreReadable()
 {
     QFETCH(ThemeType::Value, theme);
@@ -522,6 +523,9 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
     QVERIFY(sheet);
     QQuickItem *done = QuickItemSearch::find(sheet, u"sheetTrailingButton"_s);
     measure(u"sheet bar"_s, done);
+    // The sheet's own mock-up of the accent and the chosen preset's name.
+    measure(u"accent mock-up"_s, QuickItemSearch::find(sheet, u"accentMockup"_s));
+    measure(u"chosen accent"_s, QuickItemSearch::find(sheet, u"accentPreset_"_s + accent));
     QVERIFY(m_driver->screenshot(u"looks-sheetbar-"_s + look, 100));
     QVERIFY(m_driver->click(done));
     QTRY_VERIFY(!m_driver->popupOpen(u"accentColorSheet"_s));

@@ -71,7 +71,6 @@ Item {
     Shape {
         id: progressRing
 
-        objectName: "discProgressRing"
         anchors.fill: rings
         visible: disc.progress > 0
 
