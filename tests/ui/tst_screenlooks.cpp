@@ -8,6 +8,7 @@
 
 #include "models/NavidromeConfig.h"
 #include "models/WebDAVConfig.h"
+#include "platform/AppIconService.h"
 #include "platform/KeychainHelper.h"
 #include "platform/SystemAppearance.h"
 #include "services/navidrome/NavidromeService.h"
@@ -477,8 +478,8 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable_data()
 }
 
 // What is written or outlined in the accent colour keeps 4.5:1 (symbols and outlines 3:1) on what
-// is drawn behind it: a sheet's bar buttons, an alert's buttons, the chosen theme's card and the
-// accent sheet's mock-up and chosen name.
+// is drawn behind it: a sheet's bar buttons, an alert's buttons, the chosen theme's card, the
+// accent sheet's mock-up and chosen name, and the chosen application icon.
 void TestScreenLooks::accentTextsAndOutlinesAreReadable()
 {
     QFETCH(ThemeType::Value, theme);
@@ -501,19 +502,22 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
     openSettingsPage(u"themeSettingsRow"_s);
     QQuickItem *card = item(u"themeCard_"_s + ThemeType::rawValue(theme));
     measure(u"theme card"_s, card);
-    QQuickItem *preview = QuickItemSearch::find(card, u"themeCardPreview"_s);
-    QVERIFY(preview);
-    const QImage shot = m_window->grabWindow();
-    const auto drawn = [&](qreal y) { return ScreenPixels::drawnAt(shot, preview->mapToScene(QPointF(preview->width() / 2, y))); };
-    const QColor outside = drawn(-4);
-    const QColor inside = drawn(6);
-    QColor outline = drawn(0);
-    for (const qreal y : {1.0, 1.5})
-        if (ScreenPixels::contrast(drawn(y), outside) > ScreenPixels::contrast(outline, outside))
-            outline = drawn(y);
-    for (const QColor &beside : {outside, inside})
-        if (const double ratio = ScreenPixels::contrast(outline, beside); ratio < 3)
-            faint << u"theme card outline %1 on %2 %3:1"_s.arg(outline.name(), beside.name()).arg(ratio, 0, 'f', 2);
+    // An outline of the plate (drawn inside its edge) against what lies around it and inside it.
+    const auto measureOutline = [&](const QString &where, QQuickItem *plate) {
+        QVERIFY2(plate, qPrintable(where));
+        const QImage shot = m_window->grabWindow();
+        const auto drawn = [&](qreal y) { return ScreenPixels::drawnAt(shot, plate->mapToScene(QPointF(plate->width() / 2, y))); };
+        const QColor outside = drawn(-4);
+        const QColor inside = drawn(6);
+        QColor outline = drawn(0);
+        for (const qreal y : {1.0, 1.5})
+            if (ScreenPixels::contrast(drawn(y), outside) > ScreenPixels::contrast(outline, outside))
+                outline = drawn(y);
+        for (const QColor &beside : {outside, inside})
+            if (const double ratio = ScreenPixels::contrast(outline, beside); ratio < 3)
+                faint << u"%1 outline %2 on %3 %4:1"_s.arg(where, outline.name(), beside.name()).arg(ratio, 0, 'f', 2);
+    };
+    measureOutline(u"theme card"_s, QuickItemSearch::find(card, u"themeCardPreview"_s));
     QVERIFY(m_driver->screenshot(u"looks-themecard-"_s + look, 100));
 
     // A sheet's bar: "完成" of the accent colour sheet.
@@ -529,6 +533,23 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
     QVERIFY(m_driver->screenshot(u"looks-sheetbar-"_s + look, 100));
     QVERIFY(m_driver->click(done));
     QTRY_VERIFY(!m_driver->popupOpen(u"accentColorSheet"_s));
+
+    // The application icon sheet: the chosen icon's outline and name.
+    click(u"appIconRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"appIconSheet"_s));
+    auto *icons = m_driver->object(u"appIconSheet"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(icons);
+    const QList<AppearanceChoice> choices = AppIconService::icons();
+    const auto current = std::find_if(choices.cbegin(), choices.cend(), [](const AppearanceChoice &choice) {
+        return choice.rawValue == AppIconService::shared().currentIconName();
+    });
+    QVERIFY(current != choices.cend());
+    QQuickItem *chosen = QuickItemSearch::find(icons, u"appIconTile_"_s + current->displayName);
+    QVERIFY(chosen && chosen->property("isSelected").toBool());
+    measure(u"chosen icon"_s, QuickItemSearch::find(chosen, u"appIconTileName"_s));
+    measureOutline(u"chosen icon"_s, QuickItemSearch::find(chosen, u"appIconTileSquare"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_driver->popupOpen(u"appIconSheet"_s));
 
     // An alert: "取消" and the red "清除".
     openSettingsPage(QString());
