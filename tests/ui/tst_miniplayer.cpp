@@ -1,6 +1,7 @@
 #include "support/ImportedLibraryFixture.h"
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
+#include "support/ScreenPixels.h"
 #include "support/ScreenTestApp.h"
 #include "support/ThemeRows.h"
 
@@ -26,8 +27,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
@@ -54,6 +57,8 @@ private slots:
     void themedPlayerSeeksOnReleaseAndActsOnThePlayer();
     void themedPlayerDismissDrag_data();
     void themedPlayerDismissDrag();
+    void progressRingIsShadedAroundTheTurn_data();
+    void progressRingIsShadedAroundTheTurn();
     void everyTheme_data();
     void everyTheme();
 
@@ -412,6 +417,50 @@ void TestMiniPlayer::themedPlayerDismissDrag()
     model.endDismissDrag(moves.last().x(), moves.last().y());
     QCOMPARE(model.gestureOffset(), 0.0);
     QCOMPARE(dismissed.size(), dismisses ? 1 : 0);
+}
+
+void TestMiniPlayer::progressRingIsShadedAroundTheTurn_data()
+{
+    ThemeRows::add("type");
+}
+
+void TestMiniPlayer::progressRingIsShadedAroundTheTurn()
+{
+    QFETCH(ThemeType::Value, type);
+    ThemeManager::shared().setCurrentThemeType(type);
+    QTRY_VERIFY(disc() && miniPlayer());
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.pause();
+    QTRY_VERIFY(player.duration() > 0);
+    player.seek(player.duration() * 0.9);
+    QTRY_VERIFY(disc()->property("progress").toReal() > 0.85);
+    const QPointF centre = restingCentre();
+    shoot(u"ring"_s);
+    const QColor primary = ThemeManager::shared().currentTheme().primaryColor;
+    const auto far = [&](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // What the ring's band (radius 28 to 31) shows at an angle clockwise from twelve o'clock: of
+    // the pixels across it, the one nearest the colour (the band's edges fall between pixels).
+    const QImage shot = m_window->grabWindow();
+    const auto drawnAt = [&](double degrees) {
+        const QPointF way(std::sin(qDegreesToRadians(degrees)), -std::cos(qDegreesToRadians(degrees)));
+        QColor nearest = ScreenPixels::drawnAt(shot, centre + way * 28);
+        for (double radius = 28.5; radius <= 31; radius += 0.5)
+            if (const QColor drawn = ScreenPixels::drawnAt(shot, centre + way * radius); far(drawn, primary) < far(nearest, primary))
+                nearest = drawn;
+        return nearest;
+    };
+    // Full at six o'clock, fainter towards twelve, alike on both sides of six.
+    const QColor six = drawnAt(180);
+    const QColor start = drawnAt(15);
+    QVERIFY2(far(six, primary) <= 24, qPrintable(six.name() + u" at six, the colour is "_s + primary.name()));
+    QVERIFY2(far(start, six) >= 30, qPrintable(start.name() + u" near twelve, "_s + six.name() + u" at six"_s));
+    QVERIFY2(far(drawnAt(90), drawnAt(270)) <= 24, qPrintable(drawnAt(90).name() + u" at three, "_s + drawnAt(270).name()
+                                                             + u" at nine"_s));
+    // Past the progress only the faint track shows.
+    QVERIFY2(far(drawnAt(345), start) >= 30, qPrintable(drawnAt(345).name()));
+    ThemeManager::shared().setCurrentThemeType(ThemeType::Classic);
 }
 
 void TestMiniPlayer::everyTheme_data()

@@ -16,6 +16,7 @@
 #include "services/theme/ThemeManager.h"
 #include "viewmodels/root/ContentViewModel.h"
 #include "viewmodels/root/LyraboxViewModel.h"
+#include "viewmodels/nowplaying/EqualizerViewModel.h"
 #include "viewmodels/nowplaying/LyricsListModel.h"
 #include "viewmodels/nowplaying/NowPlayingViewModel.h"
 
@@ -64,6 +65,9 @@ private slots:
     void escapeClosesASheetThenTheScreen();
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
+    void equalizerPreampShowsItsValue();
+    void equalizerAccentIsReadable_data();
+    void equalizerAccentIsReadable();
     void outputMenuSendsPlaybackToTheChosenDevice();
     void sliderClickWithoutMoveDoesNotSeek();
     void sliderDragSeeksWhereReleased_data();
@@ -500,6 +504,108 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
     QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::rock);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::equalizerPreampShowsItsValue()
+{
+    EqualizerService &equalizer = EqualizerService::shared();
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    if (!equalizer.isEnabled())
+        click(u"equalizerSwitch"_s);
+    QTRY_VERIFY(equalizer.isEnabled());
+    equalizer.setPreampGain(0);
+    QQuickItem *preamp = nullptr;
+    QQuickItem *value = nullptr;
+    QTRY_VERIFY((preamp = item(u"preampSlider"_s)) && preamp->width() > 0 && (value = item(u"preampValueText"_s)));
+    QTRY_COMPARE(value->property("text").toString(), u"+0.0 dB"_s);
+
+    // The value follows the knob while it is dragged, before the release.
+    ScreenDriver driver(m_window);
+    const qreal middle = preamp->height() / 2;
+    const auto knobAt = [&](qreal share) {
+        return QPointF(preamp->property("leftPadding").toReal() + preamp->property("availableWidth").toReal() * share,
+                       middle);
+    };
+    QVERIFY(driver.press(preamp, knobAt(0.5)));
+    driver.moveTo(preamp, knobAt(0.8));
+    QVERIFY(equalizer.preampGain() >= 6.5f);
+    QCOMPARE(value->property("text").toString(), EqualizerViewModel::decibelText(equalizer.preampGain()));
+    driver.moveTo(preamp, knobAt(0.2));
+    QVERIFY(equalizer.preampGain() <= -6.5f);
+    QCOMPARE(value->property("text").toString(), EqualizerViewModel::decibelText(equalizer.preampGain()));
+    driver.release();
+    QVERIFY(value->property("text").toString().startsWith(u'-'));
+    shoot(u"equalizer-preamp"_s);
+
+    // "重置" shows with a band of one's own, and brings the preamp back to nothing.
+    QQuickItem *band = item(u"bandSlider3"_s);
+    QVERIFY(band);
+    QVERIFY(driver.click(band, QPointF(band->width() / 2, 22)));
+    QTRY_COMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+    click(u"equalizerResetButton"_s);
+    QCOMPARE(equalizer.preampGain(), 0.0f);
+    QCOMPARE(value->property("text").toString(), u"+0.0 dB"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::equalizerAccentIsReadable_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<int>("accent");
+    // The equalizer draws the user's accent in every theme, not only in the classic one.
+    for (const ThemeType::Value theme : ThemeType::allCases())
+        for (int accent = 0; accent < ThemeService::presetColors().size(); ++accent)
+            QTest::addRow("%s-%s", qPrintable(ThemeType::rawValue(theme)),
+                          qPrintable(ThemeService::presetColors().at(accent).name))
+                << theme << accent;
+}
+
+// What the equalizer writes in the accent ("完成", "重置", a band's gain, the preset cards'
+// symbols and the chosen card's name on its accent plate) keeps 4.5:1, symbols 3:1.
+void TestNowPlayingScreen::equalizerAccentIsReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(int, accent);
+    EqualizerService &equalizer = EqualizerService::shared();
+    ThemeService::shared().setPresetColor(accent);
+    const auto restore = qScopeGuard([&] {
+        ThemeService::shared().setPresetColor(0);
+        equalizer.reset();
+    });
+    QVERIFY(ScreenDriver(m_window).switchTheme(theme));
+    if (!item(u"nowPlayingView"_s))
+        open();
+    equalizer.setIsEnabled(true);
+    equalizer.reset();
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    ScreenDriver driver(m_window);
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) {
+        QVERIFY2(root && driver.waitUntilStill(root), qPrintable(where));
+        const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+        QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+        for (const QString &line : ScreenPixels::below(contrasts, 4.5))
+            faint << where + u": "_s + line;
+    };
+    measure(u"bar"_s, item(u"sheetDoneButton"_s));
+    QQuickItem *flat = item(u"presetCard0"_s);
+    QVERIFY(flat);
+    measure(u"presets"_s, flat->parentItem());
+    // A band of one's own shows its gain and "重置".
+    equalizer.setBand(3, 4.0f);
+    QTRY_VERIFY(item(u"equalizerResetButton"_s) && item(u"equalizerResetButton"_s)->isVisible());
+    measure(u"custom row"_s, item(u"equalizerResetButton"_s)->parentItem());
+    measure(u"band"_s, QuickItemSearch::find(item(u"bandSlider3"_s), u"bandGainText"_s));
+    if (ThemeService::presetColors().at(accent).name == u"黄色"_s)
+        shoot(u"equalizer-yellow"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u"; "_s)));
 }
 
 void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()

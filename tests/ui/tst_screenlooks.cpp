@@ -8,6 +8,7 @@
 
 #include "models/NavidromeConfig.h"
 #include "models/WebDAVConfig.h"
+#include "platform/AppIconService.h"
 #include "platform/KeychainHelper.h"
 #include "platform/SystemAppearance.h"
 #include "services/navidrome/NavidromeService.h"
@@ -68,6 +69,8 @@ private slots:
     void interfaceIsChineseOnAnEnglishDesktop();
     void tabScreensAreReadable_data();
     void tabScreensAreReadable();
+    void accentTextsAndOutlinesAreReadable_data();
+    void accentTextsAndOutlinesAreReadable();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -100,6 +103,9 @@ private:
     bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
     void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void useLook(ThemeType::Value theme, bool dark);
+    // Every theme in both appearances with the default accent colour; the accent is the classic
+    // theme's primary colour, so there every other preset as well (the pale yellow among them).
+    static void addLooksWithTheirAccents();
     void openTab(const QString &tab);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
@@ -238,6 +244,16 @@ QStringList faintPictures(QQuickWindow *window, QQuickItem *root, const QString 
         pending.append(next->childItems());
     }
     return faint;
+}
+
+// Chooses the accent preset of that name; the default one comes back when the result goes.
+[[nodiscard]] auto useAccent(const QString &name)
+{
+    const QList<AccentPreset> presets = ThemeService::presetColors();
+    const auto preset = std::find_if(presets.cbegin(), presets.cend(),
+                                     [&](const AccentPreset &each) { return each.name == name; });
+    ThemeService::shared().setPresetColor(int(preset - presets.cbegin()));
+    return qScopeGuard([] { ThemeService::shared().setPresetColor(0); });
 }
 
 } // namespace
@@ -398,14 +414,12 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
-void TestScreenLooks::tabScreensAreReadable_data()
+void TestScreenLooks::addLooksWithTheirAccents()
 {
     QTest::addColumn<ThemeType::Value>("theme");
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("accent");
     const QList<AccentPreset> presets = ThemeService::presetColors();
-    // Every theme in both appearances with the default accent; the accent is the classic theme's
-    // primary colour, so there every other preset as well (the pale yellow among them).
     for (const ThemeType::Value type : ThemeType::allCases())
         for (const bool dark : {false, true}) {
             const QString raw = ThemeType::rawValue(type);
@@ -416,6 +430,11 @@ void TestScreenLooks::tabScreensAreReadable_data()
         }
 }
 
+void TestScreenLooks::tabScreensAreReadable_data()
+{
+    addLooksWithTheirAccents();
+}
+
 // The library's songs (with the playing one among them), its pickers and count, the tab bar and
 // the settings rows keep 4.5:1 on what is drawn behind them (symbols 3:1), with every accent
 // colour, and the playing row's title is set apart from the others.
@@ -424,11 +443,7 @@ void TestScreenLooks::tabScreensAreReadable()
     QFETCH(ThemeType::Value, theme);
     QFETCH(bool, dark);
     QFETCH(QString, accent);
-    const QList<AccentPreset> presets = ThemeService::presetColors();
-    const auto preset = std::find_if(presets.cbegin(), presets.cend(),
-                                     [&](const AccentPreset &each) { return each.name == accent; });
-    ThemeService::shared().setPresetColor(int(preset - presets.cbegin()));
-    const auto defaultAccent = qScopeGuard([] { ThemeService::shared().setPresetColor(0); });
+    const auto defaultAccent = useAccent(accent);
     useLook(theme, dark);
     const QString look = lookName(theme, dark) + u"-"_s + accent;
     const QList<Song> songs = LyraboxViewModel::shared().catalog().localSongs();
@@ -455,6 +470,100 @@ void TestScreenLooks::tabScreensAreReadable()
     QVERIFY(m_driver->waitUntilStill(item(u"settingsPage"_s)));
     expectReadable(item(u"settingsPage"_s), u"settings-"_s + look, underDisc);
     AudioPlayerService::shared().pause();
+}
+
+void TestScreenLooks::accentTextsAndOutlinesAreReadable_data()
+{
+    addLooksWithTheirAccents();
+}
+
+// What is written or outlined in the accent colour keeps 4.5:1 (symbols and outlines 3:1) on what
+// is drawn behind it: a sheet's bar buttons, an alert's buttons, the chosen theme's card, the
+// accent sheet's mock-up and chosen name, and the chosen application icon.
+void TestScreenLooks::accentTextsAndOutlinesAreReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    QFETCH(QString, accent);
+    const auto defaultAccent = useAccent(accent);
+    useLook(theme, dark);
+    const QString look = lookName(theme, dark) + u"-"_s + accent;
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) {
+        QVERIFY2(root && m_driver->waitUntilStill(root), qPrintable(where));
+        const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+        QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+        for (const QString &line : ScreenPixels::below(contrasts, 4.5))
+            faint << where + u": "_s + line;
+    };
+
+    // The chosen theme's card on "外观与主题": its name and symbol, and its outline against the
+    // plate around it and the preview inside it.
+    openSettingsPage(u"themeSettingsRow"_s);
+    QQuickItem *card = item(u"themeCard_"_s + ThemeType::rawValue(theme));
+    measure(u"theme card"_s, card);
+    // An outline of the plate (drawn inside its edge) against what lies around it and inside it.
+    const auto measureOutline = [&](const QString &where, QQuickItem *plate) {
+        QVERIFY2(plate, qPrintable(where));
+        const QImage shot = m_window->grabWindow();
+        const auto drawn = [&](qreal y) { return ScreenPixels::drawnAt(shot, plate->mapToScene(QPointF(plate->width() / 2, y))); };
+        const QColor outside = drawn(-4);
+        const QColor inside = drawn(6);
+        QColor outline = drawn(0);
+        for (const qreal y : {1.0, 1.5})
+            if (ScreenPixels::contrast(drawn(y), outside) > ScreenPixels::contrast(outline, outside))
+                outline = drawn(y);
+        for (const QColor &beside : {outside, inside})
+            if (const double ratio = ScreenPixels::contrast(outline, beside); ratio < 3)
+                faint << u"%1 outline %2 on %3 %4:1"_s.arg(where, outline.name(), beside.name()).arg(ratio, 0, 'f', 2);
+    };
+    measureOutline(u"theme card"_s, QuickItemSearch::find(card, u"themeCardPreview"_s));
+    QVERIFY(m_driver->screenshot(u"looks-themecard-"_s + look, 100));
+
+    // A sheet's bar: "完成" of the accent colour sheet.
+    click(u"accentColorRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"accentColorSheet"_s));
+    auto *sheet = m_driver->object(u"accentColorSheet"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheet);
+    QQuickItem *done = QuickItemSearch::find(sheet, u"sheetTrailingButton"_s);
+    measure(u"sheet bar"_s, done);
+    // The sheet's own mock-up of the accent and the chosen preset's name.
+    measure(u"accent mock-up"_s, QuickItemSearch::find(sheet, u"accentMockup"_s));
+    measure(u"chosen accent"_s, QuickItemSearch::find(sheet, u"accentPreset_"_s + accent));
+    QVERIFY(m_driver->screenshot(u"looks-sheetbar-"_s + look, 100));
+    QVERIFY(m_driver->click(done));
+    QTRY_VERIFY(!m_driver->popupOpen(u"accentColorSheet"_s));
+
+    // The application icon sheet: the chosen icon's outline and name.
+    click(u"appIconRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"appIconSheet"_s));
+    auto *icons = m_driver->object(u"appIconSheet"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(icons);
+    const QList<AppearanceChoice> choices = AppIconService::icons();
+    const auto current = std::find_if(choices.cbegin(), choices.cend(), [](const AppearanceChoice &choice) {
+        return choice.rawValue == AppIconService::shared().currentIconName();
+    });
+    QVERIFY(current != choices.cend());
+    QQuickItem *chosen = QuickItemSearch::find(icons, u"appIconTile_"_s + current->displayName);
+    QVERIFY(chosen && chosen->property("isSelected").toBool());
+    measure(u"chosen icon"_s, QuickItemSearch::find(chosen, u"appIconTileName"_s));
+    measureOutline(u"chosen icon"_s, QuickItemSearch::find(chosen, u"appIconTileSquare"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_driver->popupOpen(u"appIconSheet"_s));
+
+    // An alert: "取消" and the red "清除".
+    openSettingsPage(QString());
+    click(u"clearCacheRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"clearCacheAlert"_s));
+    auto *alert = m_driver->object(u"clearCacheAlert"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(alert);
+    measure(u"alert"_s, QuickItemSearch::find(alert, u"alertCancelButton"_s));
+    measure(u"alert"_s, QuickItemSearch::find(alert, u"alertConfirmButton"_s));
+    QVERIFY(m_driver->screenshot(u"looks-alert-"_s + look, 100));
+    QVERIFY(m_driver->click(QuickItemSearch::find(alert, u"alertCancelButton"_s)));
+    QTRY_VERIFY(!m_driver->popupOpen(u"clearCacheAlert"_s));
+
+    QVERIFY2(faint.isEmpty(), qPrintable(look + u": "_s + faint.join(u"; "_s)));
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()

@@ -1,5 +1,6 @@
 #include "platform/ColorContrast.h"
 #include "services/theme/NamedColor.h"
+#include "services/theme/ReadableColor.h"
 #include "services/theme/SystemColor.h"
 #include "services/theme/ThemeAppearance.h"
 #include "services/theme/ThemeFactory.h"
@@ -41,6 +42,8 @@ private slots:
     void neumorphicSurfacesAreLitFromTheUpperLeft();
     void flatSurfacesCastOneShadowBelow();
     void signalColoursAreTheNamedColours();
+    void anyColourHasReadableForms_data();
+    void anyColourHasReadableForms();
 };
 
 void TestAppThemes::themeTypeRawValues_data()
@@ -346,6 +349,37 @@ void TestAppThemes::signalColoursAreTheNamedColours()
         QCOMPARE(look.neutralColor, NamedColor::gray());
         QCOMPARE(look.onAccentColor, NamedColor::white());
     }
+}
+
+void TestAppThemes::anyColourHasReadableForms_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addRow("pale yellow") << NamedColor::yellow();
+    QTest::addRow("mint") << NamedColor::mint();
+    QTest::addRow("indigo") << NamedColor::indigo();
+    QTest::addRow("blue") << NamedColor::blue();
+}
+
+// A screen's own accent (the equalizer's, whatever the theme's colour) written as text keeps
+// 4.5:1, drawn as a symbol 3:1, on the theme's background and surfaces in every theme, light and
+// dark; what writes on a plate of it keeps 4.5:1 and stays white where white does.
+void TestAppThemes::anyColourHasReadableForms()
+{
+    QFETCH(QColor, colour);
+    for (const ThemeType::Value type : ThemeType::allCases()) {
+        for (const bool dark : {false, true}) {
+            const AppTheme theme = ThemeFactory::create(type, ThemeAppearance{dark, NamedColor::pink()});
+            const QString where = ThemeType::rawValue(type) + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
+            for (const QColor &plate : ReadableColor::backdrops(theme)) {
+                QVERIFY2(ColorContrast::ratio(ReadableColor::forText(theme, colour), plate) >= 4.5, qPrintable(where));
+                QVERIFY2(ColorContrast::ratio(ReadableColor::forSymbol(theme, colour), plate) >= 3, qPrintable(where));
+            }
+        }
+    }
+    const QColor writing = ReadableColor::writingOn(colour);
+    QVERIFY2(ColorContrast::ratio(writing, colour) >= 4.5, qPrintable(writing.name()));
+    if (ColorContrast::ratio(NamedColor::white(), colour) >= 4.5)
+        QCOMPARE(writing, NamedColor::white());
 }
 
 QTEST_GUILESS_MAIN(TestAppThemes)

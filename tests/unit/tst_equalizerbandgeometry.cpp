@@ -18,6 +18,8 @@ private slots:
     void knobAndFillFollowTheGain();
     void gainLabel_data();
     void gainLabel();
+    void preampLabel_data();
+    void preampLabel();
 };
 
 void TestEqualizerBandGeometry::pointerHeightGivesGain_data()
@@ -86,6 +88,26 @@ void TestEqualizerBandGeometry::gainLabel()
     QFETCH(double, gain);
     QFETCH(QString, text);
     QCOMPARE(EqualizerViewModel::gainText(gain), text);
+}
+
+void TestEqualizerBandGeometry::preampLabel_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("none") << 0.0 << u"+0.0 dB"_s;
+    QTest::addRow("none, stored with a minus") << -0.0 << u"+0.0 dB"_s;
+    QTest::addRow("cut") << -3.5 << u"-3.5 dB"_s;
+    QTest::addRow("full boost") << 12.0 << u"+12.0 dB"_s;
+    QTest::addRow("rounded to a tenth") << -3.46 << u"-3.5 dB"_s;
+    QTest::addRow("rounded up to a whole") << 11.96 << u"+12.0 dB"_s;
+    QTest::addRow("small cut keeps its sign") << -0.04 << u"-0.0 dB"_s;
+}
+
+void TestEqualizerBandGeometry::preampLabel()
+{
+    QFETCH(double, gain);
+    QFETCH(QString, text);
+    QCOMPARE(EqualizerViewModel::decibelText(gain), text);
 }
 
 QTEST_GUILESS_MAIN(TestEqualizerBandGeometry)

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
+import Qt5Compat.GraphicalEffects as Effects
 import Lyrabox
 
 // The floating mini player's round body: the theme's plate, a faint track ring and the progress
@@ -64,22 +64,69 @@ Item {
                 sweepAngle: 360
             }
         }
-        ShapePath {
-            strokeColor: disc.progress > 0 ? disc.theme.primaryColor : "transparent"
-            strokeWidth: disc.ringWidth
-            capStyle: ShapePath.RoundCap
-            fillColor: "transparent"
-            PathAngleArc {
-                // Whole points of the ring's length: the arc, and the scene, change only when the
-                // drawn arc grows by a point.
-                readonly property real points: Math.ceil(Math.PI * rings.width)
+    }
 
-                centerX: rings.width / 2
-                centerY: rings.height / 2
-                radiusX: rings.width / 2
-                radiusY: radiusX
+    // The progress arc, shaded around the turn: faint at twelve o'clock, full at six. Shapes shade
+    // only fills, so the arc is the filled band between the ring's edges, with round ends.
+    Shape {
+        id: progressRing
+
+        anchors.fill: rings
+        visible: disc.progress > 0
+
+        ShapePath {
+            id: arc
+
+            // Whole points of the ring's length: the arc, and the scene, change only when the
+            // drawn arc grows by a point.
+            readonly property real points: Math.ceil(Math.PI * progressRing.width)
+            readonly property real sweep: 360 * Math.round(points * Math.max(0, Math.min(1, disc.progress))) / points
+            readonly property real centre: progressRing.width / 2
+            readonly property real outer: centre + disc.ringWidth / 2
+            readonly property real inner: centre - disc.ringWidth / 2
+            readonly property real endAngle: (arc.sweep - 90) * Math.PI / 180
+
+            strokeColor: "transparent"
+            // The round ends overlap once the arc closes: winding keeps both filled.
+            fillRule: ShapePath.WindingFill
+            // From twelve o'clock round to twelve o'clock; the shades read alike either way round.
+            fillGradient: ConicalGradient {
+                centerX: arc.centre
+                centerY: arc.centre
+                angle: 90
+                GradientStop { position: 0; color: ColorOpacity.scaled(disc.theme.primaryColor, 0.8) }
+                GradientStop { position: 0.5; color: disc.theme.primaryColor }
+                GradientStop { position: 1; color: ColorOpacity.scaled(disc.theme.primaryColor, 0.8) }
+            }
+
+            PathAngleArc {
+                centerX: arc.centre
+                centerY: arc.centre
+                radiusX: arc.outer
+                radiusY: arc.outer
                 startAngle: -90
-                sweepAngle: 360 * Math.round(points * Math.max(0, Math.min(1, disc.progress))) / points
+                sweepAngle: arc.sweep
+            }
+            PathArc {
+                x: arc.centre + arc.inner * Math.cos(arc.endAngle)
+                y: arc.centre + arc.inner * Math.sin(arc.endAngle)
+                radiusX: disc.ringWidth / 2
+                radiusY: disc.ringWidth / 2
+            }
+            PathAngleArc {
+                moveToStart: false
+                centerX: arc.centre
+                centerY: arc.centre
+                radiusX: arc.inner
+                radiusY: arc.inner
+                startAngle: arc.sweep - 90
+                sweepAngle: -arc.sweep
+            }
+            PathArc {
+                x: arc.centre
+                y: arc.centre - arc.outer
+                radiusX: disc.ringWidth / 2
+                radiusY: disc.ringWidth / 2
             }
         }
     }
@@ -92,7 +139,7 @@ Item {
         width: disc.discSize
         height: disc.discSize
         layer.enabled: true
-        layer.effect: OpacityMask {
+        layer.effect: Effects.OpacityMask {
             maskSource: Rectangle {
                 width: pictureLayer.width
                 height: pictureLayer.height

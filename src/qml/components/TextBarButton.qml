@@ -5,6 +5,8 @@ import Lyrabox
 
 // A text button of a bar ("取消", "保存", "删除(3)"): the accent colour, bold when it is the
 // bar's main action, red when destructive, faded while disabled; focus shows as an underline.
+// Both colours are their readable forms: the plain accent (a pale yellow) or red would be faint
+// on the bar.
 T.AbstractButton {
     id: button
 
@@ -25,7 +27,7 @@ T.AbstractButton {
         textFormat: Text.PlainText
         font.pixelSize: button.theme.look.text.callout
         font.bold: button.emphasised
-        color: button.destructive ? button.theme.look.destructiveColor : button.theme.primaryColor
+        color: button.destructive ? button.theme.look.readableDestructiveColor : button.theme.look.accentTextColor
     }
     Rectangle {
         visible: button.visualFocus

@@ -1,10 +1,8 @@
 #include "services/theme/ThemeLookTable.h"
 
-#include "platform/ColorContrast.h"
 #include "services/theme/AppTheme.h"
 #include "services/theme/NamedColor.h"
-
-#include <algorithm>
+#include "services/theme/ReadableColor.h"
 
 namespace ThemeLookTable {
 
@@ -54,25 +52,12 @@ QColor towardsWhite(const QColor &color, double share)
 
 QColor mixed(const QColor &from, const QColor &to, double share)
 {
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * share));
+    return ReadableColor::mixed(from, to, share);
 }
 
-// The colour as drawn on the backdrop (translucent colours blended in), then moved towards
-// `towards` in small steps until it keeps the ratio (4.5:1 for text, 3:1 for symbols, with a
-// little to spare) on every backdrop.
 QColor readableOn(const QColor &color, const QColor &towards, const QList<QColor> &backdrops, double ratio = 4.6)
 {
-    const QColor drawn = mixed(backdrops.constFirst(), QColor::fromRgbF(color.redF(), color.greenF(), color.blueF()),
-                               color.alphaF());
-    for (int step = 0; step <= 20; ++step) {
-        const QColor candidate = mixed(drawn, towards, step / 20.0);
-        if (std::all_of(backdrops.begin(), backdrops.end(),
-                        [&](const QColor &backdrop) { return ColorContrast::ratio(candidate, backdrop) >= ratio; }))
-            return candidate;
-    }
-    return towards;
+    return ReadableColor::keptOn(color, towards, backdrops, ratio);
 }
 
 // Every theme writes text, spaces its content and rounds its plates alike: the scales are the
@@ -109,22 +94,15 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.tileGlowColor = QColor::fromRgbF(1, 0.22f, 0.37f, 0.6f);
     look.warningColor = NamedColor::orange();
 
-    const bool darkBackground = ColorContrast::luminance(theme.backgroundColor) < 0.2;
-    const QColor strongest = darkBackground ? NamedColor::white() : NamedColor::black();
-    const QList<QColor> backdrops{theme.backgroundColor, mixed(theme.backgroundColor, theme.surfaceColor,
-                                                               theme.surfaceColor.alphaF())};
+    const QColor strongest = ReadableColor::strongest(theme);
+    const QList<QColor> backdrops = ReadableColor::backdrops(theme);
     look.readableTextColor = readableOn(theme.primaryTextColor, strongest, backdrops);
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
     // Written as text too ("连接成功…"): the plain green keeps about 2:1 on a light plate.
     look.successColor = readableOn(look.successColor, strongest, backdrops);
-    // A tint a little heavier than a chosen segment's plate, which lies on a track and its glow.
-    const QList<QColor> tinted = backdrops + QList<QColor>{mixed(theme.backgroundColor, theme.primaryColor, 0.35)};
-    look.accentTextColor = readableOn(theme.primaryColor, strongest, tinted);
-    // The tint stands for the cartoon theme's pink wash behind the bars too.
-    look.accentSymbolColor = readableOn(theme.primaryColor, strongest, tinted, 3.1);
-    look.readableOnAccentColor = ColorContrast::ratio(NamedColor::white(), theme.primaryColor) >= 4.5
-        ? NamedColor::white()
-        : readableOn(NamedColor::black(), NamedColor::black(), {theme.primaryColor});
+    look.accentTextColor = ReadableColor::forText(theme, theme.primaryColor);
+    look.accentSymbolColor = ReadableColor::forSymbol(theme, theme.primaryColor);
+    look.readableOnAccentColor = ReadableColor::writingOn(theme.primaryColor);
 
     look.popupColor = mixed(theme.backgroundColor, theme.surfaceColor, theme.surfaceColor.alphaF());
     look.controlTrackColor = mixed(look.popupColor, look.readableSecondaryTextColor, 0.45);

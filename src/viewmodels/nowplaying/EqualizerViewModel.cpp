@@ -39,7 +39,7 @@ QString EqualizerViewModel::statusLine() const
 
 QString EqualizerViewModel::preampText() const
 {
-    return QString::asprintf("%+.1f dB", double(m_equalizer.preampGain()));
+    return decibelText(m_equalizer.preampGain());
 }
 
 QObject *EqualizerViewModel::equalizerObject() const
@@ -102,6 +102,13 @@ double EqualizerViewModel::knobY(double gainDb, double height)
 double EqualizerViewModel::fillLength(double gainDb, double height)
 {
     return EqualizerBandGeometry::fillLength(gainDb, height);
+}
+
+QString EqualizerViewModel::decibelText(double gainDb)
+{
+    // Qt's formatting writes a gain of exactly nothing as "+0.0", a stored "-0" too; a small cut
+    // keeps its sign, as on the bands.
+    return QString::asprintf("%+.1f dB", gainDb);
 }
 
 QString EqualizerViewModel::gainText(double gainDb)

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE static double fillLength(double gainDb, double height);
     // "+3", "-0", "+12": the gain rounded, always signed.
     Q_INVOKABLE static QString gainText(double gainDb);
+    // "+0.0 dB", "-3.5 dB", "+12.0 dB": the preamp's read-out, to a tenth of a decibel.
+    static QString decibelText(double gainDb);
 
 signals:
     void stateChanged();

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Lyrabox
 
 // "强调色": a small mock-up of the application in the current accent colour over a grid of the
-// eleven presets. A tap applies the preset at once; "完成" only closes the sheet.
+// eleven presets. A tap applies the preset at once; "完成" only closes the sheet. Text and symbols
+// take the accent's readable forms, as the application's own do.
 ThemedSheet {
     id: sheet
 
@@ -57,12 +58,12 @@ ThemedSheet {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 symbol: "music.note.house.fill"
                                 size: 22
-                                color: ThemeService.accentColor
+                                color: ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor)
                             }
                             Text {
                                 text: "资料库"
                                 font.pixelSize: sheet.theme.look.text.caption
-                                color: ThemeService.accentColor
+                                color: ReadableColor.forText(sheet.theme, ThemeService.accentColor)
                             }
                         }
                         Row {
@@ -90,7 +91,7 @@ ThemedSheet {
                                 anchors.centerIn: parent
                                 symbol: "play.fill"
                                 size: 17
-                                color: sheet.theme.look.onAccentColor
+                                color: ReadableColor.writingOn(ThemeService.accentColor)
                             }
                         }
                     }
@@ -142,7 +143,7 @@ ThemedSheet {
                                 visible: cell.isSelected
                                 symbol: "checkmark"
                                 size: 17
-                                color: sheet.theme.look.onAccentColor
+                                color: ReadableColor.writingOn(cell.modelData.color)
                             }
                         }
                         Text {
@@ -150,7 +151,8 @@ ThemedSheet {
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
                             font.pixelSize: sheet.theme.look.text.caption
-                            color: cell.isSelected ? cell.modelData.color : sheet.theme.secondaryTextColor
+                            color: cell.isSelected ? ReadableColor.forText(sheet.theme, cell.modelData.color)
+                                                   : sheet.theme.secondaryTextColor
                         }
                         MouseArea {
                             anchors.fill: parent

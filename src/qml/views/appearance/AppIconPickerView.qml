@@ -52,13 +52,16 @@ ThemedSheet {
 
                         Rectangle {
                             id: square
+                            objectName: "appIconTileSquare"
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 100
                             height: 100
                             radius: sheet.theme.look.corner.panel
                             color: sheet.theme.look.segmentedTrack.fillColor
                             border.width: tile.isSelected ? 3 : 0
-                            border.color: ThemeService.accentColor
+                            // Outlined and named in the accent's readable forms: the plain accent
+                            // (a pale yellow) would be faint on the sheet.
+                            border.color: ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor)
 
                             AppIconPreview {
                                 anchors.centerIn: parent
@@ -84,12 +87,14 @@ ThemedSheet {
                             }
                         }
                         Text {
+                            objectName: "appIconTileName"
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             text: tile.modelData.displayName
                             font.pixelSize: sheet.theme.look.text.subheadline
                             font.weight: tile.isSelected ? Font.DemiBold : Font.Normal
-                            color: tile.isSelected ? ThemeService.accentColor : sheet.theme.primaryTextColor
+                            color: tile.isSelected ? ReadableColor.forText(sheet.theme, ThemeService.accentColor)
+                                                   : sheet.theme.primaryTextColor
                         }
                         MouseArea {
                             anchors.fill: parent

@@ -4,7 +4,8 @@ import Lyrabox
 
 // The preview card of one theme: a row mock-up (a disc with a play symbol beside two text bars)
 // in that theme's own colours, outlined when selected, with the theme's symbol and name under it.
-// The whole card is one button.
+// The whole card is one button. The accent draws in its readable forms, as everywhere it writes
+// or outlines: the plain accent (a pale yellow) would be faint on the light plates.
 Item {
     id: card
 
@@ -21,6 +22,7 @@ Item {
 
     Rectangle {
         id: preview
+        objectName: "themeCardPreview"
         width: card.width
         height: 70
         radius: card.theme.look.corner.card
@@ -47,7 +49,7 @@ Item {
                     anchors.centerIn: parent
                     symbol: "play.fill"
                     size: 10
-                    color: card.theme.primaryColor
+                    color: card.theme.look.accentSymbolColor
                 }
             }
             Column {
@@ -73,7 +75,7 @@ Item {
             radius: card.theme.look.corner.card
             color: "transparent"
             border.width: 2
-            border.color: card.isSelected ? card.theme.primaryColor : "transparent"
+            border.color: card.isSelected ? card.theme.look.accentSymbolColor : "transparent"
         }
     }
     Row {
@@ -83,19 +85,17 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: card.theme.look.space.tight
 
-        readonly property color tint: card.isSelected ? card.theme.primaryColor : ThemeScope.theme.secondaryTextColor
-
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             symbol: card.choice.icon
             size: 12
-            color: caption.tint
+            color: card.isSelected ? card.theme.look.accentSymbolColor : ThemeScope.theme.secondaryTextColor
         }
         Text {
             text: card.choice.displayName
             textFormat: Text.PlainText
             font.pixelSize: card.theme.look.text.caption
-            color: caption.tint
+            color: card.isSelected ? card.theme.look.accentTextColor : ThemeScope.theme.secondaryTextColor
         }
     }
     MouseArea {

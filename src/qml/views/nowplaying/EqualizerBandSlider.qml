@@ -10,6 +10,8 @@ Item {
     property real gain: 0
     property string frequency
     property color accentColor: ThemeScope.theme.primaryColor
+    // The gain written in the accent, in its readable form.
+    property color accentTextColor: ThemeScope.theme.look.accentTextColor
     required property EqualizerViewModel viewModel
 
     // The pointer is at y in a slider area of that height (y = 0 at its top edge).
@@ -22,7 +24,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         text: band.viewModel.gainText(band.gain)
-        color: band.gain !== 0 ? band.accentColor : ThemeScope.theme.secondaryTextColor
+        color: band.gain !== 0 ? band.accentTextColor : ThemeScope.theme.secondaryTextColor
         font.pixelSize: ThemeScope.theme.look.text.tiny
         font.weight: Font.Medium
         font.family: "monospace"

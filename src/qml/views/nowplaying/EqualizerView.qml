@@ -12,6 +12,11 @@ Item {
     required property appTheme theme
     ThemeScope.theme: view.theme
     readonly property color accent: ThemeService.accentColor
+    // The accent where it writes or draws a symbol, and what writes on it: the plain accent (a
+    // pale yellow, say) would be faint on the sheet.
+    readonly property color accentText: ReadableColor.forText(view.theme, view.accent)
+    readonly property color accentSymbol: ReadableColor.forSymbol(view.theme, view.accent)
+    readonly property color writingOnAccent: ReadableColor.writingOn(view.accent)
 
     signal doneRequested()
 
@@ -35,7 +40,7 @@ Item {
         anchors.topMargin: view.theme.look.space.small
         title: "均衡器"
         titleColor: view.theme.primaryTextColor
-        trailingColor: view.accent
+        trailingColor: view.accentText
         onTrailingClicked: view.doneRequested()
     }
 
@@ -168,12 +173,12 @@ Item {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         symbol: card.modelData.icon
                                         size: 22
-                                        color: card.isSelected ? view.theme.look.onAccentColor : view.accent
+                                        color: card.isSelected ? view.writingOnAccent : view.accentSymbol
                                     }
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: card.modelData.name
-                                        color: card.isSelected ? view.theme.look.onAccentColor : view.theme.primaryTextColor
+                                        color: card.isSelected ? view.writingOnAccent : view.theme.primaryTextColor
                                         font.pixelSize: view.theme.look.text.caption
                                         font.weight: card.isSelected ? Font.DemiBold : Font.Normal
                                     }
@@ -188,14 +193,14 @@ Item {
                     Layout.topMargin: view.theme.look.space.small
                     visible: eqModel.isCustom
 
-                    SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accent }
+                    SymbolIcon { symbol: "slider.horizontal.3"; size: 16; color: view.accentSymbol }
                     Text { Layout.fillWidth: true; text: "当前为自定义设置"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.caption }
                     Button {
                         objectName: "equalizerResetButton"
                         flat: true
                         text: "重置"
                         font.pixelSize: view.theme.look.text.caption
-                        palette.buttonText: view.accent
+                        palette.buttonText: view.accentText
                         onClicked: eqModel.reset()
                     }
                 }
@@ -236,6 +241,7 @@ Item {
                                 gain: view.eq.bands[index] ?? 0
                                 frequency: view.eq.frequencyLabels[index] ?? ""
                                 accentColor: view.accent
+                                accentTextColor: view.accentText
                                 viewModel: eqModel
                                 onPointerAt: (y, areaHeight) => eqModel.setBandAt(index, y, areaHeight)
                             }
@@ -255,6 +261,13 @@ Item {
 
                     Text { text: "前级增益"; color: view.theme.secondaryTextColor; font.pixelSize: view.theme.look.text.body; font.weight: Font.DemiBold }
                     Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "preampValueText"
+                        text: eqModel.preampText
+                        color: view.theme.secondaryTextColor
+                        font.pixelSize: view.theme.look.text.caption
+                        font.family: "monospace"
+                    }
                 }
                 Card {
                     Layout.fillWidth: true
