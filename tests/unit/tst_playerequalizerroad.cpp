@@ -199,6 +199,8 @@ private slots:
     void nonFiniteSamplesAreHeardAsSilence();
     void resumedSongIsHeardThroughTheEqualizer_data();
     void resumedSongIsHeardThroughTheEqualizer();
+    void resumedSongThatHadEndedPlaysFromItsStart_data();
+    void resumedSongThatHadEndedPlaysFromItsStart();
 
 private:
     AudioFixtures m_fixtures;
@@ -836,6 +838,39 @@ void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer()
         }
         QVERIFY(engineTookIt);
     }
+}
+
+void TestPlayerEqualizerRoad::resumedSongThatHadEndedPlaysFromItsStart_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer") << true;
+}
+
+// The song was saved a moment before its end (it had played out, the window closed): one press of
+// play plays it again from its start, rather than playing the last moment and stopping there.
+void TestPlayerEqualizerRoad::resumedSongThatHadEndedPlaysFromItsStart()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    {
+        Harness setUp(home);
+        setUp.equalizer.setIsEnabled(equalizerOn);
+        setUp.defaults->setValue(QStringLiteral("lastPlaybackState"),
+                                 QStringLiteral(R"({"songId":"a","title":"t","artist":"a","album":"b","filePath":"%1",)"
+                                                R"("position":19.9,"duration":20,"date":0})")
+                                     .arg(m_long)
+                                     .toUtf8());
+    }
+    // Twice real time: the song's first seconds last long enough to be seen.
+    Harness h(home, [] { return std::make_unique<NullSink>(PacingClock(2.0)); });
+    AudioPlayerService &p = *h.player;
+    QVERIFY(p.currentSong());
+    QVERIFY(!p.isPlaying());
+    p.play();
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 1.0 && p.currentTime() < 10.0, 5000);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

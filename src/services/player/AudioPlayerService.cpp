@@ -816,7 +816,10 @@ void AudioPlayerService::restoreLastPlaybackState()
         setOnlineQueue({});
         setCurrentIndex(0);
     }
-    preparePlayerForResume(fileUrl, snapshot->position);
+    // Saved within a moment of its end, the song had played out: play would sound that moment and
+    // stop there. It is made ready at its start instead.
+    const bool playedOut = SeekRule::landedAtEnd(snapshot->position, snapshot->duration);
+    preparePlayerForResume(fileUrl, playedOut ? 0.0 : snapshot->position);
     setIsPlaying(false);
     updateNowPlayingInfo();
 }
