@@ -1,5 +1,6 @@
 #include "support/AudioFixtures.h"
 #include "support/MonitorRecording.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
 #include "support/TestHome.h"
 
@@ -12,6 +13,7 @@
 #include "services/player/AudioPlayerService.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
@@ -149,6 +151,9 @@ private slots:
     void playbackMovesToTheChosenOutput_data();
     void playbackMovesToTheChosenOutput();
     void pauseAndPlayWhileTheOutputReopens();
+
+private:
+    void outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink);
 };
 
 void AudioOutputTest::init()
@@ -218,22 +223,34 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt_data()
 {
     QTest::addColumn<QString>("sink");
+    QTest::addColumn<bool>("serverRestarts");
     QTest::addColumn<QString>("lostLine");
-    QTest::addRow("QtAudioSink") << QStringLiteral("QtAudioSink")
-                                 << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
-    QTest::addRow("PulseAudioSink") << QStringLiteral("PulseAudioSink")
-                                    << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
+    QTest::addRow("QtAudioSink, stream ended") << QStringLiteral("QtAudioSink") << false
+                                               << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
+    QTest::addRow("PulseAudioSink, stream ended") << QStringLiteral("PulseAudioSink") << false
+                                                  << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
+    // Qt's own connection never plays again after its server went away: only the PulseAudio
+    // output is tried with a server that dies and comes back.
+    QTest::addRow("PulseAudioSink, server restarted") << QStringLiteral("PulseAudioSink") << true
+                                                      << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
 }
 
-// The server drops the stream (as when it restarts): the output opens again by itself and says so,
-// and the song is heard again after a short silence.
+// The server drops the stream, or dies and is started again: the output opens again by itself and
+// says so, and the song is heard again after a short silence.
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 {
     QFETCH(QString, sink);
+    QFETCH(bool, serverRestarts);
     QFETCH(QString, lostLine);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
     QVERIFY(!file.isEmpty());
+    if (serverRestarts) {
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(lostLine));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔊 Audio output is back")));
+        outputComesBackAfterTheServerRestarts(file, sink);
+        return;
+    }
     OwnNullSink output;
     QVERIFY2(output.loaded(), "pactl could not add a null sink");
     QTRY_VERIFY(hasOutput(output.name().toUtf8()));
@@ -273,6 +290,50 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
     QVERIFY2(rootMeanSquare(*after) > 0.02, qPrintable(QString::number(rootMeanSquare(*after))));
     const double pitch = medianPitch(*after, 2, kRate);
     QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
+}
+
+// The server of the test's own dies (as in a crash) and stays away long enough for the output's
+// tries to reconnect to have spread out; once it answers again the song is heard within half a
+// second, as the user who restarted it expects.
+void AudioOutputTest::outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink)
+{
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    const QByteArray serverSink = QByteArrayLiteral("private_null");
+    MediaPlayer player([sink, serverSink] { return makeSink(sink, serverSink); });
+    player.replaceCurrentItem(file);
+    player.play();
+    QTRY_VERIFY(player.currentTime() > 1.0);
+
+    server.kill();
+    QElapsedTimer outage;
+    outage.start();
+    QTRY_COMPARE_WITH_TIMEOUT(player.timeControlStatus(), MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate,
+                              5000);
+    // How long the server stays away is what is tried here: as long as a restart by hand takes.
+    QVERIFY(QTest::qWaitFor([&outage] { return outage.hasExpired(4200); }, 10000));
+    server.start();
+    QVERIFY(QTest::qWaitFor([] { return PulseAudioSink::serverAnswers(); }, 20000));
+    const auto answeredAt = std::chrono::steady_clock::now();
+    MonitorRecording recording(QString::fromLatin1(serverSink), 50);
+    QVERIFY(recording.started());
+    // A null sink that had no client since its server started renders silence two seconds at a
+    // time and takes a new client's latency only at the end of such a block. Restarting its clock
+    // once the recording listens makes it play what reaches it at once, as a device does.
+    QTRY_VERIFY(!run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                     .isEmpty());
+    for (const char *suspended : {"1", "0"}) {
+        QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromLatin1(serverSink),
+                                                             QString::fromLatin1(suspended)}),
+                 0);
+    }
+    QVERIFY2(heardWithin(recording, answeredAt, std::chrono::milliseconds(500)),
+             "the song was not heard within 0.5 s of the server answering again");
+    std::optional<std::vector<float>> after;
+    QTRY_VERIFY_WITH_TIMEOUT(after = recording.span(*recording.firstAudibleFrame(0) + kRate / 10, 0.4), 15000);
+    QVERIFY2(std::abs(medianPitch(*after, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*after, 2, kRate))));
+    QCOMPARE(player.timeControlStatus(), MediaPlayer::TimeControlStatus::Playing);
 }
 
 // The published position is that of the sample being heard: the moment it reaches a mark in the

@@ -215,7 +215,10 @@ void PulseAudioSink::connectToServer()
     m_readyBy = Clock::now() + kReadyWithin;
     // No autospawn: starting a server would wait for it on this thread.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        lose(pa_context_errno(m_context));
+        // A server that is not there fails the connection from within the call, and the state
+        // change has already dropped it: a second loss would lengthen the back-off twice.
+        if (m_context)
+            lose(pa_context_errno(m_context));
         return;
     }
     scheduleCheck();
