@@ -26,7 +26,8 @@ struct pa_time_event;
 // or stuck) cannot hold up playback, a pause or closing the output. Paused, the stream is corked:
 // what the server holds stays there and is heard first on resume, and the server may suspend the
 // device. The heard position comes from the stream's interpolated clock, which stands while
-// corked.
+// corked. The stream has the role "music"; the server's requests to cork and uncork it (a call
+// began or ended) go to the request handler.
 //
 // The server may go away (a restart, a crash, an update) or stop answering, and come back. The
 // output notices (the connection fails, a connection or stream is not ready within 2 s, or a
@@ -64,6 +65,7 @@ private:
     void dropConnection();
     void onContextState();
     void onStreamState();
+    void onStreamEvent(const char *name);
     void feed(size_t requestedBytes);
     void onCheck();
     void scheduleCheck();
