@@ -1,4 +1,5 @@
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/MonitorRecording.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
@@ -9,6 +10,7 @@
 #include "platform/audio/ParametricEqualizer.h"
 #include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/QtAudioSink.h"
+#include "platform/mpris/MprisService.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -151,6 +153,8 @@ private slots:
     void playbackMovesToTheChosenOutput_data();
     void playbackMovesToTheChosenOutput();
     void pauseAndPlayWhileTheOutputReopens();
+    void callPausesTheMusicUntilItEnds_data();
+    void callPausesTheMusicUntilItEnds();
 
 private:
     void outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink);
@@ -564,6 +568,108 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     QTRY_COMPARE(second.streams().size(), 0);
     QCOMPARE(first.streams().size(), 0);
     QVERIFY(player.isPlaying());
+}
+
+void AudioOutputTest::callPausesTheMusicUntilItEnds_data()
+{
+    QTest::addColumn<bool>("throughEqualizer");
+    QTest::addColumn<bool>("pausedByUser");
+    for (bool equalizerOn : {false, true}) {
+        const char *road = equalizerOn ? "equalizer engine" : "media player";
+        QTest::addRow("%s, playing", road) << equalizerOn << false;
+        QTest::addRow("%s, paused by the user", road) << equalizerOn << true;
+    }
+}
+
+// A call on a desktop with the default configuration of PulseAudio: while a stream with the role
+// "phone" plays, the server asks music to pause (module-role-cork). The player pauses (its stream
+// corked, the desktop's controls say "Paused") and plays on when the call has ended, unless the
+// user had paused it.
+void AudioOutputTest::callPausesTheMusicUntilItEnds()
+{
+    QFETCH(bool, throughEqualizer);
+    QFETCH(bool, pausedByUser);
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(QStringLiteral("music.flac"), 440, 30.0);
+    // A call of a second and a half of silence: all the recording hears is the player.
+    const QString call = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=1.5"}, QStringLiteral("call.wav"));
+    QVERIFY(!file.isEmpty() && !call.isEmpty());
+    // A server of the test's own: the policy would pause every other test's music too.
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    QVERIFY(!run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-role-cork")}).isEmpty());
+    MonitorRecording recording(QStringLiteral("private_null"), 50);
+    QVERIFY(recording.started());
+    QTRY_VERIFY_WITH_TIMEOUT(recording.recordedFrames() > kRate / 10, 10000);
+
+    TestHome home;
+    auto defaults = home.openDefaults();
+    QNetworkAccessManager network;
+    const MediaPlayer::SinkFactory factory = [] { return makeSink(QStringLiteral("PulseAudioSink"), {}); };
+    EqualizerService equalizer(*defaults, factory);
+    equalizer.setIsEnabled(throughEqualizer);
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = defaults.get();
+    dependencies.network = &network;
+    dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    dependencies.sinkFactory = factory;
+    dependencies.equalizer = &equalizer;
+    AudioPlayerService player(dependencies);
+    MprisService mpris(player.nowPlayingCenter());
+    const Song song(Song::Source::Imported, QStringLiteral("music"), QStringLiteral("电话响了"), QStringLiteral("发生器"),
+                    QStringLiteral("合成"), QStringLiteral("album_c"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    QUrl::fromLocalFile(file));
+    player.playSong(song, {song});
+    QTRY_VERIFY(player.currentTime() > 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(rootMeanSquare(recording.last(0.3)) > 0.02, 5000);
+    if (pausedByUser)
+        player.pause();
+    QCOMPARE(mpris.playbackStatus(), pausedByUser ? QStringLiteral("Paused") : QStringLiteral("Playing"));
+
+    // The server's account of the player's stream (the one that says it plays music).
+    const auto musicStream = [] {
+        return run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
+            .split(QStringLiteral("Sink Input #"))
+            .filter(QStringLiteral("media.role = \"music\""))
+            .value(0);
+    };
+    const auto streamCount = [] {
+        return run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+
+    QProcess phone;
+    phone.start(QStringLiteral("paplay"), {QStringLiteral("--property=media.role=phone"), call});
+    QVERIFY(phone.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(streamCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mpris.playbackStatus(), QStringLiteral("Paused"), 5000);
+    QVERIFY(!player.isPlaying());
+    // Paused, not only silenced by the server: nothing more is fed to it.
+    QTRY_VERIFY2_WITH_TIMEOUT(musicStream().contains(QStringLiteral("Corked: yes")), qPrintable(musicStream()), 5000);
+    const double stoodAt = player.currentTime();
+
+    QVERIFY(phone.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(streamCount(), 1, 5000);
+    if (pausedByUser) {
+        // The server asks nothing of a stream that was paused already: it stays as the user left it.
+        QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(100)));
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(mpris.playbackStatus(), QStringLiteral("Paused"));
+        QVERIFY2(musicStream().contains(QStringLiteral("Corked: yes")), qPrintable(musicStream()));
+        QCOMPARE(player.currentTime(), stoodAt);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(mpris.playbackStatus(), QStringLiteral("Playing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > stoodAt + 0.5, 5000);
+    // The recording reaches the test late on a busy machine: the song is heard once it has come.
+    const auto songHeard = [&recording] {
+        const std::vector<float> heard = recording.last(0.3);
+        return rootMeanSquare(heard) > 0.02 && std::abs(medianPitch(heard, 2, kRate) - 440) < 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(songHeard(), 10000);
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)
