@@ -1,5 +1,7 @@
 #include "support/AudioFixtures.h"
+#include "support/EventBarrier.h"
 #include "support/MonitorRecording.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
 #include "support/TestHome.h"
 
@@ -8,10 +10,12 @@
 #include "platform/audio/ParametricEqualizer.h"
 #include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/QtAudioSink.h"
+#include "platform/mpris/MprisService.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
@@ -149,6 +153,11 @@ private slots:
     void playbackMovesToTheChosenOutput_data();
     void playbackMovesToTheChosenOutput();
     void pauseAndPlayWhileTheOutputReopens();
+    void callPausesTheMusicUntilItEnds_data();
+    void callPausesTheMusicUntilItEnds();
+
+private:
+    void outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink);
 };
 
 void AudioOutputTest::init()
@@ -218,22 +227,34 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt_data()
 {
     QTest::addColumn<QString>("sink");
+    QTest::addColumn<bool>("serverRestarts");
     QTest::addColumn<QString>("lostLine");
-    QTest::addRow("QtAudioSink") << QStringLiteral("QtAudioSink")
-                                 << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
-    QTest::addRow("PulseAudioSink") << QStringLiteral("PulseAudioSink")
-                                    << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
+    QTest::addRow("QtAudioSink, stream ended") << QStringLiteral("QtAudioSink") << false
+                                               << QStringLiteral("^🔁 Audio output stopped with an error: reopening it$");
+    QTest::addRow("PulseAudioSink, stream ended") << QStringLiteral("PulseAudioSink") << false
+                                                  << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
+    // Qt's own connection never plays again after its server went away: only the PulseAudio
+    // output is tried with a server that dies and comes back.
+    QTest::addRow("PulseAudioSink, server restarted") << QStringLiteral("PulseAudioSink") << true
+                                                      << QStringLiteral("^🔇 Audio output lost \\(.*\\): reconnecting$");
 }
 
-// The server drops the stream (as when it restarts): the output opens again by itself and says so,
-// and the song is heard again after a short silence.
+// The server drops the stream, or dies and is started again: the output opens again by itself and
+// says so, and the song is heard again after a short silence.
 void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 {
     QFETCH(QString, sink);
+    QFETCH(bool, serverRestarts);
     QFETCH(QString, lostLine);
     AudioFixtures fixtures;
     const QString file = fixtures.tone(QStringLiteral("long.flac"), 440, 20.0);
     QVERIFY(!file.isEmpty());
+    if (serverRestarts) {
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(lostLine));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔊 Audio output is back")));
+        outputComesBackAfterTheServerRestarts(file, sink);
+        return;
+    }
     OwnNullSink output;
     QVERIFY2(output.loaded(), "pactl could not add a null sink");
     QTRY_VERIFY(hasOutput(output.name().toUtf8()));
@@ -273,6 +294,50 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
     QVERIFY2(rootMeanSquare(*after) > 0.02, qPrintable(QString::number(rootMeanSquare(*after))));
     const double pitch = medianPitch(*after, 2, kRate);
     QVERIFY2(std::abs(pitch - 440) < 10, qPrintable(QString::number(pitch)));
+}
+
+// The server of the test's own dies (as in a crash) and stays away long enough for the output's
+// tries to reconnect to have spread out; once it answers again the song is heard within half a
+// second, as the user who restarted it expects.
+void AudioOutputTest::outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink)
+{
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    const QByteArray serverSink = QByteArrayLiteral("private_null");
+    MediaPlayer player([sink, serverSink] { return makeSink(sink, serverSink); });
+    player.replaceCurrentItem(file);
+    player.play();
+    QTRY_VERIFY(player.currentTime() > 1.0);
+
+    server.kill();
+    QElapsedTimer outage;
+    outage.start();
+    QTRY_COMPARE_WITH_TIMEOUT(player.timeControlStatus(), MediaPlayer::TimeControlStatus::WaitingToPlayAtSpecifiedRate,
+                              5000);
+    // How long the server stays away is what is tried here: as long as a restart by hand takes.
+    QVERIFY(QTest::qWaitFor([&outage] { return outage.hasExpired(4200); }, 10000));
+    server.start();
+    QVERIFY(QTest::qWaitFor([] { return PulseAudioSink::serverAnswers(); }, 20000));
+    const auto answeredAt = std::chrono::steady_clock::now();
+    MonitorRecording recording(QString::fromLatin1(serverSink), 50);
+    QVERIFY(recording.started());
+    // A null sink that had no client since its server started renders silence two seconds at a
+    // time and takes a new client's latency only at the end of such a block. Restarting its clock
+    // once the recording listens makes it play what reaches it at once, as a device does.
+    QTRY_VERIFY(!run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                     .isEmpty());
+    for (const char *suspended : {"1", "0"}) {
+        QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromLatin1(serverSink),
+                                                             QString::fromLatin1(suspended)}),
+                 0);
+    }
+    QVERIFY2(heardWithin(recording, answeredAt, std::chrono::milliseconds(500)),
+             "the song was not heard within 0.5 s of the server answering again");
+    std::optional<std::vector<float>> after;
+    QTRY_VERIFY_WITH_TIMEOUT(after = recording.span(*recording.firstAudibleFrame(0) + kRate / 10, 0.4), 15000);
+    QVERIFY2(std::abs(medianPitch(*after, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*after, 2, kRate))));
+    QCOMPARE(player.timeControlStatus(), MediaPlayer::TimeControlStatus::Playing);
 }
 
 // The published position is that of the sample being heard: the moment it reaches a mark in the
@@ -503,6 +568,108 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     QTRY_COMPARE(second.streams().size(), 0);
     QCOMPARE(first.streams().size(), 0);
     QVERIFY(player.isPlaying());
+}
+
+void AudioOutputTest::callPausesTheMusicUntilItEnds_data()
+{
+    QTest::addColumn<bool>("throughEqualizer");
+    QTest::addColumn<bool>("pausedByUser");
+    for (bool equalizerOn : {false, true}) {
+        const char *road = equalizerOn ? "equalizer engine" : "media player";
+        QTest::addRow("%s, playing", road) << equalizerOn << false;
+        QTest::addRow("%s, paused by the user", road) << equalizerOn << true;
+    }
+}
+
+// A call on a desktop with the default configuration of PulseAudio: while a stream with the role
+// "phone" plays, the server asks music to pause (module-role-cork). The player pauses (its stream
+// corked, the desktop's controls say "Paused") and plays on when the call has ended, unless the
+// user had paused it.
+void AudioOutputTest::callPausesTheMusicUntilItEnds()
+{
+    QFETCH(bool, throughEqualizer);
+    QFETCH(bool, pausedByUser);
+    AudioFixtures fixtures;
+    const QString file = fixtures.tone(QStringLiteral("music.flac"), 440, 30.0);
+    // A call of a second and a half of silence: all the recording hears is the player.
+    const QString call = fixtures.runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=1.5"}, QStringLiteral("call.wav"));
+    QVERIFY(!file.isEmpty() && !call.isEmpty());
+    // A server of the test's own: the policy would pause every other test's music too.
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    QVERIFY(!run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-role-cork")}).isEmpty());
+    MonitorRecording recording(QStringLiteral("private_null"), 50);
+    QVERIFY(recording.started());
+    QTRY_VERIFY_WITH_TIMEOUT(recording.recordedFrames() > kRate / 10, 10000);
+
+    TestHome home;
+    auto defaults = home.openDefaults();
+    QNetworkAccessManager network;
+    const MediaPlayer::SinkFactory factory = [] { return makeSink(QStringLiteral("PulseAudioSink"), {}); };
+    EqualizerService equalizer(*defaults, factory);
+    equalizer.setIsEnabled(throughEqualizer);
+    AudioPlayerService::Dependencies dependencies;
+    dependencies.defaults = defaults.get();
+    dependencies.network = &network;
+    dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    dependencies.sinkFactory = factory;
+    dependencies.equalizer = &equalizer;
+    AudioPlayerService player(dependencies);
+    MprisService mpris(player.nowPlayingCenter());
+    const Song song(Song::Source::Imported, QStringLiteral("music"), QStringLiteral("电话响了"), QStringLiteral("发生器"),
+                    QStringLiteral("合成"), QStringLiteral("album_c"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
+                    QUrl::fromLocalFile(file));
+    player.playSong(song, {song});
+    QTRY_VERIFY(player.currentTime() > 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(rootMeanSquare(recording.last(0.3)) > 0.02, 5000);
+    if (pausedByUser)
+        player.pause();
+    QCOMPARE(mpris.playbackStatus(), pausedByUser ? QStringLiteral("Paused") : QStringLiteral("Playing"));
+
+    // The server's account of the player's stream (the one that says it plays music).
+    const auto musicStream = [] {
+        return run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")})
+            .split(QStringLiteral("Sink Input #"))
+            .filter(QStringLiteral("media.role = \"music\""))
+            .value(0);
+    };
+    const auto streamCount = [] {
+        return run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+
+    QProcess phone;
+    phone.start(QStringLiteral("paplay"), {QStringLiteral("--property=media.role=phone"), call});
+    QVERIFY(phone.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(streamCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mpris.playbackStatus(), QStringLiteral("Paused"), 5000);
+    QVERIFY(!player.isPlaying());
+    // Paused, not only silenced by the server: nothing more is fed to it.
+    QTRY_VERIFY2_WITH_TIMEOUT(musicStream().contains(QStringLiteral("Corked: yes")), qPrintable(musicStream()), 5000);
+    const double stoodAt = player.currentTime();
+
+    QVERIFY(phone.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(streamCount(), 1, 5000);
+    if (pausedByUser) {
+        // The server asks nothing of a stream that was paused already: it stays as the user left it.
+        QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(100)));
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(mpris.playbackStatus(), QStringLiteral("Paused"));
+        QVERIFY2(musicStream().contains(QStringLiteral("Corked: yes")), qPrintable(musicStream()));
+        QCOMPARE(player.currentTime(), stoodAt);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(mpris.playbackStatus(), QStringLiteral("Playing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > stoodAt + 0.5, 5000);
+    // The recording reaches the test late on a busy machine: the song is heard once it has come.
+    const auto songHeard = [&recording] {
+        const std::vector<float> heard = recording.last(0.3);
+        return rootMeanSquare(heard) > 0.02 && std::abs(medianPitch(heard, 2, kRate) - 440) < 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(songHeard(), 10000);
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)

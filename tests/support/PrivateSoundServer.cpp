@@ -6,6 +6,11 @@
 
 PrivateSoundServer::PrivateSoundServer()
 {
+    start();
+}
+
+void PrivateSoundServer::start()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     // Off the session bus, whose PulseAudio name the session's own server holds.
@@ -22,6 +27,11 @@ PrivateSoundServer::PrivateSoundServer()
 }
 
 PrivateSoundServer::~PrivateSoundServer()
+{
+    kill();
+}
+
+void PrivateSoundServer::kill()
 {
     if (m_server.processId() > 0)
         ::kill(pid_t(m_server.processId()), SIGCONT);

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A PulseAudio of the test's own with a null sink, so that stopping it (SIGSTOP, to play a server
-// that hangs) leaves the session's server alone. Whatever the test does, the server is let go on
+// A PulseAudio of the test's own with a null sink ("private_null"), so that stopping or killing it
+// leaves the session's server alone. Whatever the test does, the server is let go on
 // and killed when the object goes.
 class PrivateSoundServer
 {
@@ -21,6 +21,10 @@ public:
     bool answers() const;
     // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
     void hang();
+    // Kills the server as a crash would (SIGKILL: its streams end, its socket stays behind, dead),
+    // and starts it again on the same address.
+    void kill();
+    void start();
 
     // While it lives, connections of this process go to the private server.
     class Selection

@@ -675,6 +675,21 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     QVERIFY(!item(u"outputDevice0"_s)->property("checked").toBool());
     click(u"outputDevice0"_s);
     QTRY_VERIFY(player.outputDevice().isEmpty());
+
+    // Headphones plugged in while the sheet is open: the menu lists them the moment it opens.
+    QProcess plugged;
+    plugged.start(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=lyrabox_plugged_in"_s,
+                               u"sink_properties=device.description=耳机"_s});
+    QVERIFY(plugged.waitForFinished() && plugged.exitCode() == 0);
+    const QString pluggedModule = QString::fromUtf8(plugged.readAllStandardOutput()).trimmed();
+    const auto unplug = qScopeGuard([pluggedModule] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, pluggedModule}); });
+    QTRY_COMPARE(QMediaDevices::audioOutputs().size(), outputs.size() + 1);
+    QTRY_VERIFY(!item(u"outputDevice1"_s) || !item(u"outputDevice1"_s)->isVisible());
+    click(u"outputDeviceOption"_s);
+    const QQuickItem *newest = item(u"outputDevice%1"_s.arg(outputs.size() + 1));
+    QVERIFY2(newest && newest->property("text").toString() == u"耳机"_s, "the new device is not in the menu as it opens");
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"moreOptionsSheet"_s)->property("visible").toBool());
 }

@@ -872,39 +872,52 @@ void AudioPlayerServiceTest::lostOutputDevicePauses()
 void AudioPlayerServiceTest::interruptions_data()
 {
     QTest::addColumn<bool>("playingBefore");
-    QTest::addColumn<bool>("twoBegins");
-    QTest::addColumn<bool>("shouldResume");
+    // What the sound server asks, in order.
+    QTest::addColumn<QList<ServerRequest>>("requests");
     QTest::addColumn<bool>("playingAfter");
-    QTest::addRow("playing, ends with resume") << true << false << true << true;
-    QTest::addRow("playing, ends without resume") << true << false << false << false;
-    QTest::addRow("paused, ends with resume") << false << false << true << false;
-    QTest::addRow("two begins in a row") << true << true << true << false;
+    QTest::addRow("playing, the call ends") << true << QList{ServerRequest::Pause, ServerRequest::Resume} << true;
+    QTest::addRow("paused by the user, the call ends")
+        << false << QList{ServerRequest::Pause, ServerRequest::Resume} << false;
+    // The second beginning finds the player paused by the first.
+    QTest::addRow("two beginnings in a row")
+        << true << QList{ServerRequest::Pause, ServerRequest::Pause, ServerRequest::Resume} << false;
+    QTest::addRow("an end without a beginning") << false << QList{ServerRequest::Resume} << false;
 }
 
+// A call takes the sound: the player pauses (the road itself, so nothing more is heard), shows it
+// and keeps its place; when the call ends it plays again only if it was playing when it began.
 void AudioPlayerServiceTest::interruptions()
 {
     QFETCH(bool, playingBefore);
-    QFETCH(bool, twoBegins);
-    QFETCH(bool, shouldResume);
+    QFETCH(QList<ServerRequest>, requests);
     QFETCH(bool, playingAfter);
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
     p.playSong(songAt("a", m_long));
-    QTRY_VERIFY(p.duration() > 0);
+    QTRY_VERIFY(p.currentTime() > 0.3);
     if (!playingBefore)
         p.pause();
-    p.handleInterruption(AudioPlayerService::InterruptionType::Began, false);
-    QVERIFY(!p.isPlaying());
-    QVERIFY(h.defaults->dataValue(QStringLiteral("lastPlaybackState")).has_value());
-    if (twoBegins)
-        p.handleInterruption(AudioPlayerService::InterruptionType::Began, false);
-    // Nothing paused the media player itself, so "ended" without resuming shows its real state;
-    // the interruption that began while playing and did not resume stays paused only on screen.
-    if (!shouldResume && playingBefore)
-        p.pause();
-    p.handleInterruption(AudioPlayerService::InterruptionType::Ended, shouldResume);
-    QCOMPARE(p.isPlaying(), playingAfter || (twoBegins && playingBefore));
+    for (ServerRequest request : requests) {
+        p.audioSession().takeServerRequest(request);
+        if (request != ServerRequest::Pause)
+            continue;
+        QVERIFY(!p.isPlaying());
+        QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+        QVERIFY(h.defaults->dataValue(QStringLiteral("lastPlaybackState")).has_value());
+        const double stopped = p.currentTime();
+        // The time observer's next reports (25 ms apart) would have carried on a running road.
+        QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(50)));
+        QVERIFY2(p.currentTime() - stopped < 0.05, qPrintable(QStringLiteral("%1 → %2").arg(stopped).arg(p.currentTime())));
+    }
+    QCOMPARE(p.isPlaying(), playingAfter);
+    const double after = p.currentTime();
+    if (playingAfter) {
+        QTRY_VERIFY(p.currentTime() > after + 0.2);
+    } else {
+        QVERIFY(EventBarrier::timersDueWithinFired(std::chrono::milliseconds(50)));
+        QCOMPARE(p.currentTime(), after);
+    }
 }
 
 void AudioPlayerServiceTest::levelBarsAnimateOnlyWhilePlaying()

@@ -60,6 +60,28 @@ private:
     std::shared_ptr<std::atomic<bool>> m_gone;
 };
 
+// An output whose sound server asks it to pause and to play again when the test says; every one
+// alive hears the request, as every stream of the program may. Ten times real time.
+class RequestingSink : public NullSink
+{
+public:
+    explicit RequestingSink(std::shared_ptr<QList<RequestingSink *>> alive)
+        : NullSink(PacingClock(10.0))
+        , m_alive(std::move(alive))
+    {
+        m_alive->append(this);
+    }
+    ~RequestingSink() override { m_alive->removeOne(this); }
+    static void askAll(const QList<RequestingSink *> &sinks, ServerRequest request)
+    {
+        for (RequestingSink *sink : sinks)
+            sink->passOn(request);
+    }
+
+private:
+    std::shared_ptr<QList<RequestingSink *>> m_alive;
+};
+
 // A player and an equalizer of their own, both playing to the null sink at ten times real time
 // unless the test gives them another output.
 struct Harness
@@ -199,6 +221,10 @@ private slots:
     void nonFiniteSamplesAreHeardAsSilence();
     void resumedSongIsHeardThroughTheEqualizer_data();
     void resumedSongIsHeardThroughTheEqualizer();
+    void resumedSongThatHadEndedPlaysFromItsStart_data();
+    void resumedSongThatHadEndedPlaysFromItsStart();
+    void callPausesTheRoadInUseAndItsEndPlaysOn_data();
+    void callPausesTheRoadInUseAndItsEndPlaysOn();
 
 private:
     AudioFixtures m_fixtures;
@@ -841,6 +867,79 @@ void TestPlayerEqualizerRoad::resumedSongIsHeardThroughTheEqualizer()
         QVERIFY2(checked > 0, qPrintable(QStringLiteral("no output of %1 played a tenth of a second").arg(outputs->size())));
         QVERIFY(engineTookIt);
     }
+}
+
+void TestPlayerEqualizerRoad::resumedSongThatHadEndedPlaysFromItsStart_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer") << true;
+}
+
+// The song was saved a moment before its end (it had played out, the window closed): one press of
+// play plays it again from its start, rather than playing the last moment and stopping there.
+void TestPlayerEqualizerRoad::resumedSongThatHadEndedPlaysFromItsStart()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    {
+        Harness setUp(home);
+        setUp.equalizer.setIsEnabled(equalizerOn);
+        setUp.defaults->setValue(QStringLiteral("lastPlaybackState"),
+                                 QStringLiteral(R"({"songId":"a","title":"t","artist":"a","album":"b","filePath":"%1",)"
+                                                R"("position":19.9,"duration":20,"date":0})")
+                                     .arg(m_long)
+                                     .toUtf8());
+    }
+    // Twice real time: the song's first seconds last long enough to be seen.
+    Harness h(home, [] { return std::make_unique<NullSink>(PacingClock(2.0)); });
+    AudioPlayerService &p = *h.player;
+    QVERIFY(p.currentSong());
+    QVERIFY(!p.isPlaying());
+    p.play();
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 1.0 && p.currentTime() < 10.0, 5000);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(p.currentSong()->id(), QStringLiteral("a"));
+}
+
+void TestPlayerEqualizerRoad::callPausesTheRoadInUseAndItsEndPlaysOn_data()
+{
+    QTest::addColumn<bool>("equalizerOn");
+    QTest::addRow("media player") << false;
+    QTest::addRow("equalizer") << true;
+}
+
+// The sound server asks the outputs to pause for a call and to play on after it, through the
+// road's own output: the road in use pauses and plays on; the other road's output, which the
+// server may ask as well, changes nothing.
+void TestPlayerEqualizerRoad::callPausesTheRoadInUseAndItsEndPlaysOn()
+{
+    QFETCH(bool, equalizerOn);
+    TestHome home;
+    auto alive = std::make_shared<QList<RequestingSink *>>();
+    Harness h(home, [alive] { return std::make_unique<RequestingSink>(alive); });
+    AudioPlayerService &p = *h.player;
+    // The song starts on the other road and moves: both roads have an output from then on.
+    h.equalizer.setIsEnabled(!equalizerOn);
+    p.playSong(localSong("a", m_long), {localSong("a", m_long)});
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > 0.5, 5000);
+    h.equalizer.setIsEnabled(equalizerOn);
+    QTRY_VERIFY_WITH_TIMEOUT(h.equalizer.isPlaying() == equalizerOn && p.isPlaying(), 5000);
+    QCOMPARE(alive->size(), 2);
+    const auto roadOutputPaused = [&] {
+        return std::all_of(alive->cbegin(), alive->cend(), [](const RequestingSink *sink) { return sink->isPaused(); });
+    };
+
+    RequestingSink::askAll(*alive, ServerRequest::Pause);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.isPlaying(), 5000);
+    QVERIFY(roadOutputPaused());
+    QCOMPARE(p.nowPlayingCenter().nowPlayingInfo()->playbackRate, 0.0);
+    const double stoodAt = p.currentTime();
+
+    RequestingSink::askAll(*alive, ServerRequest::Resume);
+    QTRY_VERIFY_WITH_TIMEOUT(p.currentTime() > stoodAt + 0.5, 5000);
+    QVERIFY(p.isPlaying());
+    QCOMPARE(h.equalizer.isPlaying(), equalizerOn);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerEqualizerRoad)

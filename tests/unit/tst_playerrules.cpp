@@ -1,4 +1,5 @@
 #include "services/player/AudioLevelSimulator.h"
+#include "services/player/InterruptionRule.h"
 #include "services/player/PlayMode.h"
 #include "services/player/QueueNavigator.h"
 #include "services/player/SeekRule.h"
@@ -28,6 +29,8 @@ private slots:
     void seekClamping();
     void seekLandingAtTheEnd_data();
     void seekLandingAtTheEnd();
+    void interruptionEnd_data();
+    void interruptionEnd();
     void levelsStayInRangeAndBeatCarriesOn();
     void levelsAtFixedInputs_data();
     void levelsAtFixedInputs();
@@ -240,6 +243,33 @@ void PlayerRulesTest::levelsAtFixedInputs()
     QCOMPARE(got.size(), levels.size());
     for (int i = 0; i < levels.size(); ++i)
         QVERIFY2(std::abs(got[i] - levels[i]) < 1e-6, qPrintable(QStringLiteral("bar %1: %2").arg(i).arg(got[i])));
+}
+
+void PlayerRulesTest::interruptionEnd_data()
+{
+    // Whether playback was on at each beginning, in order.
+    QTest::addColumn<QList<bool>>("beginnings");
+    QTest::addColumn<bool>("shouldResume");
+    QTest::addColumn<InterruptionRule::EndAction>("action");
+    using End = InterruptionRule::EndAction;
+    QTest::addRow("began while playing, may resume") << QList{true} << true << End::Resume;
+    QTest::addRow("began while playing, may not resume") << QList{true} << false << End::FollowPlayer;
+    QTest::addRow("began while paused, may resume") << QList{false} << true << End::FollowPlayer;
+    QTest::addRow("second beginning found it paused") << QList{true, false} << true << End::FollowPlayer;
+    QTest::addRow("no beginning") << QList<bool>{} << true << End::FollowPlayer;
+}
+
+void PlayerRulesTest::interruptionEnd()
+{
+    QFETCH(QList<bool>, beginnings);
+    QFETCH(bool, shouldResume);
+    QFETCH(InterruptionRule::EndAction, action);
+    InterruptionRule rule;
+    for (bool playing : beginnings)
+        rule.began(playing);
+    QCOMPARE(rule.ended(shouldResume), action);
+    // The end forgot the beginning: a second end resumes nothing.
+    QCOMPARE(rule.ended(true), InterruptionRule::EndAction::FollowPlayer);
 }
 
 QTEST_GUILESS_MAIN(PlayerRulesTest)

@@ -13,6 +13,7 @@ AudioEngine::AudioEngine(std::shared_ptr<AudioProcessor> processor, MediaPlayer:
 {
     connect(&m_player, &MediaPlayer::itemStatusChanged, this, &AudioEngine::onItemStatusChanged);
     connect(&m_player, &MediaPlayer::timeControlStatusChanged, this, &AudioEngine::isWaitingForOutputChanged);
+    connect(&m_player, &MediaPlayer::serverRequested, this, &AudioEngine::serverRequested);
     connect(&m_player, &MediaPlayer::itemDidPlayToEndTime, this, [this] {
         m_hasReachedEnd = true;
         emit reachedEnd();

@@ -81,6 +81,8 @@ signals:
     void preparationFailed(const QString &errorText);
     void reachedEnd();
     void isWaitingForOutputChanged();
+    // The sound server asked the engine's output to pause or to play again (see MediaPlayer).
+    void serverRequested(ServerRequest request);
     // The output could not play the prepared file, or its data turned out damaged (Chinese reason).
     void failed(const QString &errorText);
 

@@ -41,3 +41,13 @@ void AudioSession::updateOutputs(const QList<QByteArray> &availableIds, const QB
     settleDeviceInUse();
     emit routeChanged(lost ? RouteChangeReason::OldDeviceUnavailable : RouteChangeReason::Other);
 }
+
+// The server asks to play again only when the call is over and the stream may sound: an end that
+// allows playback to go on.
+void AudioSession::takeServerRequest(ServerRequest request)
+{
+    if (request == ServerRequest::Pause)
+        emit interruption(InterruptionType::Began, false);
+    else
+        emit interruption(InterruptionType::Ended, true);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/ServerRequest.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -8,7 +10,9 @@ class QMediaDevices;
 
 // The desktop's counterpart of an audio session: it follows the list of output devices of the
 // sound server and reports a route change whenever it changes, saying whether the device that was
-// in use has gone away (headphones unplugged, a Bluetooth speaker switched off).
+// in use has gone away (headphones unplugged, a Bluetooth speaker switched off). It also reports
+// interruptions: the sound server's request to pause the output in use (a call began) is one's
+// beginning, its request to play again is the end, with playback allowed to go on.
 //
 // Main thread only.
 class AudioSession : public QObject
@@ -22,6 +26,12 @@ public:
     };
     Q_ENUM(RouteChangeReason)
 
+    enum class InterruptionType {
+        Began, // something more urgent (a call) has the sound
+        Ended, // it has ended
+    };
+    Q_ENUM(InterruptionType)
+
     explicit AudioSession(QObject *parent = nullptr);
 
     // The output the player was sent to (empty: the desktop's default). While it is in the list it
@@ -33,8 +43,13 @@ public:
     // rule can be exercised without hardware.
     void updateOutputs(const QList<QByteArray> &availableIds, const QByteArray &defaultId);
 
+    // A request of the sound server to the output in use.
+    void takeServerRequest(ServerRequest request);
+
 signals:
     void routeChanged(AudioSession::RouteChangeReason reason);
+    // shouldResume: at the end, the system allows playback to go on.
+    void interruption(AudioSession::InterruptionType type, bool shouldResume);
 
 private:
     void readDevices();

@@ -2,12 +2,14 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/SampleRing.h"
+#include "platform/audio/ServerRequest.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -69,6 +71,10 @@ public:
     virtual bool isOutputAvailable() const { return true; }
     // True once after the output found the ring empty while playing.
     bool takeUnderrun() { return m_underrun.exchange(false, std::memory_order_relaxed); }
+    // Before open(): what hears the sound server's requests (only outputs to a server that makes
+    // any pass them on). Called on the output's own thread, so it only hands the request over.
+    using RequestHandler = std::function<void(ServerRequest request)>;
+    void setRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
 
 protected:
     AudioSink() = default;
@@ -90,9 +96,18 @@ protected:
     bool waitWhilePaused(const std::atomic<bool> &running);
     // Controlling thread: wakes waitWhilePaused() after running was cleared.
     void wakeOutput();
+    // Output thread: passes a request of the sound server on.
+    void passOn(ServerRequest request) const
+    {
+        if (m_requestHandler)
+            m_requestHandler(request);
+    }
 
 private:
     void applyVolume(float *samples, qsizetype frames) const;
+
+    // Immutable while open.
+    RequestHandler m_requestHandler;
 
     // Written by open()/close() while the output is stopped; read by the output thread.
     std::unique_ptr<SampleRing> m_ring;

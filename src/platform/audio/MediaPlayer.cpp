@@ -35,6 +35,9 @@ AudioSink *MediaPlayer::sink()
 {
     if (!m_sink) {
         m_sink = m_sinkFactory();
+        m_sink->setRequestHandler([this](ServerRequest request) {
+            QMetaObject::invokeMethod(this, [this, request] { emit serverRequested(request); }, Qt::QueuedConnection);
+        });
         m_sink->setVolume(m_volume);
         m_sink->setPaused(m_rate == 0.0f);
         if (!m_outputDevice.isEmpty())

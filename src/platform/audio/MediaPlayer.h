@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/ServerRequest.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -102,6 +104,9 @@ signals:
     void rateChanged(float rate);
     void periodicTimeObserved(double seconds);
     void itemDidPlayToEndTime();
+    // The sound server asked the output to pause or to play again; the player's state is as it
+    // was: what to do is the caller's business.
+    void serverRequested(ServerRequest request);
 
 private:
     void installPipeline(std::shared_ptr<ByteSource> source, std::shared_ptr<AudioProcessor> processor);

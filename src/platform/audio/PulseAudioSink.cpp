@@ -8,11 +8,13 @@
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
+#include <pulse/proplist.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // What the server is asked to hold ahead of what is heard: enough that the device wakes for it
@@ -215,7 +217,10 @@ void PulseAudioSink::connectToServer()
     m_readyBy = Clock::now() + kReadyWithin;
     // No autospawn: starting a server would wait for it on this thread.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        lose(pa_context_errno(m_context));
+        // A server that is not there fails the connection from within the call, and the state
+        // change has already dropped it: a second loss would lengthen the back-off twice.
+        if (m_context)
+            lose(pa_context_errno(m_context));
         return;
     }
     scheduleCheck();
@@ -233,7 +238,11 @@ void PulseAudioSink::onContextState()
 void PulseAudioSink::makeStream()
 {
     const pa_sample_spec streamFormat = sampleSpec(m_format);
-    m_stream = pa_stream_new(m_context, "Music", &streamFormat, nullptr);
+    // Music, for the server's policies: the desktop's default one asks it to pause for a call.
+    pa_proplist *properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+    m_stream = pa_stream_new_with_proplist(m_context, "Music", &streamFormat, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_stream) {
         lose(pa_context_errno(m_context));
         return;
@@ -253,6 +262,13 @@ void PulseAudioSink::makeStream()
         [](pa_stream *stream, size_t bytes, void *sink) {
             if (stream == static_cast<PulseAudioSink *>(sink)->m_stream)
                 static_cast<PulseAudioSink *>(sink)->feed(bytes);
+        },
+        this);
+    pa_stream_set_event_callback(
+        m_stream,
+        [](pa_stream *stream, const char *name, pa_proplist *, void *sink) {
+            if (stream == static_cast<PulseAudioSink *>(sink)->m_stream)
+                static_cast<PulseAudioSink *>(sink)->onStreamEvent(name);
         },
         this);
     pa_buffer_attr attributes;
@@ -287,6 +303,16 @@ void PulseAudioSink::onStreamState()
     } else if (!PA_STREAM_IS_GOOD(state)) {
         lose(pa_context_errno(m_context));
     }
+}
+
+// The server's cork and uncork requests are passed on, not obeyed: the player pauses the output
+// (which corks it) when it takes the request.
+void PulseAudioSink::onStreamEvent(const char *name)
+{
+    if (std::strcmp(name, PA_STREAM_EVENT_REQUEST_CORK) == 0)
+        passOn(ServerRequest::Pause);
+    else if (std::strcmp(name, PA_STREAM_EVENT_REQUEST_UNCORK) == 0)
+        passOn(ServerRequest::Resume);
 }
 
 // Paused, nothing is written: the next samples wait in the ring for the resume. A request is
@@ -397,6 +423,7 @@ void PulseAudioSink::dropStream()
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_event_callback(m_stream, nullptr, nullptr);
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;

@@ -26,12 +26,13 @@ struct pa_time_event;
 // or stuck) cannot hold up playback, a pause or closing the output. Paused, the stream is corked:
 // what the server holds stays there and is heard first on resume, and the server may suspend the
 // device. The heard position comes from the stream's interpolated clock, which stands while
-// corked.
+// corked. The stream has the role "music"; the server's requests to cork and uncork it (a call
+// began or ended) go to the request handler.
 //
 // The server may go away (a restart, a crash, an update) or stop answering, and come back. The
 // output notices (the connection fails, a connection or stream is not ready within 2 s, or a
 // playing stream asks for nothing for 3 s), drops the connection and connects again by itself
-// after a back-off (ReconnectBackoff: 100 ms doubling to 2 s; not while paused), with one console
+// after a back-off (ReconnectBackoff: 100 ms, then 200 ms; not while paused), with one console
 // line when the output is lost and one when it is back. Meanwhile the ring keeps its place,
 // isOutputAvailable() is false, and playback goes on from the frame it had reached. (Qt's own
 // PulseAudio connection tries again only once, 3 s after the server went, and a QAudioSink never
@@ -64,6 +65,7 @@ private:
     void dropConnection();
     void onContextState();
     void onStreamState();
+    void onStreamEvent(const char *name);
     void feed(size_t requestedBytes);
     void onCheck();
     void scheduleCheck();
@@ -85,7 +87,10 @@ private:
     Clock::time_point m_readyBy;
     Clock::time_point m_lastRequestAt;
     std::optional<Clock::time_point> m_retryAt;
-    ReconnectBackoff m_backoff;
+    // An attempt that finds no server costs a refused connection and nothing on any server, so
+    // the attempts go on every 200 ms: a restarted server is heard again at once, not seconds
+    // after it answers.
+    ReconnectBackoff m_backoff{std::chrono::milliseconds(200)};
     // Whether a stream of this output was ready since it was last lost (which line a loss logs).
     bool m_hadStream = false;
     // Frames written to the stream, and the silence padded in after the ring ran dry (it sits at

@@ -5,6 +5,6 @@
 std::chrono::milliseconds ReconnectBackoff::next()
 {
     const std::chrono::milliseconds wait = m_next;
-    m_next = std::min(m_next * 2, kLongest);
+    m_next = std::min(m_next * 2, m_longest);
     return wait;
 }

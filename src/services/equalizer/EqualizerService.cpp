@@ -65,6 +65,7 @@ EqualizerService::EqualizerService(DefaultsStore &defaults, MediaPlayer::SinkFac
 {
     connect(&m_engine, &AudioEngine::failed, this, &EqualizerService::playbackFailed);
     connect(&m_engine, &AudioEngine::isWaitingForOutputChanged, this, &EqualizerService::isWaitingForOutputChanged);
+    connect(&m_engine, &AudioEngine::serverRequested, this, &EqualizerService::serverRequested);
     connect(&m_engine, &AudioEngine::prepared, this, &EqualizerService::onFilePrepared);
     connect(&m_engine, &AudioEngine::preparationFailed, this, &EqualizerService::preparationFailed);
     qCInfo(lcEqualizer).noquote() << QStringLiteral("🎛️ 均衡器: 音频引擎初始化完成");

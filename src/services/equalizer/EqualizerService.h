@@ -149,6 +149,8 @@ signals:
     // open); a Chinese reason.
     void playbackFailed(const QString &errorText);
     void isWaitingForOutputChanged();
+    // The sound server asked the engine's output to pause or to play again.
+    void serverRequested(ServerRequest request);
 
 private:
     void onFilePrepared();

@@ -254,6 +254,19 @@ void AudioPlayerService::setupRemoteCommandCenter()
 void AudioPlayerService::setupInterruptionObservers()
 {
     connect(m_audioSession, &AudioSession::routeChanged, this, &AudioPlayerService::handleRouteChange);
+    connect(m_audioSession, &AudioSession::interruption, this, &AudioPlayerService::handleInterruption);
+    // Each road has an output of its own; only the road in use speaks for the player (the other
+    // one is paused and has nothing to give up).
+    connect(m_player, &MediaPlayer::serverRequested, this, [this](ServerRequest request) {
+        if (!usingEqualizerEngine())
+            m_audioSession->takeServerRequest(request);
+    });
+    if (EqualizerService *equalizer = m_dependencies.equalizer) {
+        connect(equalizer, &EqualizerService::serverRequested, this, [this](ServerRequest request) {
+            if (usingEqualizerEngine())
+                m_audioSession->takeServerRequest(request);
+        });
+    }
 }
 
 void AudioPlayerService::playNext(const Song &song)
@@ -689,21 +702,19 @@ void AudioPlayerService::replayCurrentItem()
     play();
 }
 
-void AudioPlayerService::handleInterruption(InterruptionType type, bool shouldResume)
+void AudioPlayerService::handleInterruption(AudioSession::InterruptionType type, bool shouldResume)
 {
-    if (type == InterruptionType::Began) {
-        m_interruptionWasPlaying = m_isPlaying;
-        setIsPlaying(false);
-        stopAudioLevelSimulation();
-        updateNowPlayingInfo();
-        persistPlaybackState(true);
+    if (type == AudioSession::InterruptionType::Began) {
+        m_interruption.began(m_isPlaying);
+        // The server asks for silence: the road pauses as for the user's pause, which publishes
+        // it, stops the level bars, tells the desktop and writes the resume point at once.
+        pause();
         return;
     }
-    if (m_interruptionWasPlaying && shouldResume)
+    if (m_interruption.ended(shouldResume) == InterruptionRule::EndAction::Resume)
         play();
     else
         syncIsPlayingWithPlayer();
-    m_interruptionWasPlaying = false;
 }
 
 void AudioPlayerService::handleRouteChange(AudioSession::RouteChangeReason reason)
@@ -816,7 +827,10 @@ void AudioPlayerService::restoreLastPlaybackState()
         setOnlineQueue({});
         setCurrentIndex(0);
     }
-    preparePlayerForResume(fileUrl, snapshot->position);
+    // Saved within a moment of its end, the song had played out: play would sound that moment and
+    // stop there. It is made ready at its start instead.
+    const bool playedOut = SeekRule::landedAtEnd(snapshot->position, snapshot->duration);
+    preparePlayerForResume(fileUrl, playedOut ? 0.0 : snapshot->position);
     setIsPlaying(false);
     updateNowPlayingInfo();
 }

@@ -8,6 +8,7 @@
 #include "services/player/AudioLevelSimulator.h"
 #include "services/player/NowPlayingArtworkLoader.h"
 #include "services/player/ImportedSongLookup.h"
+#include "services/player/InterruptionRule.h"
 #include "services/player/PlayMode.h"
 #include "services/player/PlaybackSnapshotStore.h"
 #include "services/player/QueueNavigator.h"
@@ -228,11 +229,6 @@ public:
     // dropped and both engines close their output, so no audio thread outlives the application.
     void shutDownAudio();
 
-    // An interruption of the sound (another program taking the output). The desktop's sound
-    // servers announce none today; a backend that learns of one calls this.
-    enum class InterruptionType { Began, Ended };
-    void handleInterruption(InterruptionType type, bool shouldResume);
-
 signals:
     void isPlayingChanged();
     void isLoadingChanged();
@@ -276,6 +272,9 @@ private:
     void onItemDidPlayToEnd();
     void syncIsPlayingWithPlayer();
     void handleRouteChange(AudioSession::RouteChangeReason reason);
+    // An interruption of the sound (a call took the output): at its beginning the road is paused,
+    // as the server asks; at its end it plays again if it was playing when it began.
+    void handleInterruption(AudioSession::InterruptionType type, bool shouldResume);
     void completeSeek(bool finished, quint64 item, quint64 seekSerial);
     void playerDidFinishPlaying();
     void moveInQueue(bool forward);
@@ -346,7 +345,7 @@ private:
     bool m_resumeAfterSeek = false;
     // The last song of the queue ended and stopped there: play starts it again from its start.
     bool m_stoppedAtQueueEnd = false;
-    bool m_interruptionWasPlaying = false;
+    InterruptionRule m_interruption;
     // Stopped by the user since the last play.
     bool m_isStopped = false;
 

@@ -4,23 +4,19 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 
 AudioOutputListModel::AudioOutputListModel(QObject *parent)
     : AudioOutputListModel(AudioPlayerService::shared(), parent)
 {
     m_devices = new QMediaDevices(this);
     connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &AudioOutputListModel::readDevices);
-    // Qt's PulseAudio backend keeps its list of devices current but does not say so when a device
-    // comes (headphones plugged in stayed out of the menu until a restart): the list is also
-    // compared now and then, and replaced only when it changed.
-    auto *recheck = new QTimer(this);
-    recheck->setInterval(std::chrono::seconds(2));
-    connect(recheck, &QTimer::timeout, this, &AudioOutputListModel::readDevices);
-    recheck->start();
+    readDevices();
+}
+
+void AudioOutputListModel::refresh()
+{
     readDevices();
 }
 

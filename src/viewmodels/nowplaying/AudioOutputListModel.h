@@ -39,6 +39,10 @@ public:
     explicit AudioOutputListModel(AudioPlayerService &player, QObject *parent = nullptr);
 
     void setOutputs(const QList<Output> &outputs, const QByteArray &defaultId);
+    // Reads the sound server's devices again; the list changes only when they did. Qt's
+    // PulseAudio backend keeps its list current but does not say so when a device comes
+    // (headphones plugged in), so the menu calls this each time it opens.
+    Q_INVOKABLE void refresh();
     Q_INVOKABLE void choose(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;

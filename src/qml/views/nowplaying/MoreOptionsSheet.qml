@@ -97,7 +97,10 @@ NowPlayingSheet {
                         symbol: "airplayaudio"
                         title: "播放设备"
                         subtitle: "选择输出设备"
-                        onClicked: outputMenu.popup(outputOption, 16, outputOption.height)
+                        onClicked: {
+                            outputs.refresh();
+                            outputMenu.popup(outputOption, 16, outputOption.height);
+                        }
 
                         AudioOutputListModel {
                             id: outputs
