@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TaggedAudioFixtures.h"
 
+#include "platform/MetadataReader.h"
 #include "platform/audio/AudioDecoder.h"
 #include "support/HeardSeek.h"
 #include "support/StreamByteBuffer.h"
@@ -488,7 +489,8 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime_data()
 // Two files joined as `cat` joins them, the second keeping a cover of random bytes in its tag:
 // byte runs in the picture that look like frame headers are no sound and no time. Played from the
 // start, every block's time is the count of the frames before it; a seek into the second file
-// lands on the sound playing through reached at that time; a local file's length is its sound's.
+// lands on the sound playing through reached at that time; a local file's length, played and
+// listed, is its sound's.
 void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
 {
     QFETCH(bool, local);
@@ -510,8 +512,14 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
     const PlayedThrough played = playThrough(*through);
     QVERIFY2(played.largestStray <= 1152, qPrintable(QStringLiteral("a block's time strays %1 frames").arg(played.largestStray)));
     QVERIFY(played.left.size() > 15 * 44100);
-    if (local)
+    if (local) {
         QCOMPARE_LT(std::abs(*through->durationFrames() - qint64(played.left.size())), 1152);
+        // The length the import and the song list keep is the same.
+        const std::optional<double> listed = MetadataReader::read(path).duration;
+        QVERIFY(listed);
+        QVERIFY2(std::abs(*listed * 44100 - double(played.left.size())) < 1152,
+                 qPrintable(QStringLiteral("listed %1 s for %2 s of sound").arg(*listed).arg(double(played.left.size()) / 44100)));
+    }
 
     for (const double seconds : {8.3, 9.5, 12.0}) {
         const std::unique_ptr<AudioDecoder> decoder = open();
