@@ -597,6 +597,11 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
         QCOMPARE_LT(correction, -44100);
     else
         QCOMPARE(correction, off);
+    // The sound since the seek lies where the corrected time says, to within 50 ms: header-shaped
+    // bytes the codec gave no sound for are no time heard.
+    const std::optional<qint64> heardOff = HeardSeek::offset(HeardSeek::from(*local, target + correction, 2 * 44100), heard);
+    QVERIFY2(heardOff && std::abs(*heardOff) <= 2205,
+             qPrintable(QStringLiteral("heard %1 frames off the corrected time").arg(heardOff ? QString::number(*heardOff) : QStringLiteral("over 22050"))));
     // What follows lies where the local file has it.
     std::vector<float> next;
     qint64 from = -1;
