@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,10 @@ struct State
     qint64 nextFrame = 0;
     // After a seek: the frame the next block must start at; what decodes before it is dropped.
     std::optional<qint64> dropUntilFrame;
+    // Since the last seek: the frame the listener takes the next block for (the seek's target and
+    // the frames handed out since), and by how much the sound lies later than that, once known.
+    qint64 heardFrame = 0;
+    qint64 landingCorrection = 0;
     bool draining = false;
     // Opened without its end: the length is for measureDurationFrames() to find.
     bool lengthComesLater = false;
@@ -327,6 +332,19 @@ struct State
         av_seek_frame(formatContext, streamIndex, first == AV_NOPTS_VALUE ? 0 : first, AVSEEK_FLAG_BACKWARD);
     }
 
+    // A streamed MP3 landing counted once the bytes before it arrived gives the blocks from then
+    // on their own time. The sound since the seek was heard as if it lay where the blocks handed
+    // out reach, which is not where their times reach: bytes in a picture that the demuxer took
+    // for frames carried time, but the codec gave no sound for most of them.
+    void followHeard(const AudioBlock &block)
+    {
+        if (mp3Seek && mp3Seek->takeLandingCounted() && block.firstFrame != heardFrame) {
+            landingCorrection += block.firstFrame - heardFrame;
+            heardFrame = block.firstFrame;
+        }
+        heardFrame += block.frameCount();
+    }
+
     // Converts the decoded frame into the block; false when the whole frame lies before a seek
     // target and was dropped.
     bool convertFrame(AudioBlock &block)
@@ -438,8 +456,10 @@ AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
         if (received == 0) {
             const bool kept = s.convertFrame(block);
             av_frame_unref(s.frame);
-            if (kept)
+            if (kept) {
+                s.followHeard(block);
                 return ReadResult::Block;
+            }
             continue;
         }
         if (received == AVERROR_EOF)
@@ -480,7 +500,7 @@ AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
 
 qint64 FfmpegAudioDecoder::takeLandingCorrection()
 {
-    return m_state->mp3Seek ? m_state->toFrames(m_state->mp3Seek->takeLandingCorrection()) : 0;
+    return std::exchange(m_state->landingCorrection, 0);
 }
 
 bool FfmpegAudioDecoder::seek(qint64 frame)
@@ -499,5 +519,7 @@ bool FfmpegAudioDecoder::seek(qint64 frame)
     s.draining = false;
     s.nextFrame = frame;
     s.dropUntilFrame = frame;
+    s.heardFrame = frame;
+    s.landingCorrection = 0;
     return true;
 }

@@ -1,7 +1,9 @@
 #include "decoding/FfmpegMediaFile.h"
 
 #include "decoding/FfmpegInput.h"
+#include "decoding/Mp3FastSeek.h"
 #include "decoding/PacketDuration.h"
+#include "platform/audio/FileByteSource.h"
 
 #include <QFile>
 
@@ -11,6 +13,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -67,12 +70,29 @@ FormatContext openMedia(const QString &filePath, QString *error)
     return media;
 }
 
-double durationOf(AVFormatContext *context)
+// An MP3's packets may be bytes inside a tag that the demuxer took for frames (a cover between
+// two joined files): its length is that of its frames, counted as the player counts them.
+std::optional<int64_t> countedMp3Span(AVFormatContext *context, int stream, const QString &filePath)
+{
+    if (std::strcmp(context->iformat->name, "mp3") != 0)
+        return std::nullopt;
+    const FileByteSource source(filePath);
+    const std::unique_ptr<Mp3FastSeek> frames = source.isOpen() ? Mp3FastSeek::start(context, stream, source) : nullptr;
+    const std::optional<int64_t> counted = frames ? frames->countedDuration() : std::nullopt;
+    // Counting read the first packet, which measuring the packets' span must read again.
+    if (!counted)
+        av_seek_frame(context, stream, 0, AVSEEK_FLAG_BACKWARD);
+    return counted;
+}
+
+double durationOf(AVFormatContext *context, const QString &filePath)
 {
     // A length guessed from the first bitrate (a VBR MP3 without a Xing header) is off by
     // seconds; the player measures the exact one, and so does the import.
     if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         const int stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (const std::optional<int64_t> counted = stream >= 0 ? countedMp3Span(context, stream, filePath) : std::nullopt)
+            return static_cast<double>(*counted) * av_q2d(context->streams[stream]->time_base);
         AVPacket *packet = av_packet_alloc();
         const std::optional<int64_t> span =
             stream >= 0 && packet ? measurePacketSpan(context, stream, packet) : std::nullopt;
@@ -138,7 +158,7 @@ MediaFileReading readFfmpegMediaFile(const QString &filePath, MediaFileParts par
     if (!media)
         return reading;
     if (parts != MediaFileParts::Tags)
-        reading.duration = durationOf(media.get());
+        reading.duration = durationOf(media.get(), filePath);
     if (parts != MediaFileParts::Duration)
         reading.items = collectFfmpegItems(media.get());
     return reading;

@@ -69,9 +69,9 @@ bool Mp3FastSeek::seek(int64_t timestamp)
     return seekBefore(timestamp, landingMargin());
 }
 
-int64_t Mp3FastSeek::takeLandingCorrection()
+bool Mp3FastSeek::takeLandingCounted()
 {
-    return std::exchange(m_landingCorrection, 0);
+    return std::exchange(m_landingCounted, false);
 }
 
 int64_t Mp3FastSeek::inTimeBase(int64_t ticks) const
@@ -95,7 +95,7 @@ bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
     av_packet_unref(m_rest);
     m_timestampShift = 0;
     m_unplaced.reset();
-    m_landingCorrection = 0;
+    m_landingCounted = false;
     return av_seek_frame(m_context, m_streamIndex, std::max<int64_t>(timestamp - margin, 0), AVSEEK_FLAG_BACKWARD)
            >= 0;
 }
@@ -172,7 +172,7 @@ void Mp3FastSeek::placeLater(const AVPacket &packet, const FoundFrame &found)
         late = timeOf(count.time) - m_unplaced->timestamp;
     }
     m_timestampShift += late;
-    m_landingCorrection += late;
+    m_landingCounted = true;
     m_unplaced.reset();
 }
 

@@ -38,9 +38,10 @@ public:
     int read(AVPacket *packet);
     // Lands before timestamp (in the stream's time base): the caller drops the sound up to it.
     bool seek(int64_t timestamp);
-    // The time (in the stream's time base) by which the sound since the seek lies later than its
-    // timestamps said, learnt once the bytes before a landing arrived; taken once.
-    int64_t takeLandingCorrection();
+    // Whether a landing was counted again since the last call (the bytes before it arrived): the
+    // packets read since carry their own frames' time, where those before had the bit rate's or
+    // the demuxer's.
+    bool takeLandingCounted();
     // Whether the frames are counted (the source has a second reader, the first packet tells where
     // the frames start); if not, packets and seeks are FFmpeg's own.
     bool countsFrames() const { return m_clock.has_value(); }
@@ -93,7 +94,7 @@ private:
         int64_t timestamp;
     };
     std::optional<Unplaced> m_unplaced;
-    int64_t m_landingCorrection = 0;
+    bool m_landingCounted = false;
     // Packets that start before this time are not decoded: the landing lay far before the target.
     std::optional<int64_t> m_skipBefore;
 };

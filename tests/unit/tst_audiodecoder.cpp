@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TaggedAudioFixtures.h"
 
+#include "platform/MetadataReader.h"
 #include "platform/audio/AudioDecoder.h"
 #include "support/HeardSeek.h"
 #include "support/StreamByteBuffer.h"
@@ -139,6 +140,18 @@ struct PlayedThrough
     qint64 largestStray = 0;
 };
 
+// Where the first blocks after a seek lie: each one's first frame and length.
+QList<std::pair<qint64, qsizetype>> blocksAfter(AudioDecoder &decoder, qint64 frame)
+{
+    QList<std::pair<qint64, qsizetype>> blocks;
+    AudioBlock block;
+    if (!decoder.seek(frame))
+        return blocks;
+    for (int i = 0; i < 4 && decoder.read(block) == AudioDecoder::ReadResult::Block; ++i)
+        blocks.append({block.firstFrame, block.frameCount()});
+    return blocks;
+}
+
 PlayedThrough playThrough(AudioDecoder &decoder)
 {
     PlayedThrough played;
@@ -176,6 +189,8 @@ private slots:
     void mp3JoinedBehindAPictureKeepsItsTime();
     void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_data();
     void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive();
+    void networkMp3SeeksLandOnTheLocalFilesBlocks_data();
+    void networkMp3SeeksLandOnTheLocalFilesBlocks();
 
 private:
     QString noise(const QString &name, double seconds, const QStringList &encoder = {"-b:a", "128k"});
@@ -488,7 +503,8 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime_data()
 // Two files joined as `cat` joins them, the second keeping a cover of random bytes in its tag:
 // byte runs in the picture that look like frame headers are no sound and no time. Played from the
 // start, every block's time is the count of the frames before it; a seek into the second file
-// lands on the sound playing through reached at that time; a local file's length is its sound's.
+// lands on the sound playing through reached at that time; a local file's length, played and
+// listed, is its sound's.
 void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
 {
     QFETCH(bool, local);
@@ -510,8 +526,14 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
     const PlayedThrough played = playThrough(*through);
     QVERIFY2(played.largestStray <= 1152, qPrintable(QStringLiteral("a block's time strays %1 frames").arg(played.largestStray)));
     QVERIFY(played.left.size() > 15 * 44100);
-    if (local)
+    if (local) {
         QCOMPARE_LT(std::abs(*through->durationFrames() - qint64(played.left.size())), 1152);
+        // The length the import and the song list keep is the same.
+        const std::optional<double> listed = MetadataReader::read(path).duration;
+        QVERIFY(listed);
+        QVERIFY2(std::abs(*listed * 44100 - double(played.left.size())) < 1152,
+                 qPrintable(QStringLiteral("listed %1 s for %2 s of sound").arg(*listed).arg(double(played.left.size()) / 44100)));
+    }
 
     for (const double seconds : {8.3, 9.5, 12.0}) {
         const std::unique_ptr<AudioDecoder> decoder = open();
@@ -589,6 +611,11 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
         QCOMPARE_LT(correction, -44100);
     else
         QCOMPARE(correction, off);
+    // The sound since the seek lies where the corrected time says, to within 50 ms: header-shaped
+    // bytes the codec gave no sound for are no time heard.
+    const std::optional<qint64> heardOff = HeardSeek::offset(HeardSeek::from(*local, target + correction, 2 * 44100), heard);
+    QVERIFY2(heardOff && std::abs(*heardOff) <= 2205,
+             qPrintable(QStringLiteral("heard %1 frames off the corrected time").arg(heardOff ? QString::number(*heardOff) : QStringLiteral("over 22050"))));
     // What follows lies where the local file has it.
     std::vector<float> next;
     qint64 from = -1;
@@ -599,4 +626,59 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
             next.push_back(block.samples[size_t(i * 2)]);
     }
     QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, from, 2 * 44100), next), std::optional<qint64>(0));
+}
+
+// Small MP3s the growing-file fuzz target found: streamed, played through and sought around as a
+// song is, a seek then landed elsewhere than in the same bytes read as a local file (packets the
+// demuxer joined from several frames, bytes before the first frame, tag-shaped bytes among the
+// frames).
+void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("MPEG 2.5 frames with ID3-shaped bytes among them") << QByteArray::fromBase64(
+        "40g8LQg7////M/GiQIz6tC0IO/S3GhBPqqqqqqqqqqqqqqqqqqqqUt/2XbT2p8ak5CxS/+NISUQzp////////zI1NmNvbG9y"
+        "LQg79LcaEE+qqqpS3/ZdtPanxqTkLFL/40jErjCnNnrmY4Jm2f8bAP//////M/GiQIz6okCqUt/2XbT2p8ak5CxS/0jErjCn"
+        "xqTkLFL/40jErjCn5mOCZtn/MjU2Y29sb3JyYXRpb24BAAQAAAABtPanxqTkLFL/40jErjCnxqTkLFL/40jErjCnLFL/40jE"
+        "rjCn/////////zPxokCM+rQtCDv0txoQT6qqqlLf9l209qfGpOQsUv/jSMSuMKc2euZjgmbZ/xsA//////8z8aJAjPq0qtn/"
+        "GwD//////zPxokCM+rSqqqqqqqpS3/ZdtPanxqTkLFL/40jErjCnxqTkLFL/40jErjCn");
+    QTest::addRow("bytes before the first frame") << QByteArray::fromBase64(
+        "SRYIAhDFjDI1NmNvGGbRAWv6v/Q337ff/Z0+/+NIxFkbIKYtc18AAL2KVGfVAgC2AAAAAADVZ0eW/67lgAAACAgCGEHf37Ll"
+        "+LrUJMEyA5DAXwVEwTcCBME1BGf/XUr38DABcwAIAYMA8BgDBmANIwXIGiBoR35gWYPkZK4qYGCUgZACAMDBDgY0zoFFzMHw"
+        "AdzDGQiMw0kbpMrCC3DIQQrn5///wCCQwJsQRLUEoT9epMj4A9AyjTTuMlLs3mgf5/P/9qQZ3aXu5FEySGzIKbMfmo1MXDCh"
+        "uMaEEz2RwaUzF4kz13v87+uW23hicdSV237lE4ZeGxCPjFATMli0KDExGBDHQiAokBw9MWh3/w7///P/GBJu3F5ixFK9uL1L"
+        "BgAOiw2MRBYwKFCsMGGwiYGB48KzCQMMDggS/+NIxP9cI8I5sZ/gABIYNBPP33/3r+65+pZXty+pYll23L7likumBgGGCMwM"
+        "BAEDAwYDAYKBoOC5BYX28vVarYuGJ7XD5XK59eC+tuCwq17q1a6s+Vz63tZevXsXWa1xCfPn1sWtuC9exa+tdYhPn1va281e"
+        "vYu61ufRtWfWzBevXu6va+z58+1Z9G3V69e7q9i6s+YnSwLo28vWFltVGtmC9cI5sZ/gABIYNBPP33/3r+65+pZXty+pYqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq////"
+        "//////+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqxWv6v/Q337ff/Z0+/+NIxFkbIKYtc18AAL2qqmfVqt6tP06aV+nVZ0eW/67l"
+        "gAAACAgbEI+MUBMyWLQoMTEYEMdCICiQHD0xaHf/Dv//8/8YEm7cXmLEUr24vUsGAA6LDYxEFjAoUKwwYbCJgYHjwrMJAwwO"
+        "CBL/40jE/1wjwjmxn+AAEhg0E8/ff/ev7rn6lle3L6liWXbcvuWKS6YGqqqqpMj4A9AyjTTuMlLs3mgf5/P/9qQZ3aXu5FEy"
+        "SGzIKbMfmo1MXDChuMaEEz2RwaUzF4kz13v87+uW23hicTI1NmNvbG9yGxCPjFATMli0KDExGBDHQiAokBw9MWh3/w7///P/"
+        "GBJu3F5ixFK9uL1LBgAOiw2MRBYwKFCsMGGwiYGB48KzCQMMDggS/+NIxP9cI8I5sZ/gABIYNBPP33+qqqo=");
+    QTest::addRow("MPEG 2 frames behind bytes that are none") << QByteArray::fromBase64(
+        "RI8+UozYjP/zO5GUMjU2Y29sb3I+M5okdm9EFKTcG48+klLq7u+kfeGdtN8Y22v1lkaS6fZqFYWRjNiM//M7kY8NnJSTGaLL"
+        "ltM2Oz4zmiR2b0QUpNwbjz6SUuru76R94Z203xjba/WWRpLp9moVhZGM2Iz/8zv///8BosuW0zY7PjOaJHZvRBSk3BuPPpJS"
+        "6u7vpH3hnbTfGNtr9ZZGkun2ahWFkYzYjP/zO5HLltM2Oz4B/wAAAAABAAAAAAAAAKR94Z203xjba5ZGkuk2Y29sb3L1Zm9y"
+        "bWF0X3doaXRl//M7kY8NnJSTGaLq7u+kfeGdtN8Y221heF90c18yNTZjb2xvcvM7kW9jbKLLltM2Oz6RjNg7kdwbjz6SUuru"
+        "76R9dXNl6fZqFYWRjNiM//M7kQ==");
+}
+
+void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_fixtures.file("found.mp3", bytes);
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(local && local->durationFrames());
+    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
+    buffer->append(bytes);
+    buffer->finish();
+    const std::unique_ptr<AudioDecoder> network = AudioDecoder::open(buffer, nullptr);
+    QVERIFY(network);
+    playThrough(*network);
+    for (const double part : {0.9, 0.3, 0.0})
+        blocksAfter(*network, qint64(double(*local->durationFrames()) * part));
+    for (const double part : {0.6, 0.2}) {
+        const qint64 frame = qint64(double(*local->durationFrames()) * part);
+        QCOMPARE(blocksAfter(*network, frame), blocksAfter(*local, frame));
+    }
 }
