@@ -131,18 +131,20 @@ QList<QQuickItem *> openPopupItems(QQuickWindow *window)
     return found;
 }
 
+QJsonObject release(const QString &version, bool forced)
+{
+    return {{"id", u"id-"_s + version},
+            {"version", version},
+            {"is_force_update", forced},
+            {"created_at", "2026-03-05T06:07:00Z"},
+            {"release_notes", "· 全新的歌词页\n· 修复了若干问题"}};
+}
+
 QJsonObject updateCheck(int round, bool forced)
 {
-    const QString version = u"9.%1.0"_s.arg(round);
-    return {{"success", true},
-            {"has_update", true},
-            {"is_force_update", forced},
-            {"latest_version", QJsonObject{{"id", u"id-"_s + version},
-                                           {"version", version},
-                                           {"is_force_update", forced},
-                                           {"created_at", "2026-03-05T06:07:00Z"},
-                                           {"release_notes", "· 全新的歌词页\n· 修复了若干问题"},
-                                           {"download_url", "https://downloads.example.org/lyrabox.deb"}}}};
+    QJsonObject latest = release(u"9.%1.0"_s.arg(round), forced);
+    latest.insert("download_url", "https://downloads.example.org/lyrabox.deb");
+    return {{"success", true}, {"has_update", true}, {"is_force_update", forced}, {"latest_version", latest}};
 }
 
 const QJsonObject kNoUpdate{{"success", true}, {"has_update", false}};
@@ -166,6 +168,8 @@ void TestPointerReach::initTestCase()
     QVERIFY(m_backend->start());
     m_backend->setActiveAnnouncements({});
     m_backend->setUpdateCheck(kNoUpdate);
+    m_backend->setAnnouncementHistory({TestBackend::announcement(u"H1"_s, 1), TestBackend::announcement(u"H2"_s, 0)});
+    m_backend->setVersionHistory({release(u"2.0.0"_s, false), release(UpdateService::currentVersion(), false)});
     m_app->home().openDefaults()->setValue(BackendAddress::settingKey, m_backend->baseAddress());
     m_subsonic = std::make_unique<SubsonicTestServer>(u"tester"_s, u"secret"_s);
     QVERIFY(m_subsonic->listen());
@@ -482,8 +486,18 @@ void TestPointerReach::sweepCloudServers()
         QQuickItem *menuButton = QuickItemSearch::find(item(row), u"serverMenuButton"_s);
         QVERIFY2(menuButton && m_driver->click(menuButton), qPrintable(row));
         waitForPopupsAtRest();
-        if (!swept)
+        if (!swept) {
             sweep(u"server menu"_s);
+            // Editing a server adds its switch to the form.
+            click(u"serverMenuEdit"_s);
+            QTRY_VERIFY(m_driver->shown(u"enabledSwitch"_s));
+            QVERIFY(m_driver->waitUntilStill(item(u"webDAVConfigView"_s)));
+            sweep(u"edit WebDAV server"_s, item(u"webDAVConfigView"_s));
+            click(u"cancelFormButton"_s);
+            QTRY_VERIFY(!m_driver->shown(u"webDAVConfigView"_s));
+            QVERIFY(m_driver->click(menuButton));
+            waitForPopupsAtRest();
+        }
         click(u"serverMenuDelete"_s);
         QTRY_VERIFY(m_driver->shown(u"deleteConfirmation"_s));
         QVERIFY(m_driver->waitUntilStill(item(u"deleteConfirmation"_s)));
@@ -538,6 +552,11 @@ void TestPointerReach::sweepSettingsPages()
                                u"aboutRow"_s}) {
         click(row);
         QTRY_COMPARE(item(u"settingsStack"_s)->property("depth").toInt(), 2);
+        // The histories are looked at once the backend's entries are listed.
+        if (row == u"announcementHistoryRow"_s)
+            QTRY_VERIFY(m_driver->shown(u"announcementHistoryCard1"_s));
+        else if (row == u"updateHistoryRow"_s)
+            QTRY_VERIFY(m_driver->shown(u"versionRow1"_s));
         sweepPage(u"settingsStack"_s, row);
         if (row == u"themeSettingsRow"_s) {
             sweepPopup(u"themeModeBox"_s, u"appearance mode list"_s);
@@ -548,12 +567,15 @@ void TestPointerReach::sweepSettingsPages()
             if (m_driver->shown(u"dancingEmojiRow"_s))
                 sweepPopup(u"dancingEmojiRow"_s, u"dancing emoji"_s);
             sweepBackgroundStyles();
+        } else if (row == u"announcementHistoryRow"_s) {
+            sweepPopup(u"announcementHistoryCard0"_s, u"announcement detail"_s);
         } else if (row == u"librarySettingsRow"_s) {
             sweepPopup(u"clearAllMusicRow"_s, u"clear all music"_s);
         }
         back(u"settingsStack"_s);
     }
-    for (const QString &row : {u"equalizerRow"_s, u"apiSettingsRow"_s, u"clearCacheRow"_s})
+    // The backend has no newer version: an alert says so.
+    for (const QString &row : {u"equalizerRow"_s, u"apiSettingsRow"_s, u"clearCacheRow"_s, u"checkUpdateRow"_s})
         sweepPopup(row, row);
 }
 
