@@ -202,6 +202,10 @@ void TestPointerReach::initTestCase()
     QVERIFY(lyrics.commit());
     const Playlist playlist = PlaylistService::shared().createPlaylist(u"夜路"_s);
     PlaylistService::shared().addSongs(songs.mid(0, 3), playlist);
+    const Playlist online = PlaylistService::shared().createPlaylist(u"在线"_s, QString(), PlaylistType::online);
+    PlaylistService::shared().addOnlineSongs({OnlineSong(u"p-1"_s, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, MusicPlatform::netease),
+                                              OnlineSong(u"p-2"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo)},
+                                             online);
 }
 
 void TestPointerReach::init()
@@ -408,6 +412,10 @@ void TestPointerReach::sweepPlaylistPages()
     waitForPopupsAtRest();
     sweep(u"rename playlist"_s);
     closePopups();
+    back(u"playlistsStack"_s);
+    click(u"playlistRow_在线"_s);
+    QTRY_VERIFY(m_driver->shown(u"playlistOnlineRow_晴天"_s));
+    sweepPage(u"playlistsStack"_s, u"online playlist"_s);
     back(u"playlistsStack"_s);
     sweepPopup(u"createPlaylistButton"_s, u"new playlist"_s);
     sweepPopup(u"playlistRow_夜路"_s, u"playlist row menu"_s, Qt::RightButton);
