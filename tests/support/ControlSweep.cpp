@@ -3,6 +3,7 @@
 #include "PointerReach.h"
 #include "ScreenPixels.h"
 
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -14,6 +15,36 @@ namespace {
 QRectF sceneRect(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// QObject keeps isSignalConnected to itself and its subclasses; a pointer to the member taken
+// through a subclass may call it on any object. It sees QML signal handlers too.
+struct SignalConnections : QObject
+{
+    static bool connected(const QObject *sender, const QMetaMethod &signal)
+    {
+        return (sender->*(&SignalConnections::isSignalConnected))(signal);
+    }
+};
+
+// A mouse area that answers a press: a handler of one of its press signals, or something it drags.
+// One that answers nothing only keeps presses from what lies below it (a card over a dimmed
+// backdrop that a click outside dismisses).
+bool answersAPress(const QQuickItem *mouseArea)
+{
+    const QObject *dragged = mouseArea->property("drag").value<QObject *>();
+    if (dragged && dragged->property("target").value<QObject *>())
+        return true;
+    const QMetaObject *type = mouseArea->metaObject();
+    for (int index = 0; index < type->methodCount(); ++index) {
+        const QMetaMethod method = type->method(index);
+        if (method.methodType() == QMetaMethod::Signal
+            && QByteArrayList{"pressed", "released", "clicked", "doubleClicked", "pressAndHold", "positionChanged"}
+                   .contains(method.name())
+            && SignalConnections::connected(mouseArea, method))
+            return true;
+    }
+    return false;
 }
 
 // What a user presses, drags or types into: the controls that act on a press. The screen is the
@@ -32,7 +63,8 @@ bool isControl(const QQuickItem *item, const QRectF &screen)
         const QRectF covered = sceneRect(item);
         if (covered.contains(screen) || covered.contains(QRectF(QPointF(), item->window()->size())))
             return false;
-        return item->property("enabled").toBool() && (item->acceptedMouseButtons() & Qt::LeftButton);
+        return item->property("enabled").toBool() && (item->acceptedMouseButtons() & Qt::LeftButton)
+               && answersAPress(item);
     }
     return PointerReach::hasPressHandler(item, Qt::LeftButton);
 }

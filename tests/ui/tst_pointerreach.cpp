@@ -5,20 +5,32 @@
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
 #include "support/ScreenTestApp.h"
+#include "support/SubsonicTestServer.h"
+#include "support/TestBackend.h"
+#include "support/TestCertificateAuthority.h"
+#include "support/TestPictures.h"
 #include "support/ThemeRows.h"
 
 #include "models/NavidromeConfig.h"
 #include "models/WebDAVConfig.h"
 #include "platform/AppPaths.h"
+#include "platform/DefaultsStore.h"
+#include "services/backend/AnnouncementService.h"
+#include "services/backend/BackendAddress.h"
+#include "services/backend/UpdateService.h"
+#include "services/import/LocalMusicImportService.h"
 #include "services/navidrome/NavidromeService.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/library/PlaylistService.h"
 #include "services/online/APIConfigService.h"
 #include "services/player/AudioPlayerService.h"
+#include "services/theme/NowPlayingBackgroundStyle.h"
+#include "services/theme/ThemeService.h"
 #include "viewmodels/nowplaying/NowPlayingViewModel.h"
 #include "viewmodels/root/ContentViewModel.h"
 #include "viewmodels/root/LyraboxViewModel.h"
 
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -33,17 +45,21 @@ Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 using namespace Qt::Literals::StringLiterals;
 
 // Every control a user sees answers a real pointer: on every tab page, pushed page, form, menu,
-// dialog, now-playing page and sheet of each theme, each visible and enabled button, slider,
+// alert, dialog, now-playing page and sheet of each theme, each visible and enabled button, slider,
 // switch, field, mouse or tap area is at least 16 × 16 px and a press at its centre goes to it
 // (the window's own hit test, tests/support/PointerReach.h). Lists and scroll views are scrolled
-// through (tests/support/ControlSweep.h); a control never brought into view fails as well. All
-// findings of a theme are reported together, and each screen says how many controls it had.
+// through (tests/support/ControlSweep.h); a control never brought into view fails as well. Lists
+// are looked at with rows in them: imported songs (one swiped open), playlists, a Navidrome test
+// server's songs, search results and charts; the announcement and update pop-ups come from an
+// HTTPS test backend. All findings of a theme are reported together, and each screen says how
+// many controls it had. A QML warning on the way fails the theme too.
 class TestPointerReach : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void everyControlAnswersAPress_data();
     void everyControlAnswersAPress();
 
@@ -73,8 +89,25 @@ private:
     void sweepCloudServers();
     void sweepSearch();
     void sweepSettingsPages();
+    // The background styles whose rows open the colour sheet and the picture pickers; a picked
+    // picture goes through the cropper.
+    void sweepBackgroundStyles();
     void sweepNowPlaying();
+    void sweepBackendPopups();
+    // The item has come to rest on the layer laid over the screens; then the sweep of that layer.
+    void sweepLayer(const QString &objectName, const QString &layerName, const QString &where);
+    // Chooses the entry of a drop-down list with the keyboard, its list open.
+    void choose(const QString &box, int index);
+    // A drag to the left across a third of the row, as a hand makes it, which leaves its action shown.
+    void swipeOpen(QQuickItem *row);
+    // Runs the update service's check against the backend's current answer.
+    void checkForUpdates();
 
+    TestCertificateAuthority m_authority;
+    std::unique_ptr<TestBackend> m_backend;
+    std::unique_ptr<SubsonicTestServer> m_subsonic;
+    QString m_picture; // a picture file a picker may choose
+    int m_popupRound = 0; // new announcement ids and versions each time
     std::unique_ptr<OnlineApiTestServer> m_server;
     std::unique_ptr<ScreenTestApp> m_app;
     QQuickWindow *m_window = nullptr;
@@ -98,15 +131,59 @@ QList<QQuickItem *> openPopupItems(QQuickWindow *window)
     return found;
 }
 
+QJsonObject release(const QString &version, bool forced)
+{
+    return {{"id", u"id-"_s + version},
+            {"version", version},
+            {"is_force_update", forced},
+            {"created_at", "2026-03-05T06:07:00Z"},
+            {"release_notes", "· 全新的歌词页\n· 修复了若干问题"}};
+}
+
+QJsonObject updateCheck(int round, bool forced)
+{
+    QJsonObject latest = release(u"9.%1.0"_s.arg(round), forced);
+    latest.insert("download_url", "https://downloads.example.org/lyrabox.deb");
+    return {{"success", true}, {"has_update", true}, {"is_force_update", forced}, {"latest_version", latest}};
+}
+
+const QJsonObject kNoUpdate{{"success", true}, {"has_update", false}};
+
+// Qt Test forgets these at the end of each test function, so each sets them again.
+void failOnQmlWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+}
+
 } // namespace
 
 void TestPointerReach::initTestCase()
 {
+    QVERIFY2(m_authority.isValid(), "the openssl tool could not make a test authority");
+    m_authority.trustInThisProcess();
     m_app = std::make_unique<ScreenTestApp>();
     m_server = std::make_unique<OnlineApiTestServer>();
+    // Nothing to announce or offer at the start: the pop-ups are raised where the sweep wants them.
+    m_backend = std::make_unique<TestBackend>(m_authority);
+    QVERIFY(m_backend->start());
+    m_backend->setActiveAnnouncements({});
+    m_backend->setUpdateCheck(kNoUpdate);
+    m_backend->setAnnouncementHistory({TestBackend::announcement(u"H1"_s, 1), TestBackend::announcement(u"H2"_s, 0)});
+    m_backend->setVersionHistory({release(u"2.0.0"_s, false), release(UpdateService::currentVersion(), false)});
+    m_app->home().openDefaults()->setValue(BackendAddress::settingKey, m_backend->baseAddress());
+    m_subsonic = std::make_unique<SubsonicTestServer>(u"tester"_s, u"secret"_s);
+    QVERIFY(m_subsonic->listen());
+    for (const QString &id : {u"n1"_s, u"n2"_s, u"n3"_s})
+        m_subsonic->addTrack({id, u"云端 "_s + id, u"乐队"_s, u"合辑"_s, u"al"_s, 2, 1, QString()});
+    m_picture = m_app->home().filePath(u"相册/背景.png"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(m_picture).path()));
+    QSaveFile picture(m_picture);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(TestPictures::png(QSize(480, 320), QColor(u"#3a7bd5"_s)));
+    QVERIFY(picture.commit());
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(6)));
-    QTest::failOnWarning(QRegularExpression(u"qrc:/Lyrabox|QQmlComponent|Binding loop"_s));
+    failOnQmlWarnings();
     QVERIFY(m_app->start());
     m_window = m_app->window();
     m_driver = std::make_unique<ScreenDriver>(m_window);
@@ -125,6 +202,15 @@ void TestPointerReach::initTestCase()
     QVERIFY(lyrics.commit());
     const Playlist playlist = PlaylistService::shared().createPlaylist(u"夜路"_s);
     PlaylistService::shared().addSongs(songs.mid(0, 3), playlist);
+    const Playlist online = PlaylistService::shared().createPlaylist(u"在线"_s, QString(), PlaylistType::online);
+    PlaylistService::shared().addOnlineSongs({OnlineSong(u"p-1"_s, u"晴天"_s, u"周杰伦"_s, u"叶惠美"_s, MusicPlatform::netease),
+                                              OnlineSong(u"p-2"_s, u"稻香"_s, u"周杰伦"_s, u"魔杰座"_s, MusicPlatform::kuwo)},
+                                             online);
+}
+
+void TestPointerReach::init()
+{
+    failOnQmlWarnings();
 }
 
 ContentViewModel *TestPointerReach::tabs() const
@@ -205,6 +291,36 @@ void TestPointerReach::sweepPopup(const QString &opener, const QString &where, Q
     closePopups();
 }
 
+void TestPointerReach::swipeOpen(QQuickItem *row)
+{
+    const qreal y = row->height() / 2;
+    const qreal from = row->width() - 24;
+    QVERIFY2(m_driver->press(row, QPointF(from, y)), qPrintable(row->objectName()));
+    m_driver->moveTo(row, QPointF(from - row->width() / 3, y));
+    m_driver->release();
+}
+
+void TestPointerReach::choose(const QString &box, int index)
+{
+    QQuickItem *combo = item(box);
+    QVERIFY2(combo, qPrintable(box));
+    const int from = combo->property("highlightedIndex").toInt();
+    for (int step = from; step < index; ++step)
+        QTest::keyClick(m_window, Qt::Key_Down);
+    for (int step = from; step > index; --step)
+        QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(combo->property("currentIndex").toInt(), index);
+    QTRY_VERIFY(openPopupItems(m_window).isEmpty());
+}
+
+void TestPointerReach::checkForUpdates()
+{
+    bool done = false;
+    UpdateService::shared().checkForUpdates(false, [&done] { done = true; });
+    QTRY_VERIFY(done);
+}
+
 void TestPointerReach::sweepTabs()
 {
     for (const QString &tab : {u"library"_s, u"playlists"_s, u"webdav"_s, u"search"_s, u"settings"_s}) {
@@ -239,6 +355,21 @@ void TestPointerReach::sweepLibraryPages()
 
     click(u"importButton"_s);
     sweepPage(u"libraryStack"_s, u"import"_s);
+    // A row swiped open shows 删除, which asks before the song goes.
+    const QString rowName = u"importedSongRow_"_s + LocalMusicImportService::shared().importedSongs().constFirst().title();
+    QQuickItem *row = item(rowName);
+    QVERIFY2(row, qPrintable(rowName));
+    swipeOpen(row);
+    QQuickItem *action = nullptr;
+    QTRY_VERIFY2((action = item(u"swipeActionButton"_s)) && action->isVisible() && row->isAncestorOf(action),
+                 qPrintable(rowName + u" shows no 删除"_s));
+    QVERIFY(m_driver->waitUntilStill(action));
+    sweep(u"imported song swiped open"_s);
+    QVERIFY(m_driver->click(action));
+    QTRY_VERIFY(m_driver->popupOpen(u"deleteSongAlert"_s));
+    waitForPopupsAtRest();
+    sweep(u"delete song alert"_s);
+    closePopups();
     sweepPopup(u"addMenuButton"_s, u"import menu"_s);
     click(u"addMenuButton"_s);
     waitForPopupsAtRest();
@@ -282,7 +413,19 @@ void TestPointerReach::sweepPlaylistPages()
     sweep(u"rename playlist"_s);
     closePopups();
     back(u"playlistsStack"_s);
+    click(u"playlistRow_在线"_s);
+    QTRY_VERIFY(m_driver->shown(u"playlistOnlineRow_晴天"_s));
+    sweepPage(u"playlistsStack"_s, u"online playlist"_s);
+    back(u"playlistsStack"_s);
     sweepPopup(u"createPlaylistButton"_s, u"new playlist"_s);
+    sweepPopup(u"playlistRow_夜路"_s, u"playlist row menu"_s, Qt::RightButton);
+    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
+    waitForPopupsAtRest();
+    click(u"deletePlaylistMenuItem"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"deletePlaylistAlert"_s));
+    waitForPopupsAtRest();
+    sweep(u"delete playlist alert"_s);
+    closePopups();
 }
 
 void TestPointerReach::sweepCloudForms()
@@ -312,23 +455,37 @@ void TestPointerReach::sweepCloudForms()
     }
 }
 
-// A server of each kind that cannot be reached: the server list, a row's menu, the Navidrome
-// screen and the question before a server goes, which takes each away again.
+// A WebDAV server that cannot be reached and a Navidrome test server with songs: the server list,
+// the songs, a row's menu, the Navidrome screen and its songs, and the question before a server
+// goes, which takes each away again.
 void TestPointerReach::sweepCloudServers()
 {
     const WebDAVConfig webDAV(QUuid::createUuid(), u"家里NAS"_s, u"https://127.0.0.1:9/"_s, std::nullopt, u"用户"_s,
                               u"/dav/Music"_s);
     QVERIFY(!WebDAVService::shared().saveConfig(webDAV, u"口令"_s).has_value());
     QVERIFY(!NavidromeService::shared()
-                 .saveConfig(NavidromeConfig(u"Navi"_s, u"https://127.0.0.1:9"_s, u"用户"_s), u"口令"_s)
+                 .saveConfig(NavidromeConfig(u"Navi"_s, m_subsonic->serverURL(), u"tester"_s), u"secret"_s)
                  .has_value());
     click(u"webdavTabButton"_s);
     sweepStill(u"webDAVServerRow:家里NAS"_s, u"cloud servers"_s);
+
+    // The tap connects and lists the server's songs.
+    click(u"navidromeServerRow:Navi"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver->shown(u"cloudSongList"_s), 20000);
+    sweepStill(u"cloudSongRow:云端 n1"_s, u"cloud songs"_s);
+    QQuickItem *sections = item(u"cloudSectionPicker"_s);
+    QVERIFY(m_driver->click(sections, QPointF(sections->width() / 4, sections->height() / 2)));
+    QTRY_VERIFY(m_driver->shown(u"navidromeServerRow:Navi"_s));
 
     click(u"openNavidromeScreenButton"_s);
     QTRY_VERIFY(m_driver->shown(u"navidromeScreen"_s));
     QVERIFY(m_driver->waitUntilStill(item(u"navidromeScreen"_s)));
     sweep(u"Navidrome screen"_s, item(u"navidromeScreen"_s));
+    QQuickItem *screenSections = item(u"navidromeSectionPicker"_s);
+    QVERIFY(m_driver->click(screenSections, QPointF(screenSections->width() * 3 / 4, screenSections->height() / 2)));
+    QTRY_VERIFY(m_driver->shown(u"navidromeSongRow:云端 n1"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"navidromeSongRow:云端 n1"_s)));
+    sweep(u"Navidrome songs"_s, item(u"navidromeScreen"_s));
     click(u"navidromeBackButton"_s);
     QTRY_VERIFY(!m_driver->shown(u"navidromeScreen"_s));
 
@@ -337,8 +494,18 @@ void TestPointerReach::sweepCloudServers()
         QQuickItem *menuButton = QuickItemSearch::find(item(row), u"serverMenuButton"_s);
         QVERIFY2(menuButton && m_driver->click(menuButton), qPrintable(row));
         waitForPopupsAtRest();
-        if (!swept)
+        if (!swept) {
             sweep(u"server menu"_s);
+            // Editing a server adds its switch to the form.
+            click(u"serverMenuEdit"_s);
+            QTRY_VERIFY(m_driver->shown(u"enabledSwitch"_s));
+            QVERIFY(m_driver->waitUntilStill(item(u"webDAVConfigView"_s)));
+            sweep(u"edit WebDAV server"_s, item(u"webDAVConfigView"_s));
+            click(u"cancelFormButton"_s);
+            QTRY_VERIFY(!m_driver->shown(u"webDAVConfigView"_s));
+            QVERIFY(m_driver->click(menuButton));
+            waitForPopupsAtRest();
+        }
         click(u"serverMenuDelete"_s);
         QTRY_VERIFY(m_driver->shown(u"deleteConfirmation"_s));
         QVERIFY(m_driver->waitUntilStill(item(u"deleteConfirmation"_s)));
@@ -369,6 +536,8 @@ void TestPointerReach::sweepSearch()
     sweepStill(u"topListCard_飙升榜"_s, u"charts"_s);
     click(u"topListCard_飙升榜"_s);
     QTRY_VERIFY(m_driver->shown(u"chartSongRow_孤勇者"_s));
+    // The header's buttons come in once the songs are there.
+    QVERIFY(m_driver->waitUntilStill(item(u"chartMultiSelectSwitch"_s)));
     sweepPage(u"searchStack"_s, u"chart"_s);
     back(u"searchStack"_s);
     click(u"searchField"_s);
@@ -391,21 +560,73 @@ void TestPointerReach::sweepSettingsPages()
                                u"aboutRow"_s}) {
         click(row);
         QTRY_COMPARE(item(u"settingsStack"_s)->property("depth").toInt(), 2);
+        // The histories are looked at once the backend's entries are listed.
+        if (row == u"announcementHistoryRow"_s)
+            QTRY_VERIFY(m_driver->shown(u"announcementHistoryCard1"_s));
+        else if (row == u"updateHistoryRow"_s)
+            QTRY_VERIFY(m_driver->shown(u"versionRow1"_s));
         sweepPage(u"settingsStack"_s, row);
         if (row == u"themeSettingsRow"_s) {
             sweepPopup(u"themeModeBox"_s, u"appearance mode list"_s);
             sweepPopup(u"accentColorRow"_s, u"accent colours"_s);
             sweepPopup(u"appIconRow"_s, u"app icons"_s);
-        } else if (row == u"nowPlayingSettingsRow"_s && m_driver->shown(u"dancingEmojiRow"_s)) {
+        } else if (row == u"nowPlayingSettingsRow"_s) {
             // Only a theme whose stage dances has the row.
-            sweepPopup(u"dancingEmojiRow"_s, u"dancing emoji"_s);
+            if (m_driver->shown(u"dancingEmojiRow"_s))
+                sweepPopup(u"dancingEmojiRow"_s, u"dancing emoji"_s);
+            sweepBackgroundStyles();
+        } else if (row == u"announcementHistoryRow"_s) {
+            sweepPopup(u"announcementHistoryCard0"_s, u"announcement detail"_s);
         } else if (row == u"librarySettingsRow"_s) {
             sweepPopup(u"clearAllMusicRow"_s, u"clear all music"_s);
         }
         back(u"settingsStack"_s);
     }
-    for (const QString &row : {u"equalizerRow"_s, u"apiSettingsRow"_s, u"clearCacheRow"_s})
+    // The backend has no newer version: an alert says so.
+    for (const QString &row : {u"equalizerRow"_s, u"apiSettingsRow"_s, u"clearCacheRow"_s, u"checkUpdateRow"_s})
         sweepPopup(row, row);
+}
+
+void TestPointerReach::sweepBackgroundStyles()
+{
+    ThemeService &themes = ThemeService::shared();
+    const NowPlayingBackgroundStyle::Value before = themes.nowPlayingBackgroundStyle();
+    // A row just shown sits where it was until its column lays it out, over the rows above it.
+    const auto laidOutBelowTheStyles = [this](const QString &objectName) {
+        const QQuickItem *shown = item(objectName);
+        const QQuickItem *styles = item(u"backgroundStyle"_s);
+        return shown && shown->isVisible()
+               && shown->mapToScene(QPointF()).y() >= styles->mapToScene(QPointF(0, styles->height())).y();
+    };
+    QVERIFY(m_driver->click(u"backgroundStyleBox"_s));
+    waitForPopupsAtRest();
+    sweep(u"background styles"_s);
+    choose(u"backgroundStyleBox"_s, NowPlayingBackgroundStyle::CustomColor);
+    QTRY_VERIFY(laidOutBelowTheStyles(u"backgroundColorRow"_s));
+    sweepPage(u"settingsStack"_s, u"custom colour background"_s);
+    click(u"backgroundColorRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"backgroundColorSheet"_s));
+    waitForPopupsAtRest();
+    sweep(u"background colour sheet"_s);
+    closePopups();
+
+    QVERIFY(m_driver->click(u"backgroundStyleBox"_s));
+    waitForPopupsAtRest();
+    choose(u"backgroundStyleBox"_s, NowPlayingBackgroundStyle::CustomImage);
+    QTRY_VERIFY(laidOutBelowTheStyles(u"filePickerButton"_s));
+    sweepPage(u"settingsStack"_s, u"custom picture background"_s);
+    click(u"filePickerButton"_s);
+    QVERIFY(m_driver->answerDialog(u"filePickerDialog"_s, "selectedFile", QUrl::fromLocalFile(m_picture)));
+    QTRY_VERIFY(m_driver->popupOpen(u"imageCropper"_s));
+    QTRY_COMPARE(item(u"cropPicture"_s)->property("status").toInt(), 1 /* Image.Ready */);
+    waitForPopupsAtRest();
+    sweep(u"image cropper"_s);
+    click(u"cropDoneButton"_s);
+    QTRY_VERIFY(!m_driver->object(u"imageCropper"_s));
+    // With a picture, its preview, blur and clearing rows.
+    QTRY_VERIFY(laidOutBelowTheStyles(u"backgroundBlur"_s));
+    sweepPage(u"settingsStack"_s, u"custom picture background with a picture"_s);
+    themes.setNowPlayingBackgroundStyle(before);
 }
 
 void TestPointerReach::sweepNowPlaying()
@@ -456,6 +677,55 @@ void TestPointerReach::sweepNowPlaying()
     QTRY_VERIFY(!item(u"nowPlayingView"_s));
 }
 
+void TestPointerReach::sweepLayer(const QString &objectName, const QString &layerName, const QString &where)
+{
+    QTRY_VERIFY2(m_driver->shown(objectName), qPrintable(objectName));
+    QVERIFY2(m_driver->waitUntilStill(item(objectName)), qPrintable(objectName));
+    // The layer has faded in whole.
+    const auto opaque = [](const QQuickItem *up) {
+        for (; up; up = up->parentItem())
+            if (up->opacity() < 1)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY2(opaque(item(objectName)), qPrintable(objectName));
+    sweep(where, item(layerName));
+}
+
+// The pop-up layers keep the classic theme whatever the user's, but lie over the user's screens.
+void TestPointerReach::sweepBackendPopups()
+{
+    const QString round = QString::number(++m_popupRound);
+    m_backend->setActiveAnnouncements({TestBackend::announcement(u"N"_s + round, 0)});
+    bool fetched = false;
+    AnnouncementService::shared().checkAnnouncements([&fetched] { fetched = true; });
+    QTRY_VERIFY(fetched);
+    sweepLayer(u"announcementPopup"_s, u"announcementPopupContainer"_s, u"announcement"_s);
+    click(u"announcementPostponeButton"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"postponeSheet"_s));
+    waitForPopupsAtRest();
+    sweep(u"announcement postponement"_s);
+    closePopups();
+    click(u"announcementReadButton"_s);
+    QTRY_VERIFY(!item(u"announcementPopupContainer"_s)->isVisible());
+
+    m_backend->setUpdateCheck(updateCheck(m_popupRound, false));
+    checkForUpdates();
+    sweepLayer(u"updateCard"_s, u"updatePopup"_s, u"update"_s);
+    click(u"updateLaterButton"_s);
+    QTRY_VERIFY(!item(u"updatePopup"_s)->isVisible());
+
+    m_backend->setUpdateCheck(updateCheck(m_popupRound, true));
+    checkForUpdates();
+    sweepLayer(u"forceUpdatePage"_s, u"forceUpdatePage"_s, u"forced update"_s);
+    // Lifted by the backend, the update is offered as an optional one, which is put off.
+    m_backend->setUpdateCheck(kNoUpdate);
+    checkForUpdates();
+    QTRY_VERIFY(m_driver->shown(u"updateLaterButton"_s));
+    click(u"updateLaterButton"_s);
+    QTRY_VERIFY(!item(u"updatePopup"_s)->isVisible());
+}
+
 void TestPointerReach::everyControlAnswersAPress_data()
 {
     ThemeRows::add();
@@ -472,14 +742,16 @@ void TestPointerReach::everyControlAnswersAPress()
     AudioPlayerService::shared().playSong(songs.constFirst(), songs);
     AudioPlayerService::shared().pause();
 
-    sweepTabs();
-    sweepLibraryPages();
-    sweepPlaylistPages();
-    sweepCloudForms();
-    sweepCloudServers();
-    sweepSearch();
-    sweepSettingsPages();
-    sweepNowPlaying();
+    // A step that could not reach its screens leaves the next ones nothing to stand on.
+    for (const auto step : {&TestPointerReach::sweepTabs, &TestPointerReach::sweepLibraryPages,
+                            &TestPointerReach::sweepPlaylistPages, &TestPointerReach::sweepCloudForms,
+                            &TestPointerReach::sweepCloudServers, &TestPointerReach::sweepSearch,
+                            &TestPointerReach::sweepSettingsPages, &TestPointerReach::sweepNowPlaying,
+                            &TestPointerReach::sweepBackendPopups}) {
+        (this->*step)();
+        if (QTest::currentTestFailed())
+            return;
+    }
     qInfo().noquote() << u"%1 controls checked, %2 out of a pointer's reach"_s.arg(m_swept).arg(m_faults.size());
     QVERIFY2(m_faults.isEmpty(), qPrintable(u"%1 controls out of a pointer's reach (told above)"_s.arg(m_faults.size())));
 }
