@@ -96,6 +96,17 @@ QUrl addressNobodyListensAt()
     return QUrl(u"http://127.0.0.1:%1"_s.arg(closed.serverPort()));
 }
 
+// The server listens on loopback, over TLS with a certificate this process trusts when asked.
+bool listenAsNas(TestHttpServer &nas, TestCertificateAuthority &authority, bool tls)
+{
+    if (!tls)
+        return nas.listen();
+    if (!authority.isValid())
+        return false;
+    authority.trustInThisProcess();
+    return nas.listenTls(authority.serverConfiguration());
+}
+
 } // namespace
 
 class TestDesktopProxy : public QObject
@@ -212,13 +223,7 @@ void TestDesktopProxy::listingAndPlaybackTakeTheSameRoad()
     QFETCH(bool, proxied);
     TestCertificateAuthority authority;
     TestHttpServer nas;
-    if (tls) {
-        QVERIFY(authority.isValid());
-        authority.trustInThisProcess();
-        QVERIFY(nas.listenTls(authority.serverConfiguration()));
-    } else {
-        QVERIFY(nas.listen());
-    }
+    QVERIFY(listenAsNas(nas, authority, tls));
     const QByteArray audio(64 * 1024, 'a');
     nas.route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) { return TestHttpResponse::text(207, kListing, "application/xml"); });
     nas.route("GET", u"/dav/a.mp3"_s,
@@ -295,13 +300,7 @@ void TestDesktopProxy::failingProxyIsNamedByTheListing()
     QFETCH(QString, error);
     TestCertificateAuthority authority;
     TestHttpServer nas;
-    if (tls) {
-        QVERIFY(authority.isValid());
-        authority.trustInThisProcess();
-        QVERIFY(nas.listenTls(authority.serverConfiguration()));
-    } else {
-        QVERIFY(nas.listen());
-    }
+    QVERIFY(listenAsNas(nas, authority, tls));
     nas.route("PROPFIND", u"/dav/"_s, [](const TestHttpRequest &) { return TestHttpResponse::text(207, kListing, "application/xml"); });
     TestHttpProxy proxy;
     QVERIFY(proxy.listen());
