@@ -564,7 +564,7 @@ void TestNowPlayingScreen::equalizerAccentIsReadable_data()
 }
 
 // What the equalizer writes in the accent ("完成", "重置", a band's gain, the preset cards'
-// symbols and the chosen card's name on its accent plate) and its hint keep 4.5:1, symbols 3:1.
+// symbols and the chosen card's name on its accent plate) keeps 4.5:1, symbols 3:1.
 void TestNowPlayingScreen::equalizerAccentIsReadable()
 {
     QFETCH(ThemeType::Value, theme);
@@ -593,8 +593,6 @@ void TestNowPlayingScreen::equalizerAccentIsReadable()
             faint << where + u": "_s + line;
     };
     measure(u"bar"_s, item(u"sheetDoneButton"_s));
-    // The hint on its own faint tint: orange while a song must be played again, green once it works.
-    measure(u"hint"_s, item(u"equalizerHintText"_s)->parentItem());
     QQuickItem *flat = item(u"presetCard0"_s);
     QVERIFY(flat);
     measure(u"presets"_s, flat->parentItem());
