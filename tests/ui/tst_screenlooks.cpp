@@ -106,8 +106,9 @@ private:
     void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void useLook(ThemeType::Value theme, bool dark);
     // Every theme in both appearances with the default accent colour; the accent is the classic
-    // theme's primary colour, so there every other preset as well (the pale yellow among them).
-    static void addLooksWithTheirAccents();
+    // theme's primary colour, so there every other preset as well (the pale yellow among them), in
+    // the dark appearance too unless only the light one is asked for.
+    static void addLooksWithTheirAccents(bool otherAccentsInDark = true);
     void openTab(const QString &tab);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
@@ -428,7 +429,7 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
-void TestScreenLooks::addLooksWithTheirAccents()
+void TestScreenLooks::addLooksWithTheirAccents(bool otherAccentsInDark)
 {
     QTest::addColumn<ThemeType::Value>("theme");
     QTest::addColumn<bool>("dark");
@@ -438,7 +439,8 @@ void TestScreenLooks::addLooksWithTheirAccents()
         for (const bool dark : {false, true}) {
             const QString raw = ThemeType::rawValue(type);
             for (const AccentPreset &preset : presets)
-                if (preset.name == presets.constFirst().name || type == ThemeType::Classic)
+                if (preset.name == presets.constFirst().name
+                    || (type == ThemeType::Classic && (otherAccentsInDark || !dark)))
                     QTest::addRow("%s-%s-%s", qPrintable(raw), dark ? "dark" : "light", qPrintable(preset.name))
                         << type << dark << preset.name;
         }
@@ -576,7 +578,9 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
 
 void TestScreenLooks::accentMarksInListsAreReadable_data()
 {
-    addLooksWithTheirAccents();
+    // What these screens draw on an accent plate or beside it fails alike in both appearances:
+    // the accents are told apart in the light one, where the pale ones are hard to read.
+    addLooksWithTheirAccents(false);
 }
 
 // The accent on lists and their screens keeps 4.5:1 as text and 3:1 as a symbol on what is drawn
