@@ -29,7 +29,7 @@ Window {
     palette.brightText: ThemeManager.currentTheme.look.onAccentColor
     palette.highlight: ThemeManager.currentTheme.primaryColor
     palette.highlightedText: ThemeManager.currentTheme.look.readableOnAccentColor
-    palette.link: ThemeManager.currentTheme.primaryColor
+    palette.link: ThemeManager.currentTheme.look.accentTextColor
     palette.mid: ThemeManager.currentTheme.look.readableSecondaryTextColor
     palette.toolTipBase: ThemeManager.currentTheme.surfaceColor
     palette.toolTipText: ThemeManager.currentTheme.look.readableTextColor

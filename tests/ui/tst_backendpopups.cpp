@@ -1,15 +1,16 @@
 #include "support/QuickItemSearch.h"
 #include "support/ScreenDriver.h"
+#include "support/ScreenPixels.h"
 #include "support/ScreenTestApp.h"
 #include "support/TestBackend.h"
 #include "support/TestPictures.h"
-#include "support/ThemeRows.h"
 
 #include "platform/DefaultsStore.h"
 #include "services/backend/AnnouncementService.h"
 #include "services/backend/BackendAddress.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/UpdateService.h"
+#include "services/theme/AccentPreset.h"
 #include "services/theme/ThemeFactory.h"
 #include "services/theme/ThemeManager.h"
 
@@ -415,7 +416,15 @@ void TestBackendPopups::push(const QString &screen)
 
 void TestBackendPopups::historyScreens_data()
 {
-    ThemeRows::add();
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<QColor>("accent");
+    const QList<AccentPreset> presets = AccentPreset::all();
+    for (const ThemeType::Value type : ThemeType::allCases())
+        QTest::newRow(qPrintable(ThemeType::rawValue(type))) << type << presets.constFirst().color;
+    // The classic theme is drawn in the accent the user picks; a pale one such as yellow is the
+    // hard one to read on the light plates.
+    for (const AccentPreset &preset : presets.mid(1))
+        QTest::addRow("classic-%s", qPrintable(preset.name)) << ThemeType::Classic << preset.color;
 }
 
 void TestBackendPopups::historyScreens()
@@ -432,8 +441,16 @@ void TestBackendPopups::historyScreens()
                                      announcement("H2", 1), announcement("H3", 0)}}}).toJson());
     slow.delay = 1s;
     m_backend->respond("/announcements/history", slow);
-    const AppTheme look = ThemeFactory::create(theme, ThemeAppearance{false});
-    const QString themeName = ThemeType::rawValue(theme);
+    QFETCH(QColor, accent);
+    const AppTheme look = ThemeFactory::create(theme, ThemeAppearance{false, accent});
+    const QString themeName = QString::fromUtf8(QTest::currentDataTag());
+    // What is written in the accent keeps 4.5:1 on what is drawn behind it, symbols 3:1.
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) {
+        QVERIFY2(root && ScreenDriver(m_window).waitUntilStill(root), qPrintable(where));
+        for (const QString &line : ScreenPixels::below(ScreenPixels::textContrasts(m_window, root), 4.5))
+            faint << where + ": " + line;
+    };
     openStack(look);
     auto leave = qScopeGuard([this] {
         m_stack.reset();
@@ -446,6 +463,7 @@ void TestBackendPopups::historyScreens()
     QVERIFY(!shown("announcementHistoryEmpty"));
     QTRY_VERIFY(shown("announcementHistoryCard2"));
     QVERIFY(!shown("announcementHistoryLoading"));
+    measure("查看详情", QuickItemSearch::find(item("announcementHistoryCard1"), "announcementDetailsLink"));
     screenshot(themeName + "-announcementhistory");
     click("announcementHistoryCard0");
     QTRY_VERIFY(shown("detailTitle"));
@@ -482,12 +500,15 @@ void TestBackendPopups::historyScreens()
     QTRY_VERIFY(QuickItemSearch::find(item("versionRow0"), "releaseNotesPanel")->isVisible());
     QCOMPARE(toggle->property("text").toString(), QStringLiteral("收起"));
     QVERIFY(!QuickItemSearch::find(item("versionRow1"), "releaseNotesPanel")->isVisible());
+    measure("current badge", QuickItemSearch::find(item("versionRow1"), "currentBadge"));
+    measure("release notes", toggle);
     screenshot(themeName + "-updatehistory");
 
     // The bar's button runs a check; its pop-up would show in the application's update layer.
     const qsizetype checks = m_backend->requests("/updates/check").size();
     click("updateCheckButton");
     QTRY_COMPARE(m_backend->requests("/updates/check").size(), checks + 1);
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
 }
 
 void TestBackendPopups::historyScreensWhenTheBackendFails()

@@ -71,6 +71,8 @@ private slots:
     void tabScreensAreReadable();
     void accentTextsAndOutlinesAreReadable_data();
     void accentTextsAndOutlinesAreReadable();
+    void accentMarksInListsAreReadable_data();
+    void accentMarksInListsAreReadable();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -104,14 +106,18 @@ private:
     void click(const QString &objectName) { QVERIFY2(m_driver->click(objectName), qPrintable(objectName)); }
     void useLook(ThemeType::Value theme, bool dark);
     // Every theme in both appearances with the default accent colour; the accent is the classic
-    // theme's primary colour, so there every other preset as well (the pale yellow among them).
-    static void addLooksWithTheirAccents();
+    // theme's primary colour, so there every other preset as well (the pale yellow among them), in
+    // the dark appearance too unless only the light one is asked for.
+    static void addLooksWithTheirAccents(bool otherAccentsInDark = true);
     void openTab(const QString &tab);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
     // Every text and symbol under root keeps its ratio; those inside `covered` (where the floating
     // mini player lies over the screen) are not read through it.
     void expectReadable(QQuickItem *root, const QString &where, const QRectF &covered = {});
+    // Adds a "where: …" line to faint for each text under root below 4.5:1 and each symbol below
+    // 3:1 on what is drawn behind it, once root stands still.
+    void collectFaint(QStringList &faint, const QString &where, QQuickItem *root);
     ContentViewModel *tabs() const;
     void closeNowPlaying();
     // Goes to the import screen from the library's root and opens "导入文件"; the picker once it is
@@ -395,6 +401,15 @@ void TestScreenLooks::expectReadable(QQuickItem *root, const QString &where, con
     QVERIFY2(faint.isEmpty(), qPrintable(where + u": "_s + faint.join(u"; "_s)));
 }
 
+void TestScreenLooks::collectFaint(QStringList &faint, const QString &where, QQuickItem *root)
+{
+    QVERIFY2(root && m_driver->waitUntilStill(root), qPrintable(where));
+    const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
+    QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+    for (const QString &line : ScreenPixels::below(contrasts, 4.5))
+        faint << where + u": "_s + line;
+}
+
 void TestScreenLooks::closeNowPlaying()
 {
     if (ContentViewModel *model = tabs())
@@ -414,7 +429,7 @@ void TestScreenLooks::interfaceIsChineseOnAnEnglishDesktop()
     QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), u"驱动器"_s);
 }
 
-void TestScreenLooks::addLooksWithTheirAccents()
+void TestScreenLooks::addLooksWithTheirAccents(bool otherAccentsInDark)
 {
     QTest::addColumn<ThemeType::Value>("theme");
     QTest::addColumn<bool>("dark");
@@ -424,7 +439,8 @@ void TestScreenLooks::addLooksWithTheirAccents()
         for (const bool dark : {false, true}) {
             const QString raw = ThemeType::rawValue(type);
             for (const AccentPreset &preset : presets)
-                if (preset.name == presets.constFirst().name || type == ThemeType::Classic)
+                if (preset.name == presets.constFirst().name
+                    || (type == ThemeType::Classic && (otherAccentsInDark || !dark)))
                     QTest::addRow("%s-%s-%s", qPrintable(raw), dark ? "dark" : "light", qPrintable(preset.name))
                         << type << dark << preset.name;
         }
@@ -489,13 +505,7 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
     useLook(theme, dark);
     const QString look = lookName(theme, dark) + u"-"_s + accent;
     QStringList faint;
-    const auto measure = [&](const QString &where, QQuickItem *root) {
-        QVERIFY2(root && m_driver->waitUntilStill(root), qPrintable(where));
-        const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, root);
-        QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
-        for (const QString &line : ScreenPixels::below(contrasts, 4.5))
-            faint << where + u": "_s + line;
-    };
+    const auto measure = [&](const QString &where, QQuickItem *root) { collectFaint(faint, where, root); };
 
     // The chosen theme's card on "外观与主题": its name and symbol, and its outline against the
     // plate around it and the preview inside it.
@@ -562,6 +572,102 @@ void TestScreenLooks::accentTextsAndOutlinesAreReadable()
     QVERIFY(m_driver->screenshot(u"looks-alert-"_s + look, 100));
     QVERIFY(m_driver->click(QuickItemSearch::find(alert, u"alertCancelButton"_s)));
     QTRY_VERIFY(!m_driver->popupOpen(u"clearCacheAlert"_s));
+
+    QVERIFY2(faint.isEmpty(), qPrintable(look + u": "_s + faint.join(u"; "_s)));
+}
+
+void TestScreenLooks::accentMarksInListsAreReadable_data()
+{
+    // What these screens draw on an accent plate or beside it fails alike in both appearances:
+    // the accents are told apart in the light one, where the pale ones are hard to read.
+    addLooksWithTheirAccents(false);
+}
+
+// The accent on lists and their screens keeps 4.5:1 as text and 3:1 as a symbol on what is drawn
+// behind it: an album's playing track and its speaker, what writes on its accent "播放全部" button,
+// the library's selection marks and bar, the empty import screen's ways in, the check of a
+// settings choice and a server's badge.
+void TestScreenLooks::accentMarksInListsAreReadable()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    QFETCH(QString, accent);
+    const auto defaultAccent = useAccent(accent);
+    useLook(theme, dark);
+    const QString look = lookName(theme, dark) + u"-"_s + accent;
+    const auto paused = qScopeGuard([] { AudioPlayerService::shared().pause(); });
+    QStringList faint;
+    const auto measure = [&](const QString &where, QQuickItem *root) { collectFaint(faint, where, root); };
+    const auto pickCategory = [&](int segment) {
+        QTRY_VERIFY(shown(u"categoryPicker"_s));
+        QQuickItem *picker = item(u"categoryPicker"_s);
+        QVERIFY(m_driver->waitUntilStill(picker));
+        const qreal segmentWidth = (picker->width() - 8) / 3;
+        QVERIFY(m_driver->click(picker, QPointF(4 + segmentWidth * (segment + 0.5), picker->height() / 2)));
+    };
+    const auto backTo = [&](const QString &shownAfter) {
+        click(u"navigationBackButton"_s);
+        QTRY_VERIFY2(shown(shownAfter), qPrintable(shownAfter));
+    };
+    openTab(u"library"_s);
+
+    // An album's track, played from its page: its title and speaker.
+    pickCategory(1);
+    QTRY_VERIFY(shown(u"albumCard0"_s));
+    click(u"albumCard0"_s);
+    QTRY_VERIFY(shown(u"albumTrack0"_s));
+    QVERIFY(m_driver->waitUntilStill(item(u"albumPage"_s)));
+    measure(u"play all"_s, item(u"playAllButton"_s));
+    click(u"albumTrack0"_s);
+    QTRY_VERIFY(item(u"albumTrack0"_s)->property("isCurrent").toBool());
+    // Away from the row, so what lies behind its texts is the row as it rests.
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 20));
+    measure(u"playing track"_s, item(u"albumTrack0"_s));
+    QVERIFY(m_driver->screenshot(u"looks-albumtrack-"_s + look, 100));
+    backTo(u"albumGrid"_s);
+    pickCategory(0);
+
+    // Selection mode with every song chosen: the mode's button, the bar's marks and the rows' checks.
+    QTRY_VERIFY(shown(u"songRow1"_s));
+    click(u"multiSelectButton"_s);
+    QTRY_VERIFY(shown(u"selectAllButton"_s));
+    click(u"selectAllButton"_s);
+    QQuickItem *selectionBar = item(u"selectAllButton"_s)->parentItem();
+    QTRY_VERIFY(selectionBar->property("allSelected").toBool());
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 20));
+    measure(u"selection button"_s, item(u"multiSelectButton"_s));
+    measure(u"selection bar"_s, selectionBar);
+    measure(u"chosen row"_s, item(u"songRow1"_s));
+    QVERIFY(m_driver->screenshot(u"looks-selection-"_s + look, 100));
+    click(u"multiSelectButton"_s);
+    QTRY_VERIFY(!shown(u"selectAllButton"_s));
+
+    // The empty import screen: its symbol and both kinds of way in.
+    click(u"importButton"_s);
+    QTRY_VERIFY(shown(u"importEmptyState"_s));
+    for (const QString &way : {u"emptyImportFilesButton"_s, u"emptyImportFolderButton"_s, u"emptyHowToButton"_s})
+        measure(way, item(way));
+    measure(u"import symbol"_s, item(u"importEmptySymbol"_s));
+    QVERIFY(m_driver->screenshot(u"looks-importways-"_s + look, 100));
+    backTo(u"importButton"_s);
+
+    // The chosen sound quality's check.
+    openSettingsPage(u"playbackSettingsRow"_s);
+    QQuickItem *chosen = nullptr;
+    QTRY_VERIFY(shown(u"audioQualityOption_0"_s));
+    for (int option = 0; QQuickItem *row = item(u"audioQualityOption_"_s + QString::number(option)); ++option)
+        if (row->property("selected").toBool())
+            chosen = row;
+    QVERIFY(chosen);
+    measure(u"chosen quality"_s, chosen);
+    openSettingsPage(QString());
+
+    // A server that is not connected carries its symbol on an accent badge.
+    openTab(u"webdav"_s);
+    const QString server = u"webDAVServerRow:家里NAS"_s;
+    QTRY_VERIFY(shown(server));
+    measure(u"server"_s, item(server));
+    openTab(u"library"_s);
 
     QVERIFY2(faint.isEmpty(), qPrintable(look + u": "_s + faint.join(u"; "_s)));
 }

@@ -342,6 +342,16 @@ void TestAppThemes::signalColoursAreTheNamedColours()
                                         .arg(ThemeType::rawValue(type), theme.look.successColor.name(), plate.name())));
             QVERIFY(theme.look.successColor.green() > std::max(theme.look.successColor.red(),
                                                                 theme.look.successColor.blue()));
+            // The orange of a hint waiting on the user ("请重新播放歌曲…") is written on a faint tint
+            // of itself: kept orange (red over green over blue), readable there and on the plates.
+            const QColor warning = theme.look.warningColor;
+            for (const QColor &plate : {theme.backgroundColor, theme.look.popupColor})
+                for (const QColor &behind : {plate, ReadableColor::mixed(plate, warning, 0.1)})
+                    QVERIFY2(ColorContrast::ratio(warning, behind) >= 4.5,
+                             qPrintable(QStringLiteral("%1 %2 %3 on %4")
+                                            .arg(ThemeType::rawValue(type), QLatin1String(dark ? "dark" : "light"),
+                                                 warning.name(), behind.name())));
+            QVERIFY(warning.red() > warning.green() && warning.green() > warning.blue());
         }
         const ThemeLook look = ThemeFactory::create(type, {}).look;
         QCOMPARE(look.destructiveColor, NamedColor::red());

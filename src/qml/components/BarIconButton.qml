@@ -40,6 +40,6 @@ T.AbstractButton {
         radius: width / 2
         color: "transparent"
         border.width: 2
-        border.color: button.theme.primaryColor
+        border.color: button.theme.look.accentSymbolColor
     }
 }

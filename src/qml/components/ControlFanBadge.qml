@@ -32,7 +32,7 @@ Item {
         anchors.fill: parent
         radius: width / 2
         fillColor: ColorOpacity.scaled(badge.theme.surfaceColor, 0.92)
-        borderColor: badge.highlighted ? badge.theme.primaryColor : ColorOpacity.scaled(badge.theme.primaryColor, 0.25)
+        borderColor: badge.highlighted ? badge.theme.look.accentSymbolColor : ColorOpacity.scaled(badge.theme.primaryColor, 0.25)
         borderWidth: 1.2
         shadowColor: ColorOpacity.scaled(badge.theme.primaryColor, 0.12)
         shadowRadius: badge.highlighted ? 8 : 4
@@ -41,7 +41,7 @@ Item {
     SymbolIcon {
         anchors.centerIn: parent
         symbol: badge.symbol
-        color: badge.tinted ? badge.theme.primaryColor : badge.theme.look.readableSecondaryTextColor
+        color: badge.tinted ? badge.theme.look.accentSymbolColor : badge.theme.look.readableSecondaryTextColor
         size: 18
     }
 }

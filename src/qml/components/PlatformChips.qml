@@ -3,8 +3,8 @@ import QtQuick
 import Lyrabox
 
 // A row of capsule chips, one per platform name, scrolling sideways when the window is narrow:
-// the chosen chip in the accent colour with white semibold text, the others on the surface colour.
-// A click reports the chip's position; the owner decides what is chosen.
+// the chosen chip in the accent colour with semibold text in what writes on it, the others on the
+// surface colour. A click reports the chip's position; the owner decides what is chosen.
 Flickable {
     id: chips
 
@@ -55,7 +55,7 @@ Flickable {
                         textFormat: Text.PlainText
                         font.pixelSize: chips.theme.look.text.subheadline
                         font.weight: chip.chosen ? Font.DemiBold : Font.Normal
-                        color: chip.chosen ? "white" : chips.theme.primaryTextColor
+                        color: chip.chosen ? chips.theme.look.readableOnAccentColor : chips.theme.primaryTextColor
                     }
                 }
             }

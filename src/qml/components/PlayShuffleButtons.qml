@@ -35,13 +35,13 @@ Row {
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: button.modelData.symbol
-                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
+                    color: button.modelData.play ? ReadableColor.writingOn(buttons.accentColor) : buttons.textColor
                     size: 16
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.title
-                    color: button.modelData.play ? buttons.theme.look.onAccentColor : buttons.textColor
+                    color: button.modelData.play ? ReadableColor.writingOn(buttons.accentColor) : buttons.textColor
                     font.pixelSize: buttons.theme.look.text.body
                     font.weight: Font.DemiBold
                 }

@@ -35,7 +35,7 @@ T.AbstractButton {
             radius: parent.radius + 3
             color: "transparent"
             border.width: 2
-            border.color: button.theme.primaryColor
+            border.color: button.theme.look.accentSymbolColor
         }
     }
     Row {
@@ -57,7 +57,7 @@ T.AbstractButton {
             textFormat: Text.PlainText
             font.pixelSize: button.filled ? button.theme.look.text.body : button.theme.look.text.subheadline
             font.bold: button.filled
-            color: button.filled ? button.theme.look.onAccentColor : button.theme.secondaryTextColor
+            color: button.filled ? button.theme.look.readableOnAccentColor : button.theme.secondaryTextColor
         }
     }
 }

@@ -13,7 +13,7 @@ Item {
     property appTheme theme: ThemeScope.theme
     property bool selecting: false
     property bool checked: false
-    property color selectedColor: theme.primaryColor
+    property color selectedColor: theme.look.accentSymbolColor
     // Space kept free between the list's edges and the row.
     property real leadingInset: 0
     property real trailingInset: 0

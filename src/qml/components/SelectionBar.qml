@@ -26,7 +26,7 @@ Item {
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             symbol: bar.allSelected ? "checkmark.circle.fill" : "circle"
-            color: bar.allSelected ? bar.theme.primaryColor : bar.theme.secondaryTextColor
+            color: bar.allSelected ? bar.theme.look.accentSymbolColor : bar.theme.secondaryTextColor
             size: 18
         }
         ThemedText {
@@ -57,7 +57,7 @@ Item {
         anchors.rightMargin: bar.theme.look.space.large
         anchors.verticalCenter: parent.verticalCenter
         symbol: "plus.circle.fill"
-        color: bar.hasSelection ? bar.theme.primaryColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)
+        color: bar.hasSelection ? bar.theme.look.accentSymbolColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)
         size: 24
 
         MouseArea {

@@ -9,7 +9,7 @@ SymbolIcon {
 
     property appTheme theme: ThemeScope.theme
     property bool selected: false
-    property color selectedColor: theme.primaryColor
+    property color selectedColor: theme.look.accentSymbolColor
 
     symbol: selected ? "checkmark.circle.fill" : "circle"
     color: selected ? selectedColor : ColorOpacity.scaled(theme.secondaryTextColor, 0.5)

@@ -71,7 +71,7 @@ SongRowLayout {
             text: row.platformName
             textFormat: Text.PlainText
             font.pixelSize: row.theme.look.text.caption2
-            color: row.theme.useNeumorphism ? row.theme.secondaryTextColor : row.theme.primaryColor
+            color: row.theme.useNeumorphism ? row.theme.secondaryTextColor : row.theme.look.accentTextColor
         }
     }
 }

@@ -110,7 +110,7 @@ Item {
                 text: row.typeText
                 textFormat: Text.PlainText
                 font.pixelSize: row.theme.look.text.caption
-                color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.primaryColor
+                color: row.theme.useNeumorphism ? row.theme.primaryTextColor : row.theme.look.accentTextColor
             }
         }
         SymbolIcon {

@@ -68,7 +68,7 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: row.symbol
-                color: row.theme.look.onAccentColor
+                color: ReadableColor.writingOn(row.badgeColor)
                 size: 22
             }
         }

@@ -100,6 +100,11 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.readableSecondaryTextColor = readableOn(theme.secondaryTextColor, strongest, backdrops);
     // Written as text too ("连接成功…"): the plain green keeps about 2:1 on a light plate.
     look.successColor = readableOn(look.successColor, strongest, backdrops);
+    // Written as text on its own faint tint too ("请重新播放歌曲…"): the plain orange keeps about 2:1
+    // on a light plate.
+    look.warningColor = readableOn(look.warningColor, strongest,
+                                   backdrops + QList<QColor>{mixed(backdrops.constFirst(), look.warningColor, 0.15),
+                                                             mixed(backdrops.constLast(), look.warningColor, 0.15)});
     look.accentTextColor = ReadableColor::forText(theme, theme.primaryColor);
     look.accentSymbolColor = ReadableColor::forSymbol(theme, theme.primaryColor);
     look.readableOnAccentColor = ReadableColor::writingOn(theme.primaryColor);

@@ -50,7 +50,7 @@ AppearanceSection {
                     radius: section.theme.look.corner.card
                     color: section.theme.surfaceColor
                     border.width: 3
-                    border.color: styleCard.isSelected ? section.theme.primaryColor : "transparent"
+                    border.color: styleCard.isSelected ? section.theme.look.accentSymbolColor : "transparent"
 
                     Image {
                         anchors.centerIn: parent
@@ -82,7 +82,7 @@ AppearanceSection {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: styleCard.modelData.displayName
                     font.pixelSize: section.theme.look.text.caption
-                    color: styleCard.isSelected ? section.theme.primaryColor : section.theme.primaryTextColor
+                    color: styleCard.isSelected ? section.theme.look.accentTextColor : section.theme.primaryTextColor
                 }
                 MouseArea {
                     anchors.fill: parent

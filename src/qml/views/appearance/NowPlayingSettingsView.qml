@@ -65,7 +65,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: page.themeChoice?.icon ?? ""
                             size: 17
-                            color: page.theme.primaryColor
+                            color: page.theme.look.accentSymbolColor
                         }
                         Text {
                             objectName: "currentThemeText"
@@ -196,7 +196,7 @@ Item {
 
                 FeatureList {
                     theme: page.theme
-                    tint: page.theme.primaryColor
+                    tint: page.theme.look.accentSymbolColor
                     features: [["渐变粉色背景", "paintbrush.fill"], ["超大圆角 (28pt)", "square.on.square"],
                         ["卡通装饰贴纸", "star.fill"], ["粉色图标", "heart.fill"]]
                 }

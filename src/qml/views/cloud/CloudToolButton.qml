@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Lyrabox
 
-// A title-bar button of the cloud screens: a symbol in the theme's primary colour, named by its
+// A title-bar button of the cloud screens: a symbol in the accent's readable form, named by its
 // tool tip.
 ToolButton {
     id: button
@@ -12,7 +12,7 @@ ToolButton {
     required property string symbol
     required property string toolTip
 
-    icon.source: "image://symbol/" + button.symbol + "?color=" + button.theme.primaryColor.toString().substring(1)
+    icon.source: "image://symbol/" + button.symbol + "?color=" + button.theme.look.accentSymbolColor.toString().substring(1)
     icon.color: "transparent"
 
     ThemedToolTip {

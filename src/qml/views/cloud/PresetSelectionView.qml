@@ -74,7 +74,7 @@ Rectangle {
                     SymbolIcon {
                         Layout.preferredWidth: 32
                         symbol: presetRow.symbolName
-                        color: sheet.theme.primaryColor
+                        color: sheet.theme.look.accentSymbolColor
                         size: 24
                     }
                     ColumnLayout {

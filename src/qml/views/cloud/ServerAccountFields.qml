@@ -40,7 +40,7 @@ FormSection {
             flat: true
             contentItem: SymbolIcon {
                 symbol: account.showPassword ? "eye.slash" : "eye"
-                color: account.theme.primaryColor
+                color: account.theme.look.accentSymbolColor
                 size: 20
             }
             onClicked: account.showPassword = !account.showPassword

@@ -360,7 +360,7 @@ Item {
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     symbol: feature.modelData[0]
-                                    color: page.theme.primaryColor
+                                    color: page.theme.look.accentSymbolColor
                                     size: 18
                                 }
                             }

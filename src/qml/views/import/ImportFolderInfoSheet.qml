@@ -33,7 +33,7 @@ ThemedSheet {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "folder.badge.plus"
                 size: 50
-                color: sheet.theme.primaryColor
+                color: sheet.theme.look.accentSymbolColor
             }
             ThemedText {
                 width: parent.width
@@ -70,7 +70,7 @@ ThemedSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "music.note.list"
                         size: 18
-                        color: sheet.theme.primaryColor
+                        color: sheet.theme.look.accentSymbolColor
                     }
                     ThemedText {
                         objectName: "importedCountText"

@@ -132,10 +132,11 @@ Item {
             spacing: page.theme.look.space.extraWide
 
             SymbolIcon {
+                objectName: "importEmptySymbol"
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "music.note.house"
                 size: 60
-                color: page.theme.primaryColor
+                color: page.theme.look.accentSymbolColor
             }
             ThemedText {
                 anchors.horizontalCenter: parent.horizontalCenter

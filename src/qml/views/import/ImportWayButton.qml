@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Lyrabox
 
-// One way in on the empty import screen: a symbol and a text on a rounded plate, white on the
-// accent colour when prominent, else the accent on a faint grey; compact for the smaller
+// One way in on the empty import screen: a symbol and a text on a rounded plate, in what writes on
+// the accent when prominent, else the accent's readable forms on a faint grey; compact for the smaller
 // "如何添加音乐" button.
 T.AbstractButton {
     id: button
@@ -35,7 +35,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: button.symbol
                 size: button.compact ? 15 : 18
-                color: button.prominent ? button.theme.look.onAccentColor : button.theme.primaryColor
+                color: button.prominent ? button.theme.look.readableOnAccentColor : button.theme.look.accentSymbolColor
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -43,7 +43,7 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 font.pixelSize: button.compact ? button.theme.look.text.subheadline : button.theme.look.text.body
                 font.bold: !button.compact
-                color: button.prominent ? button.theme.look.onAccentColor : button.theme.primaryColor
+                color: button.prominent ? button.theme.look.readableOnAccentColor : button.theme.look.accentTextColor
             }
         }
     }

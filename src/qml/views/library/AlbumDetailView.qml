@@ -94,7 +94,7 @@ LibraryDetailPage {
                         width: parent.width
                         text: track.title
                         elide: Text.ElideRight
-                        color: track.isCurrent ? ThemeService.accentColor : page.theme.primaryTextColor
+                        color: track.isCurrent ? page.theme.look.accentTextColor : page.theme.primaryTextColor
                         font.pixelSize: page.theme.look.text.body
                     }
                     Text {
@@ -115,7 +115,7 @@ LibraryDetailPage {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: track.isCurrent
                         symbol: "speaker.wave.2.fill"
-                        color: ThemeService.accentColor
+                        color: page.theme.look.accentSymbolColor
                         size: 12
                     }
                     Text {

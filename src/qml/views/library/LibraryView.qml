@@ -83,7 +83,7 @@ Item {
                         objectName: "multiSelectButton"
                         visible: libraryModel.category === LibraryViewModel.Songs
                         symbol: libraryModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                        tint: libraryModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                        tint: libraryModel.isMultiSelectMode ? page.theme.look.accentSymbolColor : page.theme.primaryTextColor
                         toolTip: "多选"
                         onClicked: libraryModel.toggleMultiSelectMode()
                     }

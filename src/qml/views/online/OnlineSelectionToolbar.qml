@@ -55,7 +55,7 @@ Item {
             symbol: "plus.circle.fill"
             toolTip: "添加到歌单"
             enabled: bar.selection.selectedCount > 0
-            tint: enabled ? bar.theme.primaryColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)
+            tint: enabled ? bar.theme.look.accentSymbolColor : ColorOpacity.scaled(bar.theme.secondaryTextColor, 0.5)
             onClicked: bar.addRequested()
         }
     }

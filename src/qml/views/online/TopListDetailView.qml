@@ -48,7 +48,7 @@ Item {
                 objectName: "chartMultiSelectSwitch"
                 visible: detail.content === TopListDetailViewModel.List
                 symbol: detail.selection.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                tint: detail.selection.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                tint: detail.selection.isMultiSelectMode ? page.theme.look.accentSymbolColor : page.theme.primaryTextColor
                 toolTip: detail.selection.isMultiSelectMode ? "退出多选" : "多选"
                 onClicked: detail.selection.toggleMultiSelectMode()
             }

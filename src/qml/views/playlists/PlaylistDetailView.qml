@@ -31,7 +31,7 @@ Item {
                 objectName: "multiSelectSwitch"
                 visible: viewModel.showsSelectSwitch
                 symbol: viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                tint: viewModel.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                tint: viewModel.isMultiSelectMode ? page.theme.look.accentSymbolColor : page.theme.primaryTextColor
                 toolTip: viewModel.isMultiSelectMode ? "退出多选" : "多选"
                 onClicked: viewModel.toggleMultiSelectMode()
             },

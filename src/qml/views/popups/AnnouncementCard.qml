@@ -74,6 +74,7 @@ Item {
             color: card.theme.secondaryTextColor
         }
         Row {
+            objectName: "announcementDetailsLink"
             anchors.right: parent.right
             anchors.rightMargin: card.theme.look.space.large
             spacing: card.theme.look.space.tight
@@ -83,13 +84,13 @@ Item {
                 text: "查看详情"
                 textFormat: Text.PlainText
                 font.pixelSize: card.theme.look.text.caption
-                color: card.theme.primaryColor
+                color: card.theme.look.accentTextColor
             }
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "chevron.right"
                 size: 12
-                color: card.theme.primaryColor
+                color: card.theme.look.accentSymbolColor
             }
         }
     }

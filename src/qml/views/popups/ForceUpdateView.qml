@@ -90,7 +90,7 @@ Item {
                         anchors.centerIn: parent
                         symbol: "music.note.house.fill"
                         size: 80
-                        color: view.theme.look.onAccentColor
+                        color: view.theme.look.readableOnAccentColor
                     }
                 }
             }
@@ -121,7 +121,7 @@ Item {
                         text: view.latestVersionText
                         textFormat: Text.PlainText
                         font.pixelSize: view.theme.look.text.title2
-                        color: view.theme.primaryColor
+                        color: view.theme.look.accentTextColor
                     }
                 }
             }

@@ -74,7 +74,7 @@ Item {
                         anchors.centerIn: parent
                         symbol: "arrow.up.circle.fill"
                         size: 44
-                        color: view.theme.primaryColor
+                        color: view.theme.look.accentSymbolColor
                     }
                 }
             }

@@ -38,7 +38,7 @@ Item {
             width: 14
             height: 14
             radius: 7
-            color: row.isLatest ? row.theme.primaryColor : ColorOpacity.scaled(row.theme.secondaryTextColor, 0.3)
+            color: row.isLatest ? row.theme.look.accentSymbolColor : ColorOpacity.scaled(row.theme.secondaryTextColor, 0.3)
         }
         Rectangle {
             anchors.fill: parent
@@ -80,6 +80,7 @@ Item {
                 visible: row.isCurrent
                 text: "当前"
                 fill: row.theme.primaryColor
+                writingColor: row.theme.look.readableOnAccentColor
             }
             CapsuleBadge {
                 objectName: "forcedBadge"
@@ -109,7 +110,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: row.isExpanded ? "chevron.up" : "chevron.down"
                 size: 12
-                color: row.theme.primaryColor
+                color: row.theme.look.accentSymbolColor
             }
         }
         Rectangle {

@@ -87,7 +87,7 @@ Rectangle {
                 background: Rectangle {
                     color: "transparent"
                     border.width: button.visualFocus ? 2 : 0
-                    border.color: bar.theme.primaryColor
+                    border.color: bar.theme.look.accentSymbolColor
                     radius: bar.theme.look.corner.medium
                 }
             }

@@ -157,7 +157,7 @@ Item {
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "checkmark.circle"
-                    color: content.theme.primaryColor
+                    color: content.theme.look.accentSymbolColor
                     size: 12
                 }
                 ThemedText {

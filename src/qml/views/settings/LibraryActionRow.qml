@@ -11,7 +11,7 @@ T.AbstractButton {
 
     property appTheme theme: ThemeScope.theme
     property string symbol
-    property color symbolColor: theme.primaryColor
+    property color symbolColor: theme.look.accentSymbolColor
     property string title
     property bool chevron: true
     property bool busy: false

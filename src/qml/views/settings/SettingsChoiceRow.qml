@@ -36,7 +36,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.selected
             symbol: "checkmark"
-            color: row.theme.primaryColor
+            color: row.theme.look.accentSymbolColor
             size: 16
         }
     }

@@ -32,7 +32,7 @@ Item {
                 objectName: "searchMultiSelectSwitch"
                 visible: search.results.count > 0
                 symbol: search.selection.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
-                tint: search.selection.isMultiSelectMode ? page.theme.primaryColor : page.theme.primaryTextColor
+                tint: search.selection.isMultiSelectMode ? page.theme.look.accentSymbolColor : page.theme.primaryTextColor
                 toolTip: search.selection.isMultiSelectMode ? "退出多选" : "多选"
                 onClicked: search.selection.toggleMultiSelectMode()
             }
