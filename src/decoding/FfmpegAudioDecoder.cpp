@@ -312,8 +312,9 @@ struct State
     void measureDuration()
     {
         const AVStream *stream = formatContext->streams[streamIndex];
-        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        if (source->isLocalFile() && (estimated || stream->duration == AV_NOPTS_VALUE)) {
+        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE
+                               || stream->duration == AV_NOPTS_VALUE;
+        if (source->isLocalFile() && estimated) {
             // An MP3's packets may be bytes inside a tag that the demuxer took for frames: its
             // frames are counted instead.
             if (!mp3Seek) {
@@ -325,7 +326,7 @@ struct State
                 return;
             }
         }
-        if (mp3Seek && mp3Seek->countsFrames() && !source->isLocalFile())
+        if (estimated && mp3Seek && mp3Seek->countsFrames() && !source->isLocalFile())
             mp3CountedUpTo = -kCountAgainAfterBytes;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
             durationFrames = toFrames(stream->duration);
