@@ -21,6 +21,11 @@ namespace {
 constexpr int kOutputChannels = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxConsecutiveBadPackets = 64;
+// A streamed MP3's frames are counted on as its bytes arrive, a stretch at a time between blocks:
+// a read of about half a minute of frames at most per block, and again only once this many more
+// bytes came.
+constexpr int64_t kCountedBytesPerBlock = 512 * 1024;
+constexpr qint64 kCountAgainAfterBytes = 64 * 1024;
 
 // Integer samples pass the float resampler exactly (scaled by a power of two) as long as nothing is
 // mixed, so an output may hand them on as the integers they were.
@@ -141,6 +146,9 @@ struct State
     bool draining = false;
     // Opened without its end: the length is for measureDurationFrames() to find.
     bool lengthComesLater = false;
+    // A streamed MP3's length is the container's (by the bit rate) until its frames are counted:
+    // the bytes at hand when counting last stopped short of the end.
+    std::optional<qint64> mp3CountedUpTo;
     QString errorText;
 
     ~State()
@@ -304,8 +312,9 @@ struct State
     void measureDuration()
     {
         const AVStream *stream = formatContext->streams[streamIndex];
-        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        if (source->isLocalFile() && (estimated || stream->duration == AV_NOPTS_VALUE)) {
+        const bool estimated = formatContext->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE
+                               || stream->duration == AV_NOPTS_VALUE;
+        if (source->isLocalFile() && estimated) {
             // An MP3's packets may be bytes inside a tag that the demuxer took for frames: its
             // frames are counted instead.
             if (!mp3Seek) {
@@ -317,10 +326,29 @@ struct State
                 return;
             }
         }
+        if (estimated && mp3Seek && mp3Seek->countsFrames() && !source->isLocalFile())
+            mp3CountedUpTo = -kCountAgainAfterBytes;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
             durationFrames = toFrames(stream->duration);
         else if (formatContext->duration != AV_NOPTS_VALUE && formatContext->duration > 0)
             durationFrames = av_rescale(formatContext->duration, format.sampleRate, AV_TIME_BASE);
+    }
+
+    // The bit rate makes a length of every byte, a cover's picture between two joined files
+    // included: a streamed MP3 takes its frames' length once they are counted to the end.
+    void countStreamedMp3()
+    {
+        if (!mp3CountedUpTo)
+            return;
+        const qint64 atHand = source->bytesAtHand();
+        if (atHand < source->size() && atHand - *mp3CountedUpTo < kCountAgainAfterBytes)
+            return;
+        if (const std::optional<int64_t> counted = mp3Seek->countedDuration(kCountedBytesPerBlock)) {
+            durationFrames = toFrames(*counted);
+            mp3CountedUpTo.reset();
+        } else {
+            mp3CountedUpTo = atHand;
+        }
     }
 
     // A container without a trustworthy length: measure it, then return to the start.
@@ -458,6 +486,7 @@ AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
             av_frame_unref(s.frame);
             if (kept) {
                 s.followHeard(block);
+                s.countStreamedMp3();
                 return ReadResult::Block;
             }
             continue;

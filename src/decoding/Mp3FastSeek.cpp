@@ -79,11 +79,11 @@ int64_t Mp3FastSeek::inTimeBase(int64_t ticks) const
     return av_rescale_q(ticks, AVRational{1, Mp3FrameClock::kTicksPerSecond}, m_context->streams[m_streamIndex]->time_base);
 }
 
-std::optional<int64_t> Mp3FastSeek::countedDuration()
+std::optional<int64_t> Mp3FastSeek::countedDuration(int64_t mostBytes)
 {
     if (!m_clock)
         return std::nullopt;
-    const std::optional<Mp3FrameClock::Count> frames = m_clock->frameCount();
+    const std::optional<Mp3FrameClock::Count> frames = m_clock->frameCount(mostBytes);
     return frames ? std::optional<int64_t>(inTimeBase(frames->time)) : std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "decoding/Mp3FrameClock.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -46,8 +47,8 @@ public:
     // the frames start); if not, packets and seeks are FFmpeg's own.
     bool countsFrames() const { return m_clock.has_value(); }
     // The length of the whole file's frames (in the stream's time base), once every byte is at
-    // hand.
-    std::optional<int64_t> countedDuration();
+    // hand; counting goes on by at most mostBytes a call (see Mp3FrameClock::frameCount).
+    std::optional<int64_t> countedDuration(int64_t mostBytes = std::numeric_limits<int64_t>::max());
 
 private:
     Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSource &source, AVPacket *firstPacket);

@@ -220,11 +220,15 @@ Mp3FrameClock::Count Mp3FrameClock::countAt(int64_t position)
     return at.position == position ? Count{Count::Is::Frame, at.index, at.time} : Count{Count::Is::NoFrame};
 }
 
-std::optional<Mp3FrameClock::Count> Mp3FrameClock::frameCount()
+std::optional<Mp3FrameClock::Count> Mp3FrameClock::frameCount(int64_t mostBytes)
 {
     const qint64 size = m_reader->size();
+    if (size <= 0)
+        return std::nullopt;
     const int64_t limit = m_reader->bytesAtHand();
-    if (size <= 0 || limit < size || !advanceFrontier(size, limit))
+    const int64_t upTo = mostBytes >= size - m_frontier.position ? size : m_frontier.position + mostBytes;
+    // Frames start before the end: a frontier at upTo is short of it, one short of upTo is the last.
+    if (!advanceFrontier(upTo, limit) || m_frontier.position >= upTo)
         return std::nullopt;
     const std::optional<MpegAudioFrame> last = frameAt(m_frontier.position, limit);
     if (!last)

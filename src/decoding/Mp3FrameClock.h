@@ -3,6 +3,7 @@
 #include "decoding/MpegAudioFrame.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +53,10 @@ public:
     // The index and time the bit rate gives the frame that starts at position, opened by header
     // (its first four bytes), past the bytes at hand; nothing where it cannot tell (see above).
     std::optional<Count> guessByBitRate(int64_t position, const uint8_t *header);
-    // The frames of the whole file and their length, once every byte is at hand.
-    std::optional<Count> frameCount();
+    // The frames of the whole file and their length, once every byte is at hand. Counting goes on
+    // by at most mostBytes past the last frame counted (spread over calls, a long file costs no
+    // long pause), counting what is at hand meanwhile; nothing until it reached the end.
+    std::optional<Count> frameCount(int64_t mostBytes = std::numeric_limits<int64_t>::max());
     // Whether the file keeps one bit rate (as far as its header says), so that FFmpeg places a
     // time by it, within a frame; a varying one is placed by the table of contents.
     bool constantBitRate() const { return m_constantBitRate; }

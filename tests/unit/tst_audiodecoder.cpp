@@ -187,6 +187,7 @@ private slots:
     void networkMp3SeekLandsNearTheTime();
     void mp3JoinedBehindAPictureKeepsItsTime_data();
     void mp3JoinedBehindAPictureKeepsItsTime();
+    void networkMp3LengthIsItsFramesOnceTheBytesArrive();
     void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_data();
     void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive();
     void networkMp3SeeksLandOnTheLocalFilesBlocks_data();
@@ -194,6 +195,9 @@ private slots:
 
 private:
     QString noise(const QString &name, double seconds, const QStringList &encoder = {"-b:a", "128k"});
+    // Two files of noise joined as `cat` joins them, the second keeping a cover of random bytes
+    // in its tag.
+    QByteArray joinedBehindAPicture();
 
     AudioFixtures m_fixtures;
 };
@@ -493,6 +497,15 @@ QString AudioDecoderTest::noise(const QString &name, double seconds, const QStri
                                 name);
 }
 
+QByteArray AudioDecoderTest::joinedBehindAPicture()
+{
+    const QString first = noise("first.mp3", 8);
+    const QString second = noise("second.mp3", 8);
+    if (first.isEmpty() || second.isEmpty())
+        return {};
+    return contents(first) + pictureTag(300 * 1000) + contents(second);
+}
+
 void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime_data()
 {
     QTest::addColumn<bool>("local");
@@ -503,15 +516,13 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime_data()
 // Two files joined as `cat` joins them, the second keeping a cover of random bytes in its tag:
 // byte runs in the picture that look like frame headers are no sound and no time. Played from the
 // start, every block's time is the count of the frames before it; a seek into the second file
-// lands on the sound playing through reached at that time; a local file's length, played and
-// listed, is its sound's.
+// lands on the sound playing through reached at that time; the length once played through is its
+// sound's, and so is the one a local file is listed with.
 void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
 {
     QFETCH(bool, local);
-    const QString first = noise("first.mp3", 8);
-    const QString second = noise("second.mp3", 8);
-    QVERIFY(!first.isEmpty() && !second.isEmpty());
-    const QByteArray joined = contents(first) + pictureTag(300 * 1000) + contents(second);
+    const QByteArray joined = joinedBehindAPicture();
+    QVERIFY(!joined.isEmpty());
     const QString path = m_fixtures.file("joined.mp3", joined);
     const auto open = [&] {
         if (local)
@@ -526,8 +537,8 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
     const PlayedThrough played = playThrough(*through);
     QVERIFY2(played.largestStray <= 1152, qPrintable(QStringLiteral("a block's time strays %1 frames").arg(played.largestStray)));
     QVERIFY(played.left.size() > 15 * 44100);
+    QCOMPARE_LT(std::abs(*through->durationFrames() - qint64(played.left.size())), 1152);
     if (local) {
-        QCOMPARE_LT(std::abs(*through->durationFrames() - qint64(played.left.size())), 1152);
         // The length the import and the song list keep is the same.
         const std::optional<double> listed = MetadataReader::read(path).duration;
         QVERIFY(listed);
@@ -545,6 +556,38 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
         QVERIFY2(offset, qPrintable(QStringLiteral("the sound after a seek to %1 s is not the sound played through").arg(seconds)));
         QCOMPARE(*offset, 0);
     }
+}
+
+// Streamed, the length is at first the bit rate's, which takes the picture for sound (about 19 s
+// more); as the bytes arrive the frames are counted between blocks, and once they are counted to
+// the end the length is theirs.
+void AudioDecoderTest::networkMp3LengthIsItsFramesOnceTheBytesArrive()
+{
+    const QByteArray joined = joinedBehindAPicture();
+    QVERIFY(!joined.isEmpty());
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.file("joined.mp3", joined), nullptr);
+    QVERIFY(local);
+    const qint64 sound = qint64(decodeAll(*local).samples.size() / 2);
+
+    auto download = std::make_shared<RangedDownload::Shared>();
+    download->bytes = joined;
+    download->atHand = 64 * 1024;
+    QString error;
+    const std::unique_ptr<AudioDecoder> network = AudioDecoder::open(std::make_shared<RangedDownload>(download), &error);
+    QVERIFY2(network, qPrintable(error));
+    const std::optional<qint64> estimate = network->durationFrames();
+    QVERIFY2(estimate && *estimate - sound > 10 * 44100, "the bit rate no longer counts the picture in: no fault to show");
+    AudioBlock block;
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(network->read(block), AudioDecoder::ReadResult::Block);
+    QCOMPARE(network->durationFrames(), estimate);
+
+    download->atHand = joined.size();
+    for (int i = 0; i < 40 && network->durationFrames() == estimate; ++i)
+        QCOMPARE(network->read(block), AudioDecoder::ReadResult::Block);
+    QVERIFY(network->durationFrames());
+    QVERIFY2(std::abs(*network->durationFrames() - sound) <= 2205,
+             qPrintable(QStringLiteral("%1 s long for %2 s of sound").arg(*network->durationSeconds()).arg(double(sound) / 44100)));
 }
 
 void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive_data()

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -215,6 +216,7 @@ private slots:
     void frameIndexIsItsCountFromTheStart();
     void bitRatePlacesOnlyFramesOnItsGrid_data();
     void bitRatePlacesOnlyFramesOnItsGrid();
+    void wholeFileIsCounted_data();
     void wholeFileIsCounted();
     void framesCountedOnceAreNotCountedAgain();
 };
@@ -417,17 +419,30 @@ void Mp3FramesTest::bitRatePlacesOnlyFramesOnItsGrid()
         QVERIFY2(!guess, qPrintable(u"guessed %1"_s.arg(*guess)));
 }
 
+void Mp3FramesTest::wholeFileIsCounted_data()
+{
+    QTest::addColumn<qint64>("stretch");
+    QTest::addRow("at once") << std::numeric_limits<qint64>::max();
+    // As a streamed file is, between blocks: a stretch ending inside the tag, or at a frame.
+    QTest::addRow("in stretches of 16 KB") << qint64(16 * 1024);
+    QTest::addRow("in stretches of one byte") << qint64(1);
+}
+
 // The length of a file is its frames, those of a second file behind a tag full of header-shaped
-// bytes too; none while the end is not at hand.
+// bytes too; none while the end is not at hand. Counted a stretch at a time, the count is the same.
 void Mp3FramesTest::wholeFileIsCounted()
 {
+    QFETCH(qint64, stretch);
     const Layout layout = layoutWith(false, Between::RandomCoverTag, 0);
     const auto bytes = download(layout.bytes, layout.bytes.size() - 1);
     std::optional<Mp3FrameClock> clock = Mp3FrameClock::start(std::make_shared<DownloadedBytes>(bytes), layout.frames.constFirst());
     QVERIFY(clock);
-    QVERIFY(!clock->frameCount());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!clock->frameCount(stretch));
     bytes->atHand = layout.bytes.size();
-    const std::optional<Mp3FrameClock::Count> whole = clock->frameCount();
+    std::optional<Mp3FrameClock::Count> whole;
+    for (qint64 calls = 0; !whole && calls <= layout.bytes.size(); ++calls)
+        whole = clock->frameCount(stretch);
     QVERIFY(whole);
     QCOMPARE(whole->index, layout.frames.size());
     // Frames of 1152 samples at 44.1 kHz.

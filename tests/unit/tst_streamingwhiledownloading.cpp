@@ -215,6 +215,8 @@ private slots:
     void soundStartsLongBeforeTheDownloadEnds();
     void oggStartsBeforeItsEndArrivesAndLearnsItsLength_data();
     void oggStartsBeforeItsEndArrivesAndLearnsItsLength();
+    void joinedMp3LearnsTheLengthOfItsFramesOnceDownloaded_data();
+    void joinedMp3LearnsTheLengthOfItsFramesOnceDownloaded();
     void seekPastTheDownloadAsksForThatPlace_data();
     void seekPastTheDownloadAsksForThatPlace();
     void mp3SeekLandsWhereALocalSeekDoes_data();
@@ -351,6 +353,41 @@ void TestStreamingWhileDownloading::oggStartsBeforeItsEndArrivesAndLearnsItsLeng
     QVERIFY2(local, qPrintable(error));
     QCOMPARE(lengths.constFirst().constFirst().toDouble(), *local->durationSeconds());
     QCOMPARE(player.media.itemDuration(), local->durationSeconds());
+}
+
+void TestStreamingWhileDownloading::joinedMp3LearnsTheLengthOfItsFramesOnceDownloaded_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addRow("WebDAV") << Road::WebDAV;
+    QTest::addRow("plain address") << Road::Plain;
+}
+
+// A streamed MP3 opens with the length its bit rate gives, which takes the cover between two
+// joined files for sound; the progress bar never reached its end. Once the bytes are on disk the
+// player learns the length of the frames, the one a local file of the same bytes has.
+void TestStreamingWhileDownloading::joinedMp3LearnsTheLengthOfItsFramesOnceDownloaded()
+{
+    QFETCH(Road, road);
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(u"joined.mp3"_s), &error);
+    QVERIFY2(local, qPrintable(error));
+    const double sound = *local->durationSeconds();
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = road == Road::WebDAV;
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(u"joined.mp3"_s, road), road, folder.path());
+    Player player;
+    QSignalSpy lengths(&player.media, &MediaPlayer::itemDurationLoaded);
+    player.media.replaceCurrentItem(stream.source);
+    player.media.play();
+
+    QVERIFY(lengths.wait(60000));
+    QVERIFY2(lengths.constFirst().constFirst().toDouble() - sound > 10, "the bit rate no longer counts the cover in: no fault to show");
+    QTRY_VERIFY_WITH_TIMEOUT(lengths.size() >= 2, 60000);
+    const double learnt = lengths.constLast().constFirst().toDouble();
+    QVERIFY2(std::abs(learnt - sound) < 0.05, qPrintable(u"%1 s long for %2 s of sound"_s.arg(learnt).arg(sound)));
+    QCOMPARE(player.media.itemDuration(), std::optional<double>(learnt));
 }
 
 void TestStreamingWhileDownloading::seekPastTheDownloadAsksForThatPlace_data()

@@ -39,7 +39,9 @@ public:
 
     virtual AudioFormat format() const = 0;
     // Exact for local files (counted from the packets when the container only estimates it);
-    // the container's own figure for network input; nothing when neither is known.
+    // the container's own figure for network input, except that a network MP3's estimate (by the
+    // bit rate) becomes its counted frames' length once read() has counted them to the end of its
+    // bytes; nothing when neither is known.
     virtual std::optional<qint64> durationFrames() const = 0;
     std::optional<double> durationSeconds() const;
     virtual bool lengthComesLater() const = 0;

@@ -119,11 +119,16 @@ void PlaybackPipeline::learnLength()
         const std::optional<qint64> frames = AudioDecoder::measureDurationFrames(reader);
         if (!frames || *frames <= 0)
             return;
-        post([this, frames = *frames, sampleRate] {
-            m_durationFrames = frames;
-            m_knownDurationFrames.store(frames, std::memory_order_relaxed);
-            emit lengthLearned(double(frames) / sampleRate);
-        });
+        publishLength(*frames, sampleRate);
+    });
+}
+
+void PlaybackPipeline::publishLength(qint64 frames, int sampleRate)
+{
+    m_knownDurationFrames.store(frames, std::memory_order_relaxed);
+    post([this, frames, sampleRate] {
+        m_durationFrames = frames;
+        emit lengthLearned(double(frames) / sampleRate);
     });
 }
 
@@ -221,6 +226,9 @@ void PlaybackPipeline::run()
                 // The whole segment was heard that much off its place, not only what follows.
                 if (const qint64 late = decoder->takeLandingCorrection())
                     post([this, late] { m_segmentFrame += late; });
+                if (const qint64 frames = decoder->durationFrames().value_or(-1);
+                    frames > 0 && frames != m_knownDurationFrames.load(std::memory_order_relaxed))
+                    publishLength(frames, format.sampleRate);
                 if (m_processor)
                     m_processor->process(block);
                 pending = true;

@@ -51,7 +51,8 @@ public:
 signals:
     // durationSeconds is negative when the length is not known.
     void opened(double durationSeconds);
-    // The length of an item that opened without one.
+    // The length of an item that opened without one, or with an estimate its decoder corrected
+    // while reading (a streamed MP3 whose frames were counted once its bytes arrived).
     void lengthLearned(double durationSeconds);
     void failed(const QString &errorText);
     void seekFinished(quint64 serial, qint64 frame);
@@ -60,6 +61,8 @@ signals:
 private:
     void run();
     void learnLength();
+    // Any thread: the length is now known to be so many frames.
+    void publishLength(qint64 frames, int sampleRate);
     void post(std::function<void()> step);
     // The item frame that the ring position starts; set when the output opens and at each seek.
     // Without a ring position (the output is not open yet) the item stands at the frame.
@@ -82,7 +85,8 @@ private:
     std::atomic<qint64> m_seekTarget{0};
     std::atomic<quint64> m_seekSerial{0};
     std::atomic<bool> m_playing{false};
-    // The length in frames once known (-1 before), for the decode thread's seeks.
+    // The length in frames once known (-1 before), for the decode thread's seeks; stored by the
+    // thread that learns it.
     std::atomic<qint64> m_knownDurationFrames{-1};
     // Wakes the sleeping decode thread; only the main and the decode thread take it.
     std::mutex m_wakeMutex;
