@@ -46,6 +46,7 @@ bool PulseOutputDevices::start()
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return false;
+    pa_threaded_mainloop_set_name(m_loop, "output devices");
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Lyrabox");
     if (!m_context)
         return false;
