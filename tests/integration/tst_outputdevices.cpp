@@ -102,8 +102,8 @@ void TestOutputDevices::sessionLeavesQtsOwnConnectionUnstarted()
     const PrivateSoundServer::Selection selected = server.select();
 
     AudioSession session;
-    QVERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
     QVERIFY(!threadNamesOfThisProcess().contains(u"threaded-ml"_s));
+    QVERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
 }
 
 QTEST_GUILESS_MAIN(TestOutputDevices)
