@@ -1,25 +1,24 @@
 #include "platform/audio/AudioSession.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/audio/OutputDevices.h"
 
 AudioSession::AudioSession(QObject *parent)
     : QObject(parent)
-    , m_devices(new QMediaDevices(this))
+    , m_devices(OutputDevices::create(this))
 {
-    m_lastDefault = QMediaDevices::defaultAudioOutput().id();
+    m_lastDefault = m_devices->defaultId();
     m_deviceInUse = m_lastDefault;
-    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        m_available << device.id();
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &AudioSession::readDevices);
+    for (const OutputDevice &device : m_devices->outputs())
+        m_available << device.id;
+    connect(m_devices, &OutputDevices::changed, this, &AudioSession::readDevices);
 }
 
 void AudioSession::readDevices()
 {
     QList<QByteArray> ids;
-    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        ids << device.id();
-    updateOutputs(ids, QMediaDevices::defaultAudioOutput().id());
+    for (const OutputDevice &device : m_devices->outputs())
+        ids << device.id;
+    updateOutputs(ids, m_devices->defaultId());
 }
 
 void AudioSession::setChosenOutput(const QByteArray &deviceId)

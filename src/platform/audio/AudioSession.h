@@ -6,7 +6,7 @@
 #include <QList>
 #include <QObject>
 
-class QMediaDevices;
+class OutputDevices;
 
 // The desktop's counterpart of an audio session: it follows the list of output devices of the
 // sound server and reports a route change whenever it changes, saying whether the device that was
@@ -55,7 +55,7 @@ private:
     void readDevices();
     void settleDeviceInUse();
 
-    QMediaDevices *m_devices;
+    OutputDevices *m_devices;
     QByteArray m_deviceInUse;
     QByteArray m_chosen;
     QByteArray m_lastDefault;

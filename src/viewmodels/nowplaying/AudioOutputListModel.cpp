@@ -2,16 +2,15 @@
 
 #include "services/player/AudioPlayerService.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/audio/OutputDevices.h"
 
 #include <algorithm>
 
 AudioOutputListModel::AudioOutputListModel(QObject *parent)
     : AudioOutputListModel(AudioPlayerService::shared(), parent)
 {
-    m_devices = new QMediaDevices(this);
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, this, &AudioOutputListModel::readDevices);
+    m_devices = OutputDevices::create(this);
+    connect(m_devices, &OutputDevices::changed, this, &AudioOutputListModel::readDevices);
     readDevices();
 }
 
@@ -32,10 +31,12 @@ AudioOutputListModel::AudioOutputListModel(AudioPlayerService &player, QObject *
 
 void AudioOutputListModel::readDevices()
 {
+    if (!m_devices)
+        return;
     QList<Output> outputs;
-    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        outputs.append({device.id(), device.description()});
-    const QByteArray defaultId = QMediaDevices::defaultAudioOutput().id();
+    for (const OutputDevice &device : m_devices->outputs())
+        outputs.append({device.id, device.description});
+    const QByteArray defaultId = m_devices->defaultId();
     const auto same = [](const Output &a, const Output &b) { return a.id == b.id && a.name == b.name; };
     const auto isDefault = [&defaultId](const Output &output) { return output.id == defaultId; };
     const auto defaultOutput = std::find_if(outputs.cbegin(), outputs.cend(), isDefault);

@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AudioPlayerService;
-class QMediaDevices;
+class OutputDevices;
 
 // The output-device picker of the now-playing screen: the desktop's default output first, then
 // every output device the sound server offers, the one playback goes to marked. Choosing a row
@@ -40,8 +40,9 @@ public:
 
     void setOutputs(const QList<Output> &outputs, const QByteArray &defaultId);
     // Reads the sound server's devices again; the list changes only when they did. Qt's
-    // PulseAudio backend keeps its list current but does not say so when a device comes
-    // (headphones plugged in), so the menu calls this each time it opens.
+    // PulseAudio backend (used where no PulseAudio server answers) keeps its list current but
+    // does not say so when a device comes (headphones plugged in), so the menu calls this each
+    // time it opens.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void choose(int row);
 
@@ -57,7 +58,7 @@ private:
     int chosenRow() const;
 
     AudioPlayerService &m_player;
-    QMediaDevices *m_devices = nullptr;
+    OutputDevices *m_devices = nullptr;
     QList<Output> m_outputs;
     QString m_defaultName;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/audio/OutputDevices.h"
+
+#include <condition_variable>
+#include <mutex>
+
+struct pa_context;
+struct pa_server_info;
+struct pa_sink_info;
+struct pa_threaded_mainloop;
+
+// The sinks of a PulseAudio server (their names are the ids PulseAudioSink plays to) and its
+// default sink, read over a connection of its own and read again on every change of a sink or of
+// the server. The connection's thread only reads; the lists are handed over under a mutex.
+class PulseOutputDevices : public OutputDevices
+{
+public:
+    explicit PulseOutputDevices(QObject *parent = nullptr);
+    ~PulseOutputDevices() override;
+
+    // Connects and reads the lists once; false when no server answered with them within 2 s.
+    bool start();
+
+    QList<OutputDevice> outputs() const override;
+    QByteArray defaultId() const override;
+
+private:
+    // Connection's thread (its lock held).
+    void onContextState();
+    void read();
+    void readDone();
+    void takeServer(const pa_server_info *info);
+    void takeSink(const pa_sink_info *info);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    // Connection's thread: the read under way, and whether another change came meanwhile.
+    int m_pendingReplies = 0;
+    bool m_readAgain = false;
+    QList<OutputDevice> m_reading;
+    QByteArray m_readingDefault;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_firstRead;
+    // Guarded by m_mutex.
+    bool m_hasRead = false;
+    bool m_failed = false;
+    QList<OutputDevice> m_outputs;
+    QByteArray m_defaultId;
+};
