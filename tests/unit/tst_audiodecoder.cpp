@@ -183,6 +183,8 @@ private slots:
     void startsAtTheFirstRealSample();
     void followsFormatChangesMidStream_data();
     void followsFormatChangesMidStream();
+    void blocksAfterASeekAcrossARateChangeFollowOn_data();
+    void blocksAfterASeekAcrossARateChangeFollowOn();
     void networkMp3SeekLandsNearTheTime_data();
     void networkMp3SeekLandsNearTheTime();
     void mp3JoinedBehindAPictureKeepsItsTime_data();
@@ -416,6 +418,41 @@ void AudioDecoderTest::followsFormatChangesMidStream()
                                   samples.end() - announcedRate / 20 * 2);
     const double pitch = estimatePitch(tail, 2, announcedRate);
     QVERIFY2(std::abs(pitch - 660.0) < 8.0, qPrintable(QString::number(pitch)));
+}
+
+void AudioDecoderTest::blocksAfterASeekAcrossARateChangeFollowOn_data()
+{
+    QTest::addColumn<bool>("readToTheEndFirst");
+    QTest::addColumn<double>("seekSeconds");
+
+    QTest::addRow("into the 48 kHz part, from the start") << false << 0.8;
+    QTest::addRow("back into the 44.1 kHz part, from the end") << true << 0.2;
+}
+
+// The codec labels the first frame after a change of sample rate with the rate of the frame it
+// decoded before, so after a seek across the change that frame was resampled from the wrong rate:
+// too many or too few samples for its time, and the next block did not follow on from it (header-
+// shaped bytes of another rate in a damaged file made the gap seconds long).
+void AudioDecoderTest::blocksAfterASeekAcrossARateChangeFollowOn()
+{
+    QFETCH(bool, readToTheEndFirst);
+    QFETCH(double, seekSeconds);
+    QString error;
+    auto decoder = AudioDecoder::openFile(TaggedAudioFixtures::path("joined-44k-48k.mp3"), &error);
+    QVERIFY2(decoder, qPrintable(error));
+    AudioBlock block;
+    while (readToTheEndFirst && decoder->read(block) == AudioDecoder::ReadResult::Block) {
+    }
+    const qint64 target = qint64(seekSeconds * decoder->format().sampleRate);
+    QVERIFY(decoder->seek(target));
+    QCOMPARE(decoder->read(block), AudioDecoder::ReadResult::Block);
+    QCOMPARE(block.firstFrame, target);
+    for (int i = 0; i < 3; ++i) {
+        const qint64 end = block.firstFrame + block.frameCount();
+        QCOMPARE(decoder->read(block), AudioDecoder::ReadResult::Block);
+        // The resampler holds back a few samples when it converts the rate.
+        QVERIFY2(std::abs(block.firstFrame - end) <= 8, qPrintable(QStringLiteral("%1 after %2").arg(block.firstFrame).arg(end)));
+    }
 }
 
 void AudioDecoderTest::networkMp3SeekLandsNearTheTime_data()
