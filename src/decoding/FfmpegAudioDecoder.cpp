@@ -373,6 +373,22 @@ struct State
         heardFrame += block.frameCount();
     }
 
+    // The MPEG audio codec labels a frame with the rate of the frame it decoded before and takes
+    // the frame's own rate only once decoded: the first frame after a change of rate (joined
+    // files, a seek back across one, header-shaped bytes of another rate in a damaged file) would
+    // be resampled from the wrong rate and its time stretched. Its context holds the right one.
+    int frameSampleRate() const
+    {
+        switch (codecContext->codec_id) {
+        case AV_CODEC_ID_MP1:
+        case AV_CODEC_ID_MP2:
+        case AV_CODEC_ID_MP3:
+            return codecContext->sample_rate;
+        default:
+            return frame->sample_rate > 0 ? frame->sample_rate : codecContext->sample_rate;
+        }
+    }
+
     // Converts the decoded frame into the block; false when the whole frame lies before a seek
     // target and was dropped.
     bool convertFrame(AudioBlock &block)
@@ -381,7 +397,7 @@ struct State
         if (timestamp != AV_NOPTS_VALUE)
             nextFrame = toFrames(timestamp - startTime());
         const qint64 first = nextFrame;
-        const int sampleRate = frame->sample_rate > 0 ? frame->sample_rate : codecContext->sample_rate;
+        const int sampleRate = frameSampleRate();
         frame->sample_rate = sampleRate;
         if (!resamplerFits(*frame) && !buildResampler(frame->ch_layout, frame->format, sampleRate))
             return false;

@@ -176,6 +176,14 @@ void Mp3FastSeek::placeLater(const AVPacket &packet, const FoundFrame &found)
     m_unplaced.reset();
 }
 
+// A counted frame's own time; the demuxer steps its timestamps by the length of the frame it
+// started on, so past frames of another sample rate (joined files, header-shaped bytes of another
+// rate) only a count tells where a packet lies.
+int64_t Mp3FastSeek::timeOfPacket(const AVPacket &packet, const FoundFrame &found) const
+{
+    return found.count.is == Mp3FrameClock::Count::Is::Frame ? timeOf(found.count.time) : packet.dts + m_timestampShift;
+}
+
 // A landing placed far before its target (a table of contents' step, bytes that are no frames
 // before it) would have the decoder decode all the way there only to drop the sound: the packets
 // before the last few frames ahead of the target are passed over undecoded (those few fill the
@@ -183,7 +191,7 @@ void Mp3FastSeek::placeLater(const AVPacket &packet, const FoundFrame &found)
 int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 {
     const std::optional<int64_t> before = std::exchange(m_skipBefore, std::nullopt);
-    while (before && packet->dts != AV_NOPTS_VALUE && packet->dts + m_timestampShift < *before) {
+    while (before && packet->dts != AV_NOPTS_VALUE && timeOfPacket(*packet, *found) < *before) {
         av_packet_unref(packet);
         if (const int result = readFrame(packet, found); result < 0)
             return result;

@@ -70,6 +70,7 @@ private:
     int readFrame(AVPacket *packet, FoundFrame *found);
     std::optional<int64_t> placeLanding(const AVPacket &landed, const FoundFrame &found);
     void placeLater(const AVPacket &packet, const FoundFrame &found);
+    int64_t timeOfPacket(const AVPacket &packet, const FoundFrame &found) const;
     int skipToTarget(AVPacket *packet, FoundFrame *found);
     void retime(AVPacket *packet, const FoundFrame &found);
 

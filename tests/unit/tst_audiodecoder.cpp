@@ -183,6 +183,8 @@ private slots:
     void startsAtTheFirstRealSample();
     void followsFormatChangesMidStream_data();
     void followsFormatChangesMidStream();
+    void blocksAfterASeekAcrossARateChangeFollowOn_data();
+    void blocksAfterASeekAcrossARateChangeFollowOn();
     void networkMp3SeekLandsNearTheTime_data();
     void networkMp3SeekLandsNearTheTime();
     void mp3JoinedBehindAPictureKeepsItsTime_data();
@@ -416,6 +418,41 @@ void AudioDecoderTest::followsFormatChangesMidStream()
                                   samples.end() - announcedRate / 20 * 2);
     const double pitch = estimatePitch(tail, 2, announcedRate);
     QVERIFY2(std::abs(pitch - 660.0) < 8.0, qPrintable(QString::number(pitch)));
+}
+
+void AudioDecoderTest::blocksAfterASeekAcrossARateChangeFollowOn_data()
+{
+    QTest::addColumn<bool>("readToTheEndFirst");
+    QTest::addColumn<double>("seekSeconds");
+
+    QTest::addRow("into the 48 kHz part, from the start") << false << 0.8;
+    QTest::addRow("back into the 44.1 kHz part, from the end") << true << 0.2;
+}
+
+// The codec labels the first frame after a change of sample rate with the rate of the frame it
+// decoded before, so after a seek across the change that frame was resampled from the wrong rate:
+// too many or too few samples for its time, and the next block did not follow on from it (header-
+// shaped bytes of another rate in a damaged file made the gap seconds long).
+void AudioDecoderTest::blocksAfterASeekAcrossARateChangeFollowOn()
+{
+    QFETCH(bool, readToTheEndFirst);
+    QFETCH(double, seekSeconds);
+    QString error;
+    auto decoder = AudioDecoder::openFile(TaggedAudioFixtures::path("joined-44k-48k.mp3"), &error);
+    QVERIFY2(decoder, qPrintable(error));
+    AudioBlock block;
+    while (readToTheEndFirst && decoder->read(block) == AudioDecoder::ReadResult::Block) {
+    }
+    const qint64 target = qint64(seekSeconds * decoder->format().sampleRate);
+    QVERIFY(decoder->seek(target));
+    QCOMPARE(decoder->read(block), AudioDecoder::ReadResult::Block);
+    QCOMPARE(block.firstFrame, target);
+    for (int i = 0; i < 3; ++i) {
+        const qint64 end = block.firstFrame + block.frameCount();
+        QCOMPARE(decoder->read(block), AudioDecoder::ReadResult::Block);
+        // The resampler holds back a few samples when it converts the rate.
+        QVERIFY2(std::abs(block.firstFrame - end) <= 8, qPrintable(QStringLiteral("%1 after %2").arg(block.firstFrame).arg(end)));
+    }
 }
 
 void AudioDecoderTest::networkMp3SeekLandsNearTheTime_data()
@@ -704,6 +741,40 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
         "6u7vpH3hnbTfGNtr9ZZGkun2ahWFkYzYjP/zO5HLltM2Oz4B/wAAAAABAAAAAAAAAKR94Z203xjba5ZGkuk2Y29sb3L1Zm9y"
         "bWF0X3doaXRl//M7kY8NnJSTGaLq7u+kfeGdtN8Y221heF90c18yNTZjb2xvcvM7kW9jbKLLltM2Oz6RjNg7kdwbjz6SUuru"
         "76R9dXNl6fZqFYWRjNiM//M7kQ==");
+    QTest::addRow("MPEG 2 frames, then header-shaped bytes of another rate") << QByteArray::fromBase64(
+        "40jAAAAAABwAAAAASW5mmBkgwRg4YQw05aLwoo//dmF1h+xgt//jSMQ1R2syNAGfqAAE+q9uJDDNNRnzRRr/xnlVA8vKWKkm"
+        "yWLyV7bInJFWGf/zaMTSLJPeCZxLDXFCLTYbdSqMYmhIi7QLGEJih0ssmaaQoW0zaInEIBAdQgkK2mxU0VHOYmcDIQdCpmCM"
+        "kbUoSlsmGDjSOPK+m5ctFe3dWQEAPH3Cq5WpE0P7eZU3Re1pBRi4HwI1ipxI8Jj2QRnszHix00ReQIpUOkTCD4Zl3rMKNaz+"
+        "O1S0tZQUlzlWB1mMf1wddSNjILKlEogaRJxuKKlWbUNkwFoiTENX3eaWhNoGk0D2Ecpi48RiFoApGSFWDyZlUu8+cN2MHmlC"
+        "BQp7UEjLoCIC0v/zWMTqK8QWCPxJkagoq3DanjF5SqA/InMSNoFSQdVGhUPkBlfUG0ozxzvKJQKySeMWxUAxszRuJZNmELy5"
+        "06E4syKSJoqgt2MEbNFnooMp6hUXewBZIPNdqYuYR0d1tJxLFyvQVL41RRu4uqt95b3SV1hWxU8uTjKi3LPqcbJNrWl3QvVo"
+        "4nRUFJSkY25GbVRs7Otkmvf6HUCNVaNy97F/oQgWmMidRMfPoidHpIQkgqXb0/cjKpAqwkXQ//NYxOctRA4JtEpNHbEAqwuJ"
+        "izZNMTpBMRIERhYIIFywdagdbbkwmvAg5kCMGEAsnf72TJhBBCIiCBALJk7uzyZMgQIREECBAmTJp2eTJkyBAgQgwgQIEyZM"
+        "nZ5MmTIECCEQYQQJkwAASW5mbwAAAA8AAAAQAAATIAAeHi0tLS0tLTw8PDw8PEtLS0tLS1paWlpaWlppDv8AAGl4eHh4eHiH"
+        "h4eHh4eWlpaWlpaWpQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAP/jSMQAN2K2YAFbMAEt"
+        "OQoGCgNm9lDMwgCQQmOnJqrWb7EnIyJxb6bWomZiKPqsawBZQswXgTAZZFLcrdtrbX3fh+3onpgIACCDkyCGXevuzyZMgQIR"
+        "EECBAmTJp2eTJkyBAgQgwgQIEyZMnZ5MmTIECCEQYQQJkyd3dnpkCCERERBNO7u7u0IAAAAAw8PDw8AAAAAAw8PDw8AAAFVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVXXctZ/z//WH85zNWBkJGgaWSIGklGBikwAZpMwGZzoBhgigZMJZNHy"
+        "6YnjJJL+wGTCqBg0YAY5GwGOR8BgQRgYoFIGKBaACFgMPhwDDoeRRZSq9//AMjU2Y29sb3KgLgYDBoMAwWCgHAEDAwHAwIAw"
+        "t0BgEAA2a2/q//h0INwhaKJuC4YNVDGhq0TqOoUEO4ojK1aur1//5UQIs00kR1F1EY0miLCkiGjmiEpAhw3/40jEKiLgphwB"
+        "3wAAfHiDGMeQwyggccMUnCcDB0QdwwPsBrMA/AkzAvgG8wFIBdMAuACGpBZCUdpRZVI59eyetklo5nQfIuvRuRUcsPWQjvSq"
+        "VpOlG3uFXOuarzJixilLDiUSqIzENSv8NrWyespMQU1FMy4xMDCqqqqqqqqqqqqqqqqqqqqqqqqq7r//H9Zb7/3Mvw3jrwgA"
+        "wEBswlEwxWIkybKQz/QY1gX85ProxT4ihOs3+9zYThskxGsIyMHSA1x4FyIAGkwE0BuMBIATTAKwD5XF7up5MUPOfnE9LO2v"
+        "8pfe/1dosHi3LmUInNc4RM2a8c4akfYn5v5w7ZeLkaJTvomR/tCnkTHaf1pv8/UjeE94X9SG+qwRb8PzACj/40jElSobXhAA"
+        "78aFyegx1qEJfUAF2xcYFW1b/zI1NmNvbG9yMy4xMDBVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVe495l2vr+Y4cz/6nNYc5SmAAUGDYvmFRCA0"
+        "AqqqqqqqqqrKRDGfx8k9eDk5N5bGSzFrglYwqUF1MGMBPDAzAOwwJECpMBOAaDAJwFdYuv2J8rS+sa/hfvPXMr4iSQ+ZpVg5"
+        "4u7HZDQt39zMIXrlHOZevNn2K1GgNvKGXjfw7hm1rnfs7DiFpQQ5W6FT3lL2F57HSLyN3KoX5mZx71e6EdT/40jEoC0ERgwA"
+        "78aFCCy12rTLFMeRdNEhJTMHvj1/luRMQU1FMy4xMDBVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV67/or1rVpHwfBwimI4IGMQgmNRXmJ6jGHlKmAlkMxhQHsIYK"
+        "iNXCAJLMAwBIDAXQJswF8AvBwGwUATRMAotXPUu19rPjVmJtt9aoo2VTeli/Omtdrb22HHkEARD22aXorzL/40jEYh1ophwA"
+        "h35gp+40KVe4zXkHfPs9amTK1KMXkkpMQU1FMy4xMDCqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqrL/x32/l+G6nMP5Yt1v79IYBBqYRj0YtGOZZmsav8Ab2MSer04Y9IQ"
+        "Ln9f9fJxqgyaY0CD3GFnAQZgp4DqYCOBjmAUgWhgHgD6YBOA0KAbs5mK2T4Q5liXfdLo880bDnYYNCFU1cigplGu8wYctWKu"
+        "WPW0fpM2euZjgmbZ5P1WtvRYbpEz8aJAjPq0LQg79LcaEZHTRTXjZhdSEUgRluXWgt9HyIgr5JlbxqTkLFL/40jErjBsVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVeNmF1IRSBGWpw==");
 }
 
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
