@@ -107,6 +107,17 @@ bool listenAsNas(TestHttpServer &nas, TestCertificateAuthority &authority, bool 
     return nas.listenTls(authority.serverConfiguration());
 }
 
+// Saves the server's folder "/dav" as a configuration of the service and scans it to its end.
+bool scanTheNas(WebDAVService &service, const TestHttpServer &nas)
+{
+    const WebDAVConfig config(QUuid::createUuid(), u"家里"_s, nas.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
+    if (service.saveConfig(config, u"pw"_s))
+        return false;
+    bool scanned = false;
+    service.scanMusic(config, [&scanned] { scanned = true; });
+    return QTest::qWaitFor([&scanned] { return scanned; }, 20000);
+}
+
 } // namespace
 
 class TestDesktopProxy : public QObject
@@ -237,11 +248,7 @@ void TestDesktopProxy::listingAndPlaybackTakeTheSameRoad()
     const auto defaults = home.openDefaults();
     QHash<QString, QString> keychain;
     WebDAVService service(WebDAVService::Dependencies{defaults.get(), memoryKeychain(keychain)});
-    const WebDAVConfig config(QUuid::createUuid(), u"家里"_s, nas.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
-    QVERIFY(!service.saveConfig(config, u"pw"_s));
-    bool scanned = false;
-    service.scanMusic(config, [&scanned] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&scanned] { return scanned; }, 20000));
+    QVERIFY(scanTheNas(service, nas));
     QCOMPARE(service.error(), std::nullopt);
     QCOMPARE(service.webDAVSongs().size(), 1);
     const qsizetype listingRequests = proxy.requests().size();
@@ -313,11 +320,7 @@ void TestDesktopProxy::failingProxyIsNamedByTheListing()
     const auto defaults = home.openDefaults();
     QHash<QString, QString> keychain;
     WebDAVService service(WebDAVService::Dependencies{defaults.get(), memoryKeychain(keychain)});
-    const WebDAVConfig config(QUuid::createUuid(), u"家里"_s, nas.baseUrl().toString(), std::nullopt, u"用户"_s, u"/dav"_s);
-    QVERIFY(!service.saveConfig(config, u"pw"_s));
-    bool scanned = false;
-    service.scanMusic(config, [&scanned] { scanned = true; });
-    QVERIFY(QTest::qWaitFor([&scanned] { return scanned; }, 20000));
+    QVERIFY(scanTheNas(service, nas));
     QCOMPARE(service.error().value_or(u"(none)"_s), error);
     QCOMPARE(proxy.requests().size(), refusal.isEmpty() ? 0 : 1);
     QCOMPARE(nas.requests().size(), 0);
