@@ -80,6 +80,8 @@ private slots:
 private:
     QQuickItem *item(const QString &objectName) const;
     void click(const QString &objectName);
+    // Opens the equalizer sheet from the more-options menu and switches the equalizer on.
+    void openTheEqualizerSwitchedOn();
     void open();
     void close();
     void shoot(const QString &name);
@@ -139,6 +141,16 @@ QQuickItem *TestNowPlayingScreen::item(const QString &objectName) const
 void TestNowPlayingScreen::click(const QString &objectName)
 {
     QVERIFY2(ScreenDriver(m_window).click(objectName), qPrintable(objectName));
+}
+
+void TestNowPlayingScreen::openTheEqualizerSwitchedOn()
+{
+    click(u"moreOptionsButton"_s);
+    click(u"equalizerOption"_s);
+    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
+    if (!EqualizerService::shared().isEnabled())
+        click(u"equalizerSwitch"_s);
+    QTRY_VERIFY(EqualizerService::shared().isEnabled());
 }
 
 NowPlayingViewModel *TestNowPlayingScreen::viewModel() const
@@ -468,12 +480,7 @@ void TestNowPlayingScreen::sleepTimerPausesThePlayer()
 void TestNowPlayingScreen::equalizerScreenMovesABand()
 {
     EqualizerService &equalizer = EqualizerService::shared();
-    click(u"moreOptionsButton"_s);
-    click(u"equalizerOption"_s);
-    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
-    if (!equalizer.isEnabled())
-        click(u"equalizerSwitch"_s);
-    QTRY_VERIFY(equalizer.isEnabled());
+    openTheEqualizerSwitchedOn();
 
     QQuickItem *band = nullptr;
     QQuickItem *preamp = nullptr;
@@ -509,12 +516,7 @@ void TestNowPlayingScreen::equalizerScreenMovesABand()
 void TestNowPlayingScreen::equalizerPreampShowsItsValue()
 {
     EqualizerService &equalizer = EqualizerService::shared();
-    click(u"moreOptionsButton"_s);
-    click(u"equalizerOption"_s);
-    QTRY_VERIFY(sheet(u"equalizerSheet"_s)->property("opened").toBool());
-    if (!equalizer.isEnabled())
-        click(u"equalizerSwitch"_s);
-    QTRY_VERIFY(equalizer.isEnabled());
+    openTheEqualizerSwitchedOn();
     equalizer.setPreampGain(0);
     QQuickItem *preamp = nullptr;
     QQuickItem *value = nullptr;
