@@ -130,6 +130,36 @@ private:
     QString m_module;
 };
 
+// A player with a home, settings and an equalizer of its own, playing through the outputs the
+// factory makes, by the equalizer's road when asked.
+class PlayerOnItsOwnHome
+{
+public:
+    PlayerOnItsOwnHome(const MediaPlayer::SinkFactory &factory, bool throughEqualizer)
+        : m_defaults(m_home.openDefaults())
+        , m_equalizer(*m_defaults, factory)
+    {
+        m_equalizer.setIsEnabled(throughEqualizer);
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = m_defaults.get();
+        dependencies.network = &m_network;
+        dependencies.artworkCacheDirectory = m_home.filePath(QStringLiteral("covers"));
+        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+        dependencies.sinkFactory = factory;
+        dependencies.equalizer = &m_equalizer;
+        m_player = std::make_unique<AudioPlayerService>(dependencies);
+    }
+
+    AudioPlayerService &player() { return *m_player; }
+
+private:
+    TestHome m_home;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    QNetworkAccessManager m_network;
+    EqualizerService m_equalizer;
+    std::unique_ptr<AudioPlayerService> m_player;
+};
+
 } // namespace
 
 // The real output path end to end, through each output that plays to a sound server: decoder,
@@ -515,20 +545,8 @@ void AudioOutputTest::playbackMovesToTheChosenOutput()
     OwnNullSink second;
     QVERIFY2(first.loaded() && second.loaded(), "pactl could not add a null sink");
     QTRY_VERIFY(hasOutput(first.name().toUtf8()) && hasOutput(second.name().toUtf8()));
-    TestHome home;
-    auto defaults = home.openDefaults();
-    QNetworkAccessManager network;
-    const MediaPlayer::SinkFactory factory = [sink] { return makeSink(sink, {}); };
-    EqualizerService equalizer(*defaults, factory);
-    equalizer.setIsEnabled(throughEqualizer);
-    AudioPlayerService::Dependencies dependencies;
-    dependencies.defaults = defaults.get();
-    dependencies.network = &network;
-    dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
-    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    dependencies.sinkFactory = factory;
-    dependencies.equalizer = &equalizer;
-    AudioPlayerService player(dependencies);
+    PlayerOnItsOwnHome own([sink] { return makeSink(sink, {}); }, throughEqualizer);
+    AudioPlayerService &player = own.player();
     // Chosen before anything played: the output, once made, opens there.
     player.setOutputDevice(first.name().toUtf8());
     player.playSong(Song(Song::Source::Imported, QStringLiteral("move"), QStringLiteral("换个设备"), QStringLiteral("发生器"), QStringLiteral("合成"),
@@ -603,20 +621,8 @@ void AudioOutputTest::callPausesTheMusicUntilItEnds()
     QVERIFY(recording.started());
     QTRY_VERIFY_WITH_TIMEOUT(recording.recordedFrames() > kRate / 10, 10000);
 
-    TestHome home;
-    auto defaults = home.openDefaults();
-    QNetworkAccessManager network;
-    const MediaPlayer::SinkFactory factory = [] { return makeSink(QStringLiteral("PulseAudioSink"), {}); };
-    EqualizerService equalizer(*defaults, factory);
-    equalizer.setIsEnabled(throughEqualizer);
-    AudioPlayerService::Dependencies dependencies;
-    dependencies.defaults = defaults.get();
-    dependencies.network = &network;
-    dependencies.artworkCacheDirectory = home.filePath(QStringLiteral("covers"));
-    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    dependencies.sinkFactory = factory;
-    dependencies.equalizer = &equalizer;
-    AudioPlayerService player(dependencies);
+    PlayerOnItsOwnHome own([] { return makeSink(QStringLiteral("PulseAudioSink"), {}); }, throughEqualizer);
+    AudioPlayerService &player = own.player();
     MprisService mpris(player.nowPlayingCenter());
     const Song song(Song::Source::Imported, QStringLiteral("music"), QStringLiteral("电话响了"), QStringLiteral("发生器"),
                     QStringLiteral("合成"), QStringLiteral("album_c"), 30.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
