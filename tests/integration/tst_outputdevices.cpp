@@ -52,6 +52,7 @@ private slots:
     void followsTheServersSinksAndItsDefault();
     void noServerMeansNoList();
     void sessionLeavesQtsOwnConnectionUnstarted();
+    void privateServersRunSideBySide();
 };
 
 void TestOutputDevices::followsTheServersSinksAndItsDefault()
@@ -104,6 +105,17 @@ void TestOutputDevices::sessionLeavesQtsOwnConnectionUnstarted()
     AudioSession session;
     QVERIFY(!threadNamesOfThisProcess().contains(u"threaded-ml"_s));
     QVERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
+}
+
+// Tests run in parallel, each with servers of its own; with a display about, a server off the session
+// bus would find one of the display's own and claim a name there that only one server can hold.
+void TestOutputDevices::privateServersRunSideBySide()
+{
+    PrivateSoundServer first;
+    QTRY_VERIFY_WITH_TIMEOUT(first.answers(), 20000);
+    PrivateSoundServer second;
+    QTRY_VERIFY_WITH_TIMEOUT(second.answers(), 20000);
+    QVERIFY(first.answers());
 }
 
 QTEST_GUILESS_MAIN(TestOutputDevices)

@@ -13,12 +13,15 @@ void PrivateSoundServer::start()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    // Off the session bus, whose PulseAudio name the session's own server holds.
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // Off every bus: the session's own server holds PulseAudio's name on the session bus, and without
+    // an address libdbus would start one for the display, shared by every private server of the run.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + m_runtime.filePath(QStringLiteral("no-bus")));
     m_server.setProcessEnvironment(environment);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--log-level=error"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1")
                         .arg(m_runtime.filePath(QStringLiteral("native"))),
