@@ -50,6 +50,7 @@ class TestOutputDevices : public QObject
 
 private slots:
     void followsTheServersSinksAndItsDefault();
+    void followsTheServerThroughARestart();
     void noServerMeansNoList();
     void sessionLeavesQtsOwnConnectionUnstarted();
     void privateServersRunSideBySide();
@@ -81,6 +82,23 @@ void TestOutputDevices::followsTheServersSinksAndItsDefault()
     QTRY_VERIFY(!lists(devices, {"headphones", u"Headphones"_s}));
     QTRY_VERIFY(!changes.isEmpty());
     QCOMPARE(devices.defaultId(), QByteArray("private_null"));
+}
+
+// A server restarted (after a crash, say) has its sinks followed again.
+void TestOutputDevices::followsTheServerThroughARestart()
+{
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    PulseOutputDevices devices;
+    QVERIFY(devices.start());
+
+    server.kill();
+    server.start();
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    QVERIFY(pactl({u"load-module"_s, u"module-null-sink"_s, u"sink_name=headphones"_s,
+                   u"sink_properties=device.description=Headphones"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(lists(devices, {"headphones", u"Headphones"_s}), 5000);
 }
 
 // A socket nobody listens on: the connection is refused at once.

@@ -21,8 +21,8 @@ public:
     bool answers() const;
     // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
     void hang();
-    // Kills the server as a crash would (SIGKILL: its streams end, its socket stays behind, dead),
-    // and starts it again on the same address.
+    // Kills the server as a crash would (SIGKILL: its streams end, its socket stays behind, dead);
+    // start() brings it back on the same address.
     void kill();
     void start();
 

@@ -4,6 +4,7 @@
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 #include <chrono>
 
@@ -29,13 +30,11 @@ PulseOutputDevices::~PulseOutputDevices()
     if (!m_loop)
         return;
     pa_threaded_mainloop_lock(m_loop);
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-        m_context = nullptr;
+    if (m_reconnect) {
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+        api->time_free(m_reconnect);
     }
+    dropContext();
     pa_threaded_mainloop_unlock(m_loop);
     pa_threaded_mainloop_stop(m_loop);
     pa_threaded_mainloop_free(m_loop);
@@ -47,6 +46,15 @@ bool PulseOutputDevices::start()
     if (!m_loop)
         return false;
     pa_threaded_mainloop_set_name(m_loop, "output devices");
+    if (!connectContext() || pa_threaded_mainloop_start(m_loop) < 0)
+        return false;
+    std::unique_lock lock(m_mutex);
+    m_firstRead.wait_for(lock, kReadyWithin, [this] { return m_hasRead || m_failed; });
+    return m_hasRead;
+}
+
+bool PulseOutputDevices::connectContext()
+{
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Lyrabox");
     if (!m_context)
         return false;
@@ -56,12 +64,45 @@ bool PulseOutputDevices::start()
         m_context, [](pa_context *, pa_subscription_event_type_t, uint32_t, void *devices) { self(devices)->read(); },
         this);
     // No autospawn: starting a server would wait for it on the main thread.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(m_loop) < 0)
-        return false;
-    std::unique_lock lock(m_mutex);
-    m_firstRead.wait_for(lock, kReadyWithin, [this] { return m_hasRead || m_failed; });
-    return m_hasRead;
+    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+// A dropped connection cancels its operations without calling them back: the read under way ends
+// with it.
+void PulseOutputDevices::dropContext()
+{
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+    m_pendingReplies = 0;
+    m_readAgain = false;
+}
+
+void PulseOutputDevices::reconnectLater()
+{
+    timeval at;
+    pa_gettimeofday(&at);
+    pa_timeval_add(&at, pa_usec_t(std::chrono::microseconds(m_backoff.next()).count()));
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+    if (m_reconnect) {
+        api->time_restart(m_reconnect, &at);
+        return;
+    }
+    m_reconnect = api->time_new(
+        api, &at, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *devices) { self(devices)->reconnect(); },
+        this);
+}
+
+// The failed connection is let go here, outside its own callbacks.
+void PulseOutputDevices::reconnect()
+{
+    dropContext();
+    if (!connectContext())
+        reconnectLater();
 }
 
 QList<OutputDevice> PulseOutputDevices::outputs() const
@@ -76,21 +117,28 @@ QByteArray PulseOutputDevices::defaultId() const
     return m_defaultId;
 }
 
-// A server that goes away later leaves the last lists standing.
+// Before the first read a failure ends start(); after it the lists stand while the server is
+// tried again.
 void PulseOutputDevices::onContextState()
 {
     const pa_context_state_t state = pa_context_get_state(m_context);
     if (state == PA_CONTEXT_READY) {
+        m_backoff.reset();
         pa_operation_unref(pa_context_subscribe(
             m_context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
             nullptr));
         read();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        bool hadRead = false;
         {
             const std::lock_guard lock(m_mutex);
-            m_failed = true;
+            hadRead = m_hasRead;
+            m_failed = !hadRead;
         }
-        m_firstRead.notify_all();
+        if (hadRead)
+            reconnectLater();
+        else
+            m_firstRead.notify_all();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/OutputDevices.h"
+#include "platform/audio/ReconnectBackoff.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -9,10 +10,13 @@ struct pa_context;
 struct pa_server_info;
 struct pa_sink_info;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 // The sinks of a PulseAudio server (their names are the ids PulseAudioSink plays to) and its
 // default sink, read over a connection of its own and read again on every change of a sink or of
-// the server. The connection's thread only reads; the lists are handed over under a mutex.
+// the server. A server that goes away leaves the last lists standing while the connection is tried
+// again (ReconnectBackoff); once it answers, its lists are read afresh. The connection's thread
+// only reads; the lists are handed over under a mutex.
 class PulseOutputDevices : public OutputDevices
 {
 public:
@@ -26,7 +30,11 @@ public:
     QByteArray defaultId() const override;
 
 private:
-    // Connection's thread (its lock held).
+    // Connection's thread (its lock held), or before that thread starts.
+    bool connectContext();
+    void dropContext();
+    void reconnectLater();
+    void reconnect();
     void onContextState();
     void read();
     void readDone();
@@ -35,6 +43,8 @@ private:
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
+    pa_time_event *m_reconnect = nullptr;
+    ReconnectBackoff m_backoff;
     // Connection's thread: the read under way, and whether another change came meanwhile.
     int m_pendingReplies = 0;
     bool m_readAgain = false;
