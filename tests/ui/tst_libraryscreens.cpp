@@ -63,6 +63,7 @@ private slots:
     void rowMenuActs();
     void playlistSubmenuOpensBesideTheMenu_data();
     void playlistSubmenuOpensBesideTheMenu();
+    void escClosesTheMenuFromItsSubmenu();
     void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
@@ -76,6 +77,9 @@ private:
     bool shown(const QString &objectName) const { return m_driver->shown(objectName); }
     void click(const QString &objectName);
     void waitForStillStack();
+    // Opens the menu of the second song row where it is right-clicked (a share of its width), then
+    // the submenu of 添加到歌单, which lists kSubmenuPlaylist.
+    void openPlaylistSubmenu(double across);
     // Clicks the segment of a picker.
     void pick(const QString &pickerName, int segment, int segments);
     // Of a page at rest, not half slid in.
@@ -96,6 +100,8 @@ private:
 };
 
 namespace {
+
+const QString kSubmenuPlaylist = QStringLiteral("旁边");
 
 QStringList titles(const QList<Song> &songs)
 {
@@ -385,30 +391,48 @@ void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu_data()
     QTest::addRow("near the right edge") << 0.95;
 }
 
-// Wherever on the row the menu is asked for, 添加到歌单 opens its submenu beside the menu, never
-// over its own entry, even where the window has room on neither side of where the menu opened.
-void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu()
+void TestLibraryScreens::openPlaylistSubmenu(double across)
 {
-    QFETCH(double, across);
-    const QString playlistName = u"旁边"_s;
     PlaylistService &playlists = PlaylistService::shared();
     if (std::none_of(playlists.playlists().cbegin(), playlists.playlists().cend(),
-                     [&](const Playlist &each) { return each.name() == playlistName; }))
-        playlists.createPlaylist(playlistName);
+                     [](const Playlist &each) { return each.name() == kSubmenuPlaylist; }))
+        playlists.createPlaylist(kSubmenuPlaylist);
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = item(u"songRow1"_s)) && row->isVisible());
     waitForStillStack();
     QTest::mouseClick(m_window, Qt::RightButton, {},
                       row->mapToScene(QPointF(row->width() * across, row->height() / 2)).toPoint());
-    const auto closeMenus = qScopeGuard([this] {
-        QTest::keyClick(m_window, Qt::Key_Escape);
-        QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
-    });
     QTRY_VERIFY(shown(u"playlistSubmenuItem"_s));
     QVERIFY(m_driver->waitUntilStill(item(u"playlistSubmenuItem"_s)));
     click(u"playlistSubmenuItem"_s);
-    QVERIFY(SongRowMenu::opensBesideItsEntry(*m_driver, u"playlistMenuItem_"_s + playlistName));
+}
+
+// Wherever on the row the menu is asked for, 添加到歌单 opens its submenu beside the menu, never
+// over its own entry, even where the window has room on neither side of where the menu opened.
+void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu()
+{
+    QFETCH(double, across);
+    const auto closeMenus = qScopeGuard([this] {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
+    });
+    openPlaylistSubmenu(across);
+    QVERIFY(SongRowMenu::opensBesideItsEntry(*m_driver, u"playlistMenuItem_"_s + kSubmenuPlaylist));
+}
+
+// The pointer still rests on 添加到歌单 when Esc is pressed in its submenu: a submenu closed alone
+// would open again under it, so Esc closes the whole menu.
+void TestLibraryScreens::escClosesTheMenuFromItsSubmenu()
+{
+    openPlaylistSubmenu(0.33);
+    const QString submenuEntry = u"playlistMenuItem_"_s + kSubmenuPlaylist;
+    QTRY_VERIFY(shown(submenuEntry));
+    QVERIFY(m_driver->waitUntilStill(item(submenuEntry)));
+    QObject *menu = item(u"favoriteMenuItem"_s)->property("menu").value<QObject *>();
+    QObject *submenu = item(submenuEntry)->property("menu").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QVERIFY(!submenu->property("visible").toBool());
 }
 
 void TestLibraryScreens::rowMenuActs_data()

@@ -339,9 +339,8 @@ void TestPointerReach::sweepLibraryPages()
     QTRY_COMPARE(openPopupItems(m_window).size(), 2);
     waitForPopupsAtRest();
     sweep(u"song row menu with its playlists"_s);
-    // Esc with a submenu open goes to neither; a click elsewhere dismisses both, as this does.
-    const QList<QQuickItem *> menus = openPopupItems(m_window);
-    QVERIFY(QMetaObject::invokeMethod(menus.constFirst()->parent(), "dismiss"));
+    // Esc in the submenu closes both menus.
+    QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(openPopupItems(m_window).isEmpty());
 
     // Choosing songs: the selection bar, then the playlists to add them to.

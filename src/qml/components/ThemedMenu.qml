@@ -60,6 +60,9 @@ T.Menu {
         interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > menu.height : false
         clip: true
         currentIndex: menu.currentIndex
+        // Esc closes the menu with every menu it opened from: a submenu closed alone would open
+        // again at once under the pointer, which still rests on its entry.
+        Keys.onEscapePressed: menu.dismiss()
     }
 
     background: Rectangle {
