@@ -51,7 +51,10 @@ using namespace Qt::Literals::StringLiterals;
 // through (tests/support/ControlSweep.h); a control never brought into view fails as well. Lists
 // are looked at with rows in them: imported songs (one swiped open), playlists, a Navidrome test
 // server's songs, search results and charts; the announcement and update pop-ups come from an
-// HTTPS test backend. All findings of a theme are reported together, and each screen says how
+// HTTPS test backend. The questions before songs picked together go are asked with rows picked by
+// a click, and the alerts that only a refusal or a failure raises are brought about as a user meets
+// them (a picked file that is no picture, a cache folder that is a link, settings whose folder is a
+// file). All findings of a theme are reported together, and each screen says how
 // many controls it had. A QML warning on the way fails the theme too.
 class TestPointerReach : public QObject
 {
@@ -82,6 +85,14 @@ private:
     void closePopups();
     // Opens a pop-up with the click (a right click for a row's menu), sweeps it and closes it.
     void sweepPopup(const QString &opener, const QString &where, Qt::MouseButton button = Qt::LeftButton);
+    // The alert is opening or open: once it is at rest, sweeps it alone (a sheet it opened over
+    // lies in its shade), then answers it with its own button.
+    void sweepAlert(const QString &alertName, const QString &where, const QString &button);
+    // Presses the button of the alert, open or opening, and waits for it to close.
+    void answerAlert(const QString &alertName, const QString &button);
+    // In the playlist shown, picks the rows with the multi-select switch and a click on each, sweeps
+    // the page, then the question before the picked songs go, answered 取消.
+    void sweepPlaylistSelection(const QStringList &rows, const QString &where);
     void sweepTabs();
     void sweepLibraryPages();
     void sweepPlaylistPages();
@@ -89,6 +100,8 @@ private:
     void sweepCloudServers();
     void sweepSearch();
     void sweepSettingsPages();
+    // What only a refusal or a failure raises on the settings screens.
+    void sweepSettingsRefusals();
     // The background styles whose rows open the colour sheet and the picture pickers; a picked
     // picture goes through the cropper.
     void sweepBackgroundStyles();
@@ -107,6 +120,7 @@ private:
     std::unique_ptr<TestBackend> m_backend;
     std::unique_ptr<SubsonicTestServer> m_subsonic;
     QString m_picture; // a picture file a picker may choose
+    QString m_notAPicture; // a file a picker may choose that holds no picture
     int m_popupRound = 0; // new announcement ids and versions each time
     std::unique_ptr<OnlineApiTestServer> m_server;
     std::unique_ptr<ScreenTestApp> m_app;
@@ -130,6 +144,49 @@ QList<QQuickItem *> openPopupItems(QQuickWindow *window)
                     found.append(popupItem);
     return found;
 }
+
+// The item on screen of the pop-up, open, else none.
+QQuickItem *openPopupItem(QQuickWindow *window, const QObject *popup)
+{
+    const QList<QQuickItem *> popups = openPopupItems(window);
+    const auto shown = std::ranges::find(popups, popup, &QQuickItem::parent);
+    return shown != popups.end() ? *shown : nullptr;
+}
+
+// While it lives, something else stands where a folder of the program's was: a link to the folder,
+// which is moved beside it, or a plain file, in whose place no folder can be made. The folder comes
+// back afterwards with everything in it.
+class FolderStandIn
+{
+public:
+    enum Kind { LinkToFolder, PlainFile };
+
+    FolderStandIn(const QString &folder, Kind kind) : m_folder(QDir::cleanPath(folder)), m_aside(m_folder + u"-aside"_s)
+    {
+        if (!QDir().mkpath(m_folder) || !QDir().rename(m_folder, m_aside))
+            return;
+        if (kind == LinkToFolder) {
+            m_inPlace = QFile::link(m_aside, m_folder);
+        } else {
+            QFile file(m_folder);
+            m_inPlace = file.open(QIODevice::WriteOnly);
+        }
+    }
+    ~FolderStandIn()
+    {
+        QFile::remove(m_folder);
+        QDir().rename(m_aside, m_folder);
+    }
+    FolderStandIn(const FolderStandIn &) = delete;
+    FolderStandIn &operator=(const FolderStandIn &) = delete;
+
+    bool isInPlace() const { return m_inPlace; }
+
+private:
+    QString m_folder;
+    QString m_aside;
+    bool m_inPlace = false;
+};
 
 QJsonObject release(const QString &version, bool forced)
 {
@@ -181,6 +238,11 @@ void TestPointerReach::initTestCase()
     QVERIFY(picture.open(QIODevice::WriteOnly));
     picture.write(TestPictures::png(QSize(480, 320), QColor(u"#3a7bd5"_s)));
     QVERIFY(picture.commit());
+    m_notAPicture = m_app->home().filePath(u"相册/坏图.png"_s);
+    QSaveFile notAPicture(m_notAPicture);
+    QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+    notAPicture.write("这不是图片");
+    QVERIFY(notAPicture.commit());
     QVERIFY(ImportedLibraryFixture::write(AppPaths::documentsDirectory(), AppPaths::applicationSupportDirectory(),
                                           ImportedLibraryFixture::generated(6)));
     failOnQmlWarnings();
@@ -291,6 +353,26 @@ void TestPointerReach::sweepPopup(const QString &opener, const QString &where, Q
     closePopups();
 }
 
+void TestPointerReach::sweepAlert(const QString &alertName, const QString &where, const QString &button)
+{
+    QTRY_VERIFY2(m_driver->popupOpen(alertName), qPrintable(alertName));
+    waitForPopupsAtRest();
+    QQuickItem *shown = openPopupItem(m_window, m_driver->object(alertName));
+    QVERIFY2(shown, qPrintable(alertName));
+    sweep(where, shown);
+    answerAlert(alertName, button);
+}
+
+void TestPointerReach::answerAlert(const QString &alertName, const QString &button)
+{
+    QTRY_VERIFY2(m_driver->popupOpen(alertName), qPrintable(alertName));
+    waitForPopupsAtRest();
+    QQuickItem *shown = openPopupItem(m_window, m_driver->object(alertName));
+    QQuickItem *answer = shown ? QuickItemSearch::find(shown, button) : nullptr;
+    QVERIFY2(answer && m_driver->click(answer), qPrintable(alertName + u": "_s + button));
+    QTRY_VERIFY2(!m_driver->popupOpen(alertName), qPrintable(alertName));
+}
+
 void TestPointerReach::swipeOpen(QQuickItem *row)
 {
     const qreal y = row->height() / 2;
@@ -377,6 +459,19 @@ void TestPointerReach::sweepLibraryPages()
     waitForPopupsAtRest();
     sweep(u"import folder info"_s);
     closePopups();
+    // Several songs picked in the editing mode and deleted together.
+    click(u"addMenuButton"_s);
+    waitForPopupsAtRest();
+    click(u"batchDeleteMenuItem"_s);
+    QTRY_VERIFY(m_driver->shown(u"cancelEditButton"_s));
+    for (const Song &song : LocalMusicImportService::shared().importedSongs().mid(1, 2))
+        click(u"importedSongRow_"_s + song.title());
+    QTRY_COMPARE(item(u"batchDeleteButton"_s)->property("text").toString(), u"删除(2)"_s);
+    sweepStill(u"batchDeleteButton"_s, u"imported songs picked"_s);
+    click(u"batchDeleteButton"_s);
+    sweepAlert(u"batchDeleteAlert"_s, u"delete picked imported songs alert"_s, u"alertCancelButton"_s);
+    click(u"cancelEditButton"_s);
+    QTRY_VERIFY(m_driver->shown(u"addMenuButton"_s));
     back(u"libraryStack"_s);
 
     // The category picker's segments: songs, albums, artists.
@@ -411,10 +506,20 @@ void TestPointerReach::sweepPlaylistPages()
     waitForPopupsAtRest();
     sweep(u"rename playlist"_s);
     closePopups();
+    // A file that is no picture, picked for the cover: the alert says so.
+    click(u"playlistMenuButton"_s);
+    waitForPopupsAtRest();
+    click(u"coverMenuItem"_s);
+    QVERIFY(m_driver->answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(m_notAPicture)));
+    sweepAlert(u"coverErrorAlert"_s, u"cover error alert"_s, u"alertConfirmButton"_s);
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
+    sweepPlaylistSelection({u"playlistSongRow_"_s + songs.at(0).title(), u"playlistSongRow_"_s + songs.at(2).title()},
+                           u"playlist"_s);
     back(u"playlistsStack"_s);
     click(u"playlistRow_在线"_s);
     QTRY_VERIFY(m_driver->shown(u"playlistOnlineRow_晴天"_s));
     sweepPage(u"playlistsStack"_s, u"online playlist"_s);
+    sweepPlaylistSelection({u"playlistOnlineRow_晴天"_s, u"playlistOnlineRow_稻香"_s}, u"online playlist"_s);
     back(u"playlistsStack"_s);
     sweepPopup(u"createPlaylistButton"_s, u"new playlist"_s);
     sweepPopup(u"playlistRow_夜路"_s, u"playlist row menu"_s, Qt::RightButton);
@@ -425,6 +530,21 @@ void TestPointerReach::sweepPlaylistPages()
     waitForPopupsAtRest();
     sweep(u"delete playlist alert"_s);
     closePopups();
+}
+
+void TestPointerReach::sweepPlaylistSelection(const QStringList &rows, const QString &where)
+{
+    click(u"multiSelectSwitch"_s);
+    QTRY_VERIFY(m_driver->shown(u"deleteSelectedButton"_s));
+    for (const QString &row : rows)
+        click(row);
+    QTRY_COMPARE(item(u"selectedCountText"_s)->property("text").toString(), u"已选 %1 首"_s.arg(rows.size()));
+    QTRY_VERIFY(item(u"deleteSelectedButton"_s)->isEnabled());
+    sweepPage(u"playlistsStack"_s, where + u" songs picked"_s);
+    click(u"deleteSelectedButton"_s);
+    sweepAlert(u"deleteSelectedAlert"_s, where + u" delete picked songs alert"_s, u"alertCancelButton"_s);
+    click(u"multiSelectSwitch"_s);
+    QTRY_VERIFY(!m_driver->shown(u"deleteSelectedButton"_s));
 }
 
 void TestPointerReach::sweepCloudForms()
@@ -586,6 +706,56 @@ void TestPointerReach::sweepSettingsPages()
         sweepPopup(row, row);
 }
 
+// Each refusal brought about as a user meets it: a cache folder that is a link elsewhere is not
+// emptied, settings cannot be saved while a file stands where their folder goes, and an address
+// that is no web address is not taken; then the question before the address is reset.
+void TestPointerReach::sweepSettingsRefusals()
+{
+    click(u"settingsTabButton"_s);
+    QTRY_COMPARE(item(u"settingsStack"_s)->property("depth").toInt(), 1);
+    {
+        const FolderStandIn link(AppPaths::cachesDirectory(), FolderStandIn::LinkToFolder);
+        QVERIFY(link.isInPlace());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"无法清除缓存.*符号链接"_s));
+        click(u"clearCacheRow"_s);
+        answerAlert(u"clearCacheAlert"_s, u"alertConfirmButton"_s);
+        sweepAlert(u"cacheRefusedAlert"_s, u"cache refused alert"_s, u"alertConfirmButton"_s);
+    }
+
+    click(u"playbackSettingsRow"_s);
+    QTRY_COMPARE(item(u"settingsStack"_s)->property("depth").toInt(), 2);
+    QTRY_VERIFY(!item(u"settingsStack"_s)->property("busy").toBool());
+    const auto option = [this](int index) { return item(u"audioQualityOption_%1"_s.arg(index)); };
+    int chosen = 0;
+    while (option(chosen) && !option(chosen)->property("selected").toBool())
+        ++chosen;
+    QVERIFY(option(chosen) && option(1));
+    {
+        const FolderStandIn file(AppPaths::configDirectory(), FolderStandIn::PlainFile);
+        QVERIFY(file.isInPlace());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"写入失败: .*defaults\\.dat"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"无法保存设置$"_s));
+        click(u"audioQualityOption_%1"_s.arg(chosen == 0 ? 1 : 0));
+        sweepAlert(u"userNoticeAlert"_s, u"saved-file notice"_s, u"alertConfirmButton"_s);
+    }
+    click(u"audioQualityOption_%1"_s.arg(chosen));
+    QTRY_VERIFY(option(chosen)->property("selected").toBool());
+    back(u"settingsStack"_s);
+
+    click(u"apiSettingsRow"_s);
+    waitForPopupsAtRest();
+    click(u"apiURLField"_s);
+    QTRY_VERIFY(item(u"apiURLFieldInput"_s)->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    m_driver->typeKeys(u"ftp://音乐"_s);
+    click(u"apiSaveButton"_s);
+    sweepAlert(u"invalidURLAlert"_s, u"invalid address alert"_s, u"alertConfirmButton"_s);
+    click(u"apiResetButton"_s);
+    sweepAlert(u"resetURLAlert"_s, u"reset address alert"_s, u"alertCancelButton"_s);
+    closePopups();
+    QCOMPARE(APIConfigService::shared().baseURL(), m_server->baseURL());
+}
+
 void TestPointerReach::sweepBackgroundStyles()
 {
     ThemeService &themes = ThemeService::shared();
@@ -667,10 +837,9 @@ void TestPointerReach::sweepNowPlaying()
     QTRY_VERIFY(m_driver->popupOpen(u"outputDeviceMenu"_s));
     waitForPopupsAtRest();
     // The menu covers part of the sheet, which it leaves to a press outside it.
-    const QList<QQuickItem *> popups = openPopupItems(m_window);
-    const auto menu = std::ranges::find(popups, m_driver->object(u"outputDeviceMenu"_s), &QQuickItem::parent);
-    QVERIFY(menu != popups.end());
-    sweep(u"output menu"_s, *menu);
+    QQuickItem *menu = openPopupItem(m_window, m_driver->object(u"outputDeviceMenu"_s));
+    QVERIFY(menu);
+    sweep(u"output menu"_s, menu);
     closePopups();
     tabs()->setShowNowPlaying(false);
     QTRY_VERIFY(!item(u"nowPlayingView"_s));
@@ -745,7 +914,8 @@ void TestPointerReach::everyControlAnswersAPress()
     for (const auto step : {&TestPointerReach::sweepTabs, &TestPointerReach::sweepLibraryPages,
                             &TestPointerReach::sweepPlaylistPages, &TestPointerReach::sweepCloudForms,
                             &TestPointerReach::sweepCloudServers, &TestPointerReach::sweepSearch,
-                            &TestPointerReach::sweepSettingsPages, &TestPointerReach::sweepNowPlaying,
+                            &TestPointerReach::sweepSettingsPages, &TestPointerReach::sweepSettingsRefusals,
+                            &TestPointerReach::sweepNowPlaying,
                             &TestPointerReach::sweepBackendPopups}) {
         (this->*step)();
         if (QTest::currentTestFailed())
