@@ -530,6 +530,19 @@ void TestPointerReach::sweepPlaylistPages()
     waitForPopupsAtRest();
     sweep(u"delete playlist alert"_s);
     closePopups();
+    // The row menu's own rename sheet and cover picker.
+    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
+    waitForPopupsAtRest();
+    click(u"renamePlaylistMenuItem"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"renamePlaylistSheet"_s));
+    waitForPopupsAtRest();
+    sweep(u"rename playlist from the list"_s);
+    closePopups();
+    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
+    waitForPopupsAtRest();
+    click(u"coverPlaylistMenuItem"_s);
+    QVERIFY(m_driver->answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(m_notAPicture)));
+    sweepAlert(u"coverErrorAlert"_s, u"cover error alert from the list"_s, u"alertConfirmButton"_s);
 }
 
 void TestPointerReach::sweepPlaylistSelection(const QStringList &rows, const QString &where)
