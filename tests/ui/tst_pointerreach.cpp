@@ -679,6 +679,20 @@ void TestPointerReach::sweepSearch()
     QTest::keyClick(m_window, Qt::Key_Return);
     sweepStill(u"onlineResult0"_s, u"online results"_s);
 
+    // A catalogue that cannot be reached: the failure, and the way to its address from there.
+    const QString workingAddress = APIConfigService::shared().baseURL();
+    APIConfigService::shared().setBaseURL(u"http://127.0.0.1:9"_s);
+    click(u"searchField"_s);
+    QTRY_VERIFY(item(u"searchField"_s)->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    sweepStill(u"onlineAPISettingsButton"_s, u"online search failed"_s);
+    click(u"onlineAPISettingsButton"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"onlineAPISheet"_s));
+    waitForPopupsAtRest();
+    sweep(u"API address from the search"_s);
+    closePopups();
+    APIConfigService::shared().setBaseURL(workingAddress);
+
     click(u"clearButton"_s);
     QVERIFY(m_driver->click(scopes, QPointF(scopes->width() / 4, scopes->height() / 2)));
     QTRY_VERIFY(m_driver->shown(u"searchHistory"_s) || m_driver->shown(u"searchPlaceholder"_s));
