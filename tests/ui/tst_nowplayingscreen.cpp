@@ -8,6 +8,7 @@
 #include "support/ThemeRows.h"
 
 #include "platform/AppPaths.h"
+#include "platform/audio/OutputDevices.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/lyrics/LyricsOffsetService.h"
 #include "services/player/AudioPlayerService.h"
@@ -21,11 +22,9 @@
 #include "viewmodels/nowplaying/NowPlayingViewModel.h"
 
 #include <QDir>
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
@@ -613,8 +612,15 @@ void TestNowPlayingScreen::equalizerAccentIsReadable()
 void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
 {
     AudioPlayerService &player = AudioPlayerService::shared();
-    if (QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("no output device (scripts/test.sh starts a PulseAudio null sink)");
+    // The sound server's devices as the application reads them (Qt's own device list would start
+    // Qt's PulseAudio connection in this process, which the application never does).
+    const std::unique_ptr<OutputDevices> devices(OutputDevices::create(nullptr));
+    QVERIFY2(!devices->outputs().isEmpty(), "no output device (scripts/test.sh starts a PulseAudio null sink)");
+    const auto listed = [&devices](const QString &description) {
+        const QList<OutputDevice> outputs = devices->outputs();
+        return std::any_of(outputs.cbegin(), outputs.cend(),
+                           [&description](const OutputDevice &device) { return device.description == description; });
+    };
     // An output with a name as long as a laptop's built-in one: its entry must show it whole.
     const QString longName = u"WalkNotebook内置音频模拟立体声"_s;
     QProcess pactl;
@@ -623,13 +629,8 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     QVERIFY(pactl.waitForFinished() && pactl.exitCode() == 0);
     const QString module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
     const auto unload = qScopeGuard([module] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, module}); });
-    const auto listed = [&longName] {
-        const QList<QAudioDevice> devices = QMediaDevices::audioOutputs();
-        return std::any_of(devices.cbegin(), devices.cend(),
-                           [&longName](const QAudioDevice &device) { return device.description() == longName; });
-    };
-    QTRY_VERIFY(listed());
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    QTRY_VERIFY(listed(longName));
+    const QList<OutputDevice> outputs = devices->outputs();
     click(u"moreOptionsButton"_s);
     // The sheet's rows lie whole on it, their ends included.
     const QQuickItem *sheetPlate = sheet(u"moreOptionsSheet"_s)->property("background").value<QQuickItem *>();
@@ -669,7 +670,7 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
                  qPrintable(text));
     }
     click(u"outputDevice1"_s);
-    QTRY_COMPARE(player.outputDevice(), outputs.at(0).id());
+    QTRY_COMPARE(player.outputDevice(), outputs.at(0).id);
 
     click(u"outputDeviceOption"_s);
     QTRY_VERIFY(item(u"outputDevice1"_s) && item(u"outputDevice1"_s)->isVisible());
@@ -685,11 +686,14 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     QVERIFY(plugged.waitForFinished() && plugged.exitCode() == 0);
     const QString pluggedModule = QString::fromUtf8(plugged.readAllStandardOutput()).trimmed();
     const auto unplug = qScopeGuard([pluggedModule] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, pluggedModule}); });
-    QTRY_COMPARE(QMediaDevices::audioOutputs().size(), outputs.size() + 1);
+    QTRY_VERIFY(listed(u"耳机"_s));
     QTRY_VERIFY(!item(u"outputDevice1"_s) || !item(u"outputDevice1"_s)->isVisible());
     click(u"outputDeviceOption"_s);
-    const QQuickItem *newest = item(u"outputDevice%1"_s.arg(outputs.size() + 1));
-    QVERIFY2(newest && newest->property("text").toString() == u"耳机"_s, "the new device is not in the menu as it opens");
+    const auto newestListed = [this, &outputs] {
+        const QQuickItem *newest = item(u"outputDevice%1"_s.arg(outputs.size() + 1));
+        return newest && newest->isVisible() && newest->property("text").toString() == u"耳机"_s;
+    };
+    QTRY_VERIFY2(newestListed(), "the new device is not in the menu");
 
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTest::keyClick(m_window, Qt::Key_Escape);
