@@ -74,13 +74,8 @@ inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, q
 {
     if (landingAfter(reference, frame) != frame)
         return;
-    // A seek the decoder reports as refused has no landing to check. (Some damaged streamed MP3s
-    // have a seek refused that the same bytes read as a file make; that fault is kept apart from
-    // where a seek that was made lands.)
-    if (!decoder.seek(frame))
-        return;
     AudioBlock block;
-    const bool sounded = decoder.read(block) == AudioDecoder::ReadResult::Block;
+    const bool sounded = decoder.seek(frame) && decoder.read(block) == AudioDecoder::ReadResult::Block;
     const qint64 slack = 4 * qint64(decoder.format().sampleRate) * 1152 / 8000;
     FuzzSupport::require(sounded && block.firstFrame >= frame && block.firstFrame <= frame + slack);
 }
