@@ -91,7 +91,10 @@ std::optional<int64_t> Mp3FastSeek::countedDuration(int64_t mostBytes)
 }
 
 // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
-// landing before the target, from where the sound up to it is dropped.
+// landing before the target, from where the sound up to it is dropped. Where FFmpeg places the
+// time, it checks three frames in a row before it lands: near the end of the file (or where
+// header-shaped bytes claim a frame that runs past it) the check reads past the end, and the seek
+// is refused, or FFmpeg's fallback lands past every frame. Asked from further before, it lands.
 bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
 {
     m_landingTarget = timestamp;
@@ -100,8 +103,19 @@ bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
     m_timestampShift = 0;
     m_unplaced.reset();
     m_landingCounted = false;
-    return av_seek_frame(m_context, m_streamIndex, std::max<int64_t>(timestamp - margin, 0), AVSEEK_FLAG_BACKWARD)
-           >= 0;
+    for (;;) {
+        const int64_t from = std::max<int64_t>(timestamp - margin, 0);
+        if (av_seek_frame(m_context, m_streamIndex, from, AVSEEK_FLAG_BACKWARD) >= 0)
+            return true;
+        if (from == 0)
+            return false;
+        margin = furtherBack(margin);
+    }
+}
+
+int64_t Mp3FastSeek::furtherBack(int64_t margin) const
+{
+    return 2 * margin + m_frameDuration;
 }
 
 Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
@@ -280,17 +294,26 @@ int Mp3FastSeek::read(AVPacket *packet)
     FoundFrame found;
     int result = readFrame(packet, &found);
     int64_t margin = landingMargin();
-    for (int landings = 1; result == 0 && m_landingTarget; ++landings) {
-        const std::optional<int64_t> placed = placeLanding(*packet, found);
-        if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
-            m_skipBefore = placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
-            m_landingTarget.reset();
+    for (int landings = 1; m_landingTarget; ++landings) {
+        if (result == AVERROR_EOF && *m_landingTarget > margin) {
+            // Landed past every frame (see seekBefore).
+            margin = furtherBack(margin);
+        } else if (result < 0) {
             break;
+        } else {
+            const std::optional<int64_t> placed = placeLanding(*packet, found);
+            if (!placed || *placed <= *m_landingTarget || landings >= kMaxLandings) {
+                m_skipBefore =
+                    placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
+                m_landingTarget.reset();
+                break;
+            }
+            // Landed past the target (the bytes a table step names begin later than its time, or
+            // FFmpeg's fallback landed on the step for a time it refused): once more, from
+            // further before it.
+            av_packet_unref(packet);
+            margin = std::max(margin + 2 * (*placed - *m_landingTarget), furtherBack(margin));
         }
-        // Landed past the target (the bytes a table step names begin later than its time): once
-        // more, from further before it.
-        av_packet_unref(packet);
-        margin += 2 * (*placed - *m_landingTarget);
         if (!seekBefore(*m_landingTarget, margin))
             return AVERROR(EIO);
         result = readFrame(packet, &found);

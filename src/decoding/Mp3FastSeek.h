@@ -62,6 +62,7 @@ private:
 
     int64_t landingMargin() const;
     bool seekBefore(int64_t timestamp, int64_t margin);
+    int64_t furtherBack(int64_t margin) const;
     FoundFrame findFrame(const AVPacket &packet);
     // Ticks of the frame clock in the stream's time base; from the first frame's time.
     int64_t inTimeBase(int64_t ticks) const;

@@ -708,11 +708,13 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
     QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, from, 2 * 44100), next), std::optional<qint64>(0));
 }
 
-// Small MP3s the growing-file fuzz target found: streamed, played through and sought around as a
-// song is, a seek then landed elsewhere than in the same bytes read as a local file, or gave no
-// sound where the file gave some (packets the demuxer joined from several frames, or synced on
-// header-shaped bytes whose frame ends inside a real one; bytes before the first frame;
-// tag-shaped bytes among the frames).
+// Small MP3s the growing-file fuzz target found, and short ones an encoder made: streamed, played
+// through and sought around as a song is, a seek then landed elsewhere than in the same bytes read
+// as a local file, or gave no sound where the file gave some (packets the demuxer joined from
+// several frames, or synced on header-shaped bytes whose frame ends inside a real one; bytes
+// before the first frame; tag-shaped bytes among the frames; a seek a few frames from the end,
+// where FFmpeg's fast seek gives up). The encoder's files declare no padding at their end: a
+// streamed file sought to plays its last frame whole, padding and all.
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -813,6 +815,53 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
         "n13WrItaOSMhNqEG6j/pUVD7nroFFofStGlHb4oRH9GsbMdt7P/jSMRmVVVVVVXZAADnUPueugUWh9K0aUdvihEf0axsx23s"
         "/+NIxGZVVVVVVdkAAOcugTZgL4BeDgNgrATSIBVU+/WJO59d1qyLWjkjITahBuo/6VFQ+566BRaH0rRpR2+KER/RrGzHbez/"
         "40jEZlVVVVVV2QAA51D7nroFFofStGlHb4oRH9GsbMdt7P/jSMQAAOc=");
+    QTest::addRow("a short variable-bit-rate file: a fast seek near its end refused") << QByteArray::fromBase64(
+        "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAGhACQkJCQkJCQkJCQkJCQkJCQkJCQoKCgoKCgoKCgoKCgoKCgoKCgoKCwsLCwsLCw"
+        "sLCwsLCwsLCwsLCwsPDw8PDw8PDw8PDw8PDw8PDw8PDw//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
+        "AAAAAAAAJAAAAAAAAAAABoQqKJpRAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
+        "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
+        "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
+        "rmJd+lYYgAyOACBwA5ZbBQMAEMEh82dpTZIfBwQNYy76gBedidgCA5+e8a5SAHI4AAHAAAAQlFqVbgoUCiA0dvDRYeQVNpC7"
+        "rXkvWW2uBz/8ljADNXgAO8IgGuKHwGacgOYcQSAWgsRYi5LHKcPVAAABzsAKAEAEAwGAoEAYAZyYTQcpFSCi6IYmRYGSjw12"
+        "YkAIcEDLQGh0OWkmMMLkwwPvAyTQDTEfwurBsWKZ/iAAYIEJyT/8QMJwGbD4xZ3/4coFlAnsQeGFxCn/+WidJMgguQhoyf//"
+        "4yZDCcHgi7mRqT////k+cJwiBmbls0E57//KBEHwwZKJC3////mD5oIAJAJAoA3AnB4RhkIAgAAwYczdEnL9GIgn/hnJNDJk"
+        "zzBjN7S/xQnGLRmJScy0X/857I4lUzT8DOP8Y7GCRHdMBgoAjke//zQIzJNTNDAyeQBnJWGCxH//zYvBA1M0sM0FNGkWi0Ev"
+        "clU0////EEUdOgriaUsZt0ZUzOwzUkvaX///8BMDLGQacMGbFhRlBoXLTVbtLVw7////46AKw4cFAAsQAAcHMCACgcRBst3P"
+        "7Vx5l/////+3iCyRqeqkFRF1lF0xFBUess/3rf8rZd///////2FxtarKmRNPagsK//sQZP2B8QIIVXdkAAoAAA0g4AABBNgd"
+        "N+xzAmAAADSAAAAE1Rh7jMNapHGbY4/v/1ruOPO5f/////////+11gLkNuu5nrKP/VFwEkxBTUUzLjEwMKqqqqqqqqqqqqqq"
+        "qqqqqqqqqqr/+xBk/APxLQfOexzAmAAADSAAAAEDlCFT1ZAAKAAANIKAAASqqqqqqqpMQU1FMy4xMDCqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqv/7kGT8gASKTlR+coQQAAANIMAAACDtp1H5zSQAAAA0"
+        "gwAAAKqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqv/7EGTdj/AAAGkHAAAIAAANIOAAAQAAAaQAAAAgAAA0gAAABKqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq");
+    QTest::addRow("a short variable-bit-rate file: a fast seek near its end past every frame") << QByteArray::fromBase64(
+        "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAFswCkpKSkpKSkpKSkpKSkpKSkpKSkt7e3t7e3t7e3t7e3t7e3t7e3t7fJycnJycnJ"
+        "ycnJycnJycnJycnJydvb29vb29vb29vb29vb29vb29vb//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
+        "AAAAAAAAJAAAAAAAAAAABbOxXkKpAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
+        "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
+        "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
+        "rmJd+lYYgAyOACBwA5ZbBQMAEMEh82dpTZIfBwQNYy76gBedidgCA5+e8a5SAHI4AAHAAAAQlFqVbgoUCiA0dvDRYeQVNpC7"
+        "rXkvWW2uBz/8lsAFRngANcLTs4LhvoZdA1CXmoRdwg4ZgGRV0hgaZABzWQABwAAAEJJbpDECwCgTMx1c7xNTYBAUxmWpfKXT"
+        "vQ3/+hhAAFJAIhkQgFd4iAAICRsyJmryOYZBIkA1poPorrnt9pAx+z7qAAAA410GsmBEFodBYCAAAlQMDAyIL4yw6owAAkEh"
+        "QTEdcObQbMlhsMPRAYCYlgPDxjwNxiYDAsAqlMXqHVJaOXom8w2ELAVEiEHWRIBv//QoDDxenXdALktZ///35WHddQBFR9nK"
+        "a1KYz///+/DE2dv2xByIZrZVvy////+cjdPbpAQHgqIj3vWHwQGgqIj35cPggA3u//4nKBgHwJW1CAAD0AMAYfi6DV0rASPT"
+        "oSj662puILVMQU1FMy4xMDBVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV//sQZP2B8QIIVXdkAAoAAA0g4AABBNgd"
+        "N+xzAmAAADSAAAAEVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVX/+xBk/APxLQfOexzAmAAADSAAAAEDoCFTzOHkaAAANIAAAARVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVf/7EGT8g/EqB897HNCIAAANIAAAAQSoITvVwAAgAAA0"
+        "goAABFVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "//tQZPkABOstU353ARAAAA0gwAAAAwAhGxzAACgAADSDgAAEVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVQ==");
 }
 
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
