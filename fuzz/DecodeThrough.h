@@ -69,7 +69,8 @@ inline std::optional<qint64> landingAfter(AudioDecoder &decoder, qint64 frame)
 // longest MP3 frames (1152 samples at 8 kHz): the first frames decoded after a seek may give no
 // sound (their bit reservoir went with the frames before, or they are damaged), and where the two
 // landed differs. Frames counted wrongly (a tag's bytes taken for frames) or a landing placed by
-// the bit rate and never counted again lie further.
+// the bit rate and never counted again lie further; a seek refused, or one that gives no sound,
+// lands nowhere.
 inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
     if (landingAfter(reference, frame) != frame)
