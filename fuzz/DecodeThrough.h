@@ -69,18 +69,14 @@ inline std::optional<qint64> landingAfter(AudioDecoder &decoder, qint64 frame)
 // longest MP3 frames (1152 samples at 8 kHz): the first frames decoded after a seek may give no
 // sound (their bit reservoir went with the frames before, or they are damaged), and where the two
 // landed differs. Frames counted wrongly (a tag's bytes taken for frames) or a landing placed by
-// the bit rate and never counted again lie further.
+// the bit rate and never counted again lie further; a seek refused, or one that gives no sound,
+// lands nowhere.
 inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
     if (landingAfter(reference, frame) != frame)
         return;
-    // A seek the decoder reports as refused has no landing to check. (Some damaged streamed MP3s
-    // have a seek refused that the same bytes read as a file make; that fault is kept apart from
-    // where a seek that was made lands.)
-    if (!decoder.seek(frame))
-        return;
     AudioBlock block;
-    const bool sounded = decoder.read(block) == AudioDecoder::ReadResult::Block;
+    const bool sounded = decoder.seek(frame) && decoder.read(block) == AudioDecoder::ReadResult::Block;
     const qint64 slack = 4 * qint64(decoder.format().sampleRate) * 1152 / 8000;
     FuzzSupport::require(sounded && block.firstFrame >= frame && block.firstFrame <= frame + slack);
 }

@@ -81,8 +81,9 @@ samples = [0.25, -0.25, float("nan"), 0.5, float("inf"), -0.5] * 64
 data = struct.pack("<%df" % len(samples), *samples)
 float_wav = (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 2, 8000, 64000, 8, 32)
              + b"data" + struct.pack("<I", len(data)) + data)
-for name, content in [(name, fixture(name)) for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav",
-                                                           "vbr-no-header.mp3", "truncated.mp3"]] + [("nan.wav", float_wav)]:
+decoder_seeds = [(name, fixture(name)) for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav",
+                                                   "vbr-no-header.mp3", "short-vbr.mp3", "truncated.mp3"]]
+for name, content in decoder_seeds + [("nan.wav", float_wav)]:
     seed("decoderfile", name, content)
     seed("decoderstream", name, content)
     # The announced length (even: the true one) and the size of the pieces the download writes.

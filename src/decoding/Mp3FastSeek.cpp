@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -26,6 +27,7 @@ Mp3FastSeek::Mp3FastSeek(AVFormatContext *context, int streamIndex, const ByteSo
     , m_source(source)
     , m_firstPacket(firstPacket)
     , m_rest(av_packet_alloc())
+    , m_following(av_packet_alloc())
 {
 }
 
@@ -33,6 +35,7 @@ Mp3FastSeek::~Mp3FastSeek()
 {
     av_packet_free(&m_firstPacket);
     av_packet_free(&m_rest);
+    av_packet_free(&m_following);
 }
 
 std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int streamIndex, const ByteSource &source)
@@ -41,7 +44,7 @@ std::unique_ptr<Mp3FastSeek> Mp3FastSeek::start(AVFormatContext *context, int st
     if (!first)
         return nullptr;
     std::unique_ptr<Mp3FastSeek> seek(new Mp3FastSeek(context, streamIndex, source, first));
-    if (!seek->m_rest)
+    if (!seek->m_rest || !seek->m_following)
         return nullptr;
     int read = 0;
     while ((read = av_read_frame(context, first)) == 0 && first->stream_index != streamIndex)
@@ -88,16 +91,31 @@ std::optional<int64_t> Mp3FastSeek::countedDuration(int64_t mostBytes)
 }
 
 // A fast seek may land on either side of the time asked for: asking a little earlier leaves the
-// landing before the target, from where the sound up to it is dropped.
+// landing before the target, from where the sound up to it is dropped. Where FFmpeg places the
+// time, it checks three frames in a row before it lands: near the end of the file (or where
+// header-shaped bytes claim a frame that runs past it) the check reads past the end, and the seek
+// is refused, or FFmpeg's fallback lands past every frame. Asked from further before, it lands.
 bool Mp3FastSeek::seekBefore(int64_t timestamp, int64_t margin)
 {
     m_landingTarget = timestamp;
     av_packet_unref(m_rest);
+    av_packet_unref(m_following);
     m_timestampShift = 0;
     m_unplaced.reset();
     m_landingCounted = false;
-    return av_seek_frame(m_context, m_streamIndex, std::max<int64_t>(timestamp - margin, 0), AVSEEK_FLAG_BACKWARD)
-           >= 0;
+    for (;;) {
+        const int64_t from = std::max<int64_t>(timestamp - margin, 0);
+        if (av_seek_frame(m_context, m_streamIndex, from, AVSEEK_FLAG_BACKWARD) >= 0)
+            return true;
+        if (from == 0)
+            return false;
+        margin = furtherBack(margin);
+    }
+}
+
+int64_t Mp3FastSeek::furtherBack(int64_t margin) const
+{
+    return 2 * margin + m_frameDuration;
 }
 
 Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
@@ -115,14 +133,44 @@ Mp3FastSeek::FoundFrame Mp3FastSeek::findFrame(const AVPacket &packet)
     return {0, {Mp3FrameClock::Count::Is::NoFrame}};
 }
 
+int Mp3FastSeek::nextPacket(AVPacket *packet)
+{
+    if (m_rest->data)
+        return takeRest(packet);
+    if (m_following->data) {
+        av_packet_move_ref(packet, m_following);
+        return 0;
+    }
+    return av_read_frame(m_context, packet);
+}
+
+// The rest of a packet the demuxer joined from several frames ends where the header-shaped bytes
+// it synced on said, seldom where a frame does, and the demuxer's next packet starts there: read
+// as one with it, the frame across that border is found (its header may straddle it) and reaches
+// the codec whole.
+int Mp3FastSeek::takeRest(AVPacket *packet)
+{
+    av_packet_move_ref(packet, m_rest);
+    // The end of the file, or a failure: the next read meets it again.
+    if (av_read_frame(m_context, m_following) < 0)
+        return 0;
+    if (m_following->stream_index != m_streamIndex || m_following->pos != packet->pos + packet->size
+        || av_new_packet(m_rest, packet->size + m_following->size) < 0)
+        return 0;
+    av_packet_copy_props(m_rest, packet);
+    std::memcpy(m_rest->data, packet->data, size_t(packet->size));
+    std::memcpy(m_rest->data + packet->size, m_following->data, size_t(m_following->size));
+    av_packet_unref(m_following);
+    av_packet_unref(packet);
+    av_packet_move_ref(packet, m_rest);
+    return 0;
+}
+
 int Mp3FastSeek::readFrame(AVPacket *packet, FoundFrame *found)
 {
     for (;;) {
-        if (m_rest->data) {
-            av_packet_move_ref(packet, m_rest);
-        } else if (const int result = av_read_frame(m_context, packet); result < 0) {
+        if (const int result = nextPacket(packet); result < 0)
             return result;
-        }
         if (packet->stream_index == m_streamIndex) {
             *found = findFrame(*packet);
             if (found->count.is != Mp3FrameClock::Count::Is::NoFrame)
@@ -192,6 +240,8 @@ int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 {
     const std::optional<int64_t> before = std::exchange(m_skipBefore, std::nullopt);
     while (before && packet->dts != AV_NOPTS_VALUE && timeOfPacket(*packet, *found) < *before) {
+        // Only the frame is passed over: the frames the demuxer joined to it may lie past the target.
+        takeFrame(packet, *found);
         av_packet_unref(packet);
         if (const int result = readFrame(packet, found); result < 0)
             return result;
@@ -200,26 +250,33 @@ int Mp3FastSeek::skipToTarget(AVPacket *packet, FoundFrame *found)
 }
 
 // A counted frame's packet is that frame alone (bytes that are no frame around it make the codec
-// give up on it) and carries its own time; one past the bytes at hand moves by what the last
-// counted one was off. Synced on header-shaped bytes before a landing, the demuxer may hand on
-// the frames that follow them as one packet: what follows the frame is read next.
+// give up on it). Synced on header-shaped bytes before a landing, the demuxer may hand on the
+// frames that follow them as one packet: what follows the frame is read next.
+void Mp3FastSeek::takeFrame(AVPacket *packet, const FoundFrame &found)
+{
+    if (found.count.is != Mp3FrameClock::Count::Is::Frame)
+        return;
+    packet->data += found.offset;
+    packet->pos += found.offset;
+    packet->size -= found.offset;
+    const int length = MpegAudioFrame::read(packet->data)->length;
+    if (packet->size > length && av_packet_ref(m_rest, packet) == 0) {
+        m_rest->data += length;
+        m_rest->size -= length;
+        m_rest->pos += length;
+        m_rest->dts += m_frameDuration;
+        m_rest->pts = m_rest->dts;
+        packet->size = length;
+    }
+}
+
+// A counted frame carries its own time; one past the bytes at hand moves by what the last counted
+// one was off.
 void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
 {
-    if (found.count.is == Mp3FrameClock::Count::Is::Frame) {
-        packet->data += found.offset;
-        packet->pos += found.offset;
-        packet->size -= found.offset;
-        const int length = MpegAudioFrame::read(packet->data)->length;
-        if (packet->size > length && av_packet_ref(m_rest, packet) == 0) {
-            m_rest->data += length;
-            m_rest->size -= length;
-            m_rest->pos += length;
-            m_rest->dts += m_frameDuration;
-            m_rest->pts = m_rest->dts;
-            packet->size = length;
-        }
+    takeFrame(packet, found);
+    if (found.count.is == Mp3FrameClock::Count::Is::Frame)
         m_timestampShift = timeOf(found.count.time) - packet->dts;
-    }
     if (packet->dts != AV_NOPTS_VALUE)
         packet->dts += m_timestampShift;
     if (packet->pts != AV_NOPTS_VALUE)
@@ -237,17 +294,26 @@ int Mp3FastSeek::read(AVPacket *packet)
     FoundFrame found;
     int result = readFrame(packet, &found);
     int64_t margin = landingMargin();
-    for (int landings = 1; result == 0 && m_landingTarget; ++landings) {
-        const std::optional<int64_t> placed = placeLanding(*packet, found);
-        if (!placed || *placed <= *m_landingTarget || landings == kMaxLandings) {
-            m_skipBefore = placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
-            m_landingTarget.reset();
+    for (int landings = 1; m_landingTarget; ++landings) {
+        if (result == AVERROR_EOF && *m_landingTarget > margin) {
+            // Landed past every frame (see seekBefore).
+            margin = furtherBack(margin);
+        } else if (result < 0) {
             break;
+        } else {
+            const std::optional<int64_t> placed = placeLanding(*packet, found);
+            if (!placed || *placed <= *m_landingTarget || landings >= kMaxLandings) {
+                m_skipBefore =
+                    placed ? std::optional<int64_t>(*m_landingTarget - kLandingMargin * m_frameDuration) : std::nullopt;
+                m_landingTarget.reset();
+                break;
+            }
+            // Landed past the target (the bytes a table step names begin later than its time, or
+            // FFmpeg's fallback landed on the step for a time it refused): once more, from
+            // further before it.
+            av_packet_unref(packet);
+            margin = std::max(margin + 2 * (*placed - *m_landingTarget), furtherBack(margin));
         }
-        // Landed past the target (the bytes a table step names begin later than its time): once
-        // more, from further before it.
-        av_packet_unref(packet);
-        margin += 2 * (*placed - *m_landingTarget);
         if (!seekBefore(*m_landingTarget, margin))
             return AVERROR(EIO);
         result = readFrame(packet, &found);

@@ -62,16 +62,20 @@ private:
 
     int64_t landingMargin() const;
     bool seekBefore(int64_t timestamp, int64_t margin);
+    int64_t furtherBack(int64_t margin) const;
     FoundFrame findFrame(const AVPacket &packet);
     // Ticks of the frame clock in the stream's time base; from the first frame's time.
     int64_t inTimeBase(int64_t ticks) const;
     int64_t timeOf(int64_t ticks) const { return m_firstTimestamp + inTimeBase(ticks); }
+    int nextPacket(AVPacket *packet);
+    int takeRest(AVPacket *packet);
     // The next packet of the stream that may hold a frame: those that hold none are passed over.
     int readFrame(AVPacket *packet, FoundFrame *found);
     std::optional<int64_t> placeLanding(const AVPacket &landed, const FoundFrame &found);
     void placeLater(const AVPacket &packet, const FoundFrame &found);
     int64_t timeOfPacket(const AVPacket &packet, const FoundFrame &found) const;
     int skipToTarget(AVPacket *packet, FoundFrame *found);
+    void takeFrame(AVPacket *packet, const FoundFrame &found);
     void retime(AVPacket *packet, const FoundFrame &found);
 
     AVFormatContext *m_context;
@@ -80,8 +84,10 @@ private:
     const ByteSource &m_source;
     // Read at start; handed on by the first read().
     AVPacket *m_firstPacket;
-    // The bytes of a packet after its frame, read next.
+    // The bytes of a packet after its frame, read next; the demuxer's packet read after them when
+    // it does not continue their bytes (see takeRest).
     AVPacket *m_rest;
+    AVPacket *m_following;
     std::optional<Mp3FrameClock> m_clock;
     int64_t m_firstTimestamp = 0;
     int64_t m_frameDuration = 0;

@@ -39,6 +39,10 @@ quiet sox -n -r 16000 -c 1 -b 16 "$work/silence.wav" trim 0 3
 quiet sox -n -r 16000 -c 1 -b 16 "$work/noise.wav" synth 3 whitenoise vol 0.5
 quiet sox "$work/silence.wav" "$work/noise.wav" "$work/vbr.wav"
 quiet ffmpeg -y -i "$work/vbr.wav" -c:a libmp3lame -q:a 0 -write_xing 0 -id3v2_version 0 "$out/vbr-no-header.mp3"
+# A tenth of a second of VBR MP3 with its table of contents: a seek at half of it lies a few frames
+# from the end, where FFmpeg's fast seek gives up.
+quiet ffmpeg -y -f lavfi -i "sine=frequency=440:duration=0.1" -ac 2 -map_metadata -1 -c:a libmp3lame -q:a 4 \
+    -id3v2_version 0 "$out/short-vbr.mp3"
 
 "$python" "$here/tag-audio-fixtures.py" "$out" "$work/cover.jpg" "$work/cover.png"
 

@@ -708,10 +708,13 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
     QCOMPARE(HeardSeek::offset(HeardSeek::from(*local, from, 2 * 44100), next), std::optional<qint64>(0));
 }
 
-// Small MP3s the growing-file fuzz target found: streamed, played through and sought around as a
-// song is, a seek then landed elsewhere than in the same bytes read as a local file (packets the
-// demuxer joined from several frames, bytes before the first frame, tag-shaped bytes among the
-// frames).
+// Small MP3s the growing-file fuzz target found, and short ones an encoder made: streamed, played
+// through and sought around as a song is, a seek then landed elsewhere than in the same bytes read
+// as a local file, or gave no sound where the file gave some (packets the demuxer joined from
+// several frames, or synced on header-shaped bytes whose frame ends inside a real one; bytes
+// before the first frame; tag-shaped bytes among the frames; a seek a few frames from the end,
+// where FFmpeg's fast seek gives up). The encoder's files declare no padding at their end: a
+// streamed file sought to plays its last frame whole, padding and all.
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -775,6 +778,90 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
         "Ln9f9fJxqgyaY0CD3GFnAQZgp4DqYCOBjmAUgWhgHgD6YBOA0KAbs5mK2T4Q5liXfdLo880bDnYYNCFU1cigplGu8wYctWKu"
         "WPW0fpM2euZjgmbZ5P1WtvRYbpEz8aJAjPq0LQg79LcaEZHTRTXjZhdSEUgRluXWgt9HyIgr5JlbxqTkLFL/40jErjBsVVVV"
         "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVeNmF1IRSBGWpw==");
+    QTest::addRow("MPEG 2.5 frames inside a layer II frame passed over before the target") << QByteArray::fromBase64(
+        "AAD/40jAAGluXwAAAAAASW5mbwAAAA8AAAAQAAATIAAeHh4eHh4tLS0tLS08PDw8PEs8S0tLS0taWlpaWlpaaWlpaWlpeHh4"
+        "eHh4h4eHh4eHlpaWlpaWlqWlpaWlpbS0tLS0tMPDw8PDw9IDAAAAAAAAAOEBAGDQAACm0PD///////81AAAATGF2YzU5LjM3"
+        "AAAAAAAAAAAAAAAAJAKAAAAAAAAAEyBwkYLwAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAABAGFgAB+mtwAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAABAGIQACr2+AAA"
+        "AAD/40jEADdqtmABWzABLTlpy05ZMs2WnLxoPqDoqISC2BZQsgWkLwJEKCIrl3wCAmBgpgoGurC531DMwmNvbXBsaWFudGl0"
+        "ZWxpc9ZvsScjInFvptaiZmIo+qxrAFlCzBeBMBlkUtyt22ttfd+H7eiemAgAIIOTIIZd6xhALJ3+9kyYQQQiIggQCyZO7s8m"
+        "TIECERBAgQJkyadnkyZMgQIEIMIECBMmTJpnkyZMgQIIRBhBAmTJ3d2emQIIREREE07u7u7QgAAAADDw8PDwAAAAADDw8PDw"
+        "AAAAADDw8PDwAAAAADDw8PDwAAAABGHh4e/gAAIwHsDoMD1BADBMwYwwI4ERdF0yNTZjb2xvcpigAAEBmBkgwRg4YQw05aLd"
+        "UUf//MLrD9jBbv/jSMQ1R7s2NAGfqAAJ9NT0JLDHhRZwVAAjA1gIY1QsgaMMWA1PMCZBWzSjkKkwscEXA3t1QPraEDw2hAzq"
+        "5AN2twDbryFnEmLlHJLRFpM+BkJGgaWSIGklGBikwAZpMwGZzoBhYigZMJZNHy6Ympkk/+BkwqgYNGAGORsBjkfAYEEYGKBS"
+        "BigWgAhYDDocAw6HkVskpNFf/4BAPAwoFQMJBUBcDAYNBgGCwUA4AgYGA4GBAGGBgMAgAGzT//t/b3NmcIWiibguGDVQxoat"
+        "E6jqFBDuKIzPV/Wv/b8qIEWKZsiOoiPqGk0RYUkQEgIhKOUOdxbaz9VIApbf/61+v///9//////UTjACwDgwFUBIMAzADDAI"
+        "QGIwMsF2MHZBnP/jSMQpGzimLYmP///+79RMQU1FMy4xMDCqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqx4FyJAGkwE0B"
+        "uMBIATTAKwD5XGO9fSMztNycoch0897P52mRXtIvkGJTI+HWNDkq/odV6WUIJxT4e/tlX0y+JSlntTLLykK2nU+Z9//jSMSX"
+        "UPueugUWh9K0aUdvihEf0axsx23s/+NIxGYeSAAPSS8AADUAb6bWoma1d+vqUl9RqB0YBCANmAfADwYBBAUB4MBrBJzBKAoA"
+        "wwchLNnC82IUzoEahMK2CWDBUwUcwOIDKHjjwSgKAMMHISzZAQBhEAAImh7CtglgwVMFHMDiAyh44wFxJMeAANKTFOWn6MWx"
+        "lctUg+ymbNCyyv/jSMSaK3RuEKDvxoTGLSQNumnnnUl7fhm/Qh+5z9sw0kxBTUUzLjEwMKqqqqqqqqqqqqqqqqqqqqroOqoA"
+        "EGIAAL0AAACqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqquv9SP7IZ8HoOEExHBAxiH8EAAAA"
+        "AAAA8pUwEshmMKA9hDBURq4RBJZgGAJAYC6BNmAvgF4OA2CsBNIgFVT79Yk7n13WrItaOSMhNqEG6j/pUVD7nroFFofStGlH"
+        "b4oRH9GsbMdt7P/jSMRmHkgAD0kAADUA4gMoeOM=");
+    QTest::addRow("an MPEG 2.5 frame across the end of a layer II frame") << QByteArray::fromBase64(
+        "STU2YyOBEcFu/+NIxDVHuzY0AZ+oAAn01PQksMeFFnBUACMDWAhDVCyBowxYDU8wJkFbNKOQqTCxwRcDe3VA+toQPDaEDOrk"
+        "A3a3ALi/AgCAYQAAktEWkz4GQkaBpZIgaSUYGKTABmkzAZnOgGFiKBkwlk0fLpiaZm9ybWF0X3doaXRlGwGOR8BgQRgYoFIG"
+        "KBaACFgMOjcDAAAAAQAAAAOHgEA8DCgVAwkFQFwMBg0GAYLBQDgCBgYDgYEAYYGAwCAAbNP/+3/h0INwhaKJuC4YNVDGhq0T"
+        "qOoUEO4ojM9tYWtlX3plcm9myI6iI+oaTRFhSRASAiEo5Q53FtrP1UgClt//rX6////3/////9ROMALAODAVQEgwDMAMMAhA"
+        "YjAywXYwdkGc/+NIxCkbOKYtiY////7v1ExBTUUzLjEwMKqqqqqqqqqqqqqqqq4yNTZjb2xvcs2E4bJMRrCMDB1ANccztNyc"
+        "och0897P52mRXgEAAAAAFPh7+2VfTL4lKWe1MsvKQradT5n3/+NIxJcqk+YQAO/GhffLzIhBMaivMT1GMDI1NmNvbG9yPYQw"
+        "VEauEQRIxGZVVVVVVdkAAOdQ+566BRaH0rRpR2+KER/RrGzHbez/40jEZlVVVVVV2QAA5xaH0rRpR2+KER/RrGzHbez/40jE"
+        "ZlVVVVVVVdkAAOf7nroFFofStGlHb4oRaUdvihEf0axsx23s/+NIxGZVVVVVVdkAAOdvihEf0axsx23s/+NIMjU2Y29sb3IA"
+        "AOeqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq4b9/JPmRGptlyOZ2G1KN5XpmpZ2MRHDUy5ZGix+0MjU2Y29s"
+        "b3LhsfOZnplw2vsf5mluX2OZX+5uR+66lctUg+ymbNCyyv/jSMSaK3RuEKDvxoTGLSQNumnnc2ljaGxjbB+5qqqqqqqqqqqq"
+        "qqqqqqqqquv9SP7IZ8HoOEExHBAxiEExqK8xPUYw8pUwEshmMKA9hDBURq4RBJZgGAJAYC6BNmAvgF4OA2CsBNIgFVT79Yk7"
+        "n13WrItaOSMhNqEG6j/pUVD7nroFFofStGlHb4oRH9GsbMdt7P/jSMRmVVVVVVXZAADnUPueugUWh9K0aUdvihEf0axsx23s"
+        "/+NIxGZVVVVVVdkAAOcugTZgL4BeDgNgrATSIBVU+/WJO59d1qyLWjkjITahBuo/6VFQ+566BRaH0rRpR2+KER/RrGzHbez/"
+        "40jEZlVVVVVV2QAA51D7nroFFofStGlHb4oRH9GsbMdt7P/jSMQAAOc=");
+    QTest::addRow("a short variable-bit-rate file: a fast seek near its end refused") << QByteArray::fromBase64(
+        "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAGhACQkJCQkJCQkJCQkJCQkJCQkJCQoKCgoKCgoKCgoKCgoKCgoKCgoKCwsLCwsLCw"
+        "sLCwsLCwsLCwsLCwsPDw8PDw8PDw8PDw8PDw8PDw8PDw//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
+        "AAAAAAAAJAAAAAAAAAAABoQqKJpRAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
+        "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
+        "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
+        "rmJd+lYYgAyOACBwA5ZbBQMAEMEh82dpTZIfBwQNYy76gBedidgCA5+e8a5SAHI4AAHAAAAQlFqVbgoUCiA0dvDRYeQVNpC7"
+        "rXkvWW2uBz/8ljADNXgAO8IgGuKHwGacgOYcQSAWgsRYi5LHKcPVAAABzsAKAEAEAwGAoEAYAZyYTQcpFSCi6IYmRYGSjw12"
+        "YkAIcEDLQGh0OWkmMMLkwwPvAyTQDTEfwurBsWKZ/iAAYIEJyT/8QMJwGbD4xZ3/4coFlAnsQeGFxCn/+WidJMgguQhoyf//"
+        "4yZDCcHgi7mRqT////k+cJwiBmbls0E57//KBEHwwZKJC3////mD5oIAJAJAoA3AnB4RhkIAgAAwYczdEnL9GIgn/hnJNDJk"
+        "zzBjN7S/xQnGLRmJScy0X/857I4lUzT8DOP8Y7GCRHdMBgoAjke//zQIzJNTNDAyeQBnJWGCxH//zYvBA1M0sM0FNGkWi0Ev"
+        "clU0////EEUdOgriaUsZt0ZUzOwzUkvaX///8BMDLGQacMGbFhRlBoXLTVbtLVw7////46AKw4cFAAsQAAcHMCACgcRBst3P"
+        "7Vx5l/////+3iCyRqeqkFRF1lF0xFBUess/3rf8rZd///////2FxtarKmRNPagsK//sQZP2B8QIIVXdkAAoAAA0g4AABBNgd"
+        "N+xzAmAAADSAAAAE1Rh7jMNapHGbY4/v/1ruOPO5f/////////+11gLkNuu5nrKP/VFwEkxBTUUzLjEwMKqqqqqqqqqqqqqq"
+        "qqqqqqqqqqr/+xBk/APxLQfOexzAmAAADSAAAAEDlCFT1ZAAKAAANIKAAASqqqqqqqpMQU1FMy4xMDCqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqv/7kGT8gASKTlR+coQQAAANIMAAACDtp1H5zSQAAAA0"
+        "gwAAAKqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqv/7EGTdj/AAAGkHAAAIAAANIOAAAQAAAaQAAAAgAAA0gAAABKqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq");
+    QTest::addRow("a short variable-bit-rate file: a fast seek near its end past every frame") << QByteArray::fromBase64(
+        "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAFswCkpKSkpKSkpKSkpKSkpKSkpKSkt7e3t7e3t7e3t7e3t7e3t7e3t7fJycnJycnJ"
+        "ycnJycnJycnJycnJydvb29vb29vb29vb29vb29vb29vb//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
+        "AAAAAAAAJAAAAAAAAAAABbOxXkKpAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
+        "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
+        "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
+        "rmJd+lYYgAyOACBwA5ZbBQMAEMEh82dpTZIfBwQNYy76gBedidgCA5+e8a5SAHI4AAHAAAAQlFqVbgoUCiA0dvDRYeQVNpC7"
+        "rXkvWW2uBz/8lsAFRngANcLTs4LhvoZdA1CXmoRdwg4ZgGRV0hgaZABzWQABwAAAEJJbpDECwCgTMx1c7xNTYBAUxmWpfKXT"
+        "vQ3/+hhAAFJAIhkQgFd4iAAICRsyJmryOYZBIkA1poPorrnt9pAx+z7qAAAA410GsmBEFodBYCAAAlQMDAyIL4yw6owAAkEh"
+        "QTEdcObQbMlhsMPRAYCYlgPDxjwNxiYDAsAqlMXqHVJaOXom8w2ELAVEiEHWRIBv//QoDDxenXdALktZ///35WHddQBFR9nK"
+        "a1KYz///+/DE2dv2xByIZrZVvy////+cjdPbpAQHgqIj3vWHwQGgqIj35cPggA3u//4nKBgHwJW1CAAD0AMAYfi6DV0rASPT"
+        "oSj662puILVMQU1FMy4xMDBVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV//sQZP2B8QIIVXdkAAoAAA0g4AABBNgd"
+        "N+xzAmAAADSAAAAEVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVX/+xBk/APxLQfOexzAmAAADSAAAAEDoCFTzOHkaAAANIAAAARVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVf/7EGT8g/EqB897HNCIAAANIAAAAQSoITvVwAAgAAA0"
+        "goAABFVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "//tQZPkABOstU353ARAAAA0gwAAAAwAhGxzAACgAADSDgAAEVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"
+        "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVQ==");
 }
 
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
