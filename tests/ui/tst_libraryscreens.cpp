@@ -64,6 +64,7 @@ private slots:
     void playlistSubmenuOpensBesideTheMenu_data();
     void playlistSubmenuOpensBesideTheMenu();
     void escClosesTheMenuFromItsSubmenu();
+    void songMenuEntriesShowTheirSymbols();
     void toastStaysItsTimeOnABusyWindow();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
@@ -433,6 +434,21 @@ void TestLibraryScreens::escClosesTheMenuFromItsSubmenu()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("visible").toBool());
     QVERIFY(!submenu->property("visible").toBool());
+}
+
+// Each entry of a song row's menu, the submenu's own entry included, with its label and symbol.
+void TestLibraryScreens::songMenuEntriesShowTheirSymbols()
+{
+    const auto closeMenu = qScopeGuard([this] {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"favoriteMenuItem"_s));
+    });
+    QVERIFY(m_driver->click(u"songRow1"_s, Qt::RightButton));
+    QTRY_VERIFY(shown(u"playNextMenuItem"_s));
+    QStringList entries;
+    for (const QString &entry : {u"favoriteMenuItem"_s, u"playlistSubmenuItem"_s, u"playNextMenuItem"_s})
+        entries << item(entry)->property("text").toString() + u" "_s + item(entry)->property("symbol").toString();
+    QCOMPARE(entries, QStringList({u"喜欢 heart"_s, u"添加到歌单 text.badge.plus"_s, u"下一首播放 text.insert"_s}));
 }
 
 void TestLibraryScreens::rowMenuActs_data()

@@ -28,6 +28,7 @@ ThemedMenu {
     // Made only for the submenu's entry.
     delegate: ThemedMenuItem {
         objectName: "playlistSubmenuItem"
+        symbol: "text.badge.plus"
     }
 
     ThemedMenuItem {

@@ -65,6 +65,11 @@ SongRowLayout {
         id: menu
         objectName: "onlineSongRowMenu"
 
+        // Made only for the submenu's entry.
+        delegate: ThemedMenuItem {
+            symbol: "text.badge.plus"
+        }
+
         ThemedMenuItem {
             objectName: "onlineSongRowFavourite"
             text: rowModel.isFavorite ? "取消喜欢" : "喜欢"
