@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
@@ -281,6 +282,33 @@ void Mp3FastSeek::retime(AVPacket *packet, const FoundFrame &found)
         packet->dts += m_timestampShift;
     if (packet->pts != AV_NOPTS_VALUE)
         packet->pts += m_timestampShift;
+    if (m_timestampShift != 0)
+        cutEndPadding(packet);
+}
+
+// The demuxer marks the samples of the encoder's end padding for the codec to cut by its own
+// timestamps, which a fast seek left off from the counted ones: the mark it gave, or left out, is
+// made again by the packet's counted time, as the demuxer makes it.
+void Mp3FastSeek::cutEndPadding(AVPacket *packet) const
+{
+    const std::optional<Mp3FrameClock::EndPadding> &padding = m_clock->endPadding();
+    if (!padding || packet->pts == AV_NOPTS_VALUE || packet->duration <= 0)
+        return;
+    const AVRational timeBase = m_context->streams[m_streamIndex]->time_base;
+    const int64_t first = av_rescale(packet->pts, int64_t(timeBase.num) * padding->sampleRate, timeBase.den);
+    const int64_t duration = av_rescale(packet->duration, int64_t(timeBase.num) * padding->sampleRate, timeBase.den);
+    const int64_t end = first + duration;
+    const int64_t cut = duration > 0 && end >= padding->firstSample && first < padding->endSample
+                            ? std::min(end - padding->firstSample, duration)
+                            : 0;
+    size_t size = 0;
+    uint8_t *skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (skip && size < 10)
+        return;
+    if (!skip && cut > 0)
+        skip = av_packet_new_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, 10);
+    if (skip)
+        AV_WL32(skip + 4, uint32_t(cut));
 }
 
 int Mp3FastSeek::read(AVPacket *packet)

@@ -77,6 +77,7 @@ private:
     int skipToTarget(AVPacket *packet, FoundFrame *found);
     void takeFrame(AVPacket *packet, const FoundFrame &found);
     void retime(AVPacket *packet, const FoundFrame &found);
+    void cutEndPadding(AVPacket *packet) const;
 
     AVFormatContext *m_context;
     int m_streamIndex;

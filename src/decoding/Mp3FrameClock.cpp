@@ -58,15 +58,75 @@ int64_t afterId3v2(ByteSource &reader)
     return id3v2Size(tag).value_or(0);
 }
 
+uint32_t bigEndian(const uint8_t *bytes, int count)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The encoder's padding at the end of the file, as a "Xing" or "Info" header with a LAME, Lavf or
+// Lavc extension declares it, read where and as FFmpeg reads it when it opens the file: the local
+// read cuts it by the demuxer's timestamps. bytesAfter: the bytes of the file from the header on.
+std::optional<Mp3FrameClock::EndPadding> endPaddingOf(const uint8_t *frame, size_t size, const MpegAudioFrame &header,
+                                                      int64_t bytesAfter)
+{
+    const bool mpeg1 = frame[1] & 0x08;
+    const bool mono = (frame[3] >> 6) == 3;
+    size_t at = kHeaderSize + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const auto has = [&at, size](size_t count) { return at + count <= size; };
+    if (!has(8) || (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0))
+        return std::nullopt;
+    const uint32_t flags = bigEndian(frame + at + 4, 4);
+    at += 8;
+    uint32_t frames = 0;
+    uint32_t declaredSize = 0;
+    if (flags & 1) {
+        if (!has(4))
+            return std::nullopt;
+        frames = bigEndian(frame + at, 4);
+        at += 4;
+    }
+    if (flags & 2) {
+        if (!has(4))
+            return std::nullopt;
+        declaredSize = bigEndian(frame + at, 4);
+        at += 4;
+    }
+    // A file much longer than its header says is files joined: FFmpeg then times it by the bit
+    // rate and cuts nothing.
+    const uint64_t fileSize = uint64_t(std::max<int64_t>(bytesAfter - kHeaderSize, 0));
+    if (declaredSize && fileSize > declaredSize && fileSize - declaredSize > declaredSize >> 4)
+        frames = 0;
+    at += ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    // The encoder's version, then 12 bytes of its settings before the two paddings, 12 bits each.
+    if (frames == 0 || !has(9 + 12 + 3))
+        return std::nullopt;
+    const uint8_t *version = frame + at;
+    if (std::memcmp(version, "LAME", 4) != 0 && std::memcmp(version, "Lavf", 4) != 0 && std::memcmp(version, "Lavc", 4) != 0)
+        return std::nullopt;
+    const int endPad = int(bigEndian(frame + at + 9 + 12, 3) & 0xFFF);
+    // The decoder delays the sound by 529 samples, which FFmpeg counts in.
+    const int64_t end = int64_t(frames) * header.samplesPerFrame;
+    return Mp3FrameClock::EndPadding{end - endPad + 529, end, header.sampleRate};
+}
+
 // The frame before the first audio frame, if any, holds the VBR header: "Info" is what encoders
 // write for a constant bit rate, "Xing" and "VBRI" for a varying one; none at all leaves FFmpeg
 // the first frame's bit rate. That frame is the one that ends where the audio starts: bytes
 // between the tag and it (padding) are no part of it.
-std::optional<bool> keepsOneBitRate(ByteSource &reader, int64_t firstFrame)
+struct VbrHeader
+{
+    bool constantBitRate = true;
+    std::optional<Mp3FrameClock::EndPadding> endPadding;
+};
+
+std::optional<VbrHeader> readVbrHeader(ByteSource &reader, int64_t firstFrame)
 {
     const int64_t frames = afterId3v2(reader);
     if (frames >= firstFrame)
-        return true;
+        return VbrHeader{};
     const int64_t start = std::max(frames, firstFrame - kLongestFrame);
     std::vector<uint8_t> before(size_t(firstFrame - start));
     if (!readAt(reader, start, before.data(), int64_t(before.size())))
@@ -78,17 +138,20 @@ std::optional<bool> keepsOneBitRate(ByteSource &reader, int64_t firstFrame)
         const uint8_t *head = before.data() + at;
         const uint8_t *end = head + std::min<size_t>(kTagSearch, before.size() - at);
         const auto tagged = [head, end](const char *tag) { return std::search(head, end, tag, tag + 4) != end; };
-        return !tagged("Xing") && !tagged("VBRI");
+        return VbrHeader{!tagged("Xing") && !tagged("VBRI"),
+                         endPaddingOf(head, size_t(frame->length), *frame, reader.size() - (start + int64_t(at)))};
     }
-    return true;
+    return VbrHeader{};
 }
 
 } // namespace
 
-Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate)
+Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate,
+                             std::optional<EndPadding> endPadding)
     : m_reader(std::move(reader))
     , m_firstFrame(firstFrame)
     , m_constantBitRate(constantBitRate)
+    , m_endPadding(endPadding)
     , m_marks{{0, firstFrame, 0}}
     , m_frontier{0, firstFrame, 0}
     , m_lastAnswer{0, firstFrame, 0}
@@ -100,10 +163,10 @@ std::optional<Mp3FrameClock> Mp3FrameClock::start(std::shared_ptr<ByteSource> re
     uint8_t header[kHeaderSize];
     if (!reader || !readAt(*reader, firstFrame, header, kHeaderSize) || !MpegAudioFrame::read(header))
         return std::nullopt;
-    const std::optional<bool> constant = keepsOneBitRate(*reader, firstFrame);
-    if (!constant)
+    const std::optional<VbrHeader> vbrHeader = readVbrHeader(*reader, firstFrame);
+    if (!vbrHeader)
         return std::nullopt;
-    return Mp3FrameClock(std::move(reader), firstFrame, *constant);
+    return Mp3FrameClock(std::move(reader), firstFrame, vbrHeader->constantBitRate, vbrHeader->endPadding);
 }
 
 const uint8_t *Mp3FrameClock::bytesAt(int64_t position, int64_t count, int64_t limit)

@@ -61,6 +61,17 @@ public:
     // time by it, within a frame; a varying one is placed by the table of contents.
     bool constantBitRate() const { return m_constantBitRate; }
 
+    // The silence the encoder padded the last frame with, as the file's header declares it: the
+    // decoded samples from firstSample up to endSample (counted from the first audio frame, at
+    // sampleRate) are none of the song's.
+    struct EndPadding
+    {
+        int64_t firstSample;
+        int64_t endSample;
+        int sampleRate;
+    };
+    const std::optional<EndPadding> &endPadding() const { return m_endPadding; }
+
 private:
     struct Counted
     {
@@ -76,7 +87,8 @@ private:
         Counted frame{};
     };
 
-    Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate);
+    Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate,
+                  std::optional<EndPadding> endPadding);
     Next next(const Counted &at, int64_t limit);
     // Steps over the ID3v2 tags that start at position; nothing while a tag's header is not at
     // hand (whole: every byte of the file is).
@@ -90,6 +102,7 @@ private:
     // An "Info" header, or none at all (where FFmpeg takes the first frame's bit rate for the
     // file's).
     bool m_constantBitRate;
+    std::optional<EndPadding> m_endPadding;
     // Every kMarkSpacing-th frame counted, from the first; the last frame counted; the frame the
     // last question was about (a file played through asks frame after frame).
     std::vector<Counted> m_marks;

@@ -152,6 +152,21 @@ QList<std::pair<qint64, qsizetype>> blocksAfter(AudioDecoder &decoder, qint64 fr
     return blocks;
 }
 
+// Where the sound after a seek starts, and how many frames follow to the end of the stream.
+std::pair<qint64, qint64> tailAfter(AudioDecoder &decoder, qint64 frame)
+{
+    if (!decoder.seek(frame))
+        return {-1, -1};
+    AudioBlock block;
+    std::pair<qint64, qint64> tail{-1, 0};
+    while (decoder.read(block) == AudioDecoder::ReadResult::Block) {
+        if (tail.first < 0)
+            tail.first = block.firstFrame;
+        tail.second += block.frameCount();
+    }
+    return tail;
+}
+
 PlayedThrough playThrough(AudioDecoder &decoder)
 {
     PlayedThrough played;
@@ -194,6 +209,8 @@ private slots:
     void networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive();
     void networkMp3SeeksLandOnTheLocalFilesBlocks_data();
     void networkMp3SeeksLandOnTheLocalFilesBlocks();
+    void networkMp3SeekCutsTheEndPaddingAsTheLocalFile_data();
+    void networkMp3SeekCutsTheEndPaddingAsTheLocalFile();
 
 private:
     QString noise(const QString &name, double seconds, const QStringList &encoder = {"-b:a", "128k"});
@@ -713,8 +730,8 @@ void AudioDecoderTest::networkMp3PlacedByTheBitRateIsCountedOnceTheBytesArrive()
 // as a local file, or gave no sound where the file gave some (packets the demuxer joined from
 // several frames, or synced on header-shaped bytes whose frame ends inside a real one; bytes
 // before the first frame; tag-shaped bytes among the frames; a seek a few frames from the end,
-// where FFmpeg's fast seek gives up). The encoder's files declare no padding at their end: a
-// streamed file sought to plays its last frame whole, padding and all.
+// where FFmpeg's fast seek gives up). The encoder's files declare padding at their end, which a
+// streamed file sought to cuts as the local file does.
 void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -819,7 +836,7 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
         "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
         "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAGhACQkJCQkJCQkJCQkJCQkJCQkJCQoKCgoKCgoKCgoKCgoKCgoKCgoKCwsLCwsLCw"
         "sLCwsLCwsLCwsLCwsPDw8PDw8PDw8PDw8PDw8PDw8PDw//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
-        "AAAAAAAAJAAAAAAAAAAABoQqKJpRAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAAAAAAJAMGAAAAAAAABoQqKJpRAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
         "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
         "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
         "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
@@ -844,7 +861,7 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks_data()
         "SUQzBAAAAAAAI1RTU0UAAAAPAAADTGF2ZjU5LjI3LjEwMAAAAAAAAAAAAAAA//tQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
         "AAAAAAAAAAAAWGluZwAAAA8AAAAFAAAFswCkpKSkpKSkpKSkpKSkpKSkpKSkt7e3t7e3t7e3t7e3t7e3t7e3t7fJycnJycnJ"
         "ycnJycnJycnJycnJydvb29vb29vb29vb29vb29vb29vb//////////////////////////8AAAAATGF2YzU5LjM3AAAAAAAA"
-        "AAAAAAAAJAAAAAAAAAAABbOxXkKpAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
+        "AAAAAAAAJAMGAAAAAAAABbOxXkKpAAAAAAAAAAAAAAAAAAAAAP/7wGQAAALKCNDVPAAKAAANIKAAAQxIrVH5tpAAAAA0gwAA"
         "AAAACLv1loDViHjjWy6A2ADQCALAhavT6jV7O/jhgAAACBOHh7/wABH/HD//wB3mf/gb/+OZ//m//2I//zf/+IAAAAAw8PDw"
         "8AAAAAAw8PDw8AAAAARh4eHjwAAAF71wDwDAMBQMBAAAADARgwX8qCMysBcAN0H2BCyhsebNmbjBiowESULMVAJWAFEADKT4"
         "KyJ8I0ivxGiRHqOH/E+EaC7DtGF/8cJkPYexiXf/x6mReJIxLpd/qBoShIGl2QKZrwAAAAAKBgwMs6m5WMek0gWCmgKWqLTF"
@@ -881,5 +898,36 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
     for (const double part : {0.6, 0.2}) {
         const qint64 frame = qint64(double(*local->durationFrames()) * part);
         QCOMPARE(blocksAfter(*network, frame), blocksAfter(*local, frame));
+    }
+}
+
+// The encoder pads a file's last frame with silence and says in its header how much: the local
+// read cuts it, and a streamed file sought fast, whose demuxer timestamps are off from the
+// counted times, must cut the same, no more and no less.
+void AudioDecoderTest::networkMp3SeekCutsTheEndPaddingAsTheLocalFile_data()
+{
+    QTest::addColumn<QStringList>("encoder");
+    QTest::addRow("constant bit rate") << QStringList{"-c:a", "libmp3lame", "-b:a", "128k"};
+    QTest::addRow("variable bit rate") << QStringList{"-c:a", "libmp3lame", "-q:a", "4"};
+}
+
+void AudioDecoderTest::networkMp3SeekCutsTheEndPaddingAsTheLocalFile()
+{
+    QFETCH(QStringList, encoder);
+    const QString path = m_fixtures.tone(QStringLiteral("padded.mp3"), 440, 0.5, 44100, encoder);
+    const QByteArray bytes = contents(path);
+    QVERIFY(!bytes.isEmpty());
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(local && local->durationFrames());
+    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
+    buffer->append(bytes);
+    buffer->finish();
+    const std::unique_ptr<AudioDecoder> network = AudioDecoder::open(buffer, nullptr);
+    QVERIFY(network);
+    for (const double part : {0.9, 0.5, 0.1}) {
+        const qint64 frame = qint64(double(*local->durationFrames()) * part);
+        const std::pair<qint64, qint64> expected = tailAfter(*local, frame);
+        QCOMPARE(expected.first, frame);
+        QCOMPARE(tailAfter(*network, frame), expected);
     }
 }
