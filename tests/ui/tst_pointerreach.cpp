@@ -39,6 +39,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 
@@ -523,24 +524,22 @@ void TestPointerReach::sweepPlaylistPages()
     back(u"playlistsStack"_s);
     sweepPopup(u"createPlaylistButton"_s, u"new playlist"_s);
     sweepPopup(u"playlistRow_夜路"_s, u"playlist row menu"_s, Qt::RightButton);
-    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
-    waitForPopupsAtRest();
-    click(u"deletePlaylistMenuItem"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"deletePlaylistAlert"_s));
-    waitForPopupsAtRest();
-    sweep(u"delete playlist alert"_s);
-    closePopups();
-    // The row menu's own rename sheet and cover picker.
-    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
-    waitForPopupsAtRest();
-    click(u"renamePlaylistMenuItem"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"renamePlaylistSheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"rename playlist from the list"_s);
-    closePopups();
-    QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
-    waitForPopupsAtRest();
-    click(u"coverPlaylistMenuItem"_s);
+    const auto chooseFromRowMenu = [this](const QString &entry) {
+        QVERIFY(m_driver->click(u"playlistRow_夜路"_s, Qt::RightButton));
+        waitForPopupsAtRest();
+        click(entry);
+    };
+    // The row menu's delete question, rename sheet and cover picker.
+    for (const auto &[entry, popup, where] :
+         {std::tuple{u"deletePlaylistMenuItem"_s, u"deletePlaylistAlert"_s, u"delete playlist alert"_s},
+          std::tuple{u"renamePlaylistMenuItem"_s, u"renamePlaylistSheet"_s, u"rename playlist from the list"_s}}) {
+        chooseFromRowMenu(entry);
+        QTRY_VERIFY(m_driver->popupOpen(popup));
+        waitForPopupsAtRest();
+        sweep(where);
+        closePopups();
+    }
+    chooseFromRowMenu(u"coverPlaylistMenuItem"_s);
     QVERIFY(m_driver->answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(m_notAPicture)));
     sweepAlert(u"coverErrorAlert"_s, u"cover error alert from the list"_s, u"alertConfirmButton"_s);
 }

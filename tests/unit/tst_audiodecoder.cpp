@@ -179,6 +179,15 @@ PlayedThrough playThrough(AudioDecoder &decoder)
     return played;
 }
 
+// A decoder of bytes that came over the network, every one of them already arrived.
+std::unique_ptr<AudioDecoder> openArrived(const QByteArray &bytes, QString *error = nullptr)
+{
+    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
+    buffer->append(bytes);
+    buffer->finish();
+    return AudioDecoder::open(buffer, error);
+}
+
 } // namespace
 
 class AudioDecoderTest : public QObject
@@ -502,11 +511,8 @@ void AudioDecoderTest::networkMp3SeekLandsNearTheTime()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
-    buffer->append(bytes);
-    buffer->finish();
     QString error;
-    auto network = AudioDecoder::open(buffer, &error);
+    auto network = openArrived(bytes, &error);
     QVERIFY2(network, qPrintable(error));
     const qint64 target = qint64(whole.samples.size() / 2) * 9 / 10;
     QVERIFY(network->seek(target));
@@ -581,10 +587,7 @@ void AudioDecoderTest::mp3JoinedBehindAPictureKeepsItsTime()
     const auto open = [&] {
         if (local)
             return AudioDecoder::openFile(path, nullptr);
-        auto buffer = std::make_shared<StreamByteBuffer>(joined.size());
-        buffer->append(joined);
-        buffer->finish();
-        return AudioDecoder::open(buffer, nullptr);
+        return openArrived(joined);
     };
     const std::unique_ptr<AudioDecoder> through = open();
     QVERIFY(through);
@@ -887,10 +890,7 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
     const QString path = m_fixtures.file("found.mp3", bytes);
     const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
     QVERIFY(local && local->durationFrames());
-    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
-    buffer->append(bytes);
-    buffer->finish();
-    const std::unique_ptr<AudioDecoder> network = AudioDecoder::open(buffer, nullptr);
+    const std::unique_ptr<AudioDecoder> network = openArrived(bytes);
     QVERIFY(network);
     playThrough(*network);
     for (const double part : {0.9, 0.3, 0.0})
@@ -919,10 +919,7 @@ void AudioDecoderTest::networkMp3SeekCutsTheEndPaddingAsTheLocalFile()
     QVERIFY(!bytes.isEmpty());
     const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
     QVERIFY(local && local->durationFrames());
-    auto buffer = std::make_shared<StreamByteBuffer>(bytes.size());
-    buffer->append(bytes);
-    buffer->finish();
-    const std::unique_ptr<AudioDecoder> network = AudioDecoder::open(buffer, nullptr);
+    const std::unique_ptr<AudioDecoder> network = openArrived(bytes);
     QVERIFY(network);
     for (const double part : {0.9, 0.5, 0.1}) {
         const qint64 frame = qint64(double(*local->durationFrames()) * part);
