@@ -685,11 +685,7 @@ void TestPointerReach::sweepSearch()
     QTRY_VERIFY(item(u"searchField"_s)->hasActiveFocus());
     QTest::keyClick(m_window, Qt::Key_Return);
     sweepStill(u"onlineAPISettingsButton"_s, u"online search failed"_s);
-    click(u"onlineAPISettingsButton"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"onlineAPISheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"API address from the search"_s);
-    closePopups();
+    sweepPopup(u"onlineAPISettingsButton"_s, u"API address from the search"_s);
     APIConfigService::shared().setBaseURL(workingAddress);
 
     click(u"clearButton"_s);
@@ -799,11 +795,7 @@ void TestPointerReach::sweepBackgroundStyles()
     choose(u"backgroundStyleBox"_s, NowPlayingBackgroundStyle::CustomColor);
     QTRY_VERIFY(laidOutBelowTheStyles(u"backgroundColorRow"_s));
     sweepPage(u"settingsStack"_s, u"custom colour background"_s);
-    click(u"backgroundColorRow"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"backgroundColorSheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"background colour sheet"_s);
-    closePopups();
+    sweepPopup(u"backgroundColorRow"_s, u"background colour sheet"_s);
 
     QVERIFY(m_driver->click(u"backgroundStyleBox"_s));
     waitForPopupsAtRest();
