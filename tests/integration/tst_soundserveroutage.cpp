@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,37 +23,13 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kTone = 440.0;
 
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool serverRuns()
-{
-    return run(u"pulseaudio"_s, {u"--check"_s});
-}
-
-// Starts the server exactly as the test session does.
-bool startServer()
-{
-    if (serverRuns())
-        return true;
-    return run(u"pulseaudio"_s, {u"--daemonize=yes"_s, u"--exit-idle-time=-1"_s, u"--disallow-exit"_s, u"-n"_s,
-                                 u"--load=module-native-protocol-unix"_s,
-                                 u"--load=module-null-sink sink_name=lyrabox_null rate=44100 channels=2"_s,
-                                 u"--load=module-always-sink"_s})
-        && run(u"pactl"_s, {u"set-default-sink"_s, u"lyrabox_null"_s});
-}
-
-// What the session's null sink plays, from its monitor.
+// What the private server's null sink plays, from its monitor.
 class Recording
 {
 public:
     Recording()
     {
-        m_parec.start(u"parec"_s, {u"--device=lyrabox_null.monitor"_s, u"--format=float32le"_s,
+        m_parec.start(u"parec"_s, {u"--device=private_null.monitor"_s, u"--format=float32le"_s,
                                    u"--rate=%1"_s.arg(kRate), u"--channels=2"_s, u"--latency-msec=50"_s, u"--raw"_s});
         QObject::connect(&m_parec, &QProcess::readyReadStandardOutput,
                          [this] { m_bytes += m_parec.readAllStandardOutput(); });
@@ -100,19 +75,12 @@ class TestSoundServerOutage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void backoffDoublesUpToTwoSeconds();
     void playbackComesBackAfterTheServer_data();
     void playbackComesBackAfterTheServer();
     void hungServerHoldsNothingUp_data();
     void hungServerHoldsNothingUp();
 };
-
-void TestSoundServerOutage::initTestCase()
-{
-    if (!serverRuns())
-        QSKIP("no PulseAudio server in this session (run the tests through tests/support/test-session.sh)");
-}
 
 void TestSoundServerOutage::backoffDoublesUpToTwoSeconds()
 {
@@ -140,6 +108,10 @@ void TestSoundServerOutage::playbackComesBackAfterTheServer()
     AudioFixtures fixtures;
     const QString tone = fixtures.tone(u"tone.wav"_s, kTone, 60.0);
     QVERIFY(!tone.isEmpty());
+    // A server of the test's own: the session's serves the tests that run beside this one.
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
     const MediaPlayer::SinkFactory sinkFactory = [] { return std::make_unique<PulseAudioSink>(); };
 
     ConsoleCapture console;
@@ -165,10 +137,7 @@ void TestSoundServerOutage::playbackComesBackAfterTheServer()
         QTRY_VERIFY_WITH_TIMEOUT(before.hearsTone(), 20000);
     }
 
-    // Whatever happens below, the other tests of the session get their server back.
-    auto restore = qScopeGuard([] { startServer(); });
-    QVERIFY(run(u"pulseaudio"_s, {u"--kill"_s}));
-    QTRY_VERIFY_WITH_TIMEOUT(!serverRuns(), 20000);
+    server.kill();
     QElapsedTimer outage;
     outage.start();
     ProcessActivity activity;
@@ -184,8 +153,8 @@ void TestSoundServerOutage::playbackComesBackAfterTheServer()
     // No busy loop while it waits.
     QVERIFY2(activity.cpuPercent() < 15.0, qPrintable(u"%1 % of a core"_s.arg(activity.cpuPercent())));
 
-    QVERIFY(startServer());
-    restore.dismiss();
+    server.start();
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!road.waitingForOutput(), 10000);
     Recording after;
     QTRY_VERIFY_WITH_TIMEOUT(after.hearsTone(), 20000);

@@ -66,6 +66,7 @@ private slots:
     void escClosesTheMenuFromItsSubmenu();
     void songMenuEntriesShowTheirSymbols();
     void toastStaysItsTimeOnABusyWindow();
+    void toastAskedForAgainAsItGoesStillGoes();
     void tappingTheShownTabGoesBackToItsRoot();
     void locateRevealsTheSongFromAnotherTab_data();
     void locateRevealsTheSongFromAnotherTab();
@@ -586,6 +587,28 @@ void TestLibraryScreens::toastStaysItsTimeOnABusyWindow()
 }
 
 // The library tab's button, tapped while an album page is open, comes back to the songs.
+// A toast asked for again just as the one before it starts to go, while it is still whole on
+// screen, stays its time and goes, rather than standing for good.
+void TestLibraryScreens::toastAskedForAgainAsItGoesStillGoes()
+{
+    ToastCenter &toasts = ToastCenter::shared();
+    QQuickItem *toast = item(u"toast"_s);
+    QVERIFY(toast);
+    QTRY_COMPARE(toast->opacity(), 0.0);
+    bool askedAgain = false;
+    const QMetaObject::Connection again = connect(&toasts, &ToastCenter::isShownChanged, this, [&] {
+        if (!toasts.isShown() && !askedAgain) {
+            askedAgain = true;
+            toasts.show(u"第二条"_s);
+        }
+    });
+    const auto disconnectAgain = qScopeGuard([again] { QObject::disconnect(again); });
+    toasts.show(u"第一条"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(askedAgain, 5000);
+    QCOMPARE(toast->opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(toast->opacity(), 0.0, 5000);
+}
+
 void TestLibraryScreens::tappingTheShownTabGoesBackToItsRoot()
 {
     pick(u"categoryPicker"_s, 1, 3);

@@ -630,7 +630,14 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     const QString module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
     const auto unload = qScopeGuard([module] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, module}); });
     QTRY_VERIFY(listed(longName));
-    const QList<OutputDevice> outputs = devices->outputs();
+    // Other tests add and remove sinks of their own meanwhile: entries are known by their text.
+    const auto entryNamed = [this](const QString &text) -> QQuickItem * {
+        for (int index = 0; QQuickItem *entry = item(u"outputDevice%1"_s.arg(index)); ++index)
+            if (entry->isVisible() && entry->property("text").toString() == text)
+                return entry;
+        return nullptr;
+    };
+    const auto menuClosed = [this] { return !item(u"outputDevice0"_s) || !item(u"outputDevice0"_s)->isVisible(); };
     click(u"moreOptionsButton"_s);
     // The sheet's rows lie whole on it, their ends included.
     const QQuickItem *sheetPlate = sheet(u"moreOptionsSheet"_s)->property("background").value<QQuickItem *>();
@@ -643,7 +650,7 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     }
     click(u"outputDeviceOption"_s);
     // The default output first, then every device.
-    QTRY_VERIFY(item(u"outputDevice%1"_s.arg(outputs.size())));
+    QTRY_VERIFY(entryNamed(longName));
     QVERIFY(item(u"outputDevice0"_s)->property("checked").toBool());
     // The menu is of the dark stage it opens on, and every entry's text lies whole on its plate.
     QObject *menu = item(u"outputDevice0"_s)->property("menu").value<QObject *>();
@@ -656,8 +663,7 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     QCOMPARE(plateColor, look.stageSheetColor);
     QVERIFY(ScreenPixels::luminance(plateColor) < 0.05);
     const QRectF plateArea = plate->mapRectToScene(plate->boundingRect());
-    for (int index = 0; index <= outputs.size(); ++index) {
-        QQuickItem *entry = item(u"outputDevice%1"_s.arg(index));
+    for (int index = 0; QQuickItem *entry = item(u"outputDevice%1"_s.arg(index)); ++index) {
         const QString text = entry->property("text").toString();
         QQuickItem *label = entry->property("contentItem").value<QQuickItem *>();
         const QRectF textArea = label->mapRectToScene(label->childrenRect());
@@ -669,17 +675,18 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
         QVERIFY2(ScreenPixels::contrast((*textPart)->property("color").value<QColor>(), plateColor) >= 4.5,
                  qPrintable(text));
     }
-    click(u"outputDevice1"_s);
-    QTRY_COMPARE(player.outputDevice(), outputs.at(0).id);
+    click(entryNamed(longName)->objectName());
+    QTRY_COMPARE(player.outputDevice(), QByteArray("lyrabox_long_name"));
 
+    QTRY_VERIFY(menuClosed());
     click(u"outputDeviceOption"_s);
-    QTRY_VERIFY(item(u"outputDevice1"_s) && item(u"outputDevice1"_s)->isVisible());
-    QVERIFY(item(u"outputDevice1"_s)->property("checked").toBool());
+    QTRY_VERIFY(entryNamed(longName));
+    QVERIFY(entryNamed(longName)->property("checked").toBool());
     QVERIFY(!item(u"outputDevice0"_s)->property("checked").toBool());
     click(u"outputDevice0"_s);
     QTRY_VERIFY(player.outputDevice().isEmpty());
 
-    // Headphones plugged in while the sheet is open: the menu lists them the moment it opens.
+    // Headphones plugged in while the sheet is open: the menu lists them when it opens.
     QProcess plugged;
     plugged.start(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=lyrabox_plugged_in"_s,
                                u"sink_properties=device.description=耳机"_s});
@@ -687,13 +694,9 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     const QString pluggedModule = QString::fromUtf8(plugged.readAllStandardOutput()).trimmed();
     const auto unplug = qScopeGuard([pluggedModule] { QProcess::execute(u"pactl"_s, {u"unload-module"_s, pluggedModule}); });
     QTRY_VERIFY(listed(u"耳机"_s));
-    QTRY_VERIFY(!item(u"outputDevice1"_s) || !item(u"outputDevice1"_s)->isVisible());
+    QTRY_VERIFY(menuClosed());
     click(u"outputDeviceOption"_s);
-    const auto newestListed = [this, &outputs] {
-        const QQuickItem *newest = item(u"outputDevice%1"_s.arg(outputs.size() + 1));
-        return newest && newest->isVisible() && newest->property("text").toString() == u"耳机"_s;
-    };
-    QTRY_VERIFY2(newestListed(), "the new device is not in the menu");
+    QTRY_VERIFY2(entryNamed(u"耳机"_s), "the new device is not in the menu");
 
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTest::keyClick(m_window, Qt::Key_Escape);

@@ -18,6 +18,11 @@ Item {
         if (toast.opacity === 1)
             toast.presented();
     }
+    // Shown again as it was about to fade, it is already whole: its opacity does not change.
+    onShownChanged: {
+        if (toast.shown && toast.opacity === 1)
+            toast.presented();
+    }
 
     implicitWidth: label.implicitWidth + 2 * 18
     implicitHeight: label.implicitHeight + 2 * 10
