@@ -39,7 +39,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(LyraboxPlugin)
 
@@ -86,6 +85,8 @@ private:
     void closePopups();
     // Opens a pop-up with the click (a right click for a row's menu), sweeps it and closes it.
     void sweepPopup(const QString &opener, const QString &where, Qt::MouseButton button = Qt::LeftButton);
+    // The pop-up of that name, which the last press opens, once it is at rest; then it is closed.
+    void sweepOpenedPopup(const QString &popupName, const QString &where);
     // The alert is opening or open: once it is at rest, sweeps it alone (a sheet it opened over
     // lies in its shade), then answers it with its own button.
     void sweepAlert(const QString &alertName, const QString &where, const QString &button);
@@ -354,6 +355,14 @@ void TestPointerReach::sweepPopup(const QString &opener, const QString &where, Q
     closePopups();
 }
 
+void TestPointerReach::sweepOpenedPopup(const QString &popupName, const QString &where)
+{
+    QTRY_VERIFY2(m_driver->popupOpen(popupName), qPrintable(popupName));
+    waitForPopupsAtRest();
+    sweep(where);
+    closePopups();
+}
+
 void TestPointerReach::sweepAlert(const QString &alertName, const QString &where, const QString &button)
 {
     QTRY_VERIFY2(m_driver->popupOpen(alertName), qPrintable(alertName));
@@ -448,18 +457,12 @@ void TestPointerReach::sweepLibraryPages()
     QVERIFY(m_driver->waitUntilStill(action));
     sweep(u"imported song swiped open"_s);
     QVERIFY(m_driver->click(action));
-    QTRY_VERIFY(m_driver->popupOpen(u"deleteSongAlert"_s));
-    waitForPopupsAtRest();
-    sweep(u"delete song alert"_s);
-    closePopups();
+    sweepOpenedPopup(u"deleteSongAlert"_s, u"delete song alert"_s);
     sweepPopup(u"addMenuButton"_s, u"import menu"_s);
     click(u"addMenuButton"_s);
     waitForPopupsAtRest();
     click(u"howToMenuItem"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"folderInfoSheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"import folder info"_s);
-    closePopups();
+    sweepOpenedPopup(u"folderInfoSheet"_s, u"import folder info"_s);
     // Several songs picked in the editing mode and deleted together.
     click(u"addMenuButton"_s);
     waitForPopupsAtRest();
@@ -503,10 +506,7 @@ void TestPointerReach::sweepPlaylistPages()
     click(u"playlistMenuButton"_s);
     waitForPopupsAtRest();
     click(u"renameMenuItem"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"renameDetailSheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"rename playlist"_s);
-    closePopups();
+    sweepOpenedPopup(u"renameDetailSheet"_s, u"rename playlist"_s);
     // A file that is no picture, picked for the cover: the alert says so.
     click(u"playlistMenuButton"_s);
     waitForPopupsAtRest();
@@ -530,15 +530,10 @@ void TestPointerReach::sweepPlaylistPages()
         click(entry);
     };
     // The row menu's delete question, rename sheet and cover picker.
-    for (const auto &[entry, popup, where] :
-         {std::tuple{u"deletePlaylistMenuItem"_s, u"deletePlaylistAlert"_s, u"delete playlist alert"_s},
-          std::tuple{u"renamePlaylistMenuItem"_s, u"renamePlaylistSheet"_s, u"rename playlist from the list"_s}}) {
-        chooseFromRowMenu(entry);
-        QTRY_VERIFY(m_driver->popupOpen(popup));
-        waitForPopupsAtRest();
-        sweep(where);
-        closePopups();
-    }
+    chooseFromRowMenu(u"deletePlaylistMenuItem"_s);
+    sweepOpenedPopup(u"deletePlaylistAlert"_s, u"delete playlist alert"_s);
+    chooseFromRowMenu(u"renamePlaylistMenuItem"_s);
+    sweepOpenedPopup(u"renamePlaylistSheet"_s, u"rename playlist from the list"_s);
     chooseFromRowMenu(u"coverPlaylistMenuItem"_s);
     QVERIFY(m_driver->answerDialog(u"coverPickerDialog"_s, "selectedFile", QUrl::fromLocalFile(m_notAPicture)));
     sweepAlert(u"coverErrorAlert"_s, u"cover error alert from the list"_s, u"alertConfirmButton"_s);
@@ -888,10 +883,7 @@ void TestPointerReach::sweepBackendPopups()
     QTRY_VERIFY(fetched);
     sweepLayer(u"announcementPopup"_s, u"announcementPopupContainer"_s, u"announcement"_s);
     click(u"announcementPostponeButton"_s);
-    QTRY_VERIFY(m_driver->popupOpen(u"postponeSheet"_s));
-    waitForPopupsAtRest();
-    sweep(u"announcement postponement"_s);
-    closePopups();
+    sweepOpenedPopup(u"postponeSheet"_s, u"announcement postponement"_s);
     click(u"announcementReadButton"_s);
     QTRY_VERIFY(!item(u"announcementPopupContainer"_s)->isVisible());
 
