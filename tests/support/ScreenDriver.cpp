@@ -223,6 +223,20 @@ void ScreenDriver::typeKeys(const QString &text)
     }
 }
 
+bool ScreenDriver::chooseWithKeys(const QString &box, int index)
+{
+    QQuickItem *combo = item(box);
+    if (!combo)
+        return false;
+    const int from = combo->property("highlightedIndex").toInt();
+    for (int step = from; step < index; ++step)
+        QTest::keyClick(m_window, Qt::Key_Down);
+    for (int step = from; step > index; --step)
+        QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    return QTest::qWaitFor([combo, index] { return combo->property("currentIndex").toInt() == index; });
+}
+
 QQuickItem *ScreenDriver::overlay(const QByteArray &qml, const QVariantMap &properties) const
 {
     QQmlComponent component(qmlEngine(m_window->contentItem()));

@@ -64,6 +64,9 @@ public:
     // Types into the focused field one key press per character, each carrying its text, as an
     // input method hands over Chinese.
     void typeKeys(const QString &text);
+    // With the drop-down list of the box open, moves its highlight to the entry at index with the
+    // arrow keys and takes it with Return; whether the box then shows that entry.
+    bool chooseWithKeys(const QString &box, int index);
     // The window as it is now, after a pause for the last animation (in ms), saved as
     // <name>.png in the screenshots' folder. No check may ride on the picture: the pause only
     // lets it show the screen at rest.

@@ -87,13 +87,7 @@ void TestAppearanceScreens::choose(const QString &box, int index)
     click(box);
     QQuickItem *combo = item(box);
     QTRY_VERIFY(combo->property("popup").value<QObject *>()->property("opened").toBool());
-    const int from = combo->property("highlightedIndex").toInt();
-    for (int step = from; step < index; ++step)
-        QTest::keyClick(m_window, Qt::Key_Down);
-    for (int step = from; step > index; --step)
-        QTest::keyClick(m_window, Qt::Key_Up);
-    QTest::keyClick(m_window, Qt::Key_Return);
-    QTRY_COMPARE(combo->property("currentIndex").toInt(), index);
+    QVERIFY2(m_driver->chooseWithKeys(box, index), qPrintable(box));
 }
 
 // The settings tab pushes these screens; here each is laid over the window the same way.

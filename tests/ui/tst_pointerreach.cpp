@@ -394,15 +394,7 @@ void TestPointerReach::swipeOpen(QQuickItem *row)
 
 void TestPointerReach::choose(const QString &box, int index)
 {
-    QQuickItem *combo = item(box);
-    QVERIFY2(combo, qPrintable(box));
-    const int from = combo->property("highlightedIndex").toInt();
-    for (int step = from; step < index; ++step)
-        QTest::keyClick(m_window, Qt::Key_Down);
-    for (int step = from; step > index; --step)
-        QTest::keyClick(m_window, Qt::Key_Up);
-    QTest::keyClick(m_window, Qt::Key_Return);
-    QTRY_COMPARE(combo->property("currentIndex").toInt(), index);
+    QVERIFY2(m_driver->chooseWithKeys(box, index), qPrintable(box));
     QTRY_VERIFY(openPopupItems(m_window).isEmpty());
 }
 
