@@ -81,8 +81,18 @@ samples = [0.25, -0.25, float("nan"), 0.5, float("inf"), -0.5] * 64
 data = struct.pack("<%df" % len(samples), *samples)
 float_wav = (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 3, 2, 8000, 64000, 8, 32)
              + b"data" + struct.pack("<I", len(data)) + data)
+
+
+# Zero bytes between an MP3's ID3v2 tag (if any) and its first frame, as some taggers leave them.
+def zeroed_after_tag(content, count=100):
+    end = 10 + sum((content[6 + i] & 0x7F) << (7 * (3 - i)) for i in range(4)) if content.startswith(b"ID3") else 0
+    return content[:end] + bytes(count) + content[end:]
+
+
 decoder_seeds = [(name, fixture(name)) for name in ["tagged.mp3", "tagged.flac", "tagged.m4a", "plain.wav",
                                                    "vbr-no-header.mp3", "short-vbr.mp3", "truncated.mp3"]]
+decoder_seeds += [("short-vbr-zeroed.mp3", zeroed_after_tag(fixture("short-vbr.mp3"))),
+                  ("tagged-zeroed.mp3", zeroed_after_tag(fixture("tagged.mp3")))]
 for name, content in decoder_seeds + [("nan.wav", float_wav)]:
     seed("decoderfile", name, content)
     seed("decoderstream", name, content)

@@ -2,6 +2,7 @@
 
 #include "decoding/FfmpegInput.h"
 #include "decoding/Mp3FastSeek.h"
+#include "decoding/Mp3FrameClock.h"
 #include "decoding/PacketDuration.h"
 
 extern "C" {
@@ -92,6 +93,19 @@ bool readsEndOnlyForLength(const AVInputFormat *container)
 bool seeksByReadingForward(const AVInputFormat *container)
 {
     return container && std::strcmp(container->name, "mp3") == 0;
+}
+
+// Where the demuxer starts reading an MP3: FFmpeg reads the VBR header (length, table of
+// contents, the encoder's padding) only right after the tags, and past zero bytes there would
+// time the file by its bit rate and take none of it. Started at the header's frame, it reads what
+// the frame clock reads, locally and streamed alike.
+int64_t mp3ReadingStart(const ByteSource &source)
+{
+    const std::shared_ptr<ByteSource> reader = source.anotherReader();
+    if (!reader)
+        return 0;
+    const Mp3FrameClock::HeaderFrame header = Mp3FrameClock::headerFrame(*reader);
+    return header.pastZeros ? header.position : 0;
 }
 
 // A float file or a damaged stream may hold a NaN or an infinity. Inside the equalizer's filters
@@ -191,6 +205,8 @@ struct State
         // Set before the header is read: that is when the table of contents becomes the index.
         if (!source->isLocalFile() && seeksByReadingForward(container))
             formatContext->flags |= AVFMT_FLAG_FAST_SEEK;
+        if (seeksByReadingForward(container))
+            formatContext->skip_initial_bytes = mp3ReadingStart(*source);
         AVDictionary *options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "none", 0);
         av_dict_set(&options, "format_whitelist", FfmpegInput::kAudioFormats, 0);

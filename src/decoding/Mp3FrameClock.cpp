@@ -12,25 +12,34 @@ constexpr int kHeaderSize = 4;
 constexpr int kTagHeaderSize = 10;
 // A VBR header's tag lies after the frame header and its side information (at most 32 bytes).
 constexpr int kTagSearch = kHeaderSize + 32 + 4;
-// Longer than any frame: the VBR header frame lies within this many bytes before the audio.
-constexpr int64_t kLongestFrame = 4096;
 // One frame in so many counted is kept: a question about a frame counted before walks at most
 // this many frames.
 constexpr int64_t kMarkSpacing = 64;
+// Zero bytes after the tags are looked over this far, so many at a time (FFmpeg looks as far for
+// the first frame after bytes that are none).
+constexpr int64_t kZeroPaddingSearch = 64 * 1024;
+constexpr int64_t kZeroReadSize = 4096;
 // Bytes read at once while counting: the headers of about a hundred frames in one read.
 constexpr int64_t kWindowSize = 64 * 1024;
 
-bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
+// Reads up to size bytes at position: how many there were.
+int64_t readUpTo(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
 {
     if (!reader.seek(position))
-        return false;
-    for (int64_t done = 0; done < size;) {
+        return 0;
+    int64_t done = 0;
+    while (done < size) {
         const qint64 got = reader.read(reinterpret_cast<char *>(data) + done, size - done);
         if (got <= 0)
-            return false;
+            break;
         done += got;
     }
-    return true;
+    return done;
+}
+
+bool readAt(ByteSource &reader, int64_t position, uint8_t *data, int64_t size)
+{
+    return readUpTo(reader, position, data, size) == size;
 }
 
 // The bytes an ID3v2 tag opened by these ten spans, header and footer included; nothing when
@@ -49,13 +58,19 @@ int64_t ticks(const MpegAudioFrame &frame)
     return int64_t(frame.samplesPerFrame) * (Mp3FrameClock::kTicksPerSecond / frame.sampleRate);
 }
 
-// Where the frames start: after an ID3v2 tag, if the file opens with one.
+// Where the frames start: after the ID3v2 tags the file opens with, which FFmpeg reads one after
+// another.
 int64_t afterId3v2(ByteSource &reader)
 {
+    int64_t position = 0;
     uint8_t tag[kTagHeaderSize];
-    if (!readAt(reader, 0, tag, sizeof tag))
-        return 0;
-    return id3v2Size(tag).value_or(0);
+    while (readAt(reader, position, tag, sizeof tag)) {
+        const std::optional<int64_t> size = id3v2Size(tag);
+        if (!size)
+            break;
+        position += *size;
+    }
+    return position;
 }
 
 uint32_t bigEndian(const uint8_t *bytes, int count)
@@ -112,10 +127,9 @@ std::optional<Mp3FrameClock::EndPadding> endPaddingOf(const uint8_t *frame, size
     return Mp3FrameClock::EndPadding{end - endPad + 529, end, header.sampleRate};
 }
 
-// The frame before the first audio frame, if any, holds the VBR header: "Info" is what encoders
-// write for a constant bit rate, "Xing" and "VBRI" for a varying one; none at all leaves FFmpeg
-// the first frame's bit rate. That frame is the one that ends where the audio starts: bytes
-// between the tag and it (padding) are no part of it.
+// The frame where FFmpeg reads the VBR header, if it is one and lies before the first audio frame,
+// holds it: "Info" is what encoders write for a constant bit rate, "Xing" and "VBRI" for a varying
+// one; none at all leaves FFmpeg the first frame's bit rate.
 struct VbrHeader
 {
     bool constantBitRate = true;
@@ -124,27 +138,42 @@ struct VbrHeader
 
 std::optional<VbrHeader> readVbrHeader(ByteSource &reader, int64_t firstFrame)
 {
-    const int64_t frames = afterId3v2(reader);
-    if (frames >= firstFrame)
+    const int64_t at = Mp3FrameClock::headerFrame(reader).position;
+    uint8_t header[kHeaderSize];
+    if (at >= firstFrame || !readAt(reader, at, header, kHeaderSize))
         return VbrHeader{};
-    const int64_t start = std::max(frames, firstFrame - kLongestFrame);
-    std::vector<uint8_t> before(size_t(firstFrame - start));
-    if (!readAt(reader, start, before.data(), int64_t(before.size())))
+    const std::optional<MpegAudioFrame> frame = MpegAudioFrame::read(header);
+    if (!frame || at + frame->length > firstFrame)
+        return VbrHeader{};
+    std::vector<uint8_t> bytes(size_t(frame->length));
+    if (!readAt(reader, at, bytes.data(), frame->length))
         return std::nullopt;
-    for (size_t at = 0; at + kHeaderSize <= before.size(); ++at) {
-        const std::optional<MpegAudioFrame> frame = MpegAudioFrame::read(before.data() + at);
-        if (!frame || at + size_t(frame->length) != before.size())
-            continue;
-        const uint8_t *head = before.data() + at;
-        const uint8_t *end = head + std::min<size_t>(kTagSearch, before.size() - at);
-        const auto tagged = [head, end](const char *tag) { return std::search(head, end, tag, tag + 4) != end; };
-        return VbrHeader{!tagged("Xing") && !tagged("VBRI"),
-                         endPaddingOf(head, size_t(frame->length), *frame, reader.size() - (start + int64_t(at)))};
-    }
-    return VbrHeader{};
+    const uint8_t *head = bytes.data();
+    const uint8_t *end = head + std::min<size_t>(kTagSearch, bytes.size());
+    const auto tagged = [head, end](const char *tag) { return std::search(head, end, tag, tag + 4) != end; };
+    return VbrHeader{!tagged("Xing") && !tagged("VBRI"), endPaddingOf(head, bytes.size(), *frame, reader.size() - at)};
 }
 
 } // namespace
+
+Mp3FrameClock::HeaderFrame Mp3FrameClock::headerFrame(ByteSource &reader)
+{
+    const int64_t tags = afterId3v2(reader);
+    uint8_t bytes[kZeroReadSize];
+    // A file without zeros there is told by its first bytes: nothing past its first frame is read.
+    for (int64_t zeros = 0, size = kHeaderSize; zeros < kZeroPaddingSearch; size = kZeroReadSize) {
+        const int64_t got = readUpTo(reader, tags + zeros, bytes, size);
+        const uint8_t *nonZero = std::find_if(bytes, bytes + got, [](uint8_t byte) { return byte != 0; });
+        zeros += nonZero - bytes;
+        if (nonZero == bytes + got && got == size)
+            continue;
+        uint8_t header[kHeaderSize];
+        if (zeros > 0 && readAt(reader, tags + zeros, header, kHeaderSize) && MpegAudioFrame::read(header))
+            return HeaderFrame{tags + zeros, true};
+        break;
+    }
+    return HeaderFrame{tags, false};
+}
 
 Mp3FrameClock::Mp3FrameClock(std::shared_ptr<ByteSource> reader, int64_t firstFrame, bool constantBitRate,
                              std::optional<EndPadding> endPadding)

@@ -47,6 +47,17 @@ public:
     // starts (after the tags and the VBR header frame). Nothing when the start is no MP3.
     static std::optional<Mp3FrameClock> start(std::shared_ptr<ByteSource> reader, int64_t firstFrame);
 
+    // Where the frame that may hold the file's VBR header starts: right after the ID3v2 tags that
+    // open the file, or past zero bytes some taggers leave after them (pastZeros). FFmpeg reads
+    // the header only right after the tags: past zeros, the decoder has it start at the frame,
+    // so that it reads the same header whichever way the bytes come.
+    struct HeaderFrame
+    {
+        int64_t position = 0;
+        bool pastZeros = false;
+    };
+    static HeaderFrame headerFrame(ByteSource &reader);
+
     // Whether a frame starts at position, and its index and time; NotYet while the bytes that
     // tell are not at hand.
     Count countAt(int64_t position);

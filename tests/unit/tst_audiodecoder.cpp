@@ -179,6 +179,27 @@ PlayedThrough playThrough(AudioDecoder &decoder)
     return played;
 }
 
+// The bytes of a file with count zero bytes between its ID3v2 tag and its first frame, as some
+// taggers leave them.
+QByteArray zeroedAfterTheTag(const QByteArray &bytes, int count)
+{
+    if (!bytes.startsWith("ID3") || bytes.size() < 10)
+        return {};
+    qint64 size = 10;
+    for (int i = 6; i < 10; ++i)
+        size += qint64(uchar(bytes[i]) & 0x7F) << (7 * (9 - i));
+    return bytes.left(size) + QByteArray(count, '\0') + bytes.mid(size);
+}
+
+// Network bytes of which only the first 64 KiB have arrived: a seek goes past the download.
+std::unique_ptr<AudioDecoder> openDownloading(const QByteArray &bytes, QString *error)
+{
+    auto download = std::make_shared<RangedDownload::Shared>();
+    download->bytes = bytes;
+    download->atHand = 64 * 1024;
+    return AudioDecoder::open(std::make_shared<RangedDownload>(download), error);
+}
+
 // A decoder of bytes that came over the network, every one of them already arrived.
 std::unique_ptr<AudioDecoder> openArrived(const QByteArray &bytes, QString *error = nullptr)
 {
@@ -220,6 +241,8 @@ private slots:
     void networkMp3SeeksLandOnTheLocalFilesBlocks();
     void networkMp3SeekCutsTheEndPaddingAsTheLocalFile_data();
     void networkMp3SeekCutsTheEndPaddingAsTheLocalFile();
+    void networkMp3ReadsItsHeaderPastZeroBytesBeforeTheDownload_data();
+    void networkMp3ReadsItsHeaderPastZeroBytesBeforeTheDownload();
 
 private:
     QString noise(const QString &name, double seconds, const QStringList &encoder = {"-b:a", "128k"});
@@ -907,24 +930,66 @@ void AudioDecoderTest::networkMp3SeeksLandOnTheLocalFilesBlocks()
 void AudioDecoderTest::networkMp3SeekCutsTheEndPaddingAsTheLocalFile_data()
 {
     QTest::addColumn<QStringList>("encoder");
-    QTest::addRow("constant bit rate") << QStringList{"-c:a", "libmp3lame", "-b:a", "128k"};
-    QTest::addRow("variable bit rate") << QStringList{"-c:a", "libmp3lame", "-q:a", "4"};
+    QTest::addColumn<int>("zeroBytes");
+    const QStringList constant{"-c:a", "libmp3lame", "-b:a", "128k"};
+    const QStringList variable{"-c:a", "libmp3lame", "-q:a", "4"};
+    QTest::addRow("constant bit rate") << constant << 0;
+    QTest::addRow("variable bit rate") << variable << 0;
+    // The header frame lies past the zeros: both reads take it, as in the file without them.
+    QTest::addRow("constant bit rate, zero bytes after the tag") << constant << 100;
+    QTest::addRow("variable bit rate, zero bytes after the tag") << variable << 100;
 }
 
 void AudioDecoderTest::networkMp3SeekCutsTheEndPaddingAsTheLocalFile()
 {
     QFETCH(QStringList, encoder);
+    QFETCH(int, zeroBytes);
     const QString path = m_fixtures.tone(QStringLiteral("padded.mp3"), 440, 0.5, 44100, encoder);
-    const QByteArray bytes = contents(path);
+    const std::unique_ptr<AudioDecoder> unzeroed = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(unzeroed && unzeroed->durationFrames());
+    const QByteArray bytes = zeroBytes > 0 ? zeroedAfterTheTag(contents(path), zeroBytes) : contents(path);
     QVERIFY(!bytes.isEmpty());
-    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.file("zeroed.mp3", bytes), nullptr);
     QVERIFY(local && local->durationFrames());
     const std::unique_ptr<AudioDecoder> network = openArrived(bytes);
     QVERIFY(network);
     for (const double part : {0.9, 0.5, 0.1}) {
-        const qint64 frame = qint64(double(*local->durationFrames()) * part);
+        const qint64 frame = qint64(double(*unzeroed->durationFrames()) * part);
         const std::pair<qint64, qint64> expected = tailAfter(*local, frame);
         QCOMPARE(expected.first, frame);
         QCOMPARE(tailAfter(*network, frame), expected);
+        QCOMPARE(expected, tailAfter(*unzeroed, frame));
     }
+}
+
+void AudioDecoderTest::networkMp3ReadsItsHeaderPastZeroBytesBeforeTheDownload_data()
+{
+    QTest::addColumn<QStringList>("encoder");
+    QTest::addColumn<qint64>("toleranceFrames");
+    QTest::addRow("constant bit rate") << QStringList{"-b:a", "128k"} << qint64(1152);
+    // Placed by the table of contents: within a step of it (a 256th of the file) and a frame.
+    QTest::addRow("variable bit rate") << QStringList{"-q:a", "0"} << qint64(20 * 44100 / 256 + 1152);
+}
+
+// Zero bytes between the tag and the VBR header frame change nothing of what the header tells a
+// streamed file before its bytes arrive: its length, and where a seek past the download lands.
+void AudioDecoderTest::networkMp3ReadsItsHeaderPastZeroBytesBeforeTheDownload()
+{
+    QFETCH(QStringList, encoder);
+    QFETCH(qint64, toleranceFrames);
+    const QString path = noise("noise.mp3", 20, encoder);
+    QVERIFY(!path.isEmpty());
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, nullptr);
+    QVERIFY(local && local->durationFrames());
+    QString error;
+    const std::unique_ptr<AudioDecoder> network = openDownloading(zeroedAfterTheTag(contents(path), 100), &error);
+    QVERIFY2(network, qPrintable(error));
+    QVERIFY(network->durationFrames());
+    QVERIFY2(*network->durationFrames() == *local->durationFrames(),
+             qPrintable(QStringLiteral("%1 s long for %2 s").arg(*network->durationSeconds()).arg(*local->durationSeconds())));
+    const qint64 target = 15 * 44100;
+    const std::optional<qint64> off =
+        HeardSeek::offset(HeardSeek::from(*local, target, 2 * 44100), HeardSeek::from(*network, target, 2 * 44100));
+    QVERIFY2(off && std::abs(*off) <= toleranceFrames,
+             qPrintable(QStringLiteral("landed %1 frames off").arg(off ? QString::number(*off) : QStringLiteral("over 22050"))));
 }

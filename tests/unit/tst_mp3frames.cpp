@@ -284,9 +284,12 @@ void Mp3FramesTest::vbrHeaderTellsTheBitRateKind_data()
     QTest::addRow("an ID3v2 tag, then Info") << id3v2Tag(3000) + vbrHeaderFrame("Info") << true;
     QTest::addRow("an ID3v2 tag, then Xing") << id3v2Tag(3000) + vbrHeaderFrame("Xing") << false;
     QTest::addRow("an ID3v2 tag alone") << id3v2Tag(3000) << true;
-    // The demuxer finds the VBR header frame past the padding: so must the clock.
+    // The demuxer is started at the VBR header frame past zero padding: so the clock takes it.
     QTest::addRow("an ID3v2 tag, padding, then Info") << id3v2Tag(3000) + QByteArray(700, '\0') + vbrHeaderFrame("Info") << true;
     QTest::addRow("an ID3v2 tag, padding, then Xing") << id3v2Tag(3000) + QByteArray(700, '\0') + vbrHeaderFrame("Xing") << false;
+    // Past other bytes FFmpeg reads no VBR header and times the file by its bit rate.
+    QTest::addRow("an ID3v2 tag, bytes that are no frame, then Xing")
+        << id3v2Tag(3000) + QByteArray(700, '\x55') + vbrHeaderFrame("Xing") << true;
     QTest::addRow("an ID3v2.4 tag with a footer, then Xing") << id3v2Tag(3000, TagBody::Plain, true) + vbrHeaderFrame("Xing") << false;
     // No table of contents: FFmpeg takes the bit rate.
     QTest::addRow("a frame with no VBR header") << vbrHeaderFrame("\0\0\0\0") << true;
