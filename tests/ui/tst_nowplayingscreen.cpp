@@ -644,7 +644,8 @@ void TestNowPlayingScreen::equalizerBandFollowsTheFirstDrag()
     const auto knobCentre = [knob] { return knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)); };
     const qreal zeroLine = knob->parentItem()->height() / 2;
     ScreenDriver driver(m_window);
-    QVERIFY(driver.press(knob, QPointF(knob->width() / 2, knob->height() / 2)));
+    // The band takes the press (its handler lies over the drawn knob).
+    QVERIFY(driver.press(band, band->mapFromItem(knob, QPointF(knob->width() / 2, knob->height() / 2))));
     auto letGo = qScopeGuard([&] { driver.release(); });
     const QPointF start = knobCentre();
     // Six steps over 0.3 s, as a hand drags.
