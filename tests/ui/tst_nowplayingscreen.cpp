@@ -639,15 +639,19 @@ void TestNowPlayingScreen::equalizerBandFollowsTheFirstDrag()
     QQuickItem *knob = nullptr;
     QTRY_VERIFY((band = item(u"bandSlider6"_s)) && (knob = QuickItemSearch::find(band, u"bandKnob"_s))
                 && knob->parentItem()->height() > 0);
-    const QQuickItem *scroller = item(u"equalizerScroller"_s);
+    QQuickItem *scroller = item(u"equalizerScroller"_s);
     QVERIFY(scroller);
+    // Scrolled to the end, as a user goes down to the bands, so that the press itself scrolls
+    // nothing.
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+    ScreenDriver driver(m_window);
+    QVERIFY(driver.waitUntilStill(band));
     const auto knobCentre = [knob] { return knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)); };
     const qreal zeroLine = knob->parentItem()->height() / 2;
-    ScreenDriver driver(m_window);
-    // The band takes the press (its handler lies over the drawn knob).
-    QVERIFY(driver.press(band, band->mapFromItem(knob, QPointF(knob->width() / 2, knob->height() / 2))));
-    auto letGo = qScopeGuard([&] { driver.release(); });
     const QPointF start = knobCentre();
+    // The band takes the press (its handler lies over the drawn knob).
+    QVERIFY(driver.press(band, band->mapFromScene(start)));
+    auto letGo = qScopeGuard([&] { driver.release(); });
     // Six steps over 0.3 s, as a hand drags.
     driver.moveTo(m_window->contentItem(), start + QPointF(0, distance), 6, 50);
     const float gain = equalizer.bands().at(6);
