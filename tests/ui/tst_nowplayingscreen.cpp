@@ -65,6 +65,10 @@ private slots:
     void sleepTimerPausesThePlayer();
     void equalizerScreenMovesABand();
     void equalizerPreampShowsItsValue();
+    void equalizerHintStaysWithTheEngine_data();
+    void equalizerHintStaysWithTheEngine();
+    void equalizerBandFollowsTheFirstDrag_data();
+    void equalizerBandFollowsTheFirstDrag();
     void equalizerAccentIsReadable_data();
     void equalizerAccentIsReadable();
     void outputMenuSendsPlaybackToTheChosenDevice();
@@ -548,6 +552,123 @@ void TestNowPlayingScreen::equalizerPreampShowsItsValue()
     click(u"equalizerResetButton"_s);
     QCOMPARE(equalizer.preampGain(), 0.0f);
     QCOMPARE(value->property("text").toString(), u"+0.0 dB"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
+}
+
+void TestNowPlayingScreen::equalizerHintStaysWithTheEngine_data()
+{
+    QTest::addColumn<bool>("byTheButton");
+    QTest::addRow("paused with the play button") << true;
+    QTest::addRow("stopped from the media controls") << false;
+}
+
+// Once a song has played through the equalizer's engine, a pause or a stop halts the song, not the
+// engine: the hint goes on saying that the equalizer is at work, and asks for no replay.
+void TestNowPlayingScreen::equalizerHintStaysWithTheEngine()
+{
+    QFETCH(bool, byTheButton);
+    EqualizerService &equalizer = EqualizerService::shared();
+    AudioPlayerService &player = AudioPlayerService::shared();
+    const bool equalizerBefore = equalizer.isEnabled();
+    const auto restore = qScopeGuard([&] { equalizer.setIsEnabled(equalizerBefore); });
+    equalizer.setIsEnabled(true);
+    const QList<Song> songs = LyraboxViewModel::shared().catalog().allSongs();
+    player.playSong(songs.at(0), songs);
+    QTRY_VERIFY(player.isPlaying() && equalizer.isEngineRunning());
+    if (!item(u"nowPlayingView"_s))
+        open();
+    viewModel()->setCurrentPage(1);
+
+    const auto hintText = [this] {
+        openTheEqualizerSwitchedOn();
+        const QQuickItem *hint = item(u"equalizerHintText"_s);
+        const QString text = hint && hint->isVisible() ? hint->property("text").toString() : QString();
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        return QTest::qWaitFor([this] { return !sheet(u"equalizerSheet"_s)->property("visible").toBool(); }, 5000)
+            ? text
+            : u"(the sheet stayed open)"_s;
+    };
+    QCOMPARE(hintText(), u"均衡器正在生效"_s);
+    if (byTheButton)
+        click(u"playPauseButton"_s);
+    else
+        player.stop();
+    QTRY_VERIFY(!player.isPlaying());
+    QCOMPARE(hintText(), u"均衡器正在生效"_s);
+}
+
+void TestNowPlayingScreen::equalizerBandFollowsTheFirstDrag_data()
+{
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<bool>("fromCustom");
+    QTest::addColumn<int>("distance");
+    // At 700 the sheet scrolls to the bands; at 1,600 everything shows and nothing scrolls.
+    for (const int height : {700, 1600})
+        for (const bool custom : {false, true})
+            for (const int distance : {-17, 17})
+                QTest::addRow("%d high, from %s, %s", height, custom ? "自定义" : "平坦", distance < 0 ? "up" : "down")
+                    << height << custom << distance;
+}
+
+// The 2K band taken at its knob and dragged 17 px moves by 17 px worth of gain, whether the drag
+// is the one that turns the preset into one's own (and brings up the custom row above the bands)
+// or not; the knob stays under the pointer meanwhile.
+void TestNowPlayingScreen::equalizerBandFollowsTheFirstDrag()
+{
+    QFETCH(int, windowHeight);
+    QFETCH(bool, fromCustom);
+    QFETCH(int, distance);
+    EqualizerService &equalizer = EqualizerService::shared();
+    const QSize before = m_window->size();
+    const auto restore = qScopeGuard([&] {
+        m_window->resize(before);
+        equalizer.reset();
+    });
+    m_window->resize(900, windowHeight);
+    QTRY_COMPARE(m_window->height(), windowHeight);
+    if (!item(u"nowPlayingView"_s))
+        open();
+    equalizer.reset();
+    if (fromCustom)
+        equalizer.setBand(6, 0.0f);
+    QCOMPARE(equalizer.currentPreset() == EqualizerService::EqualizerPreset::custom, fromCustom);
+    openTheEqualizerSwitchedOn();
+
+    QQuickItem *band = nullptr;
+    QQuickItem *knob = nullptr;
+    QTRY_VERIFY((band = item(u"bandSlider6"_s)) && (knob = QuickItemSearch::find(band, u"bandKnob"_s))
+                && knob->parentItem()->height() > 0);
+    QQuickItem *scroller = item(u"equalizerScroller"_s);
+    QVERIFY(scroller);
+    // Scrolled to the end, as a user goes down to the bands, so that the press itself scrolls
+    // nothing.
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+    ScreenDriver driver(m_window);
+    QVERIFY(driver.waitUntilStill(band));
+    const auto knobCentre = [knob] { return knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)); };
+    const qreal zeroLine = knob->parentItem()->height() / 2;
+    const QPointF start = knobCentre();
+    // The band takes the press (its handler lies over the drawn knob).
+    QVERIFY(driver.press(band, band->mapFromScene(start)));
+    auto letGo = qScopeGuard([&] { driver.release(); });
+    // Six steps over 0.3 s, as a hand drags.
+    driver.moveTo(m_window->contentItem(), start + QPointF(0, distance), 6, 50);
+    const float gain = equalizer.bands().at(6);
+    const QPointF knobNow = knobCentre();
+    // Whether the sheet scrolls at all, read while the custom row stands.
+    const bool scrolls = scroller->property("contentHeight").toReal() > scroller->height();
+    letGo.dismiss();
+    driver.release();
+
+    QCOMPARE(scrolls, windowHeight == 700);
+    QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);
+    // The press lands within half a pixel of the knob's centre: a pixel's worth either way.
+    const double expected = -distance / zeroLine * 12;
+    QVERIFY2(std::abs(gain - expected) <= 12 / zeroLine,
+             qPrintable(u"%1 dB after %2 px, expected %3"_s.arg(gain).arg(distance).arg(expected)));
+    QVERIFY2(std::abs(knobNow.y() - (start.y() + distance)) <= 1.5,
+             qPrintable(u"knob at %1, pointer at %2"_s.arg(knobNow.y()).arg(start.y() + distance)));
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!sheet(u"equalizerSheet"_s)->property("visible").toBool());
 }

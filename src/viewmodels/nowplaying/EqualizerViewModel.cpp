@@ -1,33 +1,28 @@
 #include "viewmodels/nowplaying/EqualizerViewModel.h"
 
 #include "services/equalizer/EqualizerService.h"
-#include "services/player/AudioPlayerService.h"
 #include "viewmodels/nowplaying/EqualizerBandGeometry.h"
 
 #include <cmath>
 
 EqualizerViewModel::EqualizerViewModel(QObject *parent)
-    : EqualizerViewModel(EqualizerService::shared(), AudioPlayerService::shared(), parent)
+    : EqualizerViewModel(EqualizerService::shared(), parent)
 {
 }
 
-EqualizerViewModel::EqualizerViewModel(EqualizerService &equalizer, AudioPlayerService &player, QObject *parent)
+EqualizerViewModel::EqualizerViewModel(EqualizerService &equalizer, QObject *parent)
     : QObject(parent)
     , m_equalizer(equalizer)
-    , m_player(player)
 {
     connect(&equalizer, &EqualizerService::isEnabledChanged, this, &EqualizerViewModel::stateChanged);
     connect(&equalizer, &EqualizerService::isEngineRunningChanged, this, &EqualizerViewModel::stateChanged);
     connect(&equalizer, &EqualizerService::currentPresetChanged, this, &EqualizerViewModel::stateChanged);
     connect(&equalizer, &EqualizerService::preampGainChanged, this, &EqualizerViewModel::stateChanged);
-    connect(&player, &AudioPlayerService::isPlayingChanged, this, &EqualizerViewModel::stateChanged);
-    connect(&player, &AudioPlayerService::currentSongChanged, this, &EqualizerViewModel::stateChanged);
 }
 
 bool EqualizerViewModel::isTakingEffect() const
 {
-    return m_equalizer.isEnabled() && m_equalizer.isEngineRunning() && m_player.isPlaying()
-        && m_player.currentSong().has_value();
+    return m_equalizer.isEnabled() && m_equalizer.isEngineRunning();
 }
 
 QString EqualizerViewModel::statusLine() const

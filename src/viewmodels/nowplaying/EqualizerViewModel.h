@@ -4,18 +4,18 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AudioPlayerService;
 class EqualizerService;
 
-// What the equalizer screen derives from the equalizer and the player: which status hint shows,
+// What the equalizer screen derives from the equalizer: which status hint shows,
 // the preamp read-out, and the band sliders' geometry and writes. Main thread only.
 class EqualizerViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
-    // "均衡器正在生效" shows only while the switch is on and the current song plays through the
-    // equalizer's engine; otherwise, with the switch on, the hint asks for a replay.
+    // "均衡器正在生效" shows while the switch is on and the equalizer's engine runs; a pause or a
+    // stop halts only the song on it, never the engine, so neither asks for a replay. Before the
+    // engine's first song, with the switch on, the hint asks for one.
     Q_PROPERTY(bool isTakingEffect READ isTakingEffect NOTIFY stateChanged)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY stateChanged)
     Q_PROPERTY(QString preampText READ preampText NOTIFY stateChanged)
@@ -29,7 +29,7 @@ class EqualizerViewModel : public QObject
 
 public:
     explicit EqualizerViewModel(QObject *parent = nullptr);
-    EqualizerViewModel(EqualizerService &equalizer, AudioPlayerService &player, QObject *parent = nullptr);
+    explicit EqualizerViewModel(EqualizerService &equalizer, QObject *parent = nullptr);
 
     bool isTakingEffect() const;
     QString statusLine() const;
@@ -58,5 +58,4 @@ signals:
 
 private:
     EqualizerService &m_equalizer;
-    AudioPlayerService &m_player;
 };

@@ -13,6 +13,8 @@ Item {
     // The gain written in the accent, in its readable form.
     property color accentTextColor: ThemeScope.theme.look.accentTextColor
     required property EqualizerViewModel viewModel
+    // A pointer holds the band (from its press to its release).
+    readonly property bool held: pointer.pressed
 
     // The pointer is at y in a slider area of that height (y = 0 at its top edge).
     signal pointerAt(real y, real areaHeight)
@@ -79,6 +81,8 @@ Item {
             color: band.accentColor
         }
         MouseArea {
+            id: pointer
+
             anchors.fill: parent
             anchors.topMargin: -12
             anchors.bottomMargin: -12

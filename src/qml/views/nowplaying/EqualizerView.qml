@@ -24,6 +24,8 @@ Item {
         id: eqModel
     }
     readonly property var eq: eqModel.equalizer
+    // The band a pointer holds, or none.
+    property Item heldBand: null
 
     Rectangle {
         anchors.fill: parent
@@ -52,6 +54,7 @@ Item {
     Flickable {
         id: scroller
 
+        objectName: "equalizerScroller"
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -208,9 +211,20 @@ Item {
 
             // Bands.
             ColumnLayout {
+                // Where the layout last put the section.
+                property real laidOutAt: 0
+
                 Layout.fillWidth: true
                 visible: view.eq.isEnabled
                 spacing: view.theme.look.space.large
+                // The first change of a band brings up the custom row above the bands while the
+                // band is still held: the scroll position moves with the section, so the band stays
+                // under the pointer and a drag keeps to the distance the pointer went.
+                onYChanged: {
+                    if (view.heldBand)
+                        scroller.contentY += y - laidOutAt;
+                    laidOutAt = y;
+                }
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -234,6 +248,8 @@ Item {
                             model: Math.min(view.eq.bands.length, 10)
 
                             EqualizerBandSlider {
+                                id: slider
+
                                 required property int index
                                 objectName: "bandSlider" + index
                                 width: bars.width / 10
@@ -244,6 +260,15 @@ Item {
                                 accentTextColor: view.accentText
                                 viewModel: eqModel
                                 onPointerAt: (y, areaHeight) => eqModel.setBandAt(index, y, areaHeight)
+                                onHeldChanged: {
+                                    if (held) {
+                                        view.heldBand = slider;
+                                    } else if (view.heldBand === slider) {
+                                        view.heldBand = null;
+                                        // Where nothing scrolls, the content comes back into place.
+                                        scroller.returnToBounds();
+                                    }
+                                }
                             }
                         }
                     }
