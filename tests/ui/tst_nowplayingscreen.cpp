@@ -656,10 +656,10 @@ void TestNowPlayingScreen::equalizerBandFollowsTheFirstDrag()
     driver.moveTo(m_window->contentItem(), start + QPointF(0, distance), 6, 50);
     const float gain = equalizer.bands().at(6);
     const QPointF knobNow = knobCentre();
-    // Whether the sheet scrolls at all, read while the custom row stands.
-    const bool scrolls = scroller->property("contentHeight").toReal() > scroller->height();
     letGo.dismiss();
     driver.release();
+    // Whether the sheet scrolls at all, read with the custom row standing and the band let go.
+    const bool scrolls = scroller->property("contentHeight").toReal() > scroller->height();
 
     QCOMPARE(scrolls, windowHeight == 700);
     QCOMPARE(equalizer.currentPreset(), EqualizerService::EqualizerPreset::custom);

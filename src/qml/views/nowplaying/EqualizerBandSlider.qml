@@ -86,9 +86,17 @@ Item {
             anchors.fill: parent
             anchors.topMargin: -12
             anchors.bottomMargin: -12
+            // Where the area's top stood in the window when the press began. A drag is read
+            // against it, so the custom row that the first change brings up above the bands
+            // moves no band by itself, and the band moves by the distance the pointer went.
+            property real topAtPress: 0
+
             preventStealing: true
-            onPressed: mouse => band.pointerAt(mouse.y - 12, area.height)
-            onPositionChanged: mouse => band.pointerAt(mouse.y - 12, area.height)
+            onPressed: mouse => {
+                topAtPress = pointer.mapToItem(null, 0, 0).y;
+                band.pointerAt(mouse.y - 12, area.height);
+            }
+            onPositionChanged: mouse => band.pointerAt(pointer.mapToItem(null, mouse.x, mouse.y).y - topAtPress - 12, area.height)
         }
     }
 

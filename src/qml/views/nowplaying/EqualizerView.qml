@@ -59,7 +59,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentHeight: content.implicitHeight + 32
+        // While a band is held the content may stand below its resting place (see the bands'
+        // section): room is kept for it, or the sheet would pull it back under the pointer.
+        contentHeight: view.heldBand ? Math.max(content.implicitHeight + 32, contentY + height)
+                                     : content.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
