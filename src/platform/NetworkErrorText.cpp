@@ -67,14 +67,22 @@ QString NetworkErrorText::text(QNetworkReply::NetworkError error)
 
 QString NetworkErrorText::text(const QNetworkReply &reply)
 {
-    if (reply.error() == QNetworkReply::ConnectionRefusedError
-        && DesktopProxy::proxyFor(reply.url()).type() != QNetworkProxy::NoProxy)
-        return text(QNetworkReply::ProxyConnectionRefusedError);
-    return text(reply.error());
+    const QNetworkReply::NetworkError error = reply.error();
+    if (DesktopProxy::proxyFor(reply.url()).type() != QNetworkProxy::NoProxy
+        && !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        if (error == QNetworkReply::ConnectionRefusedError)
+            return text(QNetworkReply::ProxyConnectionRefusedError);
+        // How Qt tells a tunnel the proxy would not open, or a proxy not there for one.
+        if (error == QNetworkReply::UnknownNetworkError)
+            return text(QNetworkReply::UnknownProxyError);
+    }
+    return text(error);
 }
 
 QString NetworkErrorText::httpStatusText(int status)
 {
+    if (status == 407)
+        return proxyStatusText(status);
     QString meaning;
     if (status == 401)
         meaning = u"服务器要求身份验证，请检查用户名和密码"_s;

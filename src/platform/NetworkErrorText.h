@@ -14,9 +14,12 @@ public:
 
     static QString text(QNetworkReply::NetworkError error);
     // The reply's error. A request that goes by the desktop's proxy connects to the proxy alone, so
-    // a connection refused is the proxy's (Qt tells it as the server's for an "http" address).
+    // a failure before any answer came back is the proxy's: Qt tells a refused connection as the
+    // server's for an "http" address, and a proxy not there or refusing the tunnel to an "https"
+    // one as an error of no kind.
     static QString text(const QNetworkReply &reply);
-    // A reply whose status says the request failed (a download that got an error page).
+    // A reply whose status says the request failed (a download that got an error page). 407 is
+    // sent by a proxy only, and is named as the proxy's.
     static QString httpStatusText(int status);
     // A proxy that answered the request for a way to the server (CONNECT) with this status.
     static QString proxyStatusText(int status);

@@ -160,7 +160,9 @@ private:
     void refuse(const QByteArray &status)
     {
         m_refused = true;
-        m_client->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        // A proxy that wants an account says which kind, as a real one does.
+        const QByteArray challenge = status.startsWith("407") ? "Proxy-Authenticate: Basic realm=\"proxy\"\r\n" : "";
+        m_client->write("HTTP/1.1 " + status + "\r\n" + challenge + "Content-Length: 0\r\nConnection: close\r\n\r\n");
         m_client->disconnectFromHost();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/DesktopProxy.h"
+#include "platform/audio/ByteSource.h"
+#include "platform/audio/NetworkAudioStream.h"
 #include "services/webdav/WebDAVCache.h"
 #include "services/webdav/WebDAVService.h"
 #include "services/webdav/WebDAVStreamingService.h"
@@ -131,7 +133,8 @@ private slots:
     void listingAndPlaybackTakeTheSameRoad();
     void failingProxyIsNamedByTheListing_data();
     void failingProxyIsNamedByTheListing();
-    void downloadNamesAProxyNotThere();
+    void failingProxyIsNamedByTheDownloadAndTheStream_data();
+    void failingProxyIsNamedByTheDownloadAndTheStream();
 };
 
 void TestDesktopProxy::decisionFollowsTheVariables_data()
@@ -296,6 +299,9 @@ void TestDesktopProxy::failingProxyIsNamedByTheListing_data()
                                                         << u"网络错误: 代理服务器要求身份验证，请检查代理设置（HTTP 407）"_s;
     QTest::addRow("https, the proxy cannot reach the server")
         << true << QByteArray("502 Bad Gateway") << u"网络错误: 代理服务器无法连接到服务器（HTTP 502）"_s;
+    // A status only a proxy sends, here as the reply to the request itself.
+    QTest::addRow("http, the proxy wants its account") << false << QByteArray("407 Proxy Authentication Required")
+                                                       << u"网络错误: 代理服务器要求身份验证，请检查代理设置（HTTP 407）"_s;
 }
 
 // A proxy that is not there, or that will not open the way to the server, is what the listing
@@ -326,18 +332,49 @@ void TestDesktopProxy::failingProxyIsNamedByTheListing()
     QCOMPARE(nas.requests().size(), 0);
 }
 
-// A song's download by a proxy that is not there names the proxy too (Qt's network manager tells
-// the refusal of an "http" address's proxy as the server's).
-void TestDesktopProxy::downloadNamesAProxyNotThere()
+void TestDesktopProxy::failingProxyIsNamedByTheDownloadAndTheStream_data()
 {
+    QTest::addColumn<bool>("tls");
+    // What the proxy answers every request with; empty: nothing listens at its address.
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QString>("error");
+    const QString throughFailed = u"代理服务器连接失败"_s;
+    // Qt's network manager tells the refusal of an "http" address's proxy as the server's.
+    QTest::addRow("http, nothing listens at the proxy") << false << QByteArray() << u"代理服务器拒绝连接，请检查代理设置"_s;
+    // For an "https" address it tells these as a network error of no kind.
+    QTest::addRow("https, nothing listens at the proxy") << true << QByteArray() << throughFailed;
+    QTest::addRow("https, the proxy forbids the tunnel") << true << QByteArray("403 Forbidden") << throughFailed;
+    QTest::addRow("https, the proxy cannot reach the server") << true << QByteArray("502 Bad Gateway") << throughFailed;
+    QTest::addRow("https, the proxy wants its account")
+        << true << QByteArray("407 Proxy Authentication Required") << u"代理服务器要求身份验证，请检查代理设置"_s;
+    // An "http" address's request goes to the proxy whole, and its refusal comes back as the reply.
+    QTest::addRow("http, the proxy wants its account") << false << QByteArray("407 Proxy Authentication Required")
+                                                       << u"代理服务器要求身份验证，请检查代理设置（HTTP 407）"_s;
+}
+
+// A song's download (WebDAV) and a stream (an online song) that cannot get through the proxy name
+// the proxy, not the server behind it, in the words the listing uses.
+void TestDesktopProxy::failingProxyIsNamedByTheDownloadAndTheStream()
+{
+    QFETCH(bool, tls);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, error);
+    TestCertificateAuthority authority;
     TestHttpServer nas;
-    QVERIFY(nas.listen());
-    const QByteArray proxyAddress = addressNobodyListensAt().toEncoded();
+    QVERIFY(listenAsNas(nas, authority, tls));
+    nas.route("GET", u"/dav/a.mp3"_s, [](const TestHttpRequest &request) {
+        return TestHttpResponse::file(request, QByteArray(4096, 'a'), "audio/mpeg");
+    });
+    TestHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.refuseEveryRequest(refusal);
+    const QByteArray proxyAddress = (refusal.isEmpty() ? addressNobodyListensAt() : proxy.address()).toEncoded();
     QVERIFY(!proxyAddress.isEmpty());
-    const ProxyEnvironment environment({{"http_proxy", proxyAddress}});
+    const ProxyEnvironment environment({{"http_proxy", proxyAddress}, {"https_proxy", proxyAddress}});
     TestHome home;
     QNetworkAccessManager network;
     DesktopProxy::use(network);
+
     WebDAVStreamingService streaming(network, WebDAVCache(home.filePath(u"cache"_s)));
     QSignalSpy failed(&streaming, &WebDAVStreamingService::downloadFailed);
     QUrl song = nas.url(u"/dav/a.mp3"_s);
@@ -345,7 +382,11 @@ void TestDesktopProxy::downloadNamesAProxyNotThere()
     song.setPassword(u"pw"_s);
     QVERIFY(streaming.createStreamingAsset(song));
     QVERIFY(failed.wait(20000));
-    QCOMPARE(failed.constFirst().at(1).toString(), u"代理服务器拒绝连接，请检查代理设置"_s);
+    QCOMPARE(failed.constFirst().at(1).toString(), error);
+
+    NetworkAudioStream stream(network, nas.url(u"/dav/a.mp3"_s), home.filePath(u"streams"_s));
+    QVERIFY(QTest::qWaitFor([&stream] { return !stream.source()->failureReason().isEmpty(); }, 20000));
+    QCOMPARE(stream.source()->failureReason(), error);
     QCOMPARE(nas.requests().size(), 0);
 }
 

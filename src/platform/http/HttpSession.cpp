@@ -66,6 +66,14 @@ QNetworkReply::NetworkError networkError(CURLcode code)
     }
 }
 
+// The proxy answered for the server with a status of its own.
+void refusedByProxy(int status, HttpSession::Outcome &outcome)
+{
+    outcome.proxyStatus = status;
+    outcome.error = status == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
+                                  : QNetworkReply::ProxyConnectionRefusedError;
+}
+
 // A failure that was the proxy's is told as one: the proxy was not there (the server is reached
 // only through it), or it answered CONNECT with a refusal, which libcurl reports as a failed
 // receive or connection, as it would the server's own.
@@ -74,9 +82,7 @@ void blameProxy(CURL *easy, CURLcode code, bool throughProxy, HttpSession::Outco
     long connectStatus = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
     if (connectStatus >= 300) {
-        outcome.proxyStatus = int(connectStatus);
-        outcome.error = connectStatus == 407 ? QNetworkReply::ProxyAuthenticationRequiredError
-                                             : QNetworkReply::ProxyConnectionRefusedError;
+        refusedByProxy(int(connectStatus), outcome);
     } else if (code == CURLE_COULDNT_CONNECT && throughProxy) {
         outcome.error = QNetworkReply::ProxyConnectionRefusedError;
     }
@@ -388,8 +394,14 @@ void HttpSession::Worker::complete(CURL *easy, CURLcode code)
     } else {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        outcome.status = int(status);
-        outcome.body = transfer->body.size() == 1 ? transfer->body.constFirst() : transfer->body.join();
+        if (status == 407) {
+            // Only a proxy asks for its own account: a plain "http" request's, answering for the
+            // server it would not reach.
+            refusedByProxy(int(status), outcome);
+        } else {
+            outcome.status = int(status);
+            outcome.body = transfer->body.size() == 1 ? transfer->body.constFirst() : transfer->body.join();
+        }
     }
     drop(id);
     post(id, std::move(outcome));

@@ -60,7 +60,8 @@ public:
         QList<QPair<QByteArray, QByteArray>> fields;
         QByteArray body;
         // The status a proxy answered CONNECT with when it would not open the way to an "https"
-        // server (403, 407, 502 …); 0 otherwise. The error is then a proxy's.
+        // server (403, 407, 502 …), or 407 as the answer to a request itself, a status only a
+        // proxy sends; 0 otherwise. The error is then a proxy's.
         int proxyStatus = 0;
 
         // Every value of the field (names compared without case) joined by ", "; empty when absent.
