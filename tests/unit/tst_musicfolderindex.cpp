@@ -172,6 +172,8 @@ private slots:
     void fstabNamesMountPoints();
     void mountinfoNamesMountPoints_data();
     void mountinfoNamesMountPoints();
+    void boundFolderIsAMountPoint_data();
+    void boundFolderIsAMountPoint();
 
 private:
     QString indexPath() const { return m_data->filePath("music-folder.index"); }
@@ -674,6 +676,8 @@ void TestMusicFolderIndex::mountinfoNamesMountPoints_data()
     QTest::addRow("the folder that is bound elsewhere") << "/srv/music" << false;
     QTest::addRow("a folder below a mount point") << "/media/音乐/专辑" << false;
     QTest::addRow("not there") << "/home/user/Music" << false;
+    QTest::addRow("a carriage return, a vertical tab and a form feed in the name")
+        << "/mnt/disk\r2\v\fmusic" << true;
 }
 
 // The bound folder's own path stands in the fourth field, the place it is bound to in the fifth.
@@ -683,8 +687,34 @@ void TestMusicFolderIndex::mountinfoNamesMountPoints()
     QFETCH(bool, listed);
     const QByteArray mountinfo = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
                                  "41 28 8:17 / /media/音乐 rw,nosuid shared:30 - ext4 /dev/sdb1 rw\n"
-                                 "46 28 254:0 /srv/music /home/user/My\\040Music rw,relatime - ext4 /dev/vda rw\n";
+                                 "46 28 254:0 /srv/music /home/user/My\\040Music rw,relatime - ext4 /dev/vda rw\n"
+                                 "52 28 8:33 / /mnt/disk\r2\v\fmusic rw,relatime - ext4 /dev/sdc1 rw\n";
     QCOMPARE(MusicFolderMount::mountinfoLists(mountinfo, folder), listed);
+}
+
+void TestMusicFolderIndex::boundFolderIsAMountPoint_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("plain") << "音乐";
+    QTest::addRow("blanks and a tab") << "My Music\t2";
+    QTest::addRow("a backslash") << "a\\b";
+    QTest::addRow("a carriage return") << "music\r";
+    QTest::addRow("a vertical tab and a form feed") << "mu\vsi\fc";
+    QTest::addRow("a line feed") << "mu\nsic";
+}
+
+// A folder of the same disk bound onto the music folder keeps its parent's device: only the
+// process's table of mounts tells, whatever the folder's name holds.
+void TestMusicFolderIndex::boundFolderIsAMountPoint()
+{
+    QFETCH(QString, name);
+    const QString music = m_data->filePath(name);
+    QVERIFY(QDir().mkdir(music));
+    QVERIFY(!MusicFolderMount::isMounted(music));
+    const BindMount mounted(m_music->path(), music);
+    if (!mounted.isMounted())
+        QSKIP(qPrintable(mounted.failureReason()));
+    QVERIFY(MusicFolderMount::isMounted(music));
 }
 
 QTEST_GUILESS_MAIN(TestMusicFolderIndex)

@@ -117,7 +117,7 @@ void TestRowSwipe::openRowStartsFromItsAction()
 }
 
 // A row whose action is off (a list in its editing mode) closes and never drags; a press on it is
-// still a tap.
+// still a tap, but a drag under way when the action goes off is no tap when it ends.
 void TestRowSwipe::disabledSwipeKeepsTaps()
 {
     RowSwipe swipe = exampleRow();
@@ -130,6 +130,17 @@ void TestRowSwipe::disabledSwipeKeepsTaps()
     QVERIFY(!swipe.move({100, 30}));
     QCOMPARE(swipe.offset(), 0.0);
     QCOMPARE(swipe.release(), Outcome::Tap);
+
+    swipe.setEnabled(true);
+    swipe.press({350, 30});
+    QVERIFY(swipe.move({300, 30}));
+    swipe.setEnabled(false);
+    QVERIFY(!swipe.isDragging());
+    QCOMPARE(swipe.offset(), 0.0);
+    swipe.move({250, 30});
+    QCOMPARE(swipe.offset(), 0.0);
+    QCOMPARE(swipe.release(), Outcome::None);
+    QVERIFY(!swipe.isPressed());
 }
 
 QTEST_GUILESS_MAIN(TestRowSwipe)

@@ -29,16 +29,31 @@ QString unescaped(const QByteArray &field)
     return QFile::decodeName(bytes);
 }
 
-// Whether a line of a table of mounts names the folder in its field at `field` (from 0, fields
-// parted by blanks or tabs); lines starting with '#' are comments.
+// The fields of a line of a table of mounts, parted by blanks or tabs alone: the kernel writes any
+// other white space in a path (a carriage return, a form feed) as it is.
+QList<QByteArray> fieldsOf(const QByteArray &line)
+{
+    QList<QByteArray> fields;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= line.size(); ++at) {
+        if (at < line.size() && line.at(at) != ' ' && line.at(at) != '\t')
+            continue;
+        if (at > start)
+            fields.append(line.mid(start, at - start));
+        start = at + 1;
+    }
+    return fields;
+}
+
+// Whether a line of a table of mounts names the folder in its field at `field` (from 0); lines
+// starting with '#' are comments.
 bool namesFolder(const QByteArray &table, qsizetype field, const QString &folder)
 {
     const QString wanted = QDir::cleanPath(folder);
     for (const QByteArray &line : table.split('\n')) {
-        const QByteArray entry = line.simplified();
-        if (entry.isEmpty() || entry.startsWith('#'))
+        const QList<QByteArray> fields = fieldsOf(line);
+        if (fields.isEmpty() || fields.constFirst().startsWith('#'))
             continue;
-        const QList<QByteArray> fields = entry.split(' ');
         if (fields.size() > field && QDir::cleanPath(unescaped(fields.at(field))) == wanted)
             return true;
     }

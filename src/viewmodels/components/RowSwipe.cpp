@@ -7,6 +7,8 @@ void RowSwipe::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     if (!enabled) {
+        // A drag under way ends where it is: its release is no tap.
+        m_declined = m_declined || m_dragging;
         m_dragging = false;
         close();
     }

@@ -14,7 +14,7 @@ class RowSwipe
 {
 public:
     enum class Outcome {
-        None,   // no press, or it became the list's scroll
+        None,   // no press, it became the list's scroll, or its drag was called off
         Tap,    // a press and release in place on a closed row
         Closed, // the row rests closed after a drag, or a tap closed it
         Opened, // the row rests open on its action
@@ -25,7 +25,8 @@ public:
 
     void setRowWidth(double width) { m_rowWidth = width; }
     void setActionWidth(double width) { m_actionWidth = width; }
-    // A disabled swipe never drags and closes the row; taps stay taps.
+    // A disabled swipe never drags and closes the row; taps stay taps, but a drag under way when
+    // the swipe is disabled ends as no tap.
     void setEnabled(bool enabled);
 
     void press(QPointF point);
@@ -47,7 +48,8 @@ private:
     double m_actionWidth = 0;
     bool m_enabled = true;
     bool m_pressed = false;
-    // The press has gone further up or down than sideways: it is not the row's.
+    // The press is not the row's: it has gone further up or down than sideways, or its drag was
+    // called off.
     bool m_declined = false;
     bool m_dragging = false;
     QPointF m_pressPoint;

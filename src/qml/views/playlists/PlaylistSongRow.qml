@@ -3,8 +3,10 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Lyrabox
 
-// The row of one library song in a playlist: artwork, title, artist and album, duration, on the
-// theme's row card. A song no source knows any more shows a warning mark and why, dimmed.
+// The row of one library song in the stand-alone play queue (QueueView), for its current song and
+// for each song after it: artwork, title, artist and album, duration, on the theme's row card. A
+// song no source knows any more shows a warning mark and why, dimmed. The playlist screen's own
+// rows are SongRows inside swipe rows.
 SongRowLayout {
     id: row
 
