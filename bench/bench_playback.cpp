@@ -2,11 +2,14 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/PulseAudioSink.h"
+#include "support/PrivateSoundServer.h"
+#include "support/SoundServerReturn.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +19,9 @@
 #include <ctime>
 #include <thread>
 
-// Decoding speed, the time from asking for a song to its first samples reaching the sink, and
-// the processor time of playing to the null sink, on generated 44.1 kHz stereo files.
+// Decoding speed, the time from asking for a song to its first samples reaching the sink, the
+// processor time of playing to the null sink, on generated 44.1 kHz stereo files, and how soon a
+// song is heard again once a sound server that went away answers.
 namespace {
 
 QTemporaryDir &fixtureDirectory()
@@ -165,6 +169,43 @@ void BM_SoundServerCpuShare(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SoundServerCpuShare)->Unit(benchmark::kSecond)->Iterations(1);
+
+// How long after a sound server that died answers again (started anew, as a user does) the song
+// that was playing through PulseAudioSink is heard again, on a private server of its own after
+// an outage of 4.2 s, long enough for the output's tries to have spread out. It should stay under
+// half a second on a machine that is not busy.
+void BM_HeardAfterServerAnswers(benchmark::State &state)
+{
+    const QString path = fixture(QStringLiteral("outage.flac"), 60.0);
+    const QString serverSink = QStringLiteral("private_null");
+    for (auto _ : state) {
+        PrivateSoundServer server;
+        const PrivateSoundServer::Selection selected = server.select();
+        MediaPlayer player([&serverSink] { return std::make_unique<PulseAudioSink>(serverSink.toUtf8()); });
+        if (!QTest::qWaitFor([&server] { return server.answers(); }, 20000)) {
+            state.SkipWithError("the private PulseAudio server did not start");
+            return;
+        }
+        player.replaceCurrentItem(path);
+        player.play();
+        if (!QTest::qWaitFor([&player] { return player.currentTime() > 1.0; }, 10000)) {
+            state.SkipWithError("the song did not play");
+            return;
+        }
+        server.kill();
+        QTest::qWait(4200);
+        SoundServerReturn comeback(server, serverSink);
+        QString failure;
+        std::optional<std::chrono::milliseconds> heard;
+        if (!comeback.bringBack(&failure)
+            || !QTest::qWaitFor([&] { return (heard = comeback.heardAfterAnswer()).has_value(); }, 15000)) {
+            state.SkipWithError(failure.isEmpty() ? "the song was not heard again" : qPrintable(failure));
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*heard).count());
+    }
+}
+BENCHMARK(BM_HeardAfterServerAnswers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

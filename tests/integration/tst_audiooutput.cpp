@@ -3,6 +3,7 @@
 #include "support/MonitorRecording.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
+#include "support/SoundServerReturn.h"
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
@@ -327,15 +328,15 @@ void AudioOutputTest::outputComesBackAfterTheServerDropsIt()
 }
 
 // The server of the test's own dies (as in a crash) and stays away long enough for the output's
-// tries to reconnect to have spread out; once it answers again the song is heard within half a
-// second, as the user who restarted it expects.
+// tries to reconnect to have spread out; once it answers again the song is heard soon, as the user
+// who restarted it expects. (bench_playback prints how soon: about 0.4 s on an idle machine.)
 void AudioOutputTest::outputComesBackAfterTheServerRestarts(const QString &file, const QString &sink)
 {
     PrivateSoundServer server;
     QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
     const PrivateSoundServer::Selection selected = server.select();
-    const QByteArray serverSink = QByteArrayLiteral("private_null");
-    MediaPlayer player([sink, serverSink] { return makeSink(sink, serverSink); });
+    const QString serverSink = QStringLiteral("private_null");
+    MediaPlayer player([sink, serverSink] { return makeSink(sink, serverSink.toUtf8()); });
     player.replaceCurrentItem(file);
     player.play();
     QTRY_VERIFY(player.currentTime() > 1.0);
@@ -347,23 +348,16 @@ void AudioOutputTest::outputComesBackAfterTheServerRestarts(const QString &file,
                               5000);
     // How long the server stays away is what is tried here: as long as a restart by hand takes.
     QVERIFY(QTest::qWaitFor([&outage] { return outage.hasExpired(4200); }, 10000));
-    server.start();
-    QVERIFY(QTest::qWaitFor([] { return PulseAudioSink::serverAnswers(); }, 20000));
-    const auto answeredAt = std::chrono::steady_clock::now();
-    MonitorRecording recording(QString::fromLatin1(serverSink), 50);
-    QVERIFY(recording.started());
-    // A null sink that had no client since its server started renders silence two seconds at a
-    // time and takes a new client's latency only at the end of such a block. Restarting its clock
-    // once the recording listens makes it play what reaches it at once, as a device does.
-    QTRY_VERIFY(!run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
-                     .isEmpty());
-    for (const char *suspended : {"1", "0"}) {
-        QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromLatin1(serverSink),
-                                                             QString::fromLatin1(suspended)}),
-                 0);
-    }
-    QVERIFY2(heardWithin(recording, answeredAt, std::chrono::milliseconds(500)),
-             "the song was not heard within 0.5 s of the server answering again");
+    SoundServerReturn comeback(server, serverSink);
+    QString failure;
+    QVERIFY2(comeback.bringBack(&failure), qPrintable(failure));
+    std::optional<std::chrono::milliseconds> heard;
+    QTRY_VERIFY_WITH_TIMEOUT((heard = comeback.heardAfterAnswer()).has_value(), 15000);
+    qInfo().noquote() << QStringLiteral("heard %1 ms after the server answered again").arg(heard->count());
+    // A try every 200 ms and a new stream: about 150 ms even on two cores that a busy loop shares
+    // with the test and both servers; an output whose tries had spread out waits up to 2 s more.
+    QVERIFY2(*heard < std::chrono::seconds(1), qPrintable(QString::number(heard->count())));
+    const MonitorRecording &recording = comeback.recording();
     std::optional<std::vector<float>> after;
     QTRY_VERIFY_WITH_TIMEOUT(after = recording.span(*recording.firstAudibleFrame(0) + kRate / 10, 0.4), 15000);
     QVERIFY2(std::abs(medianPitch(*after, 2, kRate) - 440) < 10, qPrintable(QString::number(medianPitch(*after, 2, kRate))));

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-MonitorRecording::MonitorRecording(const QString &sink, int latencyMs)
+MonitorRecording::MonitorRecording(const QString &sink, int latencyMs, const QString &server)
     : m_latency(latencyMs)
 {
-    m_parec.start(QStringLiteral("parec"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-                                            QStringLiteral("--format=float32le"),
-                                            QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=2"),
-                                            QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
+    QStringList arguments{QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
+                          QStringLiteral("--format=float32le"),
+                          QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=2"),
+                          QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")};
+    if (!server.isEmpty())
+        arguments << QStringLiteral("--server=") + server;
+    m_parec.start(QStringLiteral("parec"), arguments);
     QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
         m_bytes += m_parec.readAllStandardOutput();
         m_arrivals.append({recordedFrames(), std::chrono::steady_clock::now()});

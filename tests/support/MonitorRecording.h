@@ -31,8 +31,9 @@ public:
     };
 
     // Each piece of the recording is stamped with the time it arrived; with a short latency that
-    // is, within a few milliseconds, when the server played it.
-    explicit MonitorRecording(const QString &sink, int latencyMs = 100);
+    // is, within a few milliseconds, when the server played it. The server is PULSE_SERVER's
+    // unless another address is given.
+    explicit MonitorRecording(const QString &sink, int latencyMs = 100, const QString &server = {});
     ~MonitorRecording();
 
     bool started();
