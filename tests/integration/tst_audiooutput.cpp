@@ -7,6 +7,7 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/DecodingLibrary.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/ParametricEqualizer.h"
 #include "platform/audio/PulseAudioSink.h"
@@ -228,6 +229,9 @@ void AudioOutputTest::soundComesOutStopsOnPauseAndMovesOnSeek()
     QVERIFY(recording.started());
     QTRY_VERIFY(recording.recordedFrames() > kRate / 10);
 
+    // The first song a process plays opens the decoding library (some eighty libraries, seconds on
+    // a loaded machine); that is a start-up cost, not the output's, and the first row pays it.
+    QVERIFY(DecodingLibrary::shared().decoding());
     const auto playedAt = std::chrono::steady_clock::now();
     player.playSong(Song(Song::Source::Imported, QStringLiteral("tone"), QStringLiteral("测试音"), QStringLiteral("发生器"), QStringLiteral("合成"),
                          QStringLiteral("album_t"), 8.0, 0, QDateTime::currentDateTimeUtc(), std::nullopt,
