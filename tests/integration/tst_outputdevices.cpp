@@ -172,8 +172,9 @@ void TestOutputDevices::sessionLeavesQtsOwnConnectionUnstarted()
     const PrivateSoundServer::Selection selected = server.select();
 
     AudioSession session;
+    QTRY_VERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
+    QTRY_VERIFY(!session.devices().outputs().isEmpty());
     QVERIFY(!threadNamesOfThisProcess().contains(u"threaded-ml"_s));
-    QVERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
 }
 
 // A server that takes connections and never answers (stuck, or stopped): the player, its output
