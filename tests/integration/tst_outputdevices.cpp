@@ -1,10 +1,20 @@
 #include "support/PrivateSoundServer.h"
+#include "support/SoundServerStandIn.h"
+#include "support/TestHome.h"
 
+#include "platform/DefaultsStore.h"
+#include "platform/SharedInstance.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/NullSink.h"
+#include "platform/audio/PulseAudioSink.h"
 #include "platform/audio/PulseOutputDevices.h"
+#include "services/player/AudioPlayerService.h"
+#include "viewmodels/nowplaying/AudioOutputListModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +52,42 @@ QStringList threadNamesOfThisProcess()
     }
     return names;
 }
+
+// The connections of this process the server holds.
+int connectionsOfThisProcess()
+{
+    const std::optional<QString> clients = pactl({u"list"_s, u"clients"_s});
+    return clients ? int(clients->count(u"application.process.id = \"%1\""_s.arg(QCoreApplication::applicationPid())))
+                   : -1;
+}
+
+// The application's player as the screens reach it, playing to the null sink.
+class SharedPlayer
+{
+public:
+    SharedPlayer()
+        : m_defaults(m_home.openDefaults())
+        , m_player(dependencies())
+    {
+    }
+
+private:
+    AudioPlayerService::Dependencies dependencies()
+    {
+        AudioPlayerService::Dependencies dependencies;
+        dependencies.defaults = m_defaults.get();
+        dependencies.network = &m_network;
+        dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
+        dependencies.artworkCacheDirectory = m_home.filePath(u"covers"_s);
+        dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
+        return dependencies;
+    }
+
+    TestHome m_home;
+    std::unique_ptr<DefaultsStore> m_defaults;
+    QNetworkAccessManager m_network;
+    SharedInstance<AudioPlayerService> m_player;
+};
 } // namespace
 
 class TestOutputDevices : public QObject
@@ -53,6 +99,8 @@ private slots:
     void followsTheServerThroughARestart();
     void noServerMeansNoList();
     void sessionLeavesQtsOwnConnectionUnstarted();
+    void serverThatNeverAnswersHoldsUpNothing();
+    void oneConnectionWhateverOpensTheMenu();
     void privateServersRunSideBySide();
 };
 
@@ -63,11 +111,13 @@ void TestOutputDevices::followsTheServersSinksAndItsDefault()
     const PrivateSoundServer::Selection selected = server.select();
 
     PulseOutputDevices devices;
-    QVERIFY(devices.start());
-    QVERIFY(lists(devices, {"private_null", u"Null Output"_s}));
-    QCOMPARE(devices.defaultId(), QByteArray("private_null"));
-
     QSignalSpy changes(&devices, &OutputDevices::changed);
+    QVERIFY(devices.start());
+    QTRY_VERIFY(lists(devices, {"private_null", u"Null Output"_s}));
+    QCOMPARE(devices.defaultId(), QByteArray("private_null"));
+    QTRY_COMPARE(changes.count(), 1);
+
+    changes.clear();
     const std::optional<QString> module = pactl({u"load-module"_s, u"module-null-sink"_s, u"sink_name=headphones"_s,
                                   u"sink_properties=device.description=Headphones"_s});
     QVERIFY(module && !module->isEmpty());
@@ -92,6 +142,7 @@ void TestOutputDevices::followsTheServerThroughARestart()
     const PrivateSoundServer::Selection selected = server.select();
     PulseOutputDevices devices;
     QVERIFY(devices.start());
+    QTRY_VERIFY(lists(devices, {"private_null", u"Null Output"_s}));
 
     server.kill();
     server.start();
@@ -121,8 +172,49 @@ void TestOutputDevices::sessionLeavesQtsOwnConnectionUnstarted()
     const PrivateSoundServer::Selection selected = server.select();
 
     AudioSession session;
+    QTRY_VERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
+    QTRY_VERIFY(!session.devices().outputs().isEmpty());
     QVERIFY(!threadNamesOfThisProcess().contains(u"threaded-ml"_s));
-    QVERIFY(threadNamesOfThisProcess().contains(u"output devices"_s));
+}
+
+// A server that takes connections and never answers (stuck, or stopped): the player, its output
+// and the output menu are made at once, and Qt's own PulseAudio connection, which would wait on
+// that server too, is not started.
+void TestOutputDevices::serverThatNeverAnswersHoldsUpNothing()
+{
+    SoundServerStandIn hung(SoundServerStandIn::Manner::NeverAnswers);
+    QVERIFY(hung.listening());
+    const PrivateSoundServer::Selection selected(hung.address());
+
+    QElapsedTimer clock;
+    clock.start();
+    SharedPlayer player;
+    const qint64 playerMs = clock.restart();
+    const AudioOutputListModel menu;
+    const qint64 menuMs = clock.restart();
+    const std::unique_ptr<AudioSink> output = AudioSink::create();
+    const qint64 outputMs = clock.elapsed();
+    QVERIFY2(playerMs < 500 && menuMs < 500 && outputMs < 500,
+             qPrintable(u"player %1 ms, output menu %2 ms, output %3 ms"_s.arg(playerMs).arg(menuMs).arg(outputMs)));
+    QVERIFY(dynamic_cast<PulseAudioSink *>(output.get()));
+    QVERIFY(!threadNamesOfThisProcess().contains(u"threaded-ml"_s));
+    QCOMPARE(menu.rowCount(), 1);
+}
+
+// The output menu reads the application's device list: opening it again and again while a song
+// plays adds no connection to the server.
+void TestOutputDevices::oneConnectionWhateverOpensTheMenu()
+{
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    SharedPlayer player;
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsOfThisProcess(), 1, 5000);
+    const AudioOutputListModel first;
+    const AudioOutputListModel second;
+    QTRY_COMPARE(first.rowCount(), 2);
+    QCOMPARE(second.rowCount(), 2);
+    QCOMPARE(connectionsOfThisProcess(), 1);
 }
 
 // Tests run in parallel, each with servers of its own; with a display about, a server off the session

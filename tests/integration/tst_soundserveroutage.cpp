@@ -2,11 +2,13 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/ParametricEqualizer.h"
 #include "platform/audio/PulseAudioSink.h"
+#include "platform/audio/PulseOutputDevices.h"
 #include "platform/audio/ReconnectBackoff.h"
 #include "support/AudioFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ProcessActivity.h"
+#include "support/SoundServerStandIn.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -75,24 +77,46 @@ class TestSoundServerOutage : public QObject
     Q_OBJECT
 
 private slots:
-    void backoffDoublesUpToTwoSeconds();
+    void backoffCountsEachAttemptOnce_data();
+    void backoffCountsEachAttemptOnce();
     void playbackComesBackAfterTheServer_data();
     void playbackComesBackAfterTheServer();
     void hungServerHoldsNothingUp_data();
     void hungServerHoldsNothingUp();
+    void serverIsTriedAgainByOneRule_data();
+    void serverIsTriedAgainByOneRule();
 };
 
-void TestSoundServerOutage::backoffDoublesUpToTwoSeconds()
+void TestSoundServerOutage::backoffCountsEachAttemptOnce_data()
 {
-    using std::chrono::milliseconds;
-    ReconnectBackoff backoff;
-    QList<milliseconds> waits;
-    for (int i = 0; i < 7; ++i)
-        waits << backoff.next();
-    QCOMPARE(waits, (QList<milliseconds>{milliseconds(100), milliseconds(200), milliseconds(400), milliseconds(800),
-                                         milliseconds(1600), milliseconds(2000), milliseconds(2000)}));
+    QTest::addColumn<int>("longestMs");
+    // How many times each failed attempt is told.
+    QTest::addColumn<int>("told");
+    QTest::addColumn<QList<int>>("waitsMs");
+    const QList<int> doubling{100, 200, 400, 800, 1600, 2000, 2000};
+    QTest::addRow("up to 2 s") << 2000 << 1 << doubling;
+    QTest::addRow("up to 2 s, each failure told twice") << 2000 << 2 << doubling;
+    QTest::addRow("PulseAudio server, each failure told twice")
+        << int(ReconnectBackoff::kPulseServerLongest.count()) << 2 << QList<int>{100, 200, 200, 200, 200, 200, 200};
+}
+
+void TestSoundServerOutage::backoffCountsEachAttemptOnce()
+{
+    QFETCH(int, longestMs);
+    QFETCH(int, told);
+    QFETCH(QList<int>, waitsMs);
+    ReconnectBackoff backoff{std::chrono::milliseconds(longestMs)};
+    QList<int> waits;
+    for (qsizetype attempt = 0; attempt < waitsMs.size(); ++attempt) {
+        backoff.attempting();
+        std::chrono::milliseconds wait{};
+        for (int i = 0; i < told; ++i)
+            wait = backoff.failed();
+        waits << int(wait.count());
+    }
+    QCOMPARE(waits, waitsMs);
     backoff.reset();
-    QCOMPARE(backoff.next(), milliseconds(100));
+    QCOMPARE(backoff.failed(), ReconnectBackoff::kFirst);
 }
 
 void TestSoundServerOutage::playbackComesBackAfterTheServer_data()
@@ -214,6 +238,53 @@ void TestSoundServerOutage::hungServerHoldsNothingUp()
     closing.start();
     player.reset();
     QVERIFY2(closing.elapsed() < 2000, qPrintable(u"closed in %1 ms"_s.arg(closing.elapsed())));
+}
+
+void TestSoundServerOutage::serverIsTriedAgainByOneRule_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::addRow("device list") << false;
+    QTest::addRow("audio output") << true;
+}
+
+// The server went away: the device list and a playing output try it again, at first with the
+// connection refused at once, then with something on its socket that turns them away. Each
+// attempt that finds no server costs nothing, so they go on often: a server that comes back is
+// found at once.
+void TestSoundServerOutage::serverIsTriedAgainByOneRule()
+{
+    QFETCH(bool, output);
+    AudioFixtures fixtures;
+    const QString tone = fixtures.tone(u"retry.wav"_s, kTone, 60.0);
+    QVERIFY(!tone.isEmpty());
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.answers(), 20000);
+    const PrivateSoundServer::Selection selected = server.select();
+    PulseOutputDevices devices;
+    MediaPlayer player([] { return std::make_unique<PulseAudioSink>(); });
+    if (output) {
+        player.replaceCurrentItem(tone);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0.5, 20000);
+    } else {
+        devices.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!devices.outputs().isEmpty(), 5000);
+    }
+
+    server.kill();
+    QTest::qWait(1500);
+    SoundServerStandIn standIn(SoundServerStandIn::Manner::ClosesAtOnce, server.address().mid(5));
+    QVERIFY(standIn.listening());
+    QTest::qWait(2500);
+    QList<std::chrono::milliseconds> attempts = standIn.connections();
+    QStringList at;
+    for (const std::chrono::milliseconds moment : attempts)
+        at << QString::number(moment.count());
+    const QString seen = u"attempts at %1 ms"_s.arg(at.join(u", "_s));
+    QVERIFY2(attempts.size() >= 4, qPrintable(seen));
+    QVERIFY2(attempts.first() < std::chrono::milliseconds(600), qPrintable(seen));
+    for (qsizetype i = 1; i < attempts.size(); ++i)
+        QVERIFY2(attempts.at(i) - attempts.at(i - 1) < std::chrono::milliseconds(600), qPrintable(seen));
 }
 
 QTEST_GUILESS_MAIN(TestSoundServerOutage)

@@ -735,10 +735,10 @@ void TestNowPlayingScreen::outputMenuSendsPlaybackToTheChosenDevice()
     AudioPlayerService &player = AudioPlayerService::shared();
     // The sound server's devices as the application reads them (Qt's own device list would start
     // Qt's PulseAudio connection in this process, which the application never does).
-    const std::unique_ptr<OutputDevices> devices(OutputDevices::create(nullptr));
-    QVERIFY2(!devices->outputs().isEmpty(), "no output device (scripts/test.sh starts a PulseAudio null sink)");
+    const OutputDevices &devices = player.audioSession().devices();
+    QTRY_VERIFY2(!devices.outputs().isEmpty(), "no output device (scripts/test.sh starts a PulseAudio null sink)");
     const auto listed = [&devices](const QString &description) {
-        const QList<OutputDevice> outputs = devices->outputs();
+        const QList<OutputDevice> outputs = devices.outputs();
         return std::any_of(outputs.cbegin(), outputs.cend(),
                            [&description](const OutputDevice &device) { return device.description == description; });
     };

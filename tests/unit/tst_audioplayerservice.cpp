@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/OutputDevices.h"
 #include "support/StreamByteBuffer.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -854,7 +855,9 @@ void AudioPlayerServiceTest::lostOutputDevicePauses()
     TestHome home;
     Harness h(home);
     AudioPlayerService &p = *h.player;
-    // Whatever this machine has, the headphones are the device in use from here on.
+    // The sound server's own list comes in after the session is made: once it is there, whatever
+    // this machine has, the headphones are the device in use from here on.
+    QTRY_VERIFY(!p.audioSession().devices().outputs().isEmpty());
     p.audioSession().updateOutputs({"headphones"}, "headphones");
     p.playSong(songAt("a", m_long));
     QTRY_VERIFY(p.currentTime() > 0.3);

@@ -29,7 +29,13 @@ void AudioSession::setChosenOutput(const QByteArray &deviceId)
 
 void AudioSession::settleDeviceInUse()
 {
-    m_deviceInUse = !m_chosen.isEmpty() && m_available.contains(m_chosen) ? m_chosen : m_lastDefault;
+    const bool chosenThere = !m_chosen.isEmpty() && m_available.contains(m_chosen);
+    m_deviceInUse = chosenThere ? m_chosen : m_lastDefault;
+    const QByteArray playbackOutput = chosenThere ? m_chosen : QByteArray();
+    if (playbackOutput == m_playbackOutput)
+        return;
+    m_playbackOutput = playbackOutput;
+    emit playbackOutputChanged();
 }
 
 void AudioSession::updateOutputs(const QList<QByteArray> &availableIds, const QByteArray &defaultId)

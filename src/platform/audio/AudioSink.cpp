@@ -3,6 +3,7 @@
 #include "platform/LogCategories.h"
 #include "platform/audio/NullSink.h"
 #include "platform/audio/PulseAudioSink.h"
+#include "platform/audio/PulseServer.h"
 #include "platform/audio/QtAudioSink.h"
 #include "platform/audio/WavSink.h"
 
@@ -28,7 +29,7 @@ std::unique_ptr<AudioSink> AudioSink::create()
         return std::make_unique<NullSink>();
     if (choice.startsWith(QLatin1String("wav:")))
         return std::make_unique<WavSink>(choice.mid(4));
-    if (PulseAudioSink::serverAnswers())
+    if (PulseServer::isThere())
         return std::make_unique<PulseAudioSink>();
     if (QMediaDevices::audioOutputs().isEmpty()) {
         qCInfo(lcPlayer) << "🔇 No audio output device: playing to the null sink";

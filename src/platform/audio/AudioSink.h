@@ -34,7 +34,7 @@ public:
     AudioSink &operator=(const AudioSink &) = delete;
 
     // LYRABOX_AUDIO_SINK=default|null|wav:PATH; the default is PulseAudioSink when a PulseAudio
-    // server answers, else QtAudioSink, and falls back to the null sink, with one console line,
+    // server is there to connect to (it is not waited for), else QtAudioSink, and falls back to the null sink, with one console line,
     // when the machine has no output device. Main thread.
     static std::unique_ptr<AudioSink> create();
 

@@ -14,7 +14,9 @@ struct OutputDevice {
 
 // The output devices of the desktop's sound server and its default one, kept current; changed()
 // says when either changed. create() reads them over a PulseAudio connection of our own when a
-// PulseAudio server (or PipeWire's PulseAudio service) answers, else through QMediaDevices.
+// PulseAudio server (or PipeWire's PulseAudio service) is there to connect to, else through
+// QMediaDevices. Nothing here waits for the server: the lists fill in when it answers. The
+// application has one list, its audio session's; whatever shows the devices reads that one.
 //
 // Qt's own PulseAudio connection is kept from starting where it can be: Qt tears it down when
 // the process exits, from a static destructor that leaves the connection without taking its

@@ -1,6 +1,7 @@
 #include "platform/audio/PulseAudioSink.h"
 
 #include "platform/LogCategories.h"
+#include "platform/audio/PulseServer.h"
 #include "platform/audio/SampleEncoding.h"
 
 #include <QDebug>
@@ -72,7 +73,7 @@ bool PulseAudioSink::serverAnswers()
     pa_mainloop *loop = pa_mainloop_new();
     pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "Lyrabox");
     bool ready = false;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0) {
+    if (context && PulseServer::beginConnect(context)) {
         const auto giveUpAt = Clock::now() + kReadyWithin;
         while (PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
             ready = pa_context_get_state(context) == PA_CONTEXT_READY;
@@ -215,10 +216,10 @@ void PulseAudioSink::connectToServer()
         },
         this);
     m_readyBy = Clock::now() + kReadyWithin;
-    // No autospawn: starting a server would wait for it on this thread.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    m_backoff.attempting();
+    if (!PulseServer::beginConnect(m_context)) {
         // A server that is not there fails the connection from within the call, and the state
-        // change has already dropped it: a second loss would lengthen the back-off twice.
+        // change has already dropped it.
         if (m_context)
             lose(pa_context_errno(m_context));
         return;
@@ -413,7 +414,7 @@ void PulseAudioSink::lose(int error)
         m_available.store(false, std::memory_order_relaxed);
     }
     dropConnection();
-    m_retryAt = Clock::now() + m_backoff.next();
+    m_retryAt = Clock::now() + m_backoff.failed();
     scheduleCheck();
 }
 

@@ -43,7 +43,8 @@ public:
     explicit PulseAudioSink(QByteArray deviceId = {});
     ~PulseAudioSink() override;
 
-    // Whether a PulseAudio server answers now; gives up after 2 s.
+    // Whether a PulseAudio server answers now; gives up after 2 s. For benchmarks and tests that
+    // wait for a restarted server: the application never waits for one.
     static bool serverAnswers();
 
     void setOutputDevice(const QByteArray &deviceId) override;
@@ -87,10 +88,7 @@ private:
     Clock::time_point m_readyBy;
     Clock::time_point m_lastRequestAt;
     std::optional<Clock::time_point> m_retryAt;
-    // An attempt that finds no server costs a refused connection and nothing on any server, so
-    // the attempts go on every 200 ms: a restarted server is heard again at once, not seconds
-    // after it answers.
-    ReconnectBackoff m_backoff{std::chrono::milliseconds(200)};
+    ReconnectBackoff m_backoff{ReconnectBackoff::kPulseServerLongest};
     // Whether a stream of this output was ready since it was last lost (which line a loss logs).
     bool m_hadStream = false;
     // Frames written to the stream, and the silence padded in after the ring ran dry (it sits at

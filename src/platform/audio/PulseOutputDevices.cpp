@@ -1,5 +1,7 @@
 #include "platform/audio/PulseOutputDevices.h"
 
+#include "platform/audio/PulseServer.h"
+
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
@@ -9,9 +11,6 @@
 #include <chrono>
 
 namespace {
-// A server that answers at all connects and lists its sinks well within this.
-constexpr std::chrono::seconds kReadyWithin(2);
-
 PulseOutputDevices *self(void *devices)
 {
     return static_cast<PulseOutputDevices *>(devices);
@@ -46,11 +45,7 @@ bool PulseOutputDevices::start()
     if (!m_loop)
         return false;
     pa_threaded_mainloop_set_name(m_loop, "output devices");
-    if (!connectContext() || pa_threaded_mainloop_start(m_loop) < 0)
-        return false;
-    std::unique_lock lock(m_mutex);
-    m_firstRead.wait_for(lock, kReadyWithin, [this] { return m_hasRead || m_failed; });
-    return m_hasRead;
+    return connectContext() && pa_threaded_mainloop_start(m_loop) >= 0;
 }
 
 bool PulseOutputDevices::connectContext()
@@ -63,8 +58,8 @@ bool PulseOutputDevices::connectContext()
     pa_context_set_subscribe_callback(
         m_context, [](pa_context *, pa_subscription_event_type_t, uint32_t, void *devices) { self(devices)->read(); },
         this);
-    // No autospawn: starting a server would wait for it on the main thread.
-    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    m_backoff.attempting();
+    return PulseServer::beginConnect(m_context);
 }
 
 // A dropped connection cancels its operations without calling them back: the read under way ends
@@ -86,7 +81,7 @@ void PulseOutputDevices::reconnectLater()
 {
     timeval at;
     pa_gettimeofday(&at);
-    pa_timeval_add(&at, pa_usec_t(std::chrono::microseconds(m_backoff.next()).count()));
+    pa_timeval_add(&at, pa_usec_t(std::chrono::microseconds(m_backoff.failed()).count()));
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
     if (m_reconnect) {
         api->time_restart(m_reconnect, &at);
@@ -117,8 +112,7 @@ QByteArray PulseOutputDevices::defaultId() const
     return m_defaultId;
 }
 
-// Before the first read a failure ends start(); after it the lists stand while the server is
-// tried again.
+// The lists stand while the server is tried again.
 void PulseOutputDevices::onContextState()
 {
     const pa_context_state_t state = pa_context_get_state(m_context);
@@ -129,16 +123,7 @@ void PulseOutputDevices::onContextState()
             nullptr));
         read();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
-        bool hadRead = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            hadRead = m_hasRead;
-            m_failed = !hadRead;
-        }
-        if (hadRead)
-            reconnectLater();
-        else
-            m_firstRead.notify_all();
+        reconnectLater();
     }
 }
 
@@ -191,19 +176,14 @@ void PulseOutputDevices::readDone()
 {
     if (--m_pendingReplies > 0)
         return;
-    bool first = false;
     bool changed = false;
     {
         const std::lock_guard lock(m_mutex);
-        first = !m_hasRead;
         changed = m_reading != m_outputs || m_readingDefault != m_defaultId;
-        m_hasRead = true;
         m_outputs = m_reading;
         m_defaultId = m_readingDefault;
     }
-    if (first)
-        m_firstRead.notify_all();
-    else if (changed)
+    if (changed)
         QMetaObject::invokeMethod(this, &OutputDevices::changed, Qt::QueuedConnection);
     if (m_readAgain) {
         m_readAgain = false;

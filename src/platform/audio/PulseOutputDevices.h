@@ -3,7 +3,6 @@
 #include "platform/audio/OutputDevices.h"
 #include "platform/audio/ReconnectBackoff.h"
 
-#include <condition_variable>
 #include <mutex>
 
 struct pa_context;
@@ -14,16 +13,18 @@ struct pa_time_event;
 
 // The sinks of a PulseAudio server (their names are the ids PulseAudioSink plays to) and its
 // default sink, read over a connection of its own and read again on every change of a sink or of
-// the server. A server that goes away leaves the last lists standing while the connection is tried
-// again (ReconnectBackoff); once it answers, its lists are read afresh. The connection's thread
-// only reads; the lists are handed over under a mutex.
+// the server; changed() says when the lists differ from the last ones, the first read included.
+// Nothing waits for the server: until it answers the lists are empty. A server that goes away
+// leaves the last lists standing while the connection is tried again (ReconnectBackoff, as the
+// output does); once it answers, its lists are read afresh. The connection's thread only reads;
+// the lists are handed over under a mutex.
 class PulseOutputDevices : public OutputDevices
 {
 public:
     explicit PulseOutputDevices(QObject *parent = nullptr);
     ~PulseOutputDevices() override;
 
-    // Connects and reads the lists once; false when no server answered with them within 2 s.
+    // Begins connecting; false when no server is there to take the connection.
     bool start();
 
     QList<OutputDevice> outputs() const override;
@@ -44,7 +45,7 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     pa_time_event *m_reconnect = nullptr;
-    ReconnectBackoff m_backoff;
+    ReconnectBackoff m_backoff{ReconnectBackoff::kPulseServerLongest};
     // Connection's thread: the read under way, and whether another change came meanwhile.
     int m_pendingReplies = 0;
     bool m_readAgain = false;
@@ -52,10 +53,7 @@ private:
     QByteArray m_readingDefault;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_firstRead;
     // Guarded by m_mutex.
-    bool m_hasRead = false;
-    bool m_failed = false;
     QList<OutputDevice> m_outputs;
     QByteArray m_defaultId;
 };

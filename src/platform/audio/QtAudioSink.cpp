@@ -146,6 +146,7 @@ void QtAudioSink::scheduleReopen()
         QObject::connect(m_retry, &QTimer::timeout, &m_threadContext, [this] {
             if (m_stopping || m_output)
                 return;
+            m_backoff.attempting();
             if (!openDevice()) {
                 if (m_output)
                     closeDevice();
@@ -153,7 +154,7 @@ void QtAudioSink::scheduleReopen()
             }
         });
     }
-    m_retry->start(m_backoff.next());
+    m_retry->start(m_backoff.failed());
 }
 
 // Called from the QAudioSink's own signal handlers too, so it is deleted later, not here.

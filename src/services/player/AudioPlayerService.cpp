@@ -161,9 +161,6 @@ void AudioPlayerService::setOutputDevice(const QByteArray &deviceId)
 {
     m_outputDevice = deviceId;
     emit outputDeviceChanged();
-    m_player->setOutputDevice(deviceId);
-    if (m_dependencies.equalizer)
-        m_dependencies.equalizer->setOutputDevice(deviceId);
     m_audioSession->setChosenOutput(deviceId);
 }
 
@@ -254,6 +251,12 @@ void AudioPlayerService::setupRemoteCommandCenter()
 void AudioPlayerService::setupInterruptionObservers()
 {
     connect(m_audioSession, &AudioSession::routeChanged, this, &AudioPlayerService::handleRouteChange);
+    connect(m_audioSession, &AudioSession::playbackOutputChanged, this, [this] {
+        const QByteArray &output = m_audioSession->playbackOutput();
+        m_player->setOutputDevice(output);
+        if (m_dependencies.equalizer)
+            m_dependencies.equalizer->setOutputDevice(output);
+    });
     connect(m_audioSession, &AudioSession::interruption, this, &AudioPlayerService::handleInterruption);
     // Each road has an output of its own; only the road in use speaks for the player (the other
     // one is paused and has nothing to give up).

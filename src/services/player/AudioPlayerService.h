@@ -145,8 +145,10 @@ public:
     float volume() const { return m_volume; }
     // Publishes the volume and hands it to the road in use (no clamping).
     Q_INVOKABLE void setVolume(float volume);
-    // The output device both roads play to, by its id (empty: the desktop's default output). What
-    // plays moves there at once, at its position and in its playing state.
+    // The output device the user chose for both roads, by its id (empty: the desktop's default
+    // output). What plays moves there at once, at its position and in its playing state. While
+    // the device is away the roads play to the default output, and they go back to it when it
+    // returns (AudioSession::playbackOutput()).
     const QByteArray &outputDevice() const { return m_outputDevice; }
     void setOutputDevice(const QByteArray &deviceId);
     const std::optional<QString> &playError() const { return m_playError; }

@@ -9,7 +9,7 @@
 AudioOutputListModel::AudioOutputListModel(QObject *parent)
     : AudioOutputListModel(AudioPlayerService::shared(), parent)
 {
-    m_devices = OutputDevices::create(this);
+    m_devices = &m_player.audioSession().devices();
     connect(m_devices, &OutputDevices::changed, this, &AudioOutputListModel::readDevices);
     readDevices();
 }

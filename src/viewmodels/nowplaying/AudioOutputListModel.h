@@ -10,9 +10,10 @@ class AudioPlayerService;
 class OutputDevices;
 
 // The output-device picker of the now-playing screen: the desktop's default output first, then
-// every output device the sound server offers, the one playback goes to marked. Choosing a row
-// sends both of the player's roads there while playing. When the chosen device is gone, playback
-// follows the default output and the first row is the one marked. Main thread only.
+// every output device the sound server offers, as the application's device list (the player's
+// audio session) has them, and the one playback goes to marked. Choosing a row sends both of the
+// player's roads there. While the chosen device is gone, playback goes to the default output and
+// the first row is the one marked. Main thread only.
 class AudioOutputListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,16 +34,15 @@ public:
         QString name;
     };
 
-    // For the screen: the shared player and the sound server's device list.
+    // For the screen: the shared player and its device list.
     explicit AudioOutputListModel(QObject *parent = nullptr);
-    // With no device list of its own: setOutputs() tells it what there is.
+    // With no device list: setOutputs() tells it what there is.
     explicit AudioOutputListModel(AudioPlayerService &player, QObject *parent = nullptr);
 
     void setOutputs(const QList<Output> &outputs, const QByteArray &defaultId);
-    // Reads the sound server's devices again; the list changes only when they did. Qt's
-    // PulseAudio backend (used where no PulseAudio server answers) keeps its list current but
-    // does not say so when a device comes (headphones plugged in), so the menu calls this each
-    // time it opens.
+    // Reads the device list again; the rows change only when the devices did. The list read
+    // through Qt (where no PulseAudio server is there) keeps itself current but does not say so
+    // when a device comes (headphones plugged in), so the menu calls this each time it opens.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void choose(int row);
 
@@ -58,7 +58,7 @@ private:
     int chosenRow() const;
 
     AudioPlayerService &m_player;
-    OutputDevices *m_devices = nullptr;
+    const OutputDevices *m_devices = nullptr;
     QList<Output> m_outputs;
     QString m_defaultName;
 };
