@@ -7,7 +7,9 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultsStore.h"
 #include "services/import/LocalMusicImportService.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/audio/NullSink.h"
+#include "platform/audio/OutputDevices.h"
 #include "platform/mpris/MprisService.h"
 #include "services/player/AudioPlayerService.h"
 
@@ -176,6 +178,9 @@ void MprisTest::startPlayer(const ImportedSongLookup &importedSongs)
     m_player = std::make_unique<AudioPlayerService>(dependencies);
     m_mpris = std::make_unique<MprisService>(m_player->nowPlayingCenter());
     playerBusName = m_mpris->serviceName();
+    // The sound server's device list comes in after the player is made, and the player publishes
+    // its state again then: what a test hands the media controls must come after it.
+    QTRY_VERIFY(!m_player->audioSession().devices().outputs().isEmpty());
 }
 
 void MprisTest::init()
@@ -578,6 +583,7 @@ void MprisTest::aSecondPlayerTakesAnInstanceName()
     dependencies.network = m_network.get();
     dependencies.sinkFactory = [] { return std::make_unique<NullSink>(); };
     dependencies.artworkCacheDirectory = m_home->filePath(QStringLiteral("covers2"));
+    dependencies.clock = [] { return QDateTime::currentDateTimeUtc(); };
     AudioPlayerService secondPlayer(dependencies);
     // A second player is another process, with a connection of its own.
     const QString connectionName = QStringLiteral("second player");

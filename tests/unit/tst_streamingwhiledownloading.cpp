@@ -625,7 +625,9 @@ void TestStreamingWhileDownloading::seekWaitingForTheDownloadShowsBuffering()
     AudioPlayerService &player = *harness.player;
     player.playSong(PlayerWithRoads::song(u"navidrome_1"_s, files.address(u"song.flac"_s, Road::Plain)));
     QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 0.1 && player.duration() > 0, 20000);
-    QVERIFY(!player.isBuffering());
+    // A loaded machine's output can run dry for a moment while the song starts, which is buffering
+    // too; what is measured here is the seek's own wait.
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isBuffering(), 20000);
     const double target = player.duration() * 0.9;
     WholeDownloadWatch download(files.server);
     player.seek(target);
