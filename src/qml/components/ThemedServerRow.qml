@@ -68,7 +68,7 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: row.symbol
-                color: ReadableColor.writingOn(row.badgeColor)
+                color: row.isConnected ? row.theme.look.symbolOnSuccessColor : row.theme.look.symbolOnAccentColor
                 size: 22
             }
         }
