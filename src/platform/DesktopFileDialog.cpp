@@ -1,7 +1,6 @@
 #include "platform/DesktopFileDialog.h"
 
 #include "platform/ChineseFileDetails.h"
-#include "platform/ColorContrast.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -10,20 +9,6 @@
 #include <QWindow>
 
 namespace {
-
-// Black or white, whichever reads better on the colour.
-QColor readableOn(const QColor &color)
-{
-    return ColorContrast::luminance(color) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
-// The theme's text colour where it reads at 4.5:1 on what lies behind it, else black or white.
-QColor readableText(const QColor &preferred, const QColor &behind)
-{
-    if (!preferred.isValid() || !behind.isValid() || ColorContrast::ratio(preferred, behind) >= 4.5)
-        return preferred;
-    return readableOn(behind);
-}
 
 void setRoles(QPalette &palette, std::initializer_list<QPalette::ColorRole> roles, const QColor &color)
 {
@@ -118,16 +103,15 @@ QPalette DesktopFileDialog::themed(QPalette palette) const
 {
     setRoles(palette, {QPalette::Window, QPalette::Button}, m_backgroundColor);
     setRoles(palette, {QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase}, m_surfaceColor);
-    setRoles(palette, {QPalette::WindowText, QPalette::ButtonText, QPalette::BrightText},
-             readableText(m_textColor, m_backgroundColor));
-    setRoles(palette, {QPalette::Text, QPalette::ToolTipText}, readableText(m_textColor, m_surfaceColor));
+    setRoles(palette, {QPalette::WindowText, QPalette::ButtonText, QPalette::BrightText, QPalette::Text,
+                       QPalette::ToolTipText},
+             m_textColor);
     setRoles(palette, {QPalette::PlaceholderText}, m_secondaryTextColor);
     if (m_secondaryTextColor.isValid())
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(QPalette::Disabled, role, m_secondaryTextColor);
     setRoles(palette, {QPalette::Highlight, QPalette::Link}, m_accentColor);
-    if (m_accentColor.isValid())
-        palette.setColor(QPalette::HighlightedText, readableOn(m_accentColor));
+    setRoles(palette, {QPalette::HighlightedText}, m_highlightedTextColor);
     return palette;
 }
 

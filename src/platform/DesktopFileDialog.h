@@ -35,12 +35,14 @@ class DesktopFileDialog : public QObject
     Q_PROPERTY(QUrl currentFolder MEMBER m_currentFolder NOTIFY currentFolderChanged)
     // The window the picker stays above.
     Q_PROPERTY(QWindow *parentWindow MEMBER m_parentWindow NOTIFY parentWindowChanged)
-    // The theme's colours the widget dialog is drawn in.
+    // The theme's colours the widget dialog is drawn in: the text colour must read on the
+    // background and the surface, the highlighted text on the accent.
     Q_PROPERTY(QColor backgroundColor MEMBER m_backgroundColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor surfaceColor MEMBER m_surfaceColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor textColor MEMBER m_textColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor secondaryTextColor MEMBER m_secondaryTextColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor accentColor MEMBER m_accentColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor highlightedTextColor MEMBER m_highlightedTextColor NOTIFY colorsChanged)
     // What was chosen: set when the picker is accepted (a caller may also set it, then the picker
     // shows it selected). selectedFile is the first file, selectedFolder the chosen folder.
     Q_PROPERTY(QList<QUrl> selectedFiles READ selectedFiles NOTIFY selectionChanged)
@@ -85,7 +87,7 @@ signals:
 private:
     void build();
     void finish(int result);
-    // The dialog's palette in the theme's colours, every text readable on what lies behind it.
+    // The dialog's palette in the theme's colours.
     QPalette themed(QPalette palette) const;
 
     QString m_title;
@@ -99,6 +101,7 @@ private:
     QColor m_textColor;
     QColor m_secondaryTextColor;
     QColor m_accentColor;
+    QColor m_highlightedTextColor;
     QList<QUrl> m_selected;
     std::unique_ptr<QFileDialog> m_dialog;
 };

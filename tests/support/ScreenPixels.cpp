@@ -180,7 +180,8 @@ QList<ScreenPixels::TextContrast> ScreenPixels::textContrasts(QQuickWindow *wind
             for (int x = area.left(); x <= area.right() && x < behind.width(); ++x)
                 worst = std::min(worst, contrast(over(entry.color, entry.alpha, line[x]), QColor::fromRgb(line[x])));
         }
-        result.append({shownText(entry.item), entry.item->objectName(), QRectF(entry.pixels), worst, isSymbol(entry.item)});
+        result.append({shownText(entry.item), entry.item->objectName(), QRectF(entry.pixels), worst, isSymbol(entry.item),
+                       entry.color});
     }
     return result;
 }
@@ -195,5 +196,16 @@ QStringList ScreenPixels::below(const QList<TextContrast> &contrasts, double rat
                              .arg(entry.ratio, 0, 'f', 2)
                              .arg(entry.rect.x())
                              .arg(entry.rect.y()));
+    return lines;
+}
+
+QStringList ScreenPixels::plateWritingFaults(const QList<TextContrast> &contrasts, bool white)
+{
+    QStringList lines = below(contrasts, 3, 3);
+    for (const TextContrast &entry : contrasts)
+        if (white ? entry.color.rgb() != qRgb(255, 255, 255) : luminance(entry.color) > 0.2)
+            lines.append(QStringLiteral("«%1» (%2) in %3 rather than %4")
+                             .arg(entry.text.left(30), entry.objectName, entry.color.name(),
+                                  white ? QStringLiteral("white") : QStringLiteral("a dark colour")));
     return lines;
 }

@@ -21,6 +21,7 @@ public:
         QRectF rect;  // the painted text, in window coordinates
         double ratio; // the lowest over the pixels behind the text
         bool symbol;  // one of the kit's symbols rather than a text
+        QColor color; // the colour it is drawn in
     };
 
     // The WCAG contrast ratio of two opaque colours, 1 to 21.
@@ -35,6 +36,10 @@ public:
     // The texts of that list below the ratio (symbols: below symbolRatio, as for any graphic),
     // as "«text» (name) 3.1:1 at x,y" lines for a failure message.
     static QStringList below(const QList<TextContrast> &contrasts, double ratio, double symbolRatio = 3);
+    // What writes on an accent plate (bold labels and symbols) and is not as it should be: not
+    // white where white is wanted (it keeps 3:1 on the plate), not dark where it is not, or
+    // below 3:1 either way; as lines for a failure message.
+    static QStringList plateWritingFaults(const QList<TextContrast> &contrasts, bool white);
 
     // How a picture drawn in one colour (a symbol, an icon in a menu) stands out, read off the
     // drawn pixels alone: the contrast between the colour most of its square shows (what it lies

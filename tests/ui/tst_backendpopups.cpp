@@ -78,6 +78,8 @@ private:
     // A fresh window holding a stack whose root page is "stackRoot", in that theme.
     void openStack(const AppTheme &theme);
     void push(const QString &screen);
+    // The faults of what writes on the accent plate under root (see ScreenPixels), once it is still.
+    QStringList plateWritingFaults(QQuickItem *plate, bool white);
 
     TestCertificateAuthority m_authority;
     std::unique_ptr<TestBackend> m_backend;
@@ -166,6 +168,15 @@ void TestBackendPopups::clickAt(QPointF scenePoint)
     // Pacing a real mouse: it rests over the point (hover) a moment before it presses.
     QTest::qWait(30);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
+}
+
+QStringList TestBackendPopups::plateWritingFaults(QQuickItem *plate, bool white)
+{
+    if (!plate || !ScreenDriver(m_window).waitUntilStill(plate))
+        return {QStringLiteral("the plate is not on screen")};
+    const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, plate);
+    return contrasts.isEmpty() ? QStringList{QStringLiteral("nothing is written on the plate")}
+                               : ScreenPixels::plateWritingFaults(contrasts, white);
 }
 
 void TestBackendPopups::checkForUpdates()
@@ -291,6 +302,9 @@ void TestBackendPopups::updatePopupWithSkipAndLater()
     QCOMPARE(item("updateCard")->property("fillColor").value<QColor>(),
              ThemeManager::shared().defaultTheme().backgroundColor);
     screenshot("popup-update");
+    // "立即更新" stays white on the classic theme's pink, where it keeps 3:1.
+    const QStringList faults = plateWritingFaults(item("updateNowButton"), true);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 
     // "立即更新" hands the download to the desktop; the pop-up stays.
     click("updateNowButton");
@@ -355,6 +369,8 @@ void TestBackendPopups::forcedUpdateOnlyWithAnHttpsDownload()
     QVERIFY(shown("forceUpdateNotes"));
     QVERIFY(shown("forceUpdateIcon"));
     screenshot("popup-force-update");
+    const QStringList faults = plateWritingFaults(item("forceUpdateButton"), true);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 
     // Every click opens the download; nothing removes the page, and nothing below it is reached.
     click("forceUpdateButton");
@@ -500,7 +516,10 @@ void TestBackendPopups::historyScreens()
     QTRY_VERIFY(QuickItemSearch::find(item("versionRow0"), "releaseNotesPanel")->isVisible());
     QCOMPARE(toggle->property("text").toString(), QStringLiteral("收起"));
     QVERIFY(!QuickItemSearch::find(item("versionRow1"), "releaseNotesPanel")->isVisible());
-    measure("current badge", QuickItemSearch::find(item("versionRow1"), "currentBadge"));
+    // The badge on the accent is written in white wherever white keeps 3:1 on it.
+    const bool white = ScreenPixels::contrast(Qt::white, look.primaryColor) >= 3;
+    for (const QString &line : plateWritingFaults(QuickItemSearch::find(item("versionRow1"), "currentBadge"), white))
+        faint << "current badge: " + line;
     measure("release notes", toggle);
     screenshot(themeName + "-updatehistory");
 

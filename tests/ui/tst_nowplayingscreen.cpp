@@ -686,7 +686,8 @@ void TestNowPlayingScreen::equalizerAccentIsReadable_data()
 }
 
 // What the equalizer writes in the accent ("完成", "重置", a band's gain, the preset cards'
-// symbols and the chosen card's name on its accent plate) keeps 4.5:1, symbols 3:1.
+// symbols) keeps 4.5:1, symbols 3:1; the chosen card's symbol and name on its accent plate are
+// white wherever white keeps 3:1 there, else dark.
 void TestNowPlayingScreen::equalizerAccentIsReadable()
 {
     QFETCH(ThemeType::Value, theme);
@@ -717,7 +718,12 @@ void TestNowPlayingScreen::equalizerAccentIsReadable()
     measure(u"bar"_s, item(u"sheetDoneButton"_s));
     QQuickItem *flat = item(u"presetCard0"_s);
     QVERIFY(flat);
-    measure(u"presets"_s, flat->parentItem());
+    for (QQuickItem *card : flat->parentItem()->childItems())
+        if (card != flat && card->objectName().startsWith(u"presetCard"_s))
+            measure(card->objectName(), card);
+    const bool white = ScreenPixels::contrast(Qt::white, ThemeService::shared().accentColor()) >= 3;
+    for (const QString &line : ScreenPixels::plateWritingFaults(ScreenPixels::textContrasts(m_window, flat), white))
+        faint << u"chosen preset: "_s + line;
     // A band of one's own shows its gain and "重置".
     equalizer.setBand(3, 4.0f);
     QTRY_VERIFY(item(u"equalizerResetButton"_s) && item(u"equalizerResetButton"_s)->isVisible());

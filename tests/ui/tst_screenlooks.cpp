@@ -12,6 +12,7 @@
 #include "platform/KeychainHelper.h"
 #include "platform/SystemAppearance.h"
 #include "services/navidrome/NavidromeService.h"
+#include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
 #include "services/theme/ThemeManager.h"
 #include "services/theme/ThemeService.h"
@@ -73,6 +74,8 @@ private slots:
     void accentTextsAndOutlinesAreReadable();
     void accentMarksInListsAreReadable_data();
     void accentMarksInListsAreReadable();
+    void whiteWritesOnTheAccentWhereItReads_data();
+    void whiteWritesOnTheAccentWhereItReads();
     void serverFormsAreReadable_data();
     void serverFormsAreReadable();
     void picturelessRowsShowThePlaceholder_data();
@@ -110,6 +113,8 @@ private:
     // the dark appearance too unless only the light one is asked for.
     static void addLooksWithTheirAccents(bool otherAccentsInDark = true);
     void openTab(const QString &tab);
+    // Shows that segment of the library's picker (songs, albums, artists).
+    void pickLibraryCategory(int segment);
     // Opens the settings page of that row, from the settings tab's root (stays there for none).
     void openSettingsPage(const QString &row);
     // Every text and symbol under root keeps its ratio; those inside `covered` (where the floating
@@ -118,6 +123,9 @@ private:
     // Adds a "where: …" line to faint for each text under root below 4.5:1 and each symbol below
     // 3:1 on what is drawn behind it, once root stands still.
     void collectFaint(QStringList &faint, const QString &where, QQuickItem *root);
+    // Adds a "where: …" line to faults for what writes on the accent plate and is not white where
+    // white is wanted, not dark elsewhere, or below 3:1, once the plate stands still.
+    void collectPlateFaults(QStringList &faults, const QString &where, QQuickItem *plate, bool white);
     ContentViewModel *tabs() const;
     void closeNowPlaying();
     // Goes to the import screen from the library's root and opens "导入文件"; the picker once it is
@@ -368,6 +376,15 @@ void TestScreenLooks::openTab(const QString &tab)
     QTRY_VERIFY2(shown(tab + u"Page"_s), qPrintable(tab));
 }
 
+void TestScreenLooks::pickLibraryCategory(int segment)
+{
+    QTRY_VERIFY(shown(u"categoryPicker"_s));
+    QQuickItem *picker = item(u"categoryPicker"_s);
+    QVERIFY(m_driver->waitUntilStill(picker));
+    const qreal segmentWidth = (picker->width() - 8) / 3;
+    QVERIFY(m_driver->click(picker, QPointF(4 + segmentWidth * (segment + 0.5), picker->height() / 2)));
+}
+
 void TestScreenLooks::openSettingsPage(const QString &row)
 {
     openTab(u"settings"_s);
@@ -408,6 +425,15 @@ void TestScreenLooks::collectFaint(QStringList &faint, const QString &where, QQu
     QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
     for (const QString &line : ScreenPixels::below(contrasts, 4.5))
         faint << where + u": "_s + line;
+}
+
+void TestScreenLooks::collectPlateFaults(QStringList &faults, const QString &where, QQuickItem *plate, bool white)
+{
+    QVERIFY2(plate && m_driver->waitUntilStill(plate), qPrintable(where));
+    const QList<ScreenPixels::TextContrast> contrasts = ScreenPixels::textContrasts(m_window, plate);
+    QVERIFY2(!contrasts.isEmpty(), qPrintable(where));
+    for (const QString &line : ScreenPixels::plateWritingFaults(contrasts, white))
+        faults << where + u": "_s + line;
 }
 
 void TestScreenLooks::closeNowPlaying()
@@ -584,9 +610,9 @@ void TestScreenLooks::accentMarksInListsAreReadable_data()
 }
 
 // The accent on lists and their screens keeps 4.5:1 as text and 3:1 as a symbol on what is drawn
-// behind it: an album's playing track and its speaker, what writes on its accent "播放全部" button,
-// the library's selection marks and bar, the empty import screen's ways in, the check of a
-// settings choice and a server's badge.
+// behind it: an album's playing track and its speaker, the library's selection marks and bar, the
+// empty import screen's ways in, the check of a settings choice and a server's badge. What writes
+// on an accent plate ("播放", "选择文件导入") is white where white keeps 3:1 there, else dark.
 void TestScreenLooks::accentMarksInListsAreReadable()
 {
     QFETCH(ThemeType::Value, theme);
@@ -598,12 +624,8 @@ void TestScreenLooks::accentMarksInListsAreReadable()
     const auto paused = qScopeGuard([] { AudioPlayerService::shared().pause(); });
     QStringList faint;
     const auto measure = [&](const QString &where, QQuickItem *root) { collectFaint(faint, where, root); };
-    const auto pickCategory = [&](int segment) {
-        QTRY_VERIFY(shown(u"categoryPicker"_s));
-        QQuickItem *picker = item(u"categoryPicker"_s);
-        QVERIFY(m_driver->waitUntilStill(picker));
-        const qreal segmentWidth = (picker->width() - 8) / 3;
-        QVERIFY(m_driver->click(picker, QPointF(4 + segmentWidth * (segment + 0.5), picker->height() / 2)));
+    const auto measurePlate = [&](const QString &where, QQuickItem *plate, const QColor &fill) {
+        collectPlateFaults(faint, where, plate, ScreenPixels::contrast(Qt::white, fill) >= 3);
     };
     const auto backTo = [&](const QString &shownAfter) {
         click(u"navigationBackButton"_s);
@@ -612,12 +634,12 @@ void TestScreenLooks::accentMarksInListsAreReadable()
     openTab(u"library"_s);
 
     // An album's track, played from its page: its title and speaker.
-    pickCategory(1);
+    pickLibraryCategory(1);
     QTRY_VERIFY(shown(u"albumCard0"_s));
     click(u"albumCard0"_s);
     QTRY_VERIFY(shown(u"albumTrack0"_s));
     QVERIFY(m_driver->waitUntilStill(item(u"albumPage"_s)));
-    measure(u"play all"_s, item(u"playAllButton"_s));
+    measurePlate(u"play all"_s, item(u"playAllButton"_s), ThemeService::shared().accentColor());
     click(u"albumTrack0"_s);
     QTRY_VERIFY(item(u"albumTrack0"_s)->property("isCurrent").toBool());
     // Away from the row, so what lies behind its texts is the row as it rests.
@@ -625,7 +647,7 @@ void TestScreenLooks::accentMarksInListsAreReadable()
     measure(u"playing track"_s, item(u"albumTrack0"_s));
     QVERIFY(m_driver->screenshot(u"looks-albumtrack-"_s + look, 100));
     backTo(u"albumGrid"_s);
-    pickCategory(0);
+    pickLibraryCategory(0);
 
     // Selection mode with every song chosen: the mode's button, the bar's marks and the rows' checks.
     QTRY_VERIFY(shown(u"songRow1"_s));
@@ -645,7 +667,9 @@ void TestScreenLooks::accentMarksInListsAreReadable()
     // The empty import screen: its symbol and both kinds of way in.
     click(u"importButton"_s);
     QTRY_VERIFY(shown(u"importEmptyState"_s));
-    for (const QString &way : {u"emptyImportFilesButton"_s, u"emptyImportFolderButton"_s, u"emptyHowToButton"_s})
+    measurePlate(u"emptyImportFilesButton"_s, item(u"emptyImportFilesButton"_s),
+                 ThemeManager::shared().currentTheme().primaryColor);
+    for (const QString &way : {u"emptyImportFolderButton"_s, u"emptyHowToButton"_s})
         measure(way, item(way));
     measure(u"import symbol"_s, item(u"importEmptySymbol"_s));
     QVERIFY(m_driver->screenshot(u"looks-importways-"_s + look, 100));
@@ -670,6 +694,107 @@ void TestScreenLooks::accentMarksInListsAreReadable()
     openTab(u"library"_s);
 
     QVERIFY2(faint.isEmpty(), qPrintable(look + u": "_s + faint.join(u"; "_s)));
+}
+
+void TestScreenLooks::whiteWritesOnTheAccentWhereItReads_data()
+{
+    QTest::addColumn<ThemeType::Value>("theme");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("accent");
+    // Whether white keeps 3:1 on the accent the user picked, and on the theme's own (the
+    // neumorphic blue, the cartoon pink, else the user's).
+    QTest::addColumn<bool>("whiteOnUserAccent");
+    QTest::addColumn<bool>("whiteOnThemeAccent");
+    QTest::newRow("classic-light-粉红") << ThemeType::Classic << false << u"粉红"_s << true << true;
+    QTest::newRow("classic-dark-粉红") << ThemeType::Classic << true << u"粉红"_s << true << true;
+    QTest::newRow("neumorphism-light-粉红") << ThemeType::Neumorphism << false << u"粉红"_s << true << true;
+    QTest::newRow("classic-light-黄色") << ThemeType::Classic << false << u"黄色"_s << false << false;
+    QTest::newRow("classic-light-薄荷") << ThemeType::Classic << false << u"薄荷"_s << false << false;
+    QTest::newRow("neumorphism-light-黄色") << ThemeType::Neumorphism << false << u"黄色"_s << false << true;
+    QTest::newRow("kawaiiPink-light-黄色") << ThemeType::KawaiiPink << false << u"黄色"_s << false << true;
+}
+
+// White on an accent plate (bold labels and symbols) stays white wherever it keeps 3:1 there, as
+// on the default pink and the neumorphic blue, and turns dark only on a pale accent: an album's
+// "播放", the chosen platform chip, the chosen equalizer preset, the accent sheet's play button
+// and the chosen colour's check. The equalizer's switch, on, stands out from its card at 3:1.
+void TestScreenLooks::whiteWritesOnTheAccentWhereItReads()
+{
+    QFETCH(ThemeType::Value, theme);
+    QFETCH(bool, dark);
+    QFETCH(QString, accent);
+    QFETCH(bool, whiteOnUserAccent);
+    QFETCH(bool, whiteOnThemeAccent);
+    const auto defaultAccent = useAccent(accent);
+    useLook(theme, dark);
+    const QString look = lookName(theme, dark) + u"-"_s + accent;
+    QStringList faults;
+    const auto measure = [&](const QString &where, QQuickItem *plate, bool white) {
+        collectPlateFaults(faults, where, plate, white);
+    };
+
+    openTab(u"library"_s);
+    pickLibraryCategory(1);
+    QTRY_VERIFY(shown(u"albumCard0"_s));
+    click(u"albumCard0"_s);
+    QTRY_VERIFY(shown(u"playAllButton"_s));
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 20));
+    measure(u"播放"_s, item(u"playAllButton"_s), whiteOnUserAccent);
+    QVERIFY(m_driver->screenshot(u"looks-onaccent-album-"_s + look, 100));
+    click(u"navigationBackButton"_s);
+    QTRY_VERIFY(shown(u"albumGrid"_s));
+    pickLibraryCategory(0);
+
+    openTab(u"search"_s);
+    QQuickItem *scopes = item(u"scopePicker"_s);
+    QTRY_VERIFY(scopes->isVisible() && m_driver->waitUntilStill(scopes));
+    QVERIFY(m_driver->click(scopes, QPointF(scopes->width() * 3 / 4, scopes->height() / 2)));
+    QTRY_VERIFY(shown(u"onlineCharts"_s));
+    QQuickItem *chosenChip = nullptr;
+    for (const QString &platform : {u"网易云"_s, u"酷我"_s, u"QQ音乐"_s})
+        if (QQuickItem *chip = item(u"platformChip_"_s + platform); chip && chip->property("chosen").toBool())
+            chosenChip = chip;
+    measure(u"chosen chip"_s, chosenChip, whiteOnThemeAccent);
+
+    const bool wasOn = EqualizerService::shared().isEnabled();
+    const auto restore = qScopeGuard([wasOn] { EqualizerService::shared().setIsEnabled(wasOn); });
+    openSettingsPage(QString());
+    click(u"equalizerRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"settingsSheet"_s));
+    QTRY_VERIFY(shown(u"equalizerSwitch"_s));
+    if (!wasOn)
+        click(u"equalizerSwitch"_s);
+    QTRY_VERIFY(EqualizerService::shared().isEnabled());
+    const auto trackFault = [&] {
+        const auto *track = item(u"equalizerSwitch"_s)->property("indicator").value<QQuickItem *>();
+        const QImage shot = m_window->grabWindow();
+        const QColor on = ScreenPixels::drawnAt(shot, track->mapToScene(QPointF(track->width() * 0.2, track->height() / 2)));
+        const QColor card = ScreenPixels::drawnAt(shot, track->mapToScene(QPointF(-6, track->height() / 2)));
+        const double ratio = ScreenPixels::contrast(on, card);
+        return ratio >= 3 ? QString() : u"switch %1 on %2 %3:1"_s.arg(on.name(), card.name()).arg(ratio, 0, 'f', 2);
+    };
+    QTRY_VERIFY2(trackFault().isEmpty(), qPrintable(look + u": "_s + trackFault()));
+    QQuickItem *preset = item(u"presetCard"_s + QString::number(int(EqualizerService::shared().currentPreset())));
+    QVERIFY(preset && preset->property("isSelected").toBool());
+    measure(u"chosen preset"_s, preset, whiteOnUserAccent);
+    QVERIFY(m_driver->screenshot(u"looks-onaccent-equalizer-"_s + look, 100));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_driver->popupOpen(u"settingsSheet"_s));
+
+    openSettingsPage(u"themeSettingsRow"_s);
+    click(u"accentColorRow"_s);
+    QTRY_VERIFY(m_driver->popupOpen(u"accentColorSheet"_s));
+    auto *sheet = m_driver->object(u"accentColorSheet"_s)->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheet);
+    measure(u"mock-up play"_s, QuickItemSearch::find(sheet, u"accentMockupPlay"_s), whiteOnUserAccent);
+    measure(u"chosen check"_s,
+            QuickItemSearch::find(QuickItemSearch::find(sheet, u"accentPreset_"_s + accent), u"accentPresetDisc"_s),
+            whiteOnUserAccent);
+    QVERIFY(m_driver->screenshot(u"looks-onaccent-sheet-"_s + look, 100));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_driver->popupOpen(u"accentColorSheet"_s));
+
+    QVERIFY2(faults.isEmpty(), qPrintable(look + u": "_s + faults.join(u"; "_s)));
 }
 
 void TestScreenLooks::serverFormsAreReadable_data()

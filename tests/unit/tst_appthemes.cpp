@@ -44,6 +44,8 @@ private slots:
     void signalColoursAreTheNamedColours();
     void anyColourHasReadableForms_data();
     void anyColourHasReadableForms();
+    void usersAccentHasReadableForms_data();
+    void usersAccentHasReadableForms();
 };
 
 void TestAppThemes::themeTypeRawValues_data()
@@ -390,6 +392,57 @@ void TestAppThemes::anyColourHasReadableForms()
     QVERIFY2(ColorContrast::ratio(writing, colour) >= 4.5, qPrintable(writing.name()));
     if (ColorContrast::ratio(NamedColor::white(), colour) >= 4.5)
         QCOMPARE(writing, NamedColor::white());
+}
+
+void TestAppThemes::usersAccentHasReadableForms_data()
+{
+    QTest::addColumn<QColor>("accent");
+    // Whether a white symbol or bold label keeps 3:1 on a plate of the accent.
+    QTest::addColumn<bool>("whiteOnIt");
+    QTest::addRow("pink") << NamedColor::pink() << true;
+    QTest::addRow("red") << NamedColor::red() << true;
+    QTest::addRow("blue") << NamedColor::blue() << true;
+    QTest::addRow("purple") << NamedColor::purple() << true;
+    QTest::addRow("indigo") << NamedColor::indigo() << true;
+    QTest::addRow("pale yellow") << NamedColor::yellow() << false;
+    QTest::addRow("mint") << NamedColor::mint() << false;
+    QTest::addRow("teal") << NamedColor::teal() << false;
+    QTest::addRow("orange") << NamedColor::orange() << false;
+    QTest::addRow("green") << NamedColor::green() << false;
+}
+
+// The user's accent, in every theme (whatever the theme's own colour), light and dark: its text
+// form keeps 4.5:1 and its symbol form 3:1 on the background and surfaces; a symbol or bold label
+// on a plate of it stays white where white keeps 3:1 and is dark elsewhere; a badge of it under a
+// white symbol is deepened only where white would not keep 3:1.
+void TestAppThemes::usersAccentHasReadableForms()
+{
+    QFETCH(QColor, accent);
+    QFETCH(bool, whiteOnIt);
+    for (const ThemeType::Value type : ThemeType::allCases()) {
+        for (const bool dark : {false, true}) {
+            const AppTheme theme = ThemeFactory::create(type, ThemeAppearance{dark, accent});
+            const ThemeLook &look = theme.look;
+            const QString where = ThemeType::rawValue(type) + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
+            for (const QColor &plate : ReadableColor::backdrops(theme)) {
+                QVERIFY2(ColorContrast::ratio(look.userAccentTextColor, plate) >= 4.5, qPrintable(where));
+                QVERIFY2(ColorContrast::ratio(look.userAccentSymbolColor, plate) >= 3, qPrintable(where));
+            }
+            QCOMPARE(look.symbolOnUserAccentColor == NamedColor::white(), whiteOnIt);
+            QVERIFY2(ColorContrast::ratio(look.symbolOnUserAccentColor, accent) >= 3, qPrintable(where));
+            // The theme's own accent follows the same rule; text of ordinary weight on it keeps 4.5:1.
+            QVERIFY2(ColorContrast::ratio(look.symbolOnAccentColor, theme.primaryColor) >= 3, qPrintable(where));
+            QVERIFY2(ColorContrast::ratio(look.readableOnAccentColor, theme.primaryColor) >= 4.5, qPrintable(where));
+            if (type == ThemeType::Classic)
+                QCOMPARE(look.symbolOnAccentColor, look.symbolOnUserAccentColor);
+            else
+                QCOMPARE(look.symbolOnAccentColor, NamedColor::white());
+        }
+    }
+    const QColor badge = ReadableColor::underWhite(accent);
+    QVERIFY2(ColorContrast::ratio(NamedColor::white(), badge) >= 3, qPrintable(badge.name()));
+    if (ColorContrast::ratio(NamedColor::white(), accent) >= 3.1)
+        QCOMPARE(badge.rgb(), accent.rgb());
 }
 
 QTEST_GUILESS_MAIN(TestAppThemes)

@@ -55,7 +55,7 @@ Flickable {
                         textFormat: Text.PlainText
                         font.pixelSize: chips.theme.look.text.subheadline
                         font.weight: chip.chosen ? Font.DemiBold : Font.Normal
-                        color: chip.chosen ? chips.theme.look.readableOnAccentColor : chips.theme.primaryTextColor
+                        color: chip.chosen ? chips.theme.look.symbolOnAccentColor : chips.theme.primaryTextColor
                     }
                 }
             }

@@ -6,8 +6,10 @@ import Lyrabox
 Row {
     id: buttons
 
-    property color accentColor: ThemeService.accentColor
     property appTheme theme: ThemeScope.theme
+    // 播放 is filled with the user's accent and written in white where white reads on it.
+    property color accentColor: ThemeService.accentColor
+    property color writingColor: theme.look.symbolOnUserAccentColor
     property color textColor: theme.primaryTextColor
 
     signal playRequested
@@ -35,13 +37,13 @@ Row {
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: button.modelData.symbol
-                    color: button.modelData.play ? ReadableColor.writingOn(buttons.accentColor) : buttons.textColor
+                    color: button.modelData.play ? buttons.writingColor : buttons.textColor
                     size: 16
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.modelData.title
-                    color: button.modelData.play ? ReadableColor.writingOn(buttons.accentColor) : buttons.textColor
+                    color: button.modelData.play ? buttons.writingColor : buttons.textColor
                     font.pixelSize: buttons.theme.look.text.body
                     font.weight: Font.DemiBold
                 }

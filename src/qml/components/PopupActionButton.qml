@@ -57,7 +57,7 @@ T.AbstractButton {
             textFormat: Text.PlainText
             font.pixelSize: button.filled ? button.theme.look.text.body : button.theme.look.text.subheadline
             font.bold: button.filled
-            color: button.filled ? button.theme.look.readableOnAccentColor : button.theme.secondaryTextColor
+            color: button.filled ? button.theme.look.symbolOnAccentColor : button.theme.secondaryTextColor
         }
     }
 }

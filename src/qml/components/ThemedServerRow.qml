@@ -68,7 +68,8 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: row.symbol
-                color: ReadableColor.writingOn(row.badgeColor)
+                // The accent plate fades towards its foot, where white would fall below 3:1.
+                color: row.isConnected ? row.theme.look.symbolOnSuccessColor : row.theme.look.readableOnAccentColor
                 size: 22
             }
         }

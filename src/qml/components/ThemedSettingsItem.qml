@@ -47,7 +47,7 @@ Item {
                 id: badgeFace
                 anchors.fill: parent
                 radius: 7
-                color: BadgeColor.underWhiteSymbol(item.iconColor)
+                color: ReadableColor.underWhite(item.iconColor)
 
                 SymbolIcon {
                     anchors.centerIn: parent

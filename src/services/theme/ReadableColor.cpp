@@ -8,6 +8,11 @@
 
 namespace {
 
+// The ratios text and symbols are held to; the colours made here keep a little more.
+constexpr double kTextRatio = 4.5;
+constexpr double kSymbolRatio = 3;
+constexpr double kSpare = 0.1;
+
 // The backdrops with a tint a little heavier than a chosen segment's plate, which lies on a track
 // and its glow; it stands for the cartoon theme's pink wash behind the bars too.
 QList<QColor> tintedBackdrops(const AppTheme &theme, const QColor &color)
@@ -19,19 +24,27 @@ QList<QColor> tintedBackdrops(const AppTheme &theme, const QColor &color)
 
 QColor ReadableColor::forText(const AppTheme &theme, const QColor &color)
 {
-    return keptOn(color, strongest(theme), tintedBackdrops(theme, color), 4.6);
+    return keptOn(color, strongest(theme), tintedBackdrops(theme, color), kTextRatio + kSpare);
 }
 
 QColor ReadableColor::forSymbol(const AppTheme &theme, const QColor &color)
 {
-    return keptOn(color, strongest(theme), tintedBackdrops(theme, color), 3.1);
+    return keptOn(color, strongest(theme), tintedBackdrops(theme, color), kSymbolRatio + kSpare);
 }
 
 QColor ReadableColor::writingOn(const QColor &fill)
 {
-    return ColorContrast::ratio(NamedColor::white(), fill) >= 4.5
-        ? NamedColor::white()
-        : keptOn(NamedColor::black(), NamedColor::black(), {fill}, 4.6);
+    return ColorContrast::ratio(NamedColor::white(), fill) >= kTextRatio ? NamedColor::white() : NamedColor::black();
+}
+
+QColor ReadableColor::symbolOn(const QColor &fill)
+{
+    return ColorContrast::ratio(NamedColor::white(), fill) >= kSymbolRatio ? NamedColor::white() : NamedColor::black();
+}
+
+QColor ReadableColor::underWhite(const QColor &fill)
+{
+    return keptOn(fill, NamedColor::black(), {NamedColor::white()}, kSymbolRatio + kSpare);
 }
 
 QColor ReadableColor::keptOn(const QColor &color, const QColor &towards, const QList<QColor> &backdrops, double ratio)

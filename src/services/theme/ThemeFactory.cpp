@@ -26,7 +26,7 @@ NowPlayingConfig nowPlayingConfig(NowPlayingConfig::NowPlayingBackgroundStyle st
 AppTheme ThemeFactory::create(ThemeType::Value type, const ThemeAppearance &appearance)
 {
     AppTheme theme = colours(type, appearance);
-    theme.look = ThemeLookTable::forTheme(theme);
+    theme.look = ThemeLookTable::forTheme(theme, appearance.accentColor);
     return theme;
 }
 

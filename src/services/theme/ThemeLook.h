@@ -53,6 +53,11 @@ class ThemeLook
     Q_PROPERTY(QColor readableOnAccentColor MEMBER readableOnAccentColor CONSTANT)
     Q_PROPERTY(QColor accentTextColor MEMBER accentTextColor CONSTANT)
     Q_PROPERTY(QColor accentSymbolColor MEMBER accentSymbolColor CONSTANT)
+    Q_PROPERTY(QColor symbolOnAccentColor MEMBER symbolOnAccentColor CONSTANT)
+    Q_PROPERTY(QColor userAccentTextColor MEMBER userAccentTextColor CONSTANT)
+    Q_PROPERTY(QColor userAccentSymbolColor MEMBER userAccentSymbolColor CONSTANT)
+    Q_PROPERTY(QColor symbolOnUserAccentColor MEMBER symbolOnUserAccentColor CONSTANT)
+    Q_PROPERTY(QColor symbolOnSuccessColor MEMBER symbolOnSuccessColor CONSTANT)
     Q_PROPERTY(QColor stageVeilColor MEMBER stageVeilColor CONSTANT)
     Q_PROPERTY(QColor stageTextColor MEMBER stageTextColor CONSTANT)
     Q_PROPERTY(QColor stageSecondaryTextColor MEMBER stageSecondaryTextColor CONSTANT)
@@ -115,6 +120,16 @@ public:
     // The accent for a bar's symbols: the primary colour brought just far enough to keep 3:1 on
     // the background and its surfaces.
     QColor accentSymbolColor;
+    // A symbol or a bold label on an accent plate ("立即更新", a chosen chip): white while white
+    // keeps 3:1 on the accent, else black.
+    QColor symbolOnAccentColor;
+    // The same forms of the accent the user picked, which some screens draw in every theme (the
+    // equalizer, an album's "播放", the accent sheet) whatever the theme's own colour.
+    QColor userAccentTextColor;
+    QColor userAccentSymbolColor;
+    QColor symbolOnUserAccentColor;
+    // A symbol on a plate of the success green (a connected server's badge).
+    QColor symbolOnSuccessColor;
 
     // The now-playing screen is a dark stage over the cover whatever the appearance: its veil
     // darkens any picture (a white cover included) enough that the stage's texts keep 4.5:1.

@@ -74,7 +74,7 @@ void fillScales(ThemeLook &look)
 }
 
 // Surfaces every theme draws the same way from its own colours.
-void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
+void fillCommonSurfaces(const AppTheme &theme, const QColor &userAccent, ThemeLook &look)
 {
     const QColor &surfaceColor = theme.surfaceColor;
     look.raisedCard = surface(12, surfaceColor, {}, {theme.lightShadow, 6, {-2, -2}}, {theme.darkShadow, 6, {2, 2}});
@@ -108,6 +108,11 @@ void fillCommonSurfaces(const AppTheme &theme, ThemeLook &look)
     look.accentTextColor = ReadableColor::forText(theme, theme.primaryColor);
     look.accentSymbolColor = ReadableColor::forSymbol(theme, theme.primaryColor);
     look.readableOnAccentColor = ReadableColor::writingOn(theme.primaryColor);
+    look.symbolOnAccentColor = ReadableColor::symbolOn(theme.primaryColor);
+    look.userAccentTextColor = ReadableColor::forText(theme, userAccent);
+    look.userAccentSymbolColor = ReadableColor::forSymbol(theme, userAccent);
+    look.symbolOnUserAccentColor = ReadableColor::symbolOn(userAccent);
+    look.symbolOnSuccessColor = ReadableColor::symbolOn(look.successColor);
 
     look.popupColor = mixed(theme.backgroundColor, theme.surfaceColor, theme.surfaceColor.alphaF());
     look.controlTrackColor = mixed(look.popupColor, look.readableSecondaryTextColor, 0.45);
@@ -178,11 +183,11 @@ void fillFlatSurfaces(const AppTheme &theme, ThemeLook &look)
 
 } // namespace
 
-ThemeLook forTheme(const AppTheme &theme)
+ThemeLook forTheme(const AppTheme &theme, const QColor &userAccent)
 {
     ThemeLook look;
     fillScales(look);
-    fillCommonSurfaces(theme, look);
+    fillCommonSurfaces(theme, userAccent, look);
     if (theme.useNeumorphism)
         fillRaisedSurfaces(theme, look);
     else

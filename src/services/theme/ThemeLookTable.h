@@ -2,6 +2,8 @@
 
 #include "services/theme/ThemeLook.h"
 
+#include <QColor>
+
 class AppTheme;
 
 // The one place where the kit's radii, fills, outlines and shadows are written down: the look
@@ -10,6 +12,7 @@ class AppTheme;
 // primary-tinted surfaces with a single soft shadow. Pure functions, any thread.
 namespace ThemeLookTable {
 
-ThemeLook forTheme(const AppTheme &theme);
+// userAccent: the accent colour the user picked, which the classic theme takes as its primary.
+ThemeLook forTheme(const AppTheme &theme, const QColor &userAccent);
 
 } // namespace ThemeLookTable

@@ -58,12 +58,12 @@ ThemedSheet {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 symbol: "music.note.house.fill"
                                 size: 22
-                                color: ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor)
+                                color: sheet.theme.look.userAccentSymbolColor
                             }
                             Text {
                                 text: "资料库"
                                 font.pixelSize: sheet.theme.look.text.caption
-                                color: ReadableColor.forText(sheet.theme, ThemeService.accentColor)
+                                color: sheet.theme.look.userAccentTextColor
                             }
                         }
                         Row {
@@ -83,6 +83,7 @@ ThemedSheet {
                             }
                         }
                         Rectangle {
+                            objectName: "accentMockupPlay"
                             width: 44
                             height: 44
                             radius: 22
@@ -91,7 +92,7 @@ ThemedSheet {
                                 anchors.centerIn: parent
                                 symbol: "play.fill"
                                 size: 17
-                                color: ReadableColor.writingOn(ThemeService.accentColor)
+                                color: sheet.theme.look.symbolOnUserAccentColor
                             }
                         }
                     }
@@ -130,6 +131,7 @@ ThemedSheet {
                         height: 50 + 8 + 16
 
                         Rectangle {
+                            objectName: "accentPresetDisc"
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 50
                             height: 50
@@ -138,12 +140,13 @@ ThemedSheet {
                             border.width: cell.isSelected ? 3 : 0
                             border.color: sheet.theme.look.onAccentColor
 
+                            // Only the chosen cell shows it, and its colour is the accent.
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 visible: cell.isSelected
                                 symbol: "checkmark"
                                 size: 17
-                                color: ReadableColor.writingOn(cell.modelData.color)
+                                color: sheet.theme.look.symbolOnUserAccentColor
                             }
                         }
                         Text {
@@ -151,7 +154,7 @@ ThemedSheet {
                             anchors.bottom: parent.bottom
                             text: cell.modelData.name
                             font.pixelSize: sheet.theme.look.text.caption
-                            color: cell.isSelected ? ReadableColor.forText(sheet.theme, cell.modelData.color)
+                            color: cell.isSelected ? sheet.theme.look.userAccentTextColor
                                                    : sheet.theme.secondaryTextColor
                         }
                         MouseArea {

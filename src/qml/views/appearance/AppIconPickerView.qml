@@ -61,7 +61,7 @@ ThemedSheet {
                             border.width: tile.isSelected ? 3 : 0
                             // Outlined and named in the accent's readable forms: the plain accent
                             // (a pale yellow) would be faint on the sheet.
-                            border.color: ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor)
+                            border.color: sheet.theme.look.userAccentSymbolColor
 
                             AppIconPreview {
                                 anchors.centerIn: parent
@@ -93,7 +93,7 @@ ThemedSheet {
                             text: tile.modelData.displayName
                             font.pixelSize: sheet.theme.look.text.subheadline
                             font.weight: tile.isSelected ? Font.DemiBold : Font.Normal
-                            color: tile.isSelected ? ReadableColor.forText(sheet.theme, ThemeService.accentColor)
+                            color: tile.isSelected ? sheet.theme.look.userAccentTextColor
                                                    : sheet.theme.primaryTextColor
                         }
                         MouseArea {

@@ -140,16 +140,16 @@ ThemedSheet {
                             anchors.centerIn: parent
                             symbol: "photo.badge.plus"
                             size: 22
-                            color: ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor)
+                            color: sheet.theme.look.userAccentSymbolColor
                         }
                     }
                     Tile {
                         objectName: "customFigureTile"
                         visible: String(ThemeService.customDancingImageSource).length > 0
                         caption: "自定义"
-                        captionColor: ThemeService.useCustomImage ? ReadableColor.forText(sheet.theme, ThemeService.accentColor) : sheet.theme.secondaryTextColor
+                        captionColor: ThemeService.useCustomImage ? sheet.theme.look.userAccentTextColor : sheet.theme.secondaryTextColor
                         fill: ThemeService.useCustomImage ? ColorOpacity.scaled(ThemeService.accentColor, 0.2) : sheet.theme.look.segmentedTrack.fillColor
-                        stroke: ThemeService.useCustomImage ? ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor) : "transparent"
+                        stroke: ThemeService.useCustomImage ? sheet.theme.look.userAccentSymbolColor : "transparent"
                         onTapped: ThemeService.useStoredCustomDancingImage()
                         RoundedPicture {
                             anchors.centerIn: parent
@@ -211,7 +211,7 @@ ThemedSheet {
                             radius: sheet.theme.look.corner.card
                             color: emojiTile.isSelected ? ColorOpacity.scaled(ThemeService.accentColor, 0.2) : sheet.theme.look.segmentedTrack.fillColor
                             border.width: 2
-                            border.color: emojiTile.isSelected ? ReadableColor.forSymbol(sheet.theme, ThemeService.accentColor) : "transparent"
+                            border.color: emojiTile.isSelected ? sheet.theme.look.userAccentSymbolColor : "transparent"
                             Text {
                                 anchors.centerIn: parent
                                 text: emojiTile.modelData

@@ -12,7 +12,8 @@ DesktopFileDialog {
     ThemeScope.theme: dialog.theme
     backgroundColor: dialog.theme.backgroundColor
     surfaceColor: dialog.theme.surfaceColor
-    textColor: dialog.theme.primaryTextColor
+    textColor: dialog.theme.look.readableTextColor
     secondaryTextColor: dialog.theme.secondaryTextColor
     accentColor: dialog.theme.primaryColor
+    highlightedTextColor: dialog.theme.look.readableOnAccentColor
 }

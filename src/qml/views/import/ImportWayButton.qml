@@ -35,7 +35,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: button.symbol
                 size: button.compact ? 15 : 18
-                color: button.prominent ? button.theme.look.readableOnAccentColor : button.theme.look.accentSymbolColor
+                color: button.prominent ? button.theme.look.symbolOnAccentColor : button.theme.look.accentSymbolColor
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -43,7 +43,7 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 font.pixelSize: button.compact ? button.theme.look.text.subheadline : button.theme.look.text.body
                 font.bold: !button.compact
-                color: button.prominent ? button.theme.look.readableOnAccentColor : button.theme.look.accentTextColor
+                color: button.prominent ? button.theme.look.symbolOnAccentColor : button.theme.look.accentTextColor
             }
         }
     }

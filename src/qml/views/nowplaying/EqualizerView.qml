@@ -12,11 +12,11 @@ Item {
     required property appTheme theme
     ThemeScope.theme: view.theme
     readonly property color accent: ThemeService.accentColor
-    // The accent where it writes or draws a symbol, and what writes on it: the plain accent (a
-    // pale yellow, say) would be faint on the sheet.
-    readonly property color accentText: ReadableColor.forText(view.theme, view.accent)
-    readonly property color accentSymbol: ReadableColor.forSymbol(view.theme, view.accent)
-    readonly property color writingOnAccent: ReadableColor.writingOn(view.accent)
+    // The accent where it writes or draws a mark (the switch's track among them), and what writes
+    // on it: the plain accent (a pale yellow, say) would be faint on the sheet.
+    readonly property color accentText: view.theme.look.userAccentTextColor
+    readonly property color accentSymbol: view.theme.look.userAccentSymbolColor
+    readonly property color writingOnAccent: view.theme.look.symbolOnUserAccentColor
 
     signal doneRequested()
 
@@ -104,7 +104,7 @@ Item {
                             objectName: "equalizerSwitch"
                             theme: view.theme
                             checked: view.eq.isEnabled
-                            accent: view.accent
+                            accent: view.accentSymbol
                             onToggled: view.eq.isEnabled = checked
                         }
                     }

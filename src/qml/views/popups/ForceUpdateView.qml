@@ -90,7 +90,7 @@ Item {
                         anchors.centerIn: parent
                         symbol: "music.note.house.fill"
                         size: 80
-                        color: view.theme.look.readableOnAccentColor
+                        color: view.theme.look.symbolOnAccentColor
                     }
                 }
             }

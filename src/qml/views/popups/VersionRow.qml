@@ -80,7 +80,7 @@ Item {
                 visible: row.isCurrent
                 text: "当前"
                 fill: row.theme.primaryColor
-                writingColor: row.theme.look.readableOnAccentColor
+                writingColor: row.theme.look.symbolOnAccentColor
             }
             CapsuleBadge {
                 objectName: "forcedBadge"
