@@ -97,7 +97,7 @@ void TestControlSweep::swipeRowIsAControl()
     QCOMPARE(sweep.checked(), 1);
     const QStringList faults = sweep.faults();
     if (!covered) {
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         return;
     }
     QCOMPARE(faults.size(), 1);
