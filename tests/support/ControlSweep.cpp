@@ -47,12 +47,13 @@ bool answersAPress(const QQuickItem *mouseArea)
     return false;
 }
 
-// What a user presses, drags or types into: the controls that act on a press. The screen is the
-// rectangle of the screen or pop-up looked at.
+// What a user presses, drags or types into: the controls that act on a press (a swiped list row
+// takes the presses on its content itself). The screen is the rectangle of the screen or pop-up
+// looked at.
 bool isControl(const QQuickItem *item, const QRectF &screen)
 {
     for (const char *type : {"QQuickAbstractButton", "QQuickSlider", "QQuickRangeSlider", "QQuickComboBox",
-                             "QQuickSpinBox", "QQuickDial"})
+                             "QQuickSpinBox", "QQuickDial", "SwipeActionArea"})
         if (item->inherits(type))
             return true;
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))

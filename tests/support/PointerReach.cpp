@@ -21,7 +21,7 @@ bool keepsPress(const QQuickItem *item)
     if (item->inherits("QQuickMouseArea"))
         return item->property("enabled").toBool();
     for (const char *type : {"QQuickControl", "QQuickFlickable", "QQuickPathView",
-                             "QQuickMultiPointTouchArea", "QQuickPinchArea"})
+                             "QQuickMultiPointTouchArea", "QQuickPinchArea", "SwipeActionArea"})
         if (item->inherits(type))
             return true;
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))

@@ -6,6 +6,7 @@
 #include "services/theme/ThemeManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 QQuickItem *ScreenDriver::item(const QString &objectName) const
 {
@@ -124,6 +126,29 @@ void ScreenDriver::moveTo(const QQuickItem *target, QPointF at, int steps, int m
 void ScreenDriver::release()
 {
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, m_pointer.toPoint());
+}
+
+bool ScreenDriver::hover(QQuickItem *target)
+{
+    if (!aimAt(target, std::nullopt, Qt::LeftButton))
+        return false;
+    QTest::mouseMove(m_window, m_pointer.toPoint());
+    return true;
+}
+
+bool ScreenDriver::wheel(QQuickItem *target, int notches)
+{
+    if (!hover(target))
+        return false;
+    // Pacing a real hand: the pointer rests a moment before the wheel turns.
+    QTest::qWait(30);
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        QWheelEvent turn(m_pointer, m_window->mapToGlobal(m_pointer.toPoint()), QPoint(),
+                         QPoint(0, notches > 0 ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &turn);
+    }
+    return true;
 }
 
 bool ScreenDriver::aimAt(QQuickItem *target, std::optional<QPointF> at, Qt::MouseButton button)

@@ -44,6 +44,13 @@ public:
     // milliseconds) unless a slower one is given.
     void moveTo(const QQuickItem *target, QPointF at, int steps = 8, int millisecondsPerStep = 10);
     void release();
+    // Moves the pointer, no button held, onto the centre of the target, as click() finds and
+    // checks it; false when a pointer cannot reach it there.
+    bool hover(QQuickItem *target);
+    // Turns the wheel by whole notches (positive away from the user, which scrolls up) with the
+    // pointer over the centre of the target, as click() finds and checks it; false when a pointer
+    // cannot reach it there.
+    bool wheel(QQuickItem *target, int notches);
     // Waits until the item has stayed in one place, its centre inside the window (pop-ups spring
     // in, sheets and pages slide in); false when it never did.
     bool waitUntilStill(QQuickItem *target) const;

@@ -113,6 +113,15 @@ QStringList titles(const QList<Song> &songs)
     return result;
 }
 
+// The submenu of 添加到歌单 lists kSubmenuPlaylist.
+void haveSubmenuPlaylist()
+{
+    PlaylistService &playlists = PlaylistService::shared();
+    if (std::none_of(playlists.playlists().cbegin(), playlists.playlists().cend(),
+                     [](const Playlist &each) { return each.name() == kSubmenuPlaylist; }))
+        playlists.createPlaylist(kSubmenuPlaylist);
+}
+
 } // namespace
 
 // A stack view takes no clicks while it pushes or pops a page.
@@ -395,10 +404,7 @@ void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu_data()
 
 void TestLibraryScreens::openPlaylistSubmenu(double across)
 {
-    PlaylistService &playlists = PlaylistService::shared();
-    if (std::none_of(playlists.playlists().cbegin(), playlists.playlists().cend(),
-                     [](const Playlist &each) { return each.name() == kSubmenuPlaylist; }))
-        playlists.createPlaylist(kSubmenuPlaylist);
+    haveSubmenuPlaylist();
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = item(u"songRow1"_s)) && row->isVisible());
     waitForStillStack();
@@ -426,7 +432,16 @@ void TestLibraryScreens::playlistSubmenuOpensBesideTheMenu()
 // would open again under it, so Esc closes the whole menu.
 void TestLibraryScreens::escClosesTheMenuFromItsSubmenu()
 {
-    openPlaylistSubmenu(0.33);
+    haveSubmenuPlaylist();
+    // An album page is made afresh, and its song menu with it: no click has opened this submenu.
+    pick(u"categoryPicker"_s, 1, 3);
+    click(u"albumCard1"_s);
+    QTRY_VERIFY(shown(u"albumPage"_s));
+    waitForStillStack();
+    QVERIFY(m_driver->click(u"albumTrack1"_s, Qt::RightButton));
+    QTRY_VERIFY(shown(u"playlistSubmenuItem"_s));
+    // The pointer rests on 添加到歌单 until its submenu opens, as a mouse user opens it.
+    QVERIFY(m_driver->hover(item(u"playlistSubmenuItem"_s)));
     const QString submenuEntry = u"playlistMenuItem_"_s + kSubmenuPlaylist;
     QTRY_VERIFY(shown(submenuEntry));
     QVERIFY(m_driver->waitUntilStill(item(submenuEntry)));

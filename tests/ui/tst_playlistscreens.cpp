@@ -38,12 +38,15 @@ namespace {
 
 // The lists whose rows carry the swipe action.
 enum class SwipedList { LocalPlaylist, OnlinePlaylist, LocalPlaylistSelecting, Imported };
+// What a user does elsewhere while a row stands swiped open.
+enum class Elsewhere { TapAnotherRow, Wheel };
 // The sheets that ask for a playlist's name.
 enum class NameSheet { Create, RenameFromTab, RenameFromPlaylist };
 
 } // namespace
 
 Q_DECLARE_METATYPE(SwipedList)
+Q_DECLARE_METATYPE(Elsewhere)
 Q_DECLARE_METATYPE(NameSheet)
 
 using namespace Qt::StringLiterals;
@@ -70,6 +73,8 @@ private slots:
     void deletesAPlaylistAfterConfirmation();
     void rowsSwipeToTheirAction_data();
     void rowsSwipeToTheirAction();
+    void swipedRowClosesWhenTheUserTurnsElsewhere_data();
+    void swipedRowClosesWhenTheUserTurnsElsewhere();
     void playlistRowPlaysOnClickAndOpensItsMenuOnHold();
     void returnConfirmsANameSheet_data();
     void returnConfirmsANameSheet();
@@ -609,6 +614,85 @@ void TestPlaylistScreens::rowsSwipeToTheirAction()
         click(u"multiSelectSwitch"_s);
         QTRY_VERIFY(!selection.isMultiSelectMode());
     }
+    if (list == SwipedList::Imported)
+        m_importScreen->setVisible(false);
+    else
+        click(u"navigationBackButton"_s);
+}
+
+void TestPlaylistScreens::swipedRowClosesWhenTheUserTurnsElsewhere_data()
+{
+    QTest::addColumn<SwipedList>("list");
+    QTest::addColumn<Elsewhere>("elsewhere");
+    QTest::addRow("local playlist, another row tapped") << SwipedList::LocalPlaylist << Elsewhere::TapAnotherRow;
+    QTest::addRow("local playlist, scrolled") << SwipedList::LocalPlaylist << Elsewhere::Wheel;
+    QTest::addRow("online playlist, scrolled") << SwipedList::OnlinePlaylist << Elsewhere::Wheel;
+    QTest::addRow("imported songs, another row tapped") << SwipedList::Imported << Elsewhere::TapAnotherRow;
+    QTest::addRow("imported songs, scrolled") << SwipedList::Imported << Elsewhere::Wheel;
+}
+
+// A row swiped open closes as soon as the user turns to something else: a tap on another row
+// (which plays that row's song) or the list scrolled with the wheel.
+void TestPlaylistScreens::swipedRowClosesWhenTheUserTurnsElsewhere()
+{
+    QFETCH(SwipedList, list);
+    QFETCH(Elsewhere, elsewhere);
+    LocalMusicImportService &store = LocalMusicImportService::shared();
+    // Enough songs for the list to scroll.
+    const QList<Song> songs = store.importedSongs().mid(40, 20);
+    QStringList rows;
+    QString listName = u"playlistSongList"_s;
+    switch (list) {
+    case SwipedList::LocalPlaylist:
+    case SwipedList::LocalPlaylistSelecting:
+        rows = openFreshPlaylist(u"滑开"_s, PlaylistType::local, songs);
+        break;
+    case SwipedList::OnlinePlaylist: {
+        QList<OnlineSong> online;
+        for (int index = 0; index < 20; ++index)
+            online << OnlineSong(u"open-%1"_s.arg(index), u"在线 %1"_s.arg(index), u"歌手"_s, u"专辑"_s,
+                                 MusicPlatform::netease);
+        rows = openFreshPlaylist(u"滑开在线"_s, PlaylistType::online, {}, online);
+        break;
+    }
+    case SwipedList::Imported:
+        m_importScreen->setVisible(true);
+        listName = u"importedSongList"_s;
+        for (const Song &song : songs)
+            rows << u"importedSongRow_"_s + song.title();
+        QVERIFY(QMetaObject::invokeMethod(item(listName), "positionViewAtIndex", Q_ARG(int, 40),
+                                          Q_ARG(int, 1 /* ListView.Beginning */)));
+        QTRY_VERIFY(shown(rows.constFirst()));
+        break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    AudioPlayerService &player = AudioPlayerService::shared();
+    player.stop();
+
+    dragLeft(rows.at(1), 0.3, 10);
+    QPointer<QQuickItem> open = item(rows.at(1));
+    QTRY_VERIFY2(open && open->property("offset").toReal() < 0 && open->property("dragging") == false,
+                 qPrintable(rows.at(1) + u" did not open"_s));
+    QQuickItem *action = item(u"swipeActionButton"_s);
+    QVERIFY(action && open->isAncestorOf(action));
+    QVERIFY(m_screen->waitUntilStill(action));
+
+    QQuickItem *view = item(listName);
+    const qreal scrolledFrom = view->property("contentY").toReal();
+    if (elsewhere == Elsewhere::TapAnotherRow) {
+        click(rows.at(2));
+        QTRY_VERIFY(player.currentSong() && player.currentSong()->id() == songs.at(2).id());
+    } else {
+        QVERIFY(m_screen->wheel(view, -1));
+        QTRY_VERIFY(view->property("contentY").toReal() > scrolledFrom);
+        QTRY_VERIFY(!view->property("moving").toBool());
+    }
+    QVERIFY2(open, "the row scrolled out of the list");
+    QTRY_COMPARE(open->property("offset").toReal(), 0.0);
+    QTRY_VERIFY(!action->isVisible());
+    player.stop();
+
     if (list == SwipedList::Imported)
         m_importScreen->setVisible(false);
     else

@@ -5,9 +5,10 @@ import Lyrabox
 // A list row that answers a tap and carries one destructive action on its trailing edge: dragging
 // the row to the left reveals a red "删除" button, which stays shown when the drag passes half its
 // width and acts on a click; a full swipe (past half the row) performs it at once. The content
-// keeps its own clicks, right clicks and holds; a sideways drag is the row's wherever it starts. A
-// right click on content that has no menu of its own offers the same action in a menu. Put the
-// row's content inside and give the row its height.
+// keeps its own clicks, right clicks and holds; a sideways drag is the row's wherever it starts. An
+// open row closes when the user turns elsewhere: a press outside it, or the wheel turned. A right
+// click on content that has no menu of its own offers the same action in a menu. Put the row's
+// content inside and give the row its height.
 SwipeActionArea {
     id: row
 

@@ -60,6 +60,11 @@ T.Menu {
         interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > menu.height : false
         clip: true
         currentIndex: menu.currentIndex
+        // The menu's keys are the menu's own: the list only holds the focus, from the moment the
+        // menu opens however it was opened (a submenu by the pointer resting on its entry too),
+        // so that Esc reaches it below.
+        focus: true
+        keyNavigationEnabled: false
         // Esc closes the menu with every menu it opened from: a submenu closed alone would open
         // again at once under the pointer, which still rests on its entry.
         Keys.onEscapePressed: menu.dismiss()

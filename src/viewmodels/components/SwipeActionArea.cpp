@@ -8,6 +8,7 @@ SwipeActionArea::SwipeActionArea(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setFiltersChildMouseEvents(true);
     m_swipe.setActionWidth(m_actionWidth);
+    connect(&m_elsewhere, &SwipeElsewhereWatch::turnedElsewhere, this, &SwipeActionArea::close);
 }
 
 template<typename Change>
@@ -15,7 +16,14 @@ auto SwipeActionArea::changeSwipe(Change change)
 {
     const double offsetBefore = m_swipe.offset();
     const bool draggingBefore = m_swipe.isDragging();
+    const bool openBefore = m_swipe.isOpen();
     const auto result = change();
+    if (m_swipe.isOpen() != openBefore) {
+        if (m_swipe.isOpen())
+            m_elsewhere.start();
+        else
+            m_elsewhere.stop();
+    }
     if (m_swipe.isDragging() != draggingBefore)
         emit draggingChanged();
     if (m_swipe.offset() != offsetBefore)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewmodels/components/RowSwipe.h"
+#include "viewmodels/components/SwipeElsewhereWatch.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,7 +12,8 @@
 // that a row whose content answers clicks and holds itself (a song row) still follows a sideways
 // drag: once the drag is the row's, it takes the pointer from that content, which then sees no
 // click and no hold. A tap on content that takes no press is reported as tapped(). Presses on the
-// action item are left to it. Main thread.
+// action item are left to it. An open row closes once the user turns elsewhere (see
+// SwipeElsewhereWatch). Main thread.
 class SwipeActionArea : public QQuickItem
 {
     Q_OBJECT
@@ -62,6 +64,7 @@ private:
     void finish(RowSwipe::Outcome outcome);
 
     RowSwipe m_swipe;
+    SwipeElsewhereWatch m_elsewhere{this};
     bool m_swipeEnabled = true;
     qreal m_actionWidth = 88;
     QPointer<QQuickItem> m_actionItem;
