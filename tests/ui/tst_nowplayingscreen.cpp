@@ -729,6 +729,13 @@ void TestNowPlayingScreen::equalizerAccentIsReadable()
     QTRY_VERIFY(item(u"equalizerResetButton"_s) && item(u"equalizerResetButton"_s)->isVisible());
     measure(u"custom row"_s, item(u"equalizerResetButton"_s)->parentItem());
     measure(u"band"_s, QuickItemSearch::find(item(u"bandSlider3"_s), u"bandGainText"_s));
+    // The band's knob is a mark in the accent: 3:1 against the sheet around it.
+    const QQuickItem *knob = QuickItemSearch::find(item(u"bandSlider3"_s), u"bandKnob"_s);
+    QVERIFY(knob);
+    const QRectF aroundTheKnob = ScreenPixels::visibleRect(knob).adjusted(-12, -12, 12, 12);
+    const double knobContrast = ScreenPixels::pictureContrast(m_window->grabWindow(), aroundTheKnob);
+    if (knobContrast < 3)
+        faint << u"band knob: %1:1"_s.arg(knobContrast, 0, 'f', 2);
     if (ThemeService::presetColors().at(accent).name == u"黄色"_s)
         shoot(u"equalizer-yellow"_s);
     QTest::keyClick(m_window, Qt::Key_Escape);

@@ -196,6 +196,8 @@ private slots:
     void turningTheEqualizerOnMidSongKeepsThePosition_data();
     void turningTheEqualizerOnMidSongKeepsThePosition();
     void turningItOffGoesBackToTheMediaPlayerAtThePosition();
+    void switchFlippedTwiceAtOnceLeavesTheSongPlayingWhereItIs_data();
+    void switchFlippedTwiceAtOnceLeavesTheSongPlayingWhereItIs();
     void lastTrackEndingInSequenceStopsTheSound();
     void repeatedTrackEndsEveryTime();
     void seeksAreClamped();
@@ -332,6 +334,31 @@ void TestPlayerEqualizerRoad::turningItOffGoesBackToTheMediaPlayerAtThePosition(
     QVERIFY(*std::min_element(published.begin(), published.end()) >= position - 0.1);
     QVERIFY(h.player->isPlaying());
     QCOMPARE(h.player->duration(), 20.0);
+}
+
+void TestPlayerEqualizerRoad::switchFlippedTwiceAtOnceLeavesTheSongPlayingWhereItIs_data()
+{
+    QTest::addColumn<bool>("onTheEngine");
+    QTest::addRow("off and on again") << true;
+    QTest::addRow("on and off again") << false;
+}
+
+// A double click on the switch as a song starts: both settings are made before the player hears
+// of the first.
+void TestPlayerEqualizerRoad::switchFlippedTwiceAtOnceLeavesTheSongPlayingWhereItIs()
+{
+    QFETCH(bool, onTheEngine);
+    TestHome home;
+    Harness h(home);
+    h.equalizer.setIsEnabled(onTheEngine);
+    h.player->playSong(localSong("a", m_long));
+    h.equalizer.setIsEnabled(!onTheEngine);
+    h.equalizer.setIsEnabled(onTheEngine);
+    const double position = h.player->currentTime();
+    QTest::qWait(500);
+    QVERIFY(h.player->isPlaying());
+    QCOMPARE(h.equalizer.isPlaying(), onTheEngine);
+    QTRY_VERIFY_WITH_TIMEOUT(h.player->currentTime() > position + 0.5, 5000);
 }
 
 void TestPlayerEqualizerRoad::lastTrackEndingInSequenceStopsTheSound()

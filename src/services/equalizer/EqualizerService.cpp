@@ -86,11 +86,8 @@ EqualizerService &EqualizerService::shared()
 
 void EqualizerService::setIsEnabled(bool enabled)
 {
-    // The player moves the song to the other road on each change: the same value again is none.
-    const bool changed = enabled != m_isEnabled;
     m_isEnabled = enabled;
-    if (changed)
-        emit isEnabledChanged(m_isEnabled);
+    emit isEnabledChanged(m_isEnabled);
     saveSettings();
     updateEqualizerBands();
 }

@@ -883,8 +883,12 @@ void AudioPlayerService::setupEqualizerObserver()
             Qt::QueuedConnection);
 }
 
-void AudioPlayerService::onEqualizerStateChanged(bool isEnabled)
+// Each setting of the switch is announced, changed or not, and reaches the player a turn later: the
+// switch as it stands now says which road the song takes, not the value each notice carried (off
+// then on again before the first notice arrived leaves the song where it plays).
+void AudioPlayerService::onEqualizerStateChanged()
 {
+    const bool isEnabled = m_dependencies.equalizer->isEnabled();
     if (!m_currentSong || !m_currentSong->assetURL() || !m_currentSong->assetURL()->isLocalFile()) {
         qCInfo(lcPlayer).noquote() << QStringLiteral("🎛️ 均衡器状态变化: 非本地文件，无需切换引擎");
         return;

@@ -292,7 +292,7 @@ private:
     // The equalizer road.
     bool usingEqualizerEngine() const;
     void setupEqualizerObserver();
-    void onEqualizerStateChanged(bool isEnabled);
+    void onEqualizerStateChanged();
     void switchToEqualizerEngine(const QUrl &url, double position);
     void completeSwitchToEqualizerEngine();
     void switchToAVPlayer(const QUrl &url, double position, bool shouldPlay);

@@ -12,8 +12,9 @@ Item {
     required property appTheme theme
     ThemeScope.theme: view.theme
     readonly property color accent: ThemeService.accentColor
-    // The accent where it writes or draws a mark (the switch's track among them), and what writes
-    // on it: the plain accent (a pale yellow, say) would be faint on the sheet.
+    // The accent where it writes or draws a mark (the switch's track, the bands' knobs and fills
+    // among them), and what writes on it: the plain accent (a pale yellow, say) would be faint on
+    // the sheet.
     readonly property color accentText: view.theme.look.userAccentTextColor
     readonly property color accentSymbol: view.theme.look.userAccentSymbolColor
     readonly property color writingOnAccent: view.theme.look.symbolOnUserAccentColor
@@ -259,7 +260,7 @@ Item {
                                 height: bars.height
                                 gain: view.eq.bands[index] ?? 0
                                 frequency: view.eq.frequencyLabels[index] ?? ""
-                                accentColor: view.accent
+                                accentColor: view.accentSymbol
                                 accentTextColor: view.accentText
                                 viewModel: eqModel
                                 onPointerAt: (y, areaHeight) => eqModel.setBandAt(index, y, areaHeight)
@@ -316,7 +317,7 @@ Item {
                             stepSize: 0.5
                             snapMode: Slider.SnapAlways
                             value: view.eq.preampGain
-                            accent: view.accent
+                            accent: view.accentSymbol
                             onMoved: {
                                 view.eq.preampGain = value;
                                 value = Qt.binding(() => view.eq.preampGain);
