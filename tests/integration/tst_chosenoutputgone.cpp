@@ -4,6 +4,8 @@
 #include "support/TestHome.h"
 
 #include "platform/DefaultsStore.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/OutputDevices.h"
 #include "platform/audio/PulseAudioSink.h"
 #include "services/equalizer/EqualizerService.h"
 #include "services/player/AudioPlayerService.h"
@@ -11,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +108,11 @@ void TestChosenOutputGone::playbackGoesToTheDefaultUntilTheDeviceReturns()
     dependencies.equalizer = &equalizer;
     AudioPlayerService player(dependencies);
     const QList<Song> queue{toneSong(u"first"_s, first, 30.0), toneSong(u"second"_s, second, 30.0)};
+    // Chosen from the output menu, which lists what the session's device list holds.
+    const OutputDevices &devices = player.audioSession().devices();
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(devices.outputs(), [](const OutputDevice &device) {
+        return device.id == "phones";
+    }), 20000);
     player.playSong(queue.first(), queue);
     player.setOutputDevice("phones");
     QTRY_VERIFY_WITH_TIMEOUT(player.currentTime() > 1.0, 10000);
