@@ -101,6 +101,8 @@ private:
     // the names of its rows.
     QStringList openFreshPlaylist(const QString &name, PlaylistType type, const QList<Song> &songs,
                                   const QList<OnlineSong> &onlineSongs = {});
+    // Shows the import screen's list with the row at that index first; the names of its rows.
+    QStringList openImportedSongs(const QList<Song> &songs, int firstShown);
     // A drag to the left across the row, as a hand makes it: pressed near its trailing edge and
     // moved that share of its width in steps the given time apart, then released.
     void dragLeft(const QString &rowName, qreal share, int millisecondsPerStep);
@@ -500,6 +502,20 @@ QStringList TestPlaylistScreens::openFreshPlaylist(const QString &name, Playlist
     return rows;
 }
 
+QStringList TestPlaylistScreens::openImportedSongs(const QList<Song> &songs, int firstShown)
+{
+    m_importScreen->setVisible(true);
+    QStringList rows;
+    for (const Song &song : songs)
+        rows << u"importedSongRow_"_s + song.title();
+    [&] {
+        QVERIFY(QMetaObject::invokeMethod(item(u"importedSongList"_s), "positionViewAtIndex", Q_ARG(int, firstShown),
+                                          Q_ARG(int, 1 /* ListView.Beginning */)));
+        QTRY_VERIFY(shown(rows.constFirst()));
+    }();
+    return rows;
+}
+
 void TestPlaylistScreens::dragLeft(const QString &rowName, qreal share, int millisecondsPerStep)
 {
     QQuickItem *row = item(rowName);
@@ -554,13 +570,8 @@ void TestPlaylistScreens::rowsSwipeToTheirAction()
              OnlineSong(u"swipe-3"_s, u"夜曲"_s, u"周杰伦"_s, u"十一月的萧邦"_s, MusicPlatform::qq)});
         break;
     case SwipedList::Imported:
-        m_importScreen->setVisible(true);
         listName = u"importedSongList"_s;
-        for (const Song &song : songs)
-            rows << u"importedSongRow_"_s + song.title();
-        QVERIFY(QMetaObject::invokeMethod(item(listName), "positionViewAtIndex", Q_ARG(int, 20),
-                                          Q_ARG(int, 1 /* ListView.Beginning */)));
-        QTRY_VERIFY(shown(rows.constFirst()));
+        rows = openImportedSongs(songs, 20);
         break;
     }
     if (QTest::currentTestFailed())
@@ -656,13 +667,8 @@ void TestPlaylistScreens::swipedRowClosesWhenTheUserTurnsElsewhere()
         break;
     }
     case SwipedList::Imported:
-        m_importScreen->setVisible(true);
         listName = u"importedSongList"_s;
-        for (const Song &song : songs)
-            rows << u"importedSongRow_"_s + song.title();
-        QVERIFY(QMetaObject::invokeMethod(item(listName), "positionViewAtIndex", Q_ARG(int, 40),
-                                          Q_ARG(int, 1 /* ListView.Beginning */)));
-        QTRY_VERIFY(shown(rows.constFirst()));
+        rows = openImportedSongs(songs, 40);
         break;
     }
     if (QTest::currentTestFailed())
