@@ -80,3 +80,49 @@ inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, q
     const qint64 slack = 4 * qint64(decoder.format().sampleRate) * 1152 / 8000;
     FuzzSupport::require(sounded && block.firstFrame >= frame && block.firstFrame <= frame + slack);
 }
+
+// The sound from a seek to the end of the stream: where it starts, how many frames it holds, the
+// frame after its last, and whether each block starts where the one before ended; nothing when the
+// seek fails, gives no sound or runs too long to read.
+struct Tail
+{
+    qint64 first = 0;
+    qint64 count = 0;
+    qint64 end = 0;
+    bool gapless = true;
+};
+
+inline std::optional<Tail> tailAfter(AudioDecoder &decoder, qint64 frame)
+{
+    if (!decoder.seek(frame))
+        return std::nullopt;
+    AudioBlock block;
+    std::optional<Tail> tail;
+    for (int blocks = 0; decoder.read(block) == AudioDecoder::ReadResult::Block; ++blocks) {
+        if (blocks == 4000)
+            return std::nullopt;
+        if (!tail)
+            tail = Tail{block.firstFrame, 0, block.firstFrame, true};
+        tail->gapless = tail->gapless && block.firstFrame == tail->end;
+        tail->count += block.frameCount();
+        tail->end = block.firstFrame + block.frameCount();
+    }
+    return tail;
+}
+
+// From a seek, the sound ends where it ends in the reference (the encoder's end padding cut alike,
+// no frame dropped or repeated), and holds as many frames when both landed on the same one. Only
+// where the reference's sound runs without a gap: frames of another sample rate (header-shaped
+// bytes in damaged data, files joined) pass through a resampler built again for them, which keeps
+// a few samples back, and two roads that meet them from different landings keep back different
+// numbers.
+inline void requireSameTail(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
+{
+    const std::optional<Tail> expected = tailAfter(reference, frame);
+    if (!expected || expected->first != frame || !expected->gapless)
+        return;
+    const std::optional<Tail> tail = tailAfter(decoder, frame);
+    FuzzSupport::require(tail && tail->end == expected->end);
+    if (tail->first == expected->first)
+        FuzzSupport::require(tail->count == expected->count);
+}

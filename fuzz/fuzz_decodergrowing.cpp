@@ -3,7 +3,7 @@
 // of its own, piece by piece, while the decoder opens and reads it, so reads wait for bytes to
 // come. The announced length is the first byte's guess, right or wrong, as a server's may be;
 // the second byte sets the size of the pieces. Once every byte is on disk, seeks land where they
-// land in the same bytes read as a local file.
+// land in the same bytes read as a local file, and the sound from there ends where it ends there.
 #include "DecodeThrough.h"
 
 #include "platform/audio/GrowingFile.h"
@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<AudioDecoder> local = decoder ? AudioDecoder::openFile(path, &error) : nullptr;
     if (!local || !local->durationFrames() || announced != bytes.size())
         return 0;
-    for (const double part : {0.6, 0.2})
-        requireSameLanding(*decoder, *local, qint64(double(*local->durationFrames()) * part));
+    for (const double part : {0.6, 0.2}) {
+        const qint64 frame = qint64(double(*local->durationFrames()) * part);
+        requireSameLanding(*decoder, *local, frame);
+        requireSameTail(*decoder, *local, frame);
+    }
     return 0;
 }

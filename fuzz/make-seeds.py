@@ -99,6 +99,13 @@ for name, content in decoder_seeds + [("nan.wav", float_wav)]:
     # The announced length (even: the true one) and the size of the pieces the download writes.
     seed("decodergrowing", name, bytes([0, 15]) + content)
 
+# Inputs that once failed a target, replayed at every run: regressions/<target>/<what they hold>.
+regressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "regressions")
+for target in sorted(os.listdir(regressions)):
+    for name in sorted(os.listdir(os.path.join(regressions, target))):
+        with open(os.path.join(regressions, target, name), "rb") as regression:
+            seed(target, "regression-" + name, regression.read())
+
 # WebDAV: folder listings as rclone, lighttpd and a prefixed server send them; a broken one that
 # takes the fallback; a stored server record.
 listing = ('<?xml version="1.0" encoding="utf-8"?>\n<D:multistatus xmlns:D="DAV:">'

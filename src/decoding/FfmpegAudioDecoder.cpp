@@ -158,6 +158,8 @@ struct State
     qint64 heardFrame = 0;
     qint64 landingCorrection = 0;
     bool draining = false;
+    // After a seek until a packet reaches the codec: see clearPendingSkip().
+    bool skipPending = false;
     // Opened without its end: the length is for measureDurationFrames() to find.
     bool lengthComesLater = false;
     // A streamed MP3's length is the container's (by the bit rate) until its frames are counted:
@@ -405,6 +407,19 @@ struct State
         }
     }
 
+    // The codec drops the samples the container marks as the encoder's start padding (a packet's
+    // skip, given again after a seek to the start) from the frames it decodes next, and a flush
+    // leaves what is left of that count: a short file's end, or a seek right after, cuts sound
+    // after the next seek. The first packet after a seek always tells the codec its own skip,
+    // none if it has none.
+    void clearPendingSkip()
+    {
+        if (!std::exchange(skipPending, false) || av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, nullptr))
+            return;
+        if (uint8_t *skip = av_packet_new_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, 10))
+            std::memset(skip, 0, 10);
+    }
+
     // Converts the decoded frame into the block; false when the whole frame lies before a seek
     // target and was dropped.
     bool convertFrame(AudioBlock &block)
@@ -546,6 +561,7 @@ AudioDecoder::ReadResult FfmpegAudioDecoder::read(AudioBlock &block)
             av_packet_unref(s.packet);
             continue;
         }
+        s.clearPendingSkip();
         const int sent = avcodec_send_packet(s.codecContext, s.packet);
         av_packet_unref(s.packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
@@ -578,6 +594,7 @@ bool FfmpegAudioDecoder::seek(qint64 frame)
     if (s.resampler)
         swr_init(s.resampler);
     s.draining = false;
+    s.skipPending = true;
     s.nextFrame = frame;
     s.dropUntilFrame = frame;
     s.heardFrame = frame;

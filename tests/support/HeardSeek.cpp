@@ -22,7 +22,18 @@ std::vector<float> HeardSeek::from(AudioDecoder &decoder, qint64 frame, qint64 c
 
 QFuture<HeardSeek> HeardSeek::run(std::shared_ptr<ByteSource> source, double readTo, double seekTo, qint64 count)
 {
-    return QtConcurrent::run([source = std::move(source), readTo, seekTo, count] {
+    return run(std::move(source), readTo, [seekTo](qint64 length) { return qint64(double(length) * seekTo); }, count);
+}
+
+QFuture<HeardSeek> HeardSeek::runAt(std::shared_ptr<ByteSource> source, double readTo, qint64 frame, qint64 count)
+{
+    return run(std::move(source), readTo, [frame](qint64) { return frame; }, count);
+}
+
+QFuture<HeardSeek> HeardSeek::run(std::shared_ptr<ByteSource> source, double readTo,
+                                  std::function<qint64(qint64 length)> target, qint64 count)
+{
+    return QtConcurrent::run([source = std::move(source), readTo, target = std::move(target), count] {
         QString error;
         if (readTo > 0) {
             const std::unique_ptr<AudioDecoder> reader = AudioDecoder::open(source->anotherReader(), &error);
@@ -34,9 +45,8 @@ QFuture<HeardSeek> HeardSeek::run(std::shared_ptr<ByteSource> source, double rea
         const std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(source, &error);
         if (!decoder || !decoder->durationFrames())
             return HeardSeek();
-        const qint64 length = *decoder->durationFrames();
         HeardSeek heard;
-        heard.target = qint64(length * seekTo);
+        heard.target = target(*decoder->durationFrames());
         heard.left = from(*decoder, heard.target, count);
         return heard;
     });

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,8 +24,14 @@ struct HeardSeek
     // there. Runs on the pool: a network source needs the caller's event loop meanwhile. Empty
     // when the source gives no sound there.
     static QFuture<HeardSeek> run(std::shared_ptr<ByteSource> source, double readTo, double seekTo, qint64 count);
+    // The same with the seek going to frame.
+    static QFuture<HeardSeek> runAt(std::shared_ptr<ByteSource> source, double readTo, qint64 frame, qint64 count);
     // How many frames later in the file the sound of heard lies than the same sound of reference:
     // a window a second into the reference is looked for in heard up to half a second either way.
     // Nothing when it is not found (or either is shorter than 1.5 s at 44.1 kHz).
     static std::optional<qint64> offset(const std::vector<float> &reference, const std::vector<float> &heard);
+
+private:
+    static QFuture<HeardSeek> run(std::shared_ptr<ByteSource> source, double readTo,
+                                  std::function<qint64(qint64 length)> target, qint64 count);
 };

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent>
@@ -221,7 +222,10 @@ private slots:
     void seekPastTheDownloadAsksForThatPlace();
     void mp3SeekLandsWhereALocalSeekDoes_data();
     void mp3SeekLandsWhereALocalSeekDoes();
+    void mp3SeekIntoItsLastMillisecondsSoundsAsLocally_data();
+    void mp3SeekIntoItsLastMillisecondsSoundsAsLocally();
     void vbrMp3SeekPastTheDownloadFindsItsPlaceOnceTheBytesBeforeArrive();
+    void damagedWavEndsWhereTheLocalFileEnds();
     void rangesTakeTheDownloadOverAndCompleteTheFile_data();
     void rangesTakeTheDownloadOverAndCompleteTheFile();
     void seekWaitingForTheDownloadShowsBuffering();
@@ -279,6 +283,15 @@ void TestStreamingWhileDownloading::initTestCase()
     const QByteArray joined = contents(first) + contents(second);
     QVERIFY(!m_fixtures.file(u"joined.mp3"_s, joined).isEmpty());
     m_files.insert(u"joined.mp3"_s, joined);
+    // A file of a lower bit rate after 20 KB of noise: frames that the first file's bit rate places
+    // wrongly, after bytes that may hold header-shaped ones.
+    QByteArray junk(20000, Qt::Uninitialized);
+    QRandomGenerator noise(7);
+    noise.fillRange(reinterpret_cast<quint32 *>(junk.data()), junk.size() / 4);
+    const QStringList slower{u"-c:a"_s, u"libmp3lame"_s, u"-b:a"_s, u"64k"_s, u"-write_xing"_s, u"0"_s};
+    const QByteArray junked = contents(first) + junk + contents(noiseFile(m_fixtures, u"third.mp3"_s, 20, slower));
+    QVERIFY(!m_fixtures.file(u"junked.mp3"_s, junked).isEmpty());
+    m_files.insert(u"junked.mp3"_s, junked);
 }
 
 void TestStreamingWhileDownloading::soundStartsLongBeforeTheDownloadEnds_data()
@@ -499,6 +512,55 @@ void TestStreamingWhileDownloading::mp3SeekLandsWhereALocalSeekDoes()
     }
 }
 
+void TestStreamingWhileDownloading::mp3SeekIntoItsLastMillisecondsSoundsAsLocally_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("readTo");
+    QTest::addColumn<double>("beforeEnd");
+    for (const double milliseconds : {3.0, 10.0, 27.0}) {
+        QTest::addRow("constant bit rate with its header, past the download, %g ms", milliseconds)
+            << u"song.mp3"_s << 0.0 << milliseconds;
+        QTest::addRow("two files joined with a cover tag between, all on disk, %g ms", milliseconds)
+            << u"joined.mp3"_s << 1.0 << milliseconds;
+        QTest::addRow("two files of two bit rates joined with noise between, all on disk, %g ms", milliseconds)
+            << u"junked.mp3"_s << 1.0 << milliseconds;
+    }
+}
+
+// A seek into a song's last milliseconds, as a drag of the slider to its end asks, past the
+// download or with every byte at hand: the stream gives as many samples as the local file, not
+// silence and not a frame more (after a fast seek the first frames may differ by the bit reservoir
+// they lack).
+void TestStreamingWhileDownloading::mp3SeekIntoItsLastMillisecondsSoundsAsLocally()
+{
+    QFETCH(QString, file);
+    QFETCH(double, readTo);
+    QFETCH(double, beforeEnd);
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(m_fixtures.path(file), &error);
+    QVERIFY2(local, qPrintable(error));
+    qint64 end = 0;
+    for (AudioBlock block; local->read(block) == AudioDecoder::ReadResult::Block;)
+        end = block.firstFrame + block.frameCount();
+    const qint64 target = end - qint64(beforeEnd * 44.1);
+    const std::vector<float> expected = HeardSeek::from(*local, target, 44100);
+    QCOMPARE(qint64(expected.size()), end - target);
+
+    SlowFileServer files;
+    files.files = m_files;
+    files.requireCredentials = false;
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(file, Road::Plain), Road::Plain, folder.path());
+    QFuture<HeardSeek> streamed = HeardSeek::runAt(stream.source, readTo, target, 44100);
+    QVERIFY(QTest::qWaitFor([&] { return streamed.isFinished(); }, 60000));
+    const std::vector<float> heard = streamed.result().left;
+    QCOMPARE(heard.size(), expected.size());
+    const auto sounds = [](const std::vector<float> &samples) {
+        return std::any_of(samples.cbegin(), samples.cend(), [](float sample) { return sample != 0.0f; });
+    };
+    QVERIFY2(sounds(heard) == sounds(expected), "silence where the local file sounds");
+}
+
 // A VBR file's frame times are known only from the frames before: a seek past the download lands
 // where the table of contents places the time, which may lie a step of the table off. Once the
 // download has brought the bytes before the landing, the heard position moves by what the sound
@@ -551,6 +613,38 @@ void TestStreamingWhileDownloading::vbrMp3SeekPastTheDownloadFindsItsPlaceOnceTh
     QVERIFY(completed.wait(60000));
     QVERIFY2(QTest::qWaitFor([&] { return std::abs(placed() - before) > 0.001; }, 10000), "the position never moved");
     QCOMPARE_LT(std::abs((placed() - before) * 44100 - double(*offset)), 100.0);
+}
+
+// After its sound, a WAV holds a chunk whose size runs past the end of the file, then bytes that
+// read as another sound chunk. On disk the demuxer steps over that chunk to the end and stops; the
+// stream must stop there too, not play the bytes after it as sound.
+void TestStreamingWhileDownloading::damagedWavEndsWhereTheLocalFileEnds()
+{
+    const QString wav = m_fixtures.runFfmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"anoisesrc=d=1:c=white:a=0.5:r=44100"_s,
+                                              u"-ac"_s, u"2"_s, u"-c:a"_s, u"pcm_s16le"_s},
+                                             u"short.wav"_s);
+    QVERIFY(!wav.isEmpty());
+    QByteArray trailing = "LIST";
+    trailing += QByteArray::fromHex("f0ffff7f") + "data" + QByteArray::fromHex("401f0000");
+    trailing += QByteArray(8000, '\x5a');
+    const QByteArray damaged = contents(wav) + trailing;
+    const QString path = m_fixtures.file(u"damaged.wav"_s, damaged);
+    QVERIFY(!path.isEmpty());
+
+    QString error;
+    const std::unique_ptr<AudioDecoder> local = AudioDecoder::openFile(path, &error);
+    QVERIFY2(local, qPrintable(error));
+    constexpr qint64 kMost = 10 * 44100;
+    const size_t expected = HeardSeek::from(*local, 0, kMost).size();
+    QCOMPARE(expected, size_t(44100));
+
+    SlowFileServer files;
+    files.files = {{u"damaged.wav"_s, damaged}};
+    QTemporaryDir folder;
+    Stream stream(m_network, files.address(u"damaged.wav"_s, Road::WebDAV), Road::WebDAV, folder.path());
+    QFuture<HeardSeek> streamed = HeardSeek::runAt(stream.source, 0.0, 0, kMost);
+    QVERIFY(QTest::qWaitFor([&] { return streamed.isFinished(); }, 60000));
+    QCOMPARE(streamed.result().left.size(), expected);
 }
 
 void TestStreamingWhileDownloading::rangesTakeTheDownloadOverAndCompleteTheFile_data()

@@ -43,10 +43,12 @@ qint64 GrowingFileByteSource::read(char *data, qint64 maxSize)
     return got;
 }
 
+// As in a file, a place past the end may be sought and reads there find the end: a container
+// stepping over a chunk whose size runs past the end (a damaged WAV) must end there, as it does
+// on disk, not go on reading the next bytes as the chunks that follow.
 bool GrowingFileByteSource::seek(qint64 position)
 {
-    const qint64 size = m_file->expectedSize();
-    if (position < 0 || (size >= 0 && position > size))
+    if (position < 0)
         return false;
     m_position = position;
     return true;
