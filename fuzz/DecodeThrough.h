@@ -115,7 +115,7 @@ inline std::optional<Tail> tailAfter(AudioDecoder &decoder, qint64 frame)
 // where the reference's sound runs without a gap: frames of another sample rate (header-shaped
 // bytes in damaged data, files joined) pass through a resampler built again for them, which keeps
 // a few samples back, and two roads that meet them from different landings keep back different
-// numbers.
+// numbers (so the count, too, is compared only where this road's sound has no such gap).
 inline void requireSameTail(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
     const std::optional<Tail> expected = tailAfter(reference, frame);
@@ -123,6 +123,6 @@ inline void requireSameTail(AudioDecoder &decoder, AudioDecoder &reference, qint
         return;
     const std::optional<Tail> tail = tailAfter(decoder, frame);
     FuzzSupport::require(tail && tail->end == expected->end);
-    if (tail->first == expected->first)
+    if (tail->first == expected->first && tail->gapless)
         FuzzSupport::require(tail->count == expected->count);
 }

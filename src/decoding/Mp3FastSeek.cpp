@@ -268,6 +268,11 @@ void Mp3FastSeek::takeFrame(AVPacket *packet, const FoundFrame &found)
         m_rest->dts += m_frameDuration;
         m_rest->pts = m_rest->dts;
         packet->size = length;
+        // The encoder's start padding is the first frame's to drop: carried on, it would silence
+        // the start of every frame after it.
+        size_t size = 0;
+        if (uint8_t *skip = av_packet_get_side_data(m_rest, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 4)
+            AV_WL32(skip, 0);
     }
 }
 
