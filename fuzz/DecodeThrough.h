@@ -81,15 +81,13 @@ inline void requireSameLanding(AudioDecoder &decoder, AudioDecoder &reference, q
     FuzzSupport::require(sounded && block.firstFrame >= frame && block.firstFrame <= frame + slack);
 }
 
-// The sound from a seek to the end of the stream: where it starts, how many frames it holds, the
-// frame after its last, and whether each block starts where the one before ended; nothing when the
-// seek fails, gives no sound or runs too long to read.
+// The sound from a seek to the end of the stream: where it starts, how many frames it holds and
+// the frame after its last; nothing when the seek fails, gives no sound or runs too long to read.
 struct Tail
 {
     qint64 first = 0;
     qint64 count = 0;
     qint64 end = 0;
-    bool gapless = true;
 };
 
 inline std::optional<Tail> tailAfter(AudioDecoder &decoder, qint64 frame)
@@ -102,8 +100,7 @@ inline std::optional<Tail> tailAfter(AudioDecoder &decoder, qint64 frame)
         if (blocks == 4000)
             return std::nullopt;
         if (!tail)
-            tail = Tail{block.firstFrame, 0, block.firstFrame, true};
-        tail->gapless = tail->gapless && block.firstFrame == tail->end;
+            tail = Tail{block.firstFrame, 0, 0};
         tail->count += block.frameCount();
         tail->end = block.firstFrame + block.frameCount();
     }
@@ -111,18 +108,14 @@ inline std::optional<Tail> tailAfter(AudioDecoder &decoder, qint64 frame)
 }
 
 // From a seek, the sound ends where it ends in the reference (the encoder's end padding cut alike,
-// no frame dropped or repeated), and holds as many frames when both landed on the same one. Only
-// where the reference's sound runs without a gap: frames of another sample rate (header-shaped
-// bytes in damaged data, files joined) pass through a resampler built again for them, which keeps
-// a few samples back, and two roads that meet them from different landings keep back different
-// numbers (so the count, too, is compared only where this road's sound has no such gap).
+// no frame dropped or repeated), and holds as many frames when both landed on the same one.
 inline void requireSameTail(AudioDecoder &decoder, AudioDecoder &reference, qint64 frame)
 {
     const std::optional<Tail> expected = tailAfter(reference, frame);
-    if (!expected || expected->first != frame || !expected->gapless)
+    if (!expected || expected->first != frame)
         return;
     const std::optional<Tail> tail = tailAfter(decoder, frame);
     FuzzSupport::require(tail && tail->end == expected->end);
-    if (tail->first == expected->first && tail->gapless)
+    if (tail->first == expected->first)
         FuzzSupport::require(tail->count == expected->count);
 }

@@ -6,10 +6,34 @@
 // land in the same bytes read as a local file, and the sound from there ends where it ends there.
 #include "DecodeThrough.h"
 
+#include "decoding/MpegAudioFrame.h"
 #include "platform/audio/GrowingFile.h"
 #include "platform/audio/GrowingFileByteSource.h"
 
 #include <thread>
+
+namespace {
+
+// Whether every four bytes shaped like an MPEG audio frame header tell one sample rate. Frames of
+// another rate (header-shaped bytes in damaged data, files joined) pass through a resampler built
+// again for them, which keeps a few samples back, and have the encoder's padding, declared at the
+// rate of the header's frame, cut by a count of another rate: two roads that meet them from
+// different landings end a few samples apart.
+bool oneSampleRate(const QByteArray &bytes)
+{
+    std::optional<int> rate;
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    for (qsizetype at = 0; at + 4 <= bytes.size(); ++at) {
+        if (const std::optional<MpegAudioFrame> frame = MpegAudioFrame::read(data + at)) {
+            if (rate && *rate != frame->sampleRate)
+                return false;
+            rate = frame->sampleRate;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -39,10 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<AudioDecoder> local = decoder ? AudioDecoder::openFile(path, &error) : nullptr;
     if (!local || !local->durationFrames() || announced != bytes.size())
         return 0;
+    // Seeks are compared within the sound a read from the start gives: a start padding declared
+    // longer than the sound leaves none.
+    const std::optional<Tail> whole = tailAfter(*local, 0);
+    if (!whole)
+        return 0;
+    const bool sameTailExpected = oneSampleRate(bytes);
     for (const double part : {0.6, 0.2}) {
         const qint64 frame = qint64(double(*local->durationFrames()) * part);
+        if (frame < whole->first || frame >= whole->end)
+            continue;
         requireSameLanding(*decoder, *local, frame);
-        requireSameTail(*decoder, *local, frame);
+        if (sameTailExpected)
+            requireSameTail(*decoder, *local, frame);
     }
     return 0;
 }

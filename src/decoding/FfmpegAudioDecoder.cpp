@@ -409,9 +409,9 @@ struct State
 
     // The codec drops the samples the container marks as the encoder's start padding (a packet's
     // skip, given again after a seek to the start) from the frames it decodes next, and a flush
-    // keeps what is left of that count: where the sound ended first (a file shorter than its
-    // declared padding), the rest would cut the sound after the next seek. The first packet after
-    // a seek always tells the codec its own skip, none if it has none.
+    // keeps what is left of that count: left over where the stream ended or its frames failed to
+    // decode before as many samples came, it would cut the sound after the next seek. The first
+    // packet after a seek always tells the codec its own skip, none if it has none.
     void clearPendingSkip()
     {
         if (!std::exchange(skipPending, false) || av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, nullptr))
